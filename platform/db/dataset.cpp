@@ -1,0 +1,477 @@
+#include "platform/db/dataset.h"
+
+#include "platform/db/database.h"
+#include "platform/db/errors.h"
+#include "platform/db/update_sql.h"
+
+#include <algorithm>
+
+namespace db {
+
+// ---------------------------------------------------------------- Field
+
+QString Field::fieldName() const { return ds_->fieldDef(index_).name; }
+FieldType Field::dataType() const { return ds_->fieldDef(index_).type; }
+FieldDef& Field::def() const { return ds_->fieldDef(index_); }
+Value Field::value() const { return ds_->value(index_); }
+Value Field::oldValue() const { return ds_->oldValue(index_); }
+void Field::setValue(const Value& v) const { ds_->setValue(index_, v); }
+
+// ---------------------------------------------------------------- Dataset
+
+Dataset::Dataset() = default;
+
+Dataset::~Dataset() {
+    if (database_) database_->unregisterDataset(this);
+}
+
+void Dataset::setDatabase(Database* db) {
+    if (database_) database_->unregisterDataset(this);
+    database_ = db;
+    if (database_) database_->registerDataset(this);
+}
+
+void Dataset::detachDatabase() {
+    close();
+    database_ = nullptr;
+}
+
+void Dataset::addField(const QString& fieldName, FieldType type) {
+    if (active()) throw DatabaseError(QStringLiteral("Cannot add a field to an open dataset"));
+    FieldDef d;
+    d.name = fieldName;
+    d.type = type;
+    defs_.push_back(d);
+    indexCache_.clear();
+}
+
+void Dataset::defineFields(std::vector<FieldDef> defs) {
+    // Keep captions, formats and visibility the screen gave to fields of the same name.
+    for (auto& d : defs) {
+        for (const auto& old : defs_) {
+            if (old.name.compare(d.name, Qt::CaseInsensitive) == 0) {
+                d.displayLabel = old.displayLabel;
+                d.displayFormat = old.displayFormat;
+                d.visible = old.visible;
+                d.required = old.required;
+                if (d.type == FieldType::Unknown) d.type = old.type;
+            }
+        }
+    }
+    defs_ = std::move(defs);
+    indexCache_.clear();
+}
+
+int Dataset::fieldIndex(const QString& fieldName) const {
+    QString key = fieldName.toUpper();
+    auto it = indexCache_.find(key);
+    if (it != indexCache_.end()) return it->second;
+    int found = -1;
+    for (std::size_t i = 0; i < defs_.size(); ++i)
+        if (defs_[i].name.toUpper() == key) {
+            found = static_cast<int>(i);
+            break;
+        }
+    indexCache_[key] = found;
+    return found;
+}
+
+Field Dataset::fieldByName(const QString& fieldName) {
+    int i = fieldIndex(fieldName);
+    if (i < 0) throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(name, fieldName));
+    return Field(this, i);
+}
+
+void Dataset::open() {
+    if (active()) return;
+    if (beforeOpen) beforeOpen(*this);
+    rows_.clear();
+    deleted_.clear();
+    doOpen();
+    allFetched_ = false;
+    state_ = State::Browse;
+    bof_ = true;
+    if (rows_.empty()) fetchRow() ? void() : void(allFetched_ = true);
+    cur_ = rows_.empty() ? -1 : 0;
+    eof_ = rows_.empty();
+    if (afterOpen) afterOpen(*this);
+    notify(Event::Opened);
+    scrolled();
+}
+
+void Dataset::close() {
+    if (!active()) return;
+    if (beforeClose) beforeClose(*this);
+    doClose();
+    rows_.clear();
+    deleted_.clear();
+    buffer_.clear();
+    state_ = State::Inactive;
+    cur_ = -1;
+    eof_ = bof_ = true;
+    if (afterClose) afterClose(*this);
+    notify(Event::Closed);
+}
+
+void Dataset::doOpen() {
+    // In-memory: rows are those appended; nothing to read.
+}
+
+void Dataset::createDataset() {
+    close();
+    open();
+}
+
+void Dataset::emptyDataset() {
+    if (state_ == State::Edit || state_ == State::Insert) cancel();
+    rows_.clear();
+    deleted_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
+    notify(Event::DataChanged);
+}
+
+void Dataset::appendFetched(std::vector<Value> values) {
+    Row r;
+    r.values = std::move(values);
+    rows_.push_back(std::move(r));
+}
+
+void Dataset::fetchAll() {
+    if (oneWay_) return;
+    while (!allFetched_) {
+        if (!fetchRow()) allFetched_ = true;
+    }
+}
+
+void Dataset::discardFetchedBefore() {
+    if (cur_ > 0) {
+        rows_.erase(rows_.begin(), rows_.begin() + cur_);
+        cur_ = 0;
+    }
+}
+
+int Dataset::recordCount() {
+    if (!active()) return 0;
+    fetchAll();
+    return static_cast<int>(rows_.size());
+}
+
+void Dataset::checkBrowse(const char*) {
+    if (state_ == State::Edit || state_ == State::Insert) post();
+    if (!active()) throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name));
+}
+
+void Dataset::scrolled() {
+    if (quiet_) return;
+    if (afterScroll) afterScroll(*this);
+    notify(Event::Scrolled);
+}
+
+void Dataset::first() {
+    checkBrowse("first");
+    if (oneWay_ && cur_ > 0) throw DatabaseError(QStringLiteral("Operation not applicable on a one-way dataset"));
+    cur_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    scrolled();
+}
+
+void Dataset::next() {
+    checkBrowse("next");
+    bof_ = false;
+    if (cur_ + 1 < static_cast<int>(rows_.size())) {
+        ++cur_;
+    } else if (!allFetched_ && fetchRow()) {
+        ++cur_;
+        if (oneWay_) discardFetchedBefore();
+    } else {
+        allFetched_ = true;
+        eof_ = true;
+        return;
+    }
+    eof_ = false;
+    scrolled();
+}
+
+void Dataset::prior() {
+    checkBrowse("prior");
+    if (oneWay_) throw DatabaseError(QStringLiteral("Operation not applicable on a one-way dataset"));
+    eof_ = false;
+    if (cur_ > 0) {
+        --cur_;
+        bof_ = false;
+        scrolled();
+    } else {
+        bof_ = true;
+    }
+}
+
+void Dataset::last() {
+    checkBrowse("last");
+    fetchAll();
+    cur_ = static_cast<int>(rows_.size()) - 1;
+    eof_ = true;
+    bof_ = rows_.empty();
+    scrolled();
+}
+
+void Dataset::moveTo(int row) {
+    checkBrowse("moveTo");
+    while (row >= static_cast<int>(rows_.size()) && !allFetched_)
+        if (!fetchRow()) allFetched_ = true;
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+    cur_ = row;
+    eof_ = bof_ = false;
+    scrolled();
+}
+
+bool Dataset::locate(const QString& fieldName, const Value& v) {
+    int f = fieldByName(fieldName).index();
+    checkBrowse("locate");
+    fetchAll();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].values[static_cast<std::size_t>(f)] == v) {
+            moveTo(static_cast<int>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+void Dataset::enableControls() {
+    if (quiet_ > 0 && --quiet_ == 0) notify(Event::DataChanged);
+}
+
+void Dataset::setState(State s) {
+    state_ = s;
+    notify(Event::StateChanged);
+}
+
+void Dataset::beginEditing(State s) {
+    modified_ = false;
+    setState(s);
+}
+
+void Dataset::edit() {
+    if (state_ == State::Edit || state_ == State::Insert) return;
+    if (!active()) throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name));
+    if (rows_.empty()) {
+        append();
+        return;
+    }
+    if (beforeEdit) beforeEdit(*this);
+    buffer_ = rows_[static_cast<std::size_t>(cur_)].values;
+    beginEditing(State::Edit);
+    if (afterEdit) afterEdit(*this);
+}
+
+void Dataset::insert() {
+    checkBrowse("insert");
+    if (beforeInsert) beforeInsert(*this);
+    buffer_.assign(defs_.size(), Value());
+    insertAt_ = std::max(cur_, 0);
+    beginEditing(State::Insert);
+    if (onNewRecord) onNewRecord(*this);
+    if (afterInsert) afterInsert(*this);
+}
+
+void Dataset::append() {
+    checkBrowse("append");
+    fetchAll();
+    if (beforeInsert) beforeInsert(*this);
+    buffer_.assign(defs_.size(), Value());
+    insertAt_ = static_cast<int>(rows_.size());
+    beginEditing(State::Insert);
+    if (onNewRecord) onNewRecord(*this);
+    if (afterInsert) afterInsert(*this);
+}
+
+void Dataset::post() {
+    if (state_ != State::Edit && state_ != State::Insert) return;
+    if (beforePost) beforePost(*this);
+    for (std::size_t i = 0; i < defs_.size(); ++i) {
+        if (defs_[i].required && buffer_[i].isNull())
+            throw DatabaseError(QStringLiteral("Field '%1' must have a value").arg(defs_[i].name));
+    }
+    if (state_ == State::Edit) {
+        Row& r = rows_[static_cast<std::size_t>(cur_)];
+        if (cached_) {
+            if (r.status == UpdateStatus::Unmodified) {
+                r.original = r.values;
+                r.status = UpdateStatus::Modified;
+            }
+            r.values = buffer_;
+        } else {
+            Row change = r;
+            change.original = r.values;
+            change.values = buffer_;
+            writeRow(UpdateStatus::Modified, change);
+            r.values = buffer_;
+        }
+    } else {
+        Row r;
+        r.values = buffer_;
+        if (cached_)
+            r.status = UpdateStatus::Inserted;
+        else
+            writeRow(UpdateStatus::Inserted, r);
+        int at = std::clamp(insertAt_, 0, static_cast<int>(rows_.size()));
+        rows_.insert(rows_.begin() + at, std::move(r));
+        cur_ = at;
+        eof_ = bof_ = false;
+    }
+    buffer_.clear();
+    modified_ = false;
+    setState(State::Browse);
+    if (afterPost) afterPost(*this);
+    notify(Event::DataChanged);
+}
+
+void Dataset::cancel() {
+    if (state_ != State::Edit && state_ != State::Insert) return;
+    if (beforeCancel) beforeCancel(*this);
+    buffer_.clear();
+    modified_ = false;
+    setState(State::Browse);
+    if (afterCancel) afterCancel(*this);
+    notify(Event::DataChanged);
+}
+
+void Dataset::remove() {
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == State::Edit) cancel();
+    if (!active() || rows_.empty())
+        throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name));
+    if (beforeDelete) beforeDelete(*this);
+    Row r = rows_[static_cast<std::size_t>(cur_)];
+    if (cached_) {
+        if (r.status != UpdateStatus::Inserted) {
+            if (r.status == UpdateStatus::Unmodified) r.original = r.values;
+            r.status = UpdateStatus::Deleted;
+            r.position = cur_;
+            deleted_.push_back(std::move(r));
+        }
+    } else {
+        writeRow(UpdateStatus::Deleted, r);
+    }
+    rows_.erase(rows_.begin() + cur_);
+    if (cur_ >= static_cast<int>(rows_.size())) cur_ = static_cast<int>(rows_.size()) - 1;
+    eof_ = rows_.empty();
+    if (afterDelete) afterDelete(*this);
+    notify(Event::DataChanged);
+    scrolled();
+}
+
+Dataset::UpdateStatus Dataset::updateStatus() const {
+    if (cur_ < 0) return UpdateStatus::Unmodified;
+    return rows_[static_cast<std::size_t>(cur_)].status;
+}
+
+Value Dataset::value(int f) const {
+    if (f < 0 || f >= fieldCount()) throw DatabaseError(QStringLiteral("Field index out of range"));
+    if (state_ == State::Edit || state_ == State::Insert) return buffer_[static_cast<std::size_t>(f)];
+    if (cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return Value();
+    return rows_[static_cast<std::size_t>(cur_)].values[static_cast<std::size_t>(f)];
+}
+
+Value Dataset::valueAt(int row, int f) const {
+    if (row == cur_) return value(f);
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || f < 0 || f >= fieldCount()) return Value();
+    return rows_[static_cast<std::size_t>(row)].values[static_cast<std::size_t>(f)];
+}
+
+Value Dataset::oldValue(int f) const {
+    if (state_ == State::Insert || cur_ < 0) return Value();
+    const Row& r = rows_[static_cast<std::size_t>(cur_)];
+    const auto& src = r.original.empty() ? r.values : r.original;
+    return src[static_cast<std::size_t>(f)];
+}
+
+void Dataset::setValue(int f, const Value& v) {
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw DatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(name));
+    if (f < 0 || f >= fieldCount()) throw DatabaseError(QStringLiteral("Field index out of range"));
+    buffer_[static_cast<std::size_t>(f)] = v.convertedTo(defs_[static_cast<std::size_t>(f)].type);
+    modified_ = true;
+    notify(Event::FieldChanged, f);
+}
+
+void Dataset::setCachedUpdates(bool on) {
+    if (on == cached_) return;
+    if (!on && updatesPending()) throw DatabaseError(QStringLiteral("%1: Cached updates are pending").arg(name));
+    cached_ = on;
+}
+
+bool Dataset::updatesPending() const {
+    if (!deleted_.empty()) return true;
+    return std::any_of(rows_.begin(), rows_.end(), [](const Row& r) { return r.status != UpdateStatus::Unmodified; });
+}
+
+void Dataset::writeRow(UpdateStatus kind, const Row& row) {
+    if (update_) {
+        update_->apply(kind, *this, row.values, row.original.empty() ? row.values : row.original);
+        return;
+    }
+    if (database_) throw DatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(name));
+}
+
+void Dataset::applyUpdates() {
+    if (state_ == State::Edit || state_ == State::Insert) post();
+    for (const Row& r : deleted_) writeRow(UpdateStatus::Deleted, r);
+    for (const Row& r : rows_)
+        if (r.status != UpdateStatus::Unmodified) writeRow(r.status, r);
+}
+
+void Dataset::commitUpdates() {
+    deleted_.clear();
+    for (Row& r : rows_) {
+        r.status = UpdateStatus::Unmodified;
+        r.original.clear();
+    }
+}
+
+void Dataset::cancelUpdates() {
+    cancel();
+    std::vector<Row> kept;
+    for (Row& r : rows_) {
+        if (r.status == UpdateStatus::Inserted) continue;
+        if (r.status == UpdateStatus::Modified) r.values = r.original;
+        r.status = UpdateStatus::Unmodified;
+        r.original.clear();
+        kept.push_back(std::move(r));
+    }
+    std::sort(deleted_.begin(), deleted_.end(), [](const Row& a, const Row& b) { return a.position < b.position; });
+    for (Row& r : deleted_) {
+        r.values = r.original;
+        r.original.clear();
+        r.status = UpdateStatus::Unmodified;
+        int at = std::clamp(r.position, 0, static_cast<int>(kept.size()));
+        kept.insert(kept.begin() + at, std::move(r));
+    }
+    deleted_.clear();
+    rows_ = std::move(kept);
+    if (cur_ >= static_cast<int>(rows_.size())) cur_ = static_cast<int>(rows_.size()) - 1;
+    if (cur_ < 0 && !rows_.empty()) cur_ = 0;
+    eof_ = rows_.empty();
+    notify(Event::DataChanged);
+}
+
+int Dataset::addObserver(Observer o) {
+    int id = nextObserver_++;
+    observers_[id] = std::move(o);
+    return id;
+}
+
+void Dataset::removeObserver(int id) { observers_.erase(id); }
+
+void Dataset::notify(Event e, int f) {
+    if (quiet_ && (e == Event::Scrolled || e == Event::DataChanged)) return;
+    auto copy = observers_;
+    for (auto& [id, o] : copy) o(e, f);
+}
+
+} // namespace db

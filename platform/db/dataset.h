@@ -1,0 +1,202 @@
+#pragma once
+// A set of rows with a cursor, typed fields, edit states and cached updates. On its own it is an in-memory
+// dataset; Query fills it from the database, and an UpdateSQL writes its changes back.
+#include "platform/db/value.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace db {
+
+class Dataset;
+class Database;
+class UpdateSQL;
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Unknown;
+    QString displayLabel;  // caption of a grid column (the name when empty)
+    QString displayFormat; // e.g. "#,0.00" for amounts
+    bool visible = true;
+    bool required = false;
+};
+
+/// One field of a dataset's current record.
+class Field {
+public:
+    Field(Dataset* ds, int index) : ds_(ds), index_(index) {}
+    QString fieldName() const;
+    FieldType dataType() const;
+    int index() const { return index_; }
+    FieldDef& def() const;
+
+    Value value() const;
+    Value oldValue() const;
+    bool isNull() const { return value().isNull(); }
+    QString asString() const { return value().toString(); }
+    double asFloat() const { return value().toDouble(); }
+    std::int64_t asInteger() const { return value().toInt(); }
+    QDateTime asDateTime() const { return value().toDateTime(); }
+    QDate asDate() const { return value().toDate(); }
+    QByteArray asBlob() const { return value().toBlob(); }
+    bool asBoolean() const { return value().toBool(); }
+
+    void setValue(const Value& v) const;
+    void clear() const { setValue(Value()); }
+
+private:
+    Dataset* ds_;
+    int index_;
+};
+
+class Dataset {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+    enum class Event { Opened, Closed, Scrolled, StateChanged, FieldChanged, DataChanged };
+    using Hook = std::function<void(Dataset&)>;
+    using Observer = std::function<void(Event, int field)>;
+
+    Dataset();
+    virtual ~Dataset();
+    Dataset(const Dataset&) = delete;
+    Dataset& operator=(const Dataset&) = delete;
+
+    QString name;
+
+    // --- structure ---
+    /// Declares a field of an in-memory dataset (before createDataset or open).
+    void addField(const QString& name, FieldType type);
+    int fieldCount() const { return static_cast<int>(defs_.size()); }
+    FieldDef& fieldDef(int i) { return defs_[static_cast<std::size_t>(i)]; }
+    const FieldDef& fieldDef(int i) const { return defs_[static_cast<std::size_t>(i)]; }
+    /// Index of the field (any letter case), -1 when there is none.
+    int fieldIndex(const QString& name) const;
+    /// The field of that name; throws "Field 'X' not found" when there is none.
+    Field fieldByName(const QString& name);
+    Field field(int i) { return Field(this, i); }
+    Field operator[](const QString& name) { return fieldByName(name); }
+
+    // --- life ---
+    void open();
+    void close();
+    bool active() const { return state_ != State::Inactive; }
+    /// Opens an in-memory dataset, empty, with the declared fields.
+    void createDataset();
+    /// Removes every row of an in-memory dataset.
+    void emptyDataset();
+
+    // --- navigation ---
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const { return rows_.empty(); }
+    /// Rows visible (deleted rows awaiting apply are not).
+    virtual int recordCount();
+    /// Index of the current row (0-based), -1 when empty.
+    int recNo() const { return cur_; }
+    void moveTo(int row);
+    /// Moves to the first row whose field equals the value; false (and no move) when none.
+    bool locate(const QString& field, const Value& value);
+    /// Keeps observers and scroll hooks quiet until enableControls.
+    void disableControls() { ++quiet_; }
+    void enableControls();
+
+    // --- editing ---
+    State state() const { return state_; }
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void remove();
+    /// Whether the edit buffer differs from the record it came from.
+    bool modified() const { return modified_; }
+    UpdateStatus updateStatus() const;
+
+    Value value(int field) const;
+    Value oldValue(int field) const;
+    void setValue(int field, const Value& v);
+    /// Value at any row without moving the cursor.
+    Value valueAt(int row, int field) const;
+
+    // --- cached updates ---
+    bool cachedUpdates() const { return cached_; }
+    void setCachedUpdates(bool on);
+    UpdateSQL* updateObject() const { return update_; }
+    void setUpdateObject(UpdateSQL* u) { update_ = u; }
+    bool updatesPending() const;
+    /// Writes pending changes through the update object (inside the caller's transaction); on failure the
+    /// changes stay pending and the error passes on.
+    void applyUpdates();
+    /// Forgets the pending changes after a successful apply and commit.
+    void commitUpdates();
+    /// Reverts every pending change.
+    void cancelUpdates();
+
+    // --- hooks (throw core::Abort to stop the operation) ---
+    Hook beforeOpen, afterOpen, beforeClose, afterClose, beforeEdit, afterEdit, beforeInsert, afterInsert,
+        onNewRecord, beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll;
+
+    int addObserver(Observer o);
+    void removeObserver(int id);
+
+    /// The database this dataset works on (nullptr for in-memory).
+    Database* database() const { return database_; }
+    void detachDatabase();
+
+protected:
+    struct Row {
+        std::vector<Value> values;
+        std::vector<Value> original;
+        UpdateStatus status = UpdateStatus::Unmodified;
+        int position = 0;  // where a deleted row stood
+    };
+    /// Fills the field definitions and rows; the base opens an in-memory dataset.
+    virtual void doOpen();
+    virtual void doClose() {}
+    /// Fetches one more row from the source; false when there is none.
+    virtual bool fetchRow() { return false; }
+    /// Writes one change at once (datasets without cached updates).
+    virtual void writeRow(UpdateStatus kind, const Row& row);
+    void setDatabase(Database* db);
+    void defineFields(std::vector<FieldDef> defs);
+    void appendFetched(std::vector<Value> values);
+    void fetchAll();
+    void discardFetchedBefore();  // one-way reading: keep only the current row
+    void notify(Event e, int field = -1);
+    void scrolled();
+
+    std::vector<FieldDef> defs_;
+    std::vector<Row> rows_;
+    std::vector<Row> deleted_;
+    bool oneWay_ = false;
+
+private:
+    void checkBrowse(const char* op);
+    void setState(State s);
+    void beginEditing(State s);
+
+    State state_ = State::Inactive;
+    int cur_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    bool allFetched_ = true;
+    std::vector<Value> buffer_;
+    bool modified_ = false;
+    int insertAt_ = -1;
+    bool cached_ = false;
+    UpdateSQL* update_ = nullptr;
+    Database* database_ = nullptr;
+    int quiet_ = 0;
+    int nextObserver_ = 1;
+    std::map<int, Observer> observers_;
+    mutable std::map<QString, int> indexCache_;
+};
+
+} // namespace db

@@ -1,0 +1,50 @@
+#pragma once
+// What the database layer needs of a database engine. SQLite is the first driver; a server driver may follow.
+#include "platform/db/value.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+/// A prepared statement of the engine.
+class Statement {
+public:
+    virtual ~Statement() = default;
+    virtual int parameterCount() const = 0;
+    /// Name of parameter i (1-based) without its prefix character.
+    virtual QString parameterName(int i) const = 0;
+    virtual void bind(int i, const Value& value) = 0;
+    /// Back to the start, bindings cleared.
+    virtual void reset() = 0;
+    /// Runs to the next row; false when done.
+    virtual bool step() = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int i) const = 0;
+    /// The declared type of column i (Unknown for expressions).
+    virtual FieldType columnType(int i) const = 0;
+    virtual Value column(int i) const = 0;
+    /// Rows changed by the last step of a data-changing statement.
+    virtual std::int64_t changes() const = 0;
+};
+
+using SqlFunction = std::function<Value(const std::vector<Value>& args)>;
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+    /// Runs a script of statements without parameters.
+    virtual void execScript(const QString& sql) = 0;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+    /// Makes a function of ours callable from SQL (nargs -1 for any count).
+    virtual void registerFunction(const QString& name, int nargs, SqlFunction fn) = 0;
+    virtual QString describe() const = 0;
+};
+
+} // namespace db

@@ -1,0 +1,233 @@
+#include "platform/db/sqlite_driver.h"
+
+#include "platform/db/errors.h"
+
+#include <sqlite3.h>
+
+namespace db {
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, int rc) {
+    QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw DatabaseError(msg, rc);
+}
+
+void check(sqlite3* db, int rc) {
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) fail(db, rc);
+}
+
+FieldType declaredType(const char* decl) {
+    if (!decl) return FieldType::Unknown;
+    QString d = QString::fromLatin1(decl).toUpper();
+    if (d.startsWith("DATETIME") || d.startsWith("TIMESTAMP")) return FieldType::DateTime;
+    if (d.startsWith("DATE")) return FieldType::Date;
+    if (d.contains("INT")) return FieldType::Integer;
+    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB")) return FieldType::Text;
+    if (d.contains("BLOB")) return FieldType::Blob;
+    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("NUM") || d.contains("DEC"))
+        return FieldType::Float;
+    if (d.contains("BOOL")) return FieldType::Boolean;
+    return FieldType::Unknown;
+}
+
+Value fromSqlite(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Value(static_cast<std::int64_t>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return Value(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    case SQLITE_BLOB:
+        return Value(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default: return Value();
+    }
+}
+
+void resultOf(sqlite3_context* ctx, const Value& v) {
+    switch (v.type()) {
+    case FieldType::Unknown: sqlite3_result_null(ctx); break;
+    case FieldType::Integer: sqlite3_result_int64(ctx, v.toInt()); break;
+    case FieldType::Boolean: sqlite3_result_int64(ctx, v.toBool() ? 1 : 0); break;
+    case FieldType::Float: sqlite3_result_double(ctx, v.toDouble()); break;
+    case FieldType::Blob: {
+        QByteArray b = v.toBlob();
+        sqlite3_result_blob(ctx, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        QByteArray t = v.toSqlText().toUtf8();
+        sqlite3_result_text(ctx, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* fn = static_cast<SqlFunction*>(sqlite3_user_data(ctx));
+    std::vector<Value> args;
+    args.reserve(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i) args.push_back(fromSqlite(argv[i]));
+    try {
+        resultOf(ctx, (*fn)(args));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void destroyFunction(void* p) { delete static_cast<SqlFunction*>(p); }
+
+class SqliteStatement : public Statement {
+public:
+    SqliteStatement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {
+        int n = sqlite3_column_count(st_);
+        types_.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) types_.push_back(declaredType(sqlite3_column_decltype(st_, i)));
+    }
+    ~SqliteStatement() override { sqlite3_finalize(st_); }
+
+    int parameterCount() const override { return sqlite3_bind_parameter_count(st_); }
+    QString parameterName(int i) const override {
+        const char* n = sqlite3_bind_parameter_name(st_, i);
+        return n ? QString::fromUtf8(n + 1) : QString();
+    }
+    void bind(int i, const Value& v) override {
+        int rc = SQLITE_OK;
+        switch (v.type()) {
+        case FieldType::Unknown: rc = sqlite3_bind_null(st_, i); break;
+        case FieldType::Integer: rc = sqlite3_bind_int64(st_, i, v.toInt()); break;
+        case FieldType::Boolean: rc = sqlite3_bind_int64(st_, i, v.toBool() ? 1 : 0); break;
+        case FieldType::Float: rc = sqlite3_bind_double(st_, i, v.toDouble()); break;
+        case FieldType::Blob: {
+            QByteArray b = v.toBlob();
+            rc = sqlite3_bind_blob(st_, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            QByteArray t = v.toSqlText().toUtf8();
+            // The ERP's database holds no empty text: '' is NULL there.
+            if (t.isEmpty())
+                rc = sqlite3_bind_null(st_, i);
+            else
+                rc = sqlite3_bind_text(st_, i, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+        check(db_, rc);
+    }
+    void reset() override {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+    bool step() override {
+        int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) {
+            changes_ = sqlite3_changes64(db_);
+            return false;
+        }
+        QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_reset(st_);
+        throw DatabaseError(msg, rc);
+    }
+    int columnCount() const override { return static_cast<int>(types_.size()); }
+    QString columnName(int i) const override { return QString::fromUtf8(sqlite3_column_name(st_, i)); }
+    FieldType columnType(int i) const override { return types_[static_cast<std::size_t>(i)]; }
+    Value column(int i) const override {
+        int t = sqlite3_column_type(st_, i);
+        FieldType decl = types_[static_cast<std::size_t>(i)];
+        switch (t) {
+        case SQLITE_NULL: return Value();
+        case SQLITE_INTEGER: {
+            auto v = static_cast<std::int64_t>(sqlite3_column_int64(st_, i));
+            if (decl == FieldType::Float) return Value(static_cast<double>(v));
+            return Value(v);
+        }
+        case SQLITE_FLOAT: return Value(sqlite3_column_double(st_, i));
+        case SQLITE_BLOB:
+            return Value(QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, i)), sqlite3_column_bytes(st_, i)));
+        default: {
+            QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st_, i)),
+                                          sqlite3_column_bytes(st_, i));
+            if (decl == FieldType::Date || decl == FieldType::DateTime) {
+                QDateTime dt = parseDateTime(s);
+                if (dt.isValid()) return decl == FieldType::Date && dt.time() == QTime(0, 0) ? Value(dt.date()) : Value(dt);
+            }
+            return Value(s);
+        }
+        }
+    }
+    std::int64_t changes() const override { return changes_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_;
+    std::vector<FieldType> types_;
+    std::int64_t changes_ = 0;
+};
+
+} // namespace
+
+SqliteDriver::SqliteDriver(const QString& path) : path_(path) {
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("cannot open database");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DatabaseError(QStringLiteral("%1: %2").arg(path, msg), rc);
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db_, 5000);
+    execScript(QStringLiteral("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = ON;"));
+    registerFunction(QStringLiteral("UPPER"), 1, [](const std::vector<Value>& a) {
+        return a[0].isNull() ? Value() : Value(a[0].toSqlText().toUpper());
+    });
+    registerFunction(QStringLiteral("LOWER"), 1, [](const std::vector<Value>& a) {
+        return a[0].isNull() ? Value() : Value(a[0].toSqlText().toLower());
+    });
+}
+
+SqliteDriver::~SqliteDriver() { sqlite3_close_v2(db_); }
+
+std::unique_ptr<Statement> SqliteDriver::prepare(const QString& sql) {
+    sqlite3_stmt* st = nullptr;
+    QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db_, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                &tail);
+    if (rc != SQLITE_OK) fail(db_, rc);
+    if (!st) throw DatabaseError(QStringLiteral("Empty SQL statement"));
+    if (tail && *tail) {
+        QString rest = QString::fromUtf8(tail).trimmed();
+        while (rest.startsWith(';')) rest = rest.mid(1).trimmed();
+        if (!rest.isEmpty()) {
+            sqlite3_finalize(st);
+            throw DatabaseError(QStringLiteral("Only one SQL statement may be run at a time"));
+        }
+    }
+    return std::make_unique<SqliteStatement>(db_, st);
+}
+
+void SqliteDriver::execScript(const QString& sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw DatabaseError(msg, rc);
+    }
+}
+
+void SqliteDriver::begin() { execScript(QStringLiteral("BEGIN IMMEDIATE")); }
+void SqliteDriver::commit() { execScript(QStringLiteral("COMMIT")); }
+void SqliteDriver::rollback() {
+    if (inTransaction()) execScript(QStringLiteral("ROLLBACK"));
+}
+bool SqliteDriver::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+void SqliteDriver::registerFunction(const QString& name, int nargs, SqlFunction fn) {
+    auto* holder = new SqlFunction(std::move(fn));
+    int rc = sqlite3_create_function_v2(db_, name.toUtf8().constData(), nargs, SQLITE_UTF8, holder, callFunction,
+                                        nullptr, nullptr, destroyFunction);
+    check(db_, rc);
+}
+
+} // namespace db

@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/db/driver.h"
+
+struct sqlite3;
+
+namespace db {
+
+/// The SQLite driver, set up to behave like the ERP's server database: case-sensitive LIKE, no
+/// double-quoted string literals, Unicode UPPER/LOWER, foreign keys enforced.
+class SqliteDriver : public Driver {
+public:
+    /// Opens (or creates) the database file; ":memory:" for a private in-memory database.
+    explicit SqliteDriver(const QString& path);
+    ~SqliteDriver() override;
+
+    std::unique_ptr<Statement> prepare(const QString& sql) override;
+    void execScript(const QString& sql) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    void registerFunction(const QString& name, int nargs, SqlFunction fn) override;
+    QString describe() const override { return path_; }
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    QString path_;
+};
+
+} // namespace db

@@ -1,0 +1,143 @@
+#include "platform/db/database.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/db/update_sql.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CachedUpdates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conn = db::Connection::openSqlite(":memory:");
+        conn->exec("CREATE TABLE ITEM (ID INTEGER PRIMARY KEY, NOME VARCHAR(40) NOT NULL, VALOR REAL)");
+        conn->exec("INSERT INTO ITEM VALUES (1, 'um', 1.5), (2, 'dois', 2.5)");
+        database.attach(conn.get());
+        upd.insertSQL = QStringList{"INSERT INTO ITEM (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)"};
+        upd.modifySQL = QStringList{"UPDATE ITEM SET ID = :ID, NOME = :NOME, VALOR = :VALOR WHERE ID = :OLD_ID"};
+        upd.deleteSQL = QStringList{"DELETE FROM ITEM WHERE ID = :OLD_ID"};
+        q.setSql("SELECT ID, NOME, VALOR FROM ITEM ORDER BY ID");
+        q.setCachedUpdates(true);
+        q.setUpdateObject(&upd);
+        q.open();
+    }
+    void applyInTransaction() {
+        db::Transaction tx(conn.get() ? *conn : *conn);
+        q.applyUpdates();
+        tx.commit();
+        q.commitUpdates();
+    }
+    std::unique_ptr<db::Connection> conn;
+    db::Database database{"Data_Base"};
+    db::UpdateSQL upd{database};
+    db::Query q{database};
+};
+
+TEST_F(CachedUpdates, InsertModifyDeleteReachTheTableOnlyWhenApplied) {
+    q.edit();
+    q.fieldByName("ID").setValue(10);  // key change: OLD_ID finds the row
+    q.fieldByName("NOME").setValue("um!");
+    q.post();
+    q.next();
+    q.remove();
+    q.append();
+    q.fieldByName("ID").setValue(3);
+    q.fieldByName("NOME").setValue("três");
+    q.post();
+    EXPECT_EQ(conn->scalar("SELECT COUNT(*) FROM ITEM").toInt(), 2);
+    applyInTransaction();
+    EXPECT_EQ(conn->scalar("SELECT group_concat(ID || NOME, ',') FROM (SELECT * FROM ITEM ORDER BY ID)").toString(),
+              "3três,10um!");
+    EXPECT_FALSE(q.updatesPending());
+}
+
+TEST_F(CachedUpdates, FailingApplyRollsBackAndKeepsTheTypedValues) {
+    q.edit();
+    q.fieldByName("VALOR").setValue(9.75);
+    q.post();
+    q.append();
+    q.fieldByName("ID").setValue(3);  // NOME missing: NOT NULL fails
+    q.post();
+    {
+        db::Transaction tx(*conn);
+        EXPECT_THROW(q.applyUpdates(), db::DatabaseError);
+    }  // rolled back
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(conn->scalar("SELECT VALOR FROM ITEM WHERE ID = 1").toDouble(), 1.5);
+    EXPECT_TRUE(q.updatesPending());
+    q.edit();
+    EXPECT_EQ(q.fieldByName("ID").asInteger(), 3);
+    q.fieldByName("NOME").setValue("três");
+    q.post();
+    applyInTransaction();
+    EXPECT_EQ(conn->scalar("SELECT VALOR FROM ITEM WHERE ID = 1").toDouble(), 9.75);
+    EXPECT_EQ(conn->scalar("SELECT NOME FROM ITEM WHERE ID = 3").toString(), "três");
+}
+
+TEST_F(CachedUpdates, CancelRestoresEveryRow) {
+    q.edit();
+    q.fieldByName("NOME").setValue("x");
+    q.post();
+    q.next();
+    q.remove();
+    q.append();
+    q.fieldByName("ID").setValue(7);
+    q.post();
+    q.cancelUpdates();
+    std::vector<QString> names;
+    for (q.first(); !q.eof(); q.next()) names.push_back(q.fieldByName("NOME").asString());
+    EXPECT_EQ(names, (std::vector<QString>{"um", "dois"}));
+    EXPECT_FALSE(q.updatesPending());
+}
+
+TEST_F(CachedUpdates, HooksCanAbort) {
+    int posted = 0;
+    q.beforePost = [](db::Dataset& ds) {
+        if (ds.fieldByName("NOME").isNull()) throw core::Abort();
+    };
+    q.afterPost = [&](db::Dataset&) { ++posted; };
+    q.beforeDelete = [](db::Dataset&) { throw core::Abort(); };
+    q.edit();
+    q.fieldByName("NOME").clear();
+    EXPECT_THROW(q.post(), core::Abort);
+    EXPECT_EQ(q.state(), db::Dataset::State::Edit);
+    q.fieldByName("NOME").setValue("ok");
+    q.post();
+    EXPECT_EQ(posted, 1);
+    EXPECT_THROW(q.remove(), core::Abort);
+    EXPECT_EQ(q.recordCount(), 2);
+}
+
+TEST(InMemoryDataset, WorksWithoutADatabase) {
+    db::Dataset ds;
+    ds.addField("CHAVE", db::FieldType::Integer);
+    ds.addField("TEXTO", db::FieldType::Text);
+    ds.createDataset();
+    EXPECT_TRUE(ds.isEmpty());
+    for (int i = 1; i <= 3; ++i) {
+        ds.append();
+        ds.fieldByName("chave").setValue(QString::number(i));  // converted to the field's type
+        ds.fieldByName("texto").setValue(QString("t%1").arg(i));
+        ds.post();
+    }
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.fieldByName("CHAVE").value().type(), db::FieldType::Integer);
+    ASSERT_TRUE(ds.locate("CHAVE", 2));
+    EXPECT_EQ(ds.fieldByName("TEXTO").asString(), "t2");
+    ds.remove();
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_THROW(ds.fieldByName("TEXTO").setValue("x"), db::DatabaseError);  // browse state
+}
+
+TEST(InMemoryDataset, EditOfEmptyDatasetAppends) {
+    db::Dataset ds;
+    ds.addField("A", db::FieldType::Text);
+    ds.createDataset();
+    ds.edit();
+    EXPECT_EQ(ds.state(), db::Dataset::State::Insert);
+    ds.cancel();
+    EXPECT_TRUE(ds.isEmpty());
+}
+
+} // namespace
