@@ -1,5 +1,5 @@
-# erp_embed_files(TARGET VAR FILES ...): compiles text files into TARGET as
-# `const std::map<std::string, std::string_view>& VAR()`, keyed by file name.
+# erp_embed_files(TARGET VAR FILES ...): compiles text files into TARGET, in the order given, as
+# `const std::vector<std::pair<std::string_view, std::string_view>>& VAR()` (file name, content).
 set(ERP_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_files_run.cmake)
 function(erp_embed_files target var)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${var}_embedded.cpp)

@@ -7,7 +7,7 @@ bash "$root/scripts/build.sh"
 build="${BUILD_DIR:-$root/build}"
 db="${ERP_DATABASE:-$root/demo/erp-demo.db}"
 mkdir -p "$(dirname "$db")"
-[ -f "$db" ] || "$build/erpdb/make_demo_db" "$db"
+"$build/erpdb/make_demo_db" "$db"
 args=(--database "$db" --module "$build/libapuracao_pis_cofins.so")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=offscreen

@@ -1,0 +1,11 @@
+#include "erpdb/demo/demo_data.h"
+
+namespace erpdb::demo {
+
+void fillDemoData(db::Connection& conn) {
+    db::Transaction tx(conn);
+    demoCompanies(conn);
+    tx.commit();
+}
+
+} // namespace erpdb::demo

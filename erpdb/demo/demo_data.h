@@ -1,0 +1,17 @@
+#pragma once
+// A small, believable ERP for running and trying the module: companies, users and rights, and what each
+// screen reads. Each area adds one step.
+#include "platform/db/connection.h"
+
+namespace erpdb::demo {
+
+/// The demo user, who may use the head office, its branch and the associated company.
+inline constexpr const char* kUser = "DEMO";
+
+/// Fills an empty database with every step, in one transaction.
+void fillDemoData(db::Connection& conn);
+
+// Steps, in the order they run.
+void demoCompanies(db::Connection& conn);
+
+} // namespace erpdb::demo

@@ -1,0 +1,75 @@
+#include "erpdb/erpdb.h"
+
+#include "platform/db/database.h"
+#include "platform/db/errors.h"
+
+#include <QCryptographicHash>
+
+const std::vector<std::pair<std::string_view, std::string_view>>& erpSchemaFiles();
+
+namespace erpdb {
+namespace {
+
+QString schemaHash() {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const auto& [name, text] : erpSchemaFiles()) h.addData(QByteArrayView(text.data(), qsizetype(text.size())));
+    return QString::fromLatin1(h.result().toHex());
+}
+
+} // namespace
+
+void createSchema(db::Connection& conn) {
+    db::Transaction tx(conn);
+    for (const auto& [name, text] : erpSchemaFiles()) {
+        try {
+            conn.driver().execScript(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        } catch (const db::DatabaseError& e) {
+            throw db::DatabaseError(QStringLiteral("%1: %2").arg(QString::fromUtf8(name.data(), qsizetype(name.size())),
+                                                               e.message()));
+        }
+    }
+    conn.exec("CREATE TABLE ERP_SCHEMA (VERSAO VARCHAR(64) NOT NULL)");
+    conn.exec("INSERT INTO ERP_SCHEMA VALUES (:V)", {{"V", schemaHash()}});
+    tx.commit();
+}
+
+bool schemaIsCurrent(db::Connection& conn) {
+    if (conn.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'ERP_SCHEMA'").toInt() == 0) return false;
+    return conn.scalar("SELECT VERSAO FROM ERP_SCHEMA").toString() == schemaHash();
+}
+
+void install(db::Connection& conn, const QString& user) {
+    // Each session sees only its own scratch rows and session parameters.
+    conn.driver().execScript(
+        "CREATE TEMP TABLE IF NOT EXISTS CLAUSULA_IN (CHAVE INTEGER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR(4000));"
+        "CREATE INDEX IF NOT EXISTS temp.CLAUSULA_IN_CHAVE ON CLAUSULA_IN (CHAVE);"
+        "CREATE TEMP TABLE IF NOT EXISTS zolva_session (name VARCHAR(200), c_value VARCHAR(4000), n_value NUMBER);");
+    conn.setUserName(user.toUpper());
+    registerSessionCode(conn);
+    registerTextCode(conn);
+    registerErrorCode(conn);
+    registerSequenceCode(conn);
+}
+
+std::unique_ptr<db::Connection> open(const QString& path, const QString& user) {
+    auto conn = db::Connection::openSqlite(path);
+    if (conn->scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt() == 0) createSchema(*conn);
+    install(*conn, user);
+    return conn;
+}
+
+void installConnectionFactory() {
+    db::Database::setConnectionFactory([](const QStringList& params) {
+        QString path, user;
+        for (const QString& line : params) {
+            int eq = line.indexOf('=');
+            QString name = line.left(eq).trimmed().toUpper();
+            if (name == "SERVER NAME") path = line.mid(eq + 1);
+            if (name == "USER NAME") user = line.mid(eq + 1);
+        }
+        if (path.isEmpty()) throw db::DatabaseError(QStringLiteral("No database file given (SERVER NAME)"));
+        return open(path, user);
+    });
+}
+
+} // namespace erpdb

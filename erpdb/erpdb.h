@@ -1,0 +1,34 @@
+#pragma once
+// The ERP database this module works on: one SQLite file with the tables of every schema (names without the
+// schema prefix) and the ERP's stored code registered as C++ procedures and SQL functions.
+//
+// Naming of the stored code:
+//  - procedures are called by their full name, e.g. "ZOLVA.PKG_ZOLVA.SET_EMPRESA";
+//  - functions usable in SQL drop the schema and join package and function with '_', e.g.
+//    PKG_ZOLVA_GET_EMPRESA(), PKG_ERRO_MENSAGEM_ERRO(text); functions outside packages keep their name
+//    (PERMISSAO_EMPRESA, FORMATA_CNPJ, NEXTVAL('SQ_...'), SYSDATE(), USER()).
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <memory>
+
+namespace erpdb {
+
+/// Creates every table and view in an empty database.
+void createSchema(db::Connection& conn);
+/// Whether the database holds the schema this build knows.
+bool schemaIsCurrent(db::Connection& conn);
+/// Per-session set-up: private scratch and session tables, stored code, the session's user.
+void install(db::Connection& conn, const QString& user);
+/// Opens the database file (creating the schema when it is empty) and installs the stored code.
+std::unique_ptr<db::Connection> open(const QString& path, const QString& user);
+/// Lets a db::Database open sessions of its own from its parameters ("SERVER NAME" = file, "USER NAME").
+void installConnectionFactory();
+
+// Stored code, by area (each registers its procedures and functions).
+void registerSessionCode(db::Connection& conn);
+void registerTextCode(db::Connection& conn);
+void registerErrorCode(db::Connection& conn);
+void registerSequenceCode(db::Connection& conn);
+
+} // namespace erpdb

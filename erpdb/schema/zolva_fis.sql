@@ -1,0 +1,32 @@
+-- Schema ZOLVA_FIS: fiscal data (companies, branches, assessments).
+
+CREATE TABLE EMPRESA (
+  CODIGO_EMPRESA        INTEGER PRIMARY KEY,
+  RAZAO_SOCIAL          VARCHAR(100) NOT NULL,
+  NOME_FANTASIA         VARCHAR(60),
+  TIPO_PESSOA           VARCHAR(1) NOT NULL DEFAULT 'J',
+  CGC                   VARCHAR(14),
+  INSCRICAO_ESTADUAL    VARCHAR(20),
+  INSCRICAO_MUNICIPAL   VARCHAR(20),
+  UF                    VARCHAR(2),
+  CODIGO_MUNICIPIO      INTEGER,
+  ENDERECO              VARCHAR(100),
+  NUMERO                VARCHAR(10),
+  COMPLEMENTO           VARCHAR(60),
+  BAIRRO                VARCHAR(60),
+  CEP                   VARCHAR(8),
+  FONE                  VARCHAR(20),
+  EMAIL                 VARCHAR(100),
+  SUFRAMA               VARCHAR(9),
+  ATIVO                 INTEGER NOT NULL DEFAULT 1,
+  LOGOTIPO              BLOB
+);
+
+-- Branches and associated companies of a company: COLIGADA = 0 marks an own branch.
+CREATE TABLE FILIAL (
+  CODIGO_EMPRESA         INTEGER NOT NULL REFERENCES EMPRESA (CODIGO_EMPRESA),
+  CODIGO_EMPRESA_FILIAL  INTEGER NOT NULL REFERENCES EMPRESA (CODIGO_EMPRESA),
+  COLIGADA               INTEGER NOT NULL DEFAULT 0,
+  ATIVO                  INTEGER NOT NULL DEFAULT 1,
+  PRIMARY KEY (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL)
+);
