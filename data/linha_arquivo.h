@@ -1,0 +1,19 @@
+#pragma once
+// The text-line writer of the EFD files and its two small helpers.
+#include "data/text_file.h"
+#include "platform/db/dataset.h"
+
+#include <QString>
+
+/// Writes the current row of the query as one delimited line (see the .cpp for the exact rules).
+/// The line is built whole and written only when complete: a row without "#FIM#" (field count 0 or less)
+/// or a field count above the number of fields fails and writes nothing.
+void GravaLinhaArquivo(db::Dataset& query, int qtdCampos, const QString& separador, data::TextFile& arquivo,
+                       int tipoLinha);
+/// The line GravaLinhaArquivo writes, without the line end.
+QString MontaLinhaArquivo(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha);
+/// Rounds to `casas` decimals: the product by 10^casas, in extended precision, to the nearest integer with
+/// ties to even, divided back.
+double Arredonda(unsigned char casas, double valor);
+/// The text without `quantidade` characters from the 1-based position `posicao`.
+QString RemoveTrecho(const QString& texto, int posicao, int quantidade);

@@ -1,0 +1,51 @@
+#include "data/text_file.h"
+
+#include "platform/core/errors.h"
+
+namespace data {
+
+TextFile::TextFile(const QString& path) : path_(path), file_(path) {
+    if (!file_.open(QIODevice::WriteOnly))
+        throw core::Error(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, file_.errorString()));
+}
+
+TextFile::~TextFile() {
+    if (!committed_) file_.cancelWriting();
+}
+
+QByteArray TextFile::toLatin1(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        if (ch.unicode() < 256) {
+            out.append(static_cast<char>(ch.unicode()));
+            continue;
+        }
+        QString base = QString(ch).normalized(QString::NormalizationForm_D);
+        QChar first = base.isEmpty() ? QChar(' ') : base[0];
+        out.append(first.unicode() < 256 && first.unicode() >= 32 ? static_cast<char>(first.unicode()) : ' ');
+    }
+    return out;
+}
+
+void TextFile::write(const QString& text) {
+    buffer_.append(toLatin1(text));
+    if (buffer_.size() >= (1 << 16)) flush();
+}
+
+void TextFile::flush() {
+    if (buffer_.isEmpty()) return;
+    if (file_.write(buffer_) != buffer_.size())
+        throw core::Error(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(path_, file_.errorString()));
+    written_.append(buffer_);
+    buffer_.clear();
+}
+
+void TextFile::commit() {
+    flush();
+    if (!file_.commit())
+        throw core::Error(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(path_, file_.errorString()));
+    committed_ = true;
+}
+
+} // namespace data

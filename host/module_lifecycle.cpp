@@ -1,0 +1,118 @@
+#include "host/module_lifecycle.h"
+
+#include "assessment/apuracao_list_form.h"
+#include "data/data_module.h"
+#include "data/rotinas.h"
+#include "forms/base/erro_form.h"
+#include "forms/base/pesquisa_global.h"
+#include "forms/base/print_form.h"
+#include "host/application_object.h"
+#include "platform/core/clock.h"
+#include "platform/db/connection.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/modal.h"
+
+#include <QLocale>
+
+namespace host {
+namespace {
+bool started = false;
+
+template <typename T>
+void freeGlobal(T*& global) {
+    T* object = global;
+    global = nullptr;
+    delete object;
+}
+
+int languageOf(const QStringList& params) {
+    for (const QString& line : params) {
+        int eq = line.indexOf('=');
+        if (eq >= 0 && line.left(eq).trimmed().compare("LANGUAGE", Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            int v = line.mid(eq + 1).trimmed().toInt(&ok);
+            return ok ? v : 1;
+        }
+    }
+    return 1;
+}
+} // namespace
+
+void InicializaModulo() {
+    if (started) return;
+    F_PesquisaGlobal = new TF_PesquisaGlobal();
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2();
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5();
+    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report();
+    F_Erro = new TF_Erro();
+    DataModule_Library = new TDataModule_Library();
+    // Dates the module shows or reads as text are "dd/mm/yyyy" (the Value and form layers use that format).
+    started = true;
+}
+
+bool moduleStarted() { return started; }
+
+void DBSync(void* handle) {
+    auto* connection = static_cast<db::Connection*>(handle);
+    ui::setExceptionHandler([](const std::exception& e) {
+        if (F_Erro) F_Erro->Translate(e);
+        else ui::showMessage(ui::MsgKind::Error, QString::fromUtf8(e.what()));
+    });
+    db::Database& database = DataModule_Library->Database1;
+    database.closeDatasets();
+    database.close();
+    database.attach(connection);
+    QStringList params = LeParametrosSessao();
+    database.detach();
+    database.setParams(params);
+    database.attach(connection);
+    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(languageOf(params));
+}
+
+void Ex_F_ApuracaoPisCofins(bool modal) {
+    ui::guarded([&] {
+        F_ApuracaoPisCofins = new TF_ApuracaoPisCofins();
+        ownByApplication(F_ApuracaoPisCofins);
+        F_Print_Form5 = new TF_Print_Form5();
+        ownByApplication(F_Print_Form5);
+        ExibeFormApuracao(F_ApuracaoPisCofins, modal);
+    });
+}
+
+void ExibeFormApuracao(TF_ApuracaoPisCofins* form, bool modal) {
+    const QDateTime server = DataHoraServidor();
+    const QDateTime local = core::localNow();
+    if (!modal) {
+        form->show();
+        return;
+    }
+    // 0.125 day = 3 hours; exactly 3 hours apart passes.
+    const qint64 limit = 3LL * 3600 * 1000;
+    const qint64 diff = server.msecsTo(local);
+    struct FreeAfter {
+        TF_ApuracaoPisCofins* f;
+        ~FreeAfter() {
+            if (F_ApuracaoPisCofins == f) F_ApuracaoPisCofins = nullptr;
+            delete f;
+        }
+    } freeAfter{form};
+    if (diff < -limit || diff > limit) {
+        ui::showMessage(ui::MsgKind::Warning, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        return;
+    }
+    ui::execModal(*form);
+}
+
+void LibExit() {
+    freeGlobal(F_PesquisaGlobal);
+    freeGlobal(F_PesquisaGlobal2);
+    freeGlobal(F_PesquisaGlobal5);
+    freeGlobal(F_PesquisaGlobal5Report);
+    freeGlobal(F_Erro);
+    freeGlobal(DataModule_Library);
+    ui::setExceptionHandler(nullptr);
+    started = false;
+}
+
+} // namespace host

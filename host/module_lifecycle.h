@@ -1,0 +1,25 @@
+#pragma once
+// The module's start-up, its three entry points and its shut-down.
+//
+// What escapes: DBSync passes database errors on to the host (a bad handle, a failing query of the session
+// table); the other entry points handle their own errors through the error form.
+#include <QWidget>
+
+class TF_ApuracaoPisCofins;
+
+namespace host {
+
+/// Start-up: creates the global search forms, the error form and the data module, in that order.
+void InicializaModulo();
+/// Takes over the host's session: parameters and language from the session table.
+void DBSync(void* handle);
+/// Opens the assessment list, modal or not.
+void Ex_F_ApuracaoPisCofins(bool modal);
+/// Shows the list after the clock check (modal) or at once (modeless).
+void ExibeFormApuracao(TF_ApuracaoPisCofins* form, bool modal);
+/// Frees the globals of start-up, in order.
+void LibExit();
+/// Whether start-up ran and LibExit did not.
+bool moduleStarted();
+
+} // namespace host

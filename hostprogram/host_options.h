@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+struct HostOptions {
+    QString database;        // the ERP database file (created with its schema when missing)
+    QString module;          // the module library to load
+    QString user;            // database user of the session
+    QString language = "1";  // LANGUAGE handed to the module
+    QString company = "1";   // DEFAULT COMPANY handed to the module
+    QString screenshot;      // when set: save a picture of the opened screen there and quit
+    bool modal = false;
+};
+
+/// Reads the command line; prints usage and exits on a bad one.
+HostOptions parseHostOptions(int argc, char** argv);

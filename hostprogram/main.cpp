@@ -1,0 +1,86 @@
+// erp_host: opens the ERP database, writes the session parameters the module reads, loads the module
+// library with dlopen and calls its three entry points in order.
+#include "erpdb/erpdb.h"
+#include "host_options.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <dlfcn.h>
+
+namespace {
+
+using DBSyncFn = void (*)(void*, void*, void*);
+using OpenFn = void (*)(void*, bool);
+using ExitFn = void (*)();
+
+void writeSessionRows(db::Connection& conn, const HostOptions& o) {
+    const std::pair<QString, QString> rows[] = {
+        {"LANGUAGE", o.language}, {"DEFAULT COMPANY", o.company}, {"USER NAME", o.user}};
+    int n = 0;
+    for (const auto& [name, value] : rows)
+        conn.exec("INSERT INTO zolva_session (name, c_value, n_value) VALUES (:N, :C, :V)",
+                  {{"N", "*BDE*" + name}, {"C", value}, {"V", ++n}});
+}
+
+QWidget* openedScreen() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName("Zolva ERP");
+    HostOptions o = parseHostOptions(argc, argv);
+    try {
+        auto conn = erpdb::open(o.database, o.user);
+        conn->setSessionValue("EMPRESA", db::Value(static_cast<std::int64_t>(o.company.toLongLong())));
+        writeSessionRows(*conn, o);
+
+        void* lib = dlopen(o.module.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            std::fprintf(stderr, "erp_host: %s\n", dlerror());
+            return 1;
+        }
+        auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"));
+        auto open = reinterpret_cast<OpenFn>(dlsym(lib, "Ex_F_ApuracaoPisCofins"));
+        auto libExit = reinterpret_cast<ExitFn>(dlsym(lib, "LibExit"));
+        if (!dbSync || !open || !libExit) {
+            std::fprintf(stderr, "erp_host: the module lacks an entry point\n");
+            return 1;
+        }
+        dbSync(nullptr, conn.get(), nullptr);
+        int rc = 0;
+        if (!o.screenshot.isEmpty()) {
+            open(nullptr, false);
+            QTimer::singleShot(500, [&] {
+                QWidget* w = openedScreen();
+                if (w && w->grab().save(o.screenshot)) {
+                    std::printf("Screen saved to %s\n", qPrintable(o.screenshot));
+                } else {
+                    std::fprintf(stderr, "erp_host: no screen to save\n");
+                    rc = 1;
+                }
+                app.quit();
+            });
+            app.exec();
+        } else if (o.modal) {
+            open(nullptr, true);
+        } else {
+            open(nullptr, false);
+            app.setQuitOnLastWindowClosed(true);
+            app.exec();
+        }
+        libExit();
+        dlclose(lib);
+        return rc;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "erp_host: %s\n", e.what());
+        return 1;
+    }
+}

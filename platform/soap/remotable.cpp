@@ -1,0 +1,7 @@
+#include "platform/soap/remotable.h"
+
+namespace soap {
+
+TRemotable::~TRemotable() = default;
+
+} // namespace soap

@@ -1,0 +1,15 @@
+#pragma once
+// Modal forms run through execModal, so that a test can drive a form instead of entering its event loop.
+#include <QDialog>
+#include <functional>
+
+namespace ui {
+
+/// Shows the form modally and returns its result (QDialog::Accepted / Rejected or a form's own code).
+int execModal(QDialog& form);
+
+/// Replaces the modal loop (tests): the driver gets the shown form and returns its result.
+using ModalDriver = std::function<int(QDialog& form)>;
+void setModalDriver(ModalDriver driver);
+
+} // namespace ui

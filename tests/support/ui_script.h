@@ -1,0 +1,68 @@
+#pragma once
+// Scripted answers for message boxes and modal forms, for tests.
+#include "platform/ui/message_box.h"
+#include "platform/ui/modal.h"
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+namespace testing_ui {
+
+/// While alive, message boxes are answered from `answers` (Ok, or No/Cancel for questions, when empty) and
+/// recorded in `shown`.
+struct ScriptedMessages {
+    struct Shown {
+        ui::MsgKind kind;
+        QString text;
+    };
+    std::deque<ui::MsgResult> answers;
+    std::vector<Shown> shown;
+
+    ScriptedMessages() {
+        ui::setMessageHandler([this](ui::MsgKind kind, const QString& text, const QString&) {
+            shown.push_back({kind, text});
+            if (!answers.empty()) {
+                ui::MsgResult r = answers.front();
+                answers.pop_front();
+                return r;
+            }
+            switch (kind) {
+            case ui::MsgKind::YesNo: return ui::MsgResult::No;
+            case ui::MsgKind::YesNoCancel:
+            case ui::MsgKind::OkCancel: return ui::MsgResult::Cancel;
+            default: return ui::MsgResult::Ok;
+            }
+        });
+    }
+    ~ScriptedMessages() { ui::setMessageHandler(nullptr); }
+    ScriptedMessages(const ScriptedMessages&) = delete;
+    ScriptedMessages& operator=(const ScriptedMessages&) = delete;
+
+    QStringList texts() const {
+        QStringList l;
+        for (const auto& s : shown) l << s.text;
+        return l;
+    }
+};
+
+/// While alive, modal forms are handed to `drivers` in turn (a form with no driver left is rejected).
+struct ScriptedModals {
+    std::deque<ui::ModalDriver> drivers;
+    std::vector<QString> opened;  // object names of the forms shown
+
+    ScriptedModals() {
+        ui::setModalDriver([this](QDialog& form) {
+            opened.push_back(form.objectName());
+            if (drivers.empty()) return int(QDialog::Rejected);
+            ui::ModalDriver d = drivers.front();
+            drivers.pop_front();
+            return d(form);
+        });
+    }
+    ~ScriptedModals() { ui::setModalDriver(nullptr); }
+    ScriptedModals(const ScriptedModals&) = delete;
+    ScriptedModals& operator=(const ScriptedModals&) = delete;
+};
+
+} // namespace testing_ui
