@@ -49,6 +49,7 @@ void install(db::Connection& conn, const QString& user) {
     registerTextCode(conn);
     registerErrorCode(conn);
     registerSequenceCode(conn);
+    registerApuracaoCode(conn);
 }
 
 std::unique_ptr<db::Connection> open(const QString& path, const QString& user) {

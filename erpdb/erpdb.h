@@ -30,5 +30,6 @@ void registerSessionCode(db::Connection& conn);
 void registerTextCode(db::Connection& conn);
 void registerErrorCode(db::Connection& conn);
 void registerSequenceCode(db::Connection& conn);
+void registerApuracaoCode(db::Connection& conn);
 
 } // namespace erpdb

@@ -5,6 +5,7 @@ namespace erpdb::demo {
 void fillDemoData(db::Connection& conn) {
     db::Transaction tx(conn);
     demoCompanies(conn);
+    demoApuracao(conn);
     tx.commit();
 }
 

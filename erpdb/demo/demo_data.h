@@ -13,5 +13,6 @@ void fillDemoData(db::Connection& conn);
 
 // Steps, in the order they run.
 void demoCompanies(db::Connection& conn);
+void demoApuracao(db::Connection& conn);
 
 } // namespace erpdb::demo

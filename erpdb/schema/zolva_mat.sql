@@ -1,0 +1,11 @@
+-- Schema ZOLVA_MAT: materials, suppliers and operation natures.
+
+-- A supplier is an entity (ZOLVA_VEN.ENTIDADE) the company buys from; SITUACAO 'A' active, 'I' inactive.
+CREATE TABLE FORNECEDOR (
+  CODIGO_FORNECEDOR  INTEGER PRIMARY KEY,
+  ID_ENTIDADE        INTEGER NOT NULL,
+  RAZAO_SOCIAL       VARCHAR(100) NOT NULL,
+  NOME_FANTASIA      VARCHAR(60),
+  SITUACAO           VARCHAR(1) NOT NULL DEFAULT 'A'
+);
+CREATE INDEX FORNECEDOR_ENTIDADE ON FORNECEDOR (ID_ENTIDADE);
