@@ -1,0 +1,47 @@
+#include "platform/core/errors.h"
+#include "data/text_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray read(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+TEST(TextFile, WritesLatin1WithAFallbackForOtherCharacters) {
+    QTemporaryDir dir;
+    QString path = dir.filePath("efd.txt");
+    {
+        data::TextFile f(path);
+        f.write(QString::fromUtf8("Apuração ŝ – fim"));
+        f.commit();
+    }
+    EXPECT_EQ(read(path), QByteArray("Apura\xe7\xe3o s   fim"));
+}
+
+TEST(TextFile, AnUncommittedRunLeavesTheEarlierFile) {
+    QTemporaryDir dir;
+    QString path = dir.filePath("efd.txt");
+    {
+        data::TextFile f(path);
+        f.write("antigo");
+        f.commit();
+    }
+    {
+        data::TextFile f(path);
+        f.write("novo, mas falhou");
+    }
+    EXPECT_EQ(read(path), QByteArray("antigo"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(TextFile, UnwritableFolderGivesAClearError) {
+    EXPECT_THROW(data::TextFile("/no/such/folder/efd.txt"), core::Error);
+}
+
+} // namespace

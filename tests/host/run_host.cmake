@@ -1,0 +1,12 @@
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${MAKEDB} ${WORK}/erp.db RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "make_demo_db failed: ${rc}")
+endif()
+execute_process(COMMAND ${HOST} --database ${WORK}/erp.db --module ${MODULE} --screenshot ${WORK}/screen.png
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/screen.png)
+  message(FATAL_ERROR "erp_host failed (${rc}): ${out} ${err}")
+endif()
+message(STATUS "${out}")
