@@ -268,20 +268,19 @@ void Dataset::edit() {
 
 void Dataset::insert() {
     checkBrowse("insert");
-    if (beforeInsert) beforeInsert(*this);
-    buffer_.assign(defs_.size(), Value());
-    insertAt_ = std::max(cur_, 0);
-    beginEditing(State::Insert);
-    if (onNewRecord) onNewRecord(*this);
-    if (afterInsert) afterInsert(*this);
+    beginInsert(std::max(cur_, 0));
 }
 
 void Dataset::append() {
     checkBrowse("append");
     fetchAll();
+    beginInsert(static_cast<int>(rows_.size()));
+}
+
+void Dataset::beginInsert(int at) {
     if (beforeInsert) beforeInsert(*this);
     buffer_.assign(defs_.size(), Value());
-    insertAt_ = static_cast<int>(rows_.size());
+    insertAt_ = at;
     beginEditing(State::Insert);
     if (onNewRecord) onNewRecord(*this);
     if (afterInsert) afterInsert(*this);

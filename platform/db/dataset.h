@@ -181,6 +181,7 @@ private:
     void checkBrowse(const char* op);
     void setState(State s);
     void beginEditing(State s);
+    void beginInsert(int at);
 
     State state_ = State::Inactive;
     int cur_ = -1;

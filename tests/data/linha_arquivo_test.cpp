@@ -6,21 +6,22 @@
 
 namespace {
 
+// An in-memory dataset holding one row of these values (fields F0, F1... typed after the values).
+std::unique_ptr<db::Dataset> rowOf(const std::vector<db::Value>& values) {
+    auto ds = std::make_unique<db::Dataset>();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ds->addField(QString("F%1").arg(i), values[i].isNull() ? db::FieldType::Text : values[i].type());
+    ds->createDataset();
+    ds->append();
+    for (std::size_t i = 0; i < values.size(); ++i) ds->field(static_cast<int>(i)).setValue(values[i]);
+    ds->post();
+    return ds;
+}
+
 // A row whose fields read 0000, "A B " and "#FIM#".
 db::Dataset& sampleRow() {
-    static db::Dataset ds;
-    if (!ds.active()) {
-        ds.addField("REG", db::FieldType::Text);
-        ds.addField("TEXTO", db::FieldType::Text);
-        ds.addField("FIM", db::FieldType::Text);
-        ds.createDataset();
-        ds.append();
-        ds.field(0).setValue("0000");
-        ds.field(1).setValue("A B ");
-        ds.field(2).setValue("#FIM#");
-        ds.post();
-    }
-    return ds;
+    static auto ds = rowOf({"0000", "A B ", "#FIM#"});
+    return *ds;
 }
 
 struct LineCase {
@@ -47,54 +48,28 @@ TEST(LineWriterEdges, BlankSeparatorDoesNotTrim) {
 }
 
 TEST(LineWriterEdges, NullFieldGivesTwoSeparatorsInARow) {
-    db::Dataset ds;
-    for (const char* n : {"A", "B", "C", "D"}) ds.addField(n, db::FieldType::Text);
-    ds.createDataset();
-    ds.append();
-    ds.field(0).setValue("X");
-    ds.field(2).setValue("Y");
-    ds.field(3).setValue("#FIM#");
-    ds.post();
-    EXPECT_EQ(MontaLinhaArquivo(ds, 0, "|", 1).toStdString(), "|X||Y|");
+    auto ds = rowOf({"X", db::Value(), "Y", "#FIM#"});
+    EXPECT_EQ(MontaLinhaArquivo(*ds, 0, "|", 1).toStdString(), "|X||Y|");
 }
 
 TEST(LineWriterEdges, SeparatorAndLineBreaksInsideAValueBecomeBlanks) {
-    db::Dataset ds;
-    ds.addField("A", db::FieldType::Text);
-    ds.addField("B", db::FieldType::Text);
-    ds.createDataset();
-    ds.append();
-    ds.field(0).setValue("a|b\r\nc");
-    ds.field(1).setValue("#FIM#");
-    ds.post();
-    EXPECT_EQ(MontaLinhaArquivo(ds, 0, "|", 1).toStdString(), "|a b  c|");
+    auto ds = rowOf({"a|b\r\nc", "#FIM#"});
+    EXPECT_EQ(MontaLinhaArquivo(*ds, 0, "|", 1).toStdString(), "|a b  c|");
 }
 
 TEST(LineWriterEdges, BadRowsFailAndWriteNothing) {
     QTemporaryDir dir;
     data::TextFile f(dir.filePath("x.txt"));
-    db::Dataset ds;
-    ds.addField("A", db::FieldType::Text);
-    ds.createDataset();
-    ds.append();
-    ds.field(0).setValue("sem fim");
-    ds.post();
-    EXPECT_THROW(GravaLinhaArquivo(ds, 0, "|", f, 1), core::Error);
-    EXPECT_THROW(GravaLinhaArquivo(ds, 2, "|", f, 1), core::Error);
+    auto ds = rowOf({"sem fim"});
+    EXPECT_THROW(GravaLinhaArquivo(*ds, 0, "|", f, 1), core::Error);
+    EXPECT_THROW(GravaLinhaArquivo(*ds, 2, "|", f, 1), core::Error);
     f.commit();
     EXPECT_TRUE(f.bytes().isEmpty());
 }
 
 TEST(LineWriterEdges, NumbersAndDatesUseTheModuleFormats) {
-    db::Dataset ds;
-    ds.addField("V", db::FieldType::Float);
-    ds.addField("D", db::FieldType::Date);
-    ds.createDataset();
-    ds.append();
-    ds.field(0).setValue(0.29);
-    ds.field(1).setValue(QDate(2024, 2, 29));
-    ds.post();
-    EXPECT_EQ(MontaLinhaArquivo(ds, 2, "|", 1).toStdString(), "|0,29|29/02/2024|");
+    auto ds = rowOf({0.29, QDate(2024, 2, 29)});
+    EXPECT_EQ(MontaLinhaArquivo(*ds, 2, "|", 1).toStdString(), "|0,29|29/02/2024|");
 }
 
 TEST(Arredonda, RoundsTheProductAsHeldTiesToEven) {
