@@ -1,0 +1,56 @@
+#include "platform/core/errors.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/language.h"
+#include "tests/support/ui_script.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Language, FormsFollowTheDispatcherAndFallBackToPortuguese) {
+    QLabel label;
+    ui::followLanguage(&label, [&] { label.setText(ui::tr3("&Novo", "&Nuevo", "&New")); });
+    EXPECT_EQ(label.text(), "&Novo");
+    ui::LanguageDispatcher::instance().setActiveLanguage(3);
+    EXPECT_EQ(label.text(), "&New");
+    EXPECT_EQ(ui::tr3(QString::fromUtf8("Apuração")), QString::fromUtf8("Apuração"));
+    ui::LanguageDispatcher::instance().setActiveLanguage(7);  // unknown: Portuguese
+    EXPECT_EQ(label.text(), "&Novo");
+}
+
+TEST(Guard, AbortIsSilentOtherErrorsReachTheHandler) {
+    testing_ui::ScriptedMessages messages;
+    std::vector<QString> handled;
+    ui::setExceptionHandler([&](const std::exception& e) { handled.push_back(core::messageOf(e)); });
+    EXPECT_FALSE(ui::guarded([] { core::abort(); }));
+    EXPECT_FALSE(ui::guarded([] { throw core::Error("falhou"); }));
+    EXPECT_TRUE(ui::guarded([] {}));
+    EXPECT_EQ(handled, std::vector<QString>{"falhou"});
+    // A handler that fails itself still shows the raw text.
+    ui::setExceptionHandler([](const std::exception&) { throw std::runtime_error("handler"); });
+    ui::guarded([] { throw core::Error("original"); });
+    EXPECT_EQ(messages.texts(), QStringList{"handler"});
+    ui::setExceptionHandler(nullptr);
+    ui::guarded([] { throw core::Error("sem handler"); });
+    EXPECT_EQ(messages.texts().last(), "sem handler");
+}
+
+TEST(MessagesAndModals, ScriptedAnswers) {
+    testing_ui::ScriptedMessages messages;
+    messages.answers = {ui::MsgResult::Yes};
+    EXPECT_TRUE(ui::confirm("Deseja excluir registro?"));
+    EXPECT_FALSE(ui::confirm("De novo?"));  // no answer left: No
+    testing_ui::ScriptedModals modals;
+    modals.drivers.push_back([](QDialog& d) {
+        EXPECT_TRUE(d.isVisible());
+        return int(QDialog::Accepted);
+    });
+    QDialog d;
+    d.setObjectName("F_Teste");
+    EXPECT_EQ(ui::execModal(d), QDialog::Accepted);
+    EXPECT_EQ(ui::execModal(d), QDialog::Rejected);
+    EXPECT_EQ(modals.opened, (std::vector<QString>{"F_Teste", "F_Teste"}));
+}
+
+} // namespace
