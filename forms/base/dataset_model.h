@@ -1,0 +1,45 @@
+#pragma once
+// A table model over a db::Dataset for the grids: it reads values in place (Dataset::valueAt), so a grid over a
+// hundred thousand rows costs no copy, and follows the dataset through its observers.
+//
+// Display: numbers with a decimal comma, grouped by the field's displayFormat ("#,0.00" shows 1.234,56),
+// dates "dd/mm/yyyy", whatever the machine's locale.
+#include "platform/db/dataset.h"
+
+#include <QAbstractTableModel>
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(QObject* parent = nullptr);
+    ~DatasetModel() override;
+
+    /// Binds the model to a dataset (nullptr to unbind). The dataset must outlive the binding.
+    void setDataset(db::Dataset* dataset);
+    db::Dataset* dataset() const { return ds_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    /// The display text of a value in a field of this definition.
+    static QString displayText(const db::Value& value, const db::FieldDef& def);
+
+signals:
+    /// The dataset's cursor moved to this row (-1 when empty).
+    void currentRowChanged(int row);
+
+private:
+    void onEvent(db::Dataset::Event e, int field);
+
+    db::Dataset* ds_ = nullptr;
+    int observer_ = 0;
+    int rows_ = 0;
+    int cols_ = 0;
+};
+
+/// Caption, display format and visibility of a field; declares the field when the dataset does not have it yet
+/// (a closed query keeps them for its columns of that name).
+void defineField(db::Dataset& ds, const QString& name, db::FieldType type, const QString& label,
+                 const QString& displayFormat = QString(), bool visible = true);

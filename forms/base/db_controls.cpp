@@ -1,0 +1,136 @@
+#include "forms/base/db_controls.h"
+
+#include "platform/ui/guard.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+
+// ---------------------------------------------------------------- TDBGrid
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(this)) {
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    setWordWrap(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+
+    // The dataset's cursor drives the selection, and a click moves the cursor.
+    connect(model_, &DatasetModel::currentRowChanged, this, [this](int row) {
+        if (row < 0) return;
+        const QModelIndex cur = currentIndex();
+        if (cur.isValid() && cur.row() == row) return;
+        const QSignalBlocker block(selectionModel());
+        setCurrentIndex(model_->index(row, cur.isValid() ? cur.column() : 0));
+        selectRow(row);
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyVisibility(); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& cur, const QModelIndex&) {
+                ui::guarded([&] {
+                    db::Dataset* ds = dataset();
+                    if (ds && ds->active() && cur.isValid() && cur.row() != ds->recNo()) ds->moveTo(cur.row());
+                });
+            });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (onTitleClick) ui::guarded([&] { onTitleClick(column); });
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
+        if (onDblClick) ui::guarded([&] { onDblClick(); });
+    });
+}
+
+void TDBGrid::setDataset(db::Dataset* dataset) {
+    model_->setDataset(dataset);
+    applyVisibility();
+}
+
+void TDBGrid::applyVisibility() {
+    db::Dataset* ds = dataset();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const db::FieldDef& d = ds->fieldDef(c);
+        setColumnHidden(c, !d.visible || d.name.compare("ROWID", Qt::CaseInsensitive) == 0);
+    }
+    if (ds && ds->active() && ds->recNo() >= 0) {
+        const QSignalBlocker block(selectionModel());
+        setCurrentIndex(model_->index(ds->recNo(), 0));
+        selectRow(ds->recNo());
+    }
+}
+
+QString TDBGrid::fieldNameOf(int column) const {
+    db::Dataset* ds = dataset();
+    if (!ds || column < 0 || column >= ds->fieldCount()) return QString();
+    return ds->fieldDef(column).name;
+}
+
+void TDBGrid::nextColumn() {
+    const int n = model_->columnCount();
+    if (n == 0) return;
+    QModelIndex cur = currentIndex();
+    int row = cur.isValid() ? cur.row() : 0;
+    int col = cur.isValid() ? cur.column() : -1;
+    for (int step = 0; step < n; ++step) {
+        col = (col + 1) % n;
+        if (!isColumnHidden(col)) break;
+    }
+    setCurrentIndex(model_->index(row, col));
+}
+
+// ---------------------------------------------------------------- TDBEdit
+
+TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {}
+
+TDBEdit::~TDBEdit() {
+    if (ds_ && observer_) ds_->removeObserver(observer_);
+}
+
+void TDBEdit::bind(db::Dataset* dataset, const QString& fieldName) {
+    if (ds_ && observer_) ds_->removeObserver(observer_);
+    ds_ = dataset;
+    field_ = fieldName;
+    observer_ = 0;
+    if (ds_)
+        observer_ = ds_->addObserver([this](db::Dataset::Event e, int f) {
+            if (e == db::Dataset::Event::FieldChanged) {
+                if (ds_->fieldIndex(field_) == f) readFromField();
+            } else {
+                readFromField();
+            }
+        });
+    readFromField();
+}
+
+void TDBEdit::readFromField() {
+    if (!ds_ || !ds_->active() || ds_->fieldIndex(field_) < 0) {
+        setText(QString());
+        return;
+    }
+    const int f = ds_->fieldIndex(field_);
+    const QString t = DatasetModel::displayText(ds_->value(f), ds_->fieldDef(f));
+    if (t != text()) setText(t);
+}
+
+void TDBEdit::writeToField() {
+    if (!ds_ || !ds_->active() || isReadOnly()) return;
+    const int f = ds_->fieldIndex(field_);
+    if (f < 0) return;
+    const QString current = DatasetModel::displayText(ds_->value(f), ds_->fieldDef(f));
+    if (current == text()) return;
+    if (ds_->state() == db::Dataset::State::Browse) ds_->edit();
+    // Empty text is a null value, as the ERP database stores it.
+    ds_->setValue(f, text().isEmpty() ? db::Value() : db::Value(text()));
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    ui::guarded([this] {
+        writeToField();
+        if (onExit) onExit();
+    });
+}
