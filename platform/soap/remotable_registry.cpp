@@ -53,6 +53,11 @@ void TRemotableTypeRegistry::RegisterExternalPropName(const TypeInfo& cls, const
     std::lock_guard lock(mutex_);
     for (auto& entry : entries_) {
         if (entry.type != &cls) continue;
+        for (auto& pair : entry.propNames)
+            if (pair.first == prop) {
+                pair.second = externalName;
+                return;
+            }
         entry.propNames.append({prop, externalName});
         return;
     }
@@ -87,8 +92,8 @@ QString TRemotableTypeRegistry::GetExternalPropName(const TypeInfo& cls, const Q
     std::lock_guard lock(mutex_);
     for (const auto& entry : entries_) {
         if (entry.type != &cls) continue;
-        for (auto it = entry.propNames.crbegin(); it != entry.propNames.crend(); ++it)
-            if (it->first == prop) return it->second;
+        for (const auto& pair : entry.propNames)
+            if (pair.first == prop) return pair.second;
         break;
     }
     return prop;

@@ -45,7 +45,8 @@ public:
                          TObjMultiOptions multiRef = TObjMultiOptions::ocDefault);
     void RegisterXSInfo(const TypeInfo& type, const QString& ns, const QString& name,
                         const QString& externalName = {});
-    /// Adds a pair to the property-name map of the class's first entry; no effect without one.
+    /// Adds a pair to the property-name map of the class's first entry (replacing the pair of the
+    /// same property); no effect without an entry.
     void RegisterExternalPropName(const TypeInfo& cls, const QString& prop, const QString& externalName);
 
     /// Namespace and XML name of the type's first entry; false when it has none.

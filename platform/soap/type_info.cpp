@@ -1,6 +1,6 @@
 #include "platform/soap/type_info.h"
 
-#include "platform/soap/remotable.h"
+#include "platform/soap/soap_header.h"
 #include "platform/soap/xs_values.h"
 
 namespace soap {

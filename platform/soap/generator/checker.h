@@ -1,0 +1,14 @@
+#pragma once
+// Resolves the names of a parsed model and checks it: every name a model uses must be declared,
+// every class, array, enumeration, text type and interface of a unit must have its own name, and
+// the names must make valid C++. Faults throw Error.
+#include "model.h"
+
+namespace soapgen {
+
+void check(Model& model, const std::string& expectedUnit);
+
+/// C++ keywords (and names the generated code reserves) that a member cannot bear as it is.
+bool isReserved(const std::string& name);
+
+} // namespace soapgen

@@ -1,0 +1,431 @@
+#include "emitter.h"
+
+#include "checker.h"
+
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace soapgen {
+
+namespace {
+
+constexpr size_t kTypesPerProcedure = 150;
+
+std::string literal(const std::string& text) {
+    std::string out = "\"";
+    for (char ch : text) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        out += ch;
+    }
+    return out + "\"";
+}
+
+std::string qstr(const std::string& text) { return "QStringLiteral(" + literal(text) + ")"; }
+
+std::string cxxName(const std::string& name) { return isReserved(name) ? name + "_" : name; }
+
+class Emitter {
+public:
+    Emitter(const Model& m, const EmitOptions& o) : m_(m), o_(o), unitNs_("::" + o.cppNamespace + "::" + m.unit) {}
+
+    void header(std::ostream& h);
+    void source(std::ostream& s);
+
+private:
+    std::string qual(const std::string& name) const { return unitNs_ + "::" + name; }
+    std::string metaOf(const std::string& name) const { return unitNs_ + "::meta::" + name; }
+
+    static bool isObject(const TypeRef& t) {
+        return t.scalar == Scalar::Decimal || t.scalar == Scalar::DateTime ||
+               (t.decl && t.decl->kind == DeclKind::Class);
+    }
+    static bool isObjectArray(const TypeRef& t) {
+        return t.decl && t.decl->kind == DeclKind::Array && isObject(t.decl->element);
+    }
+    static bool byValue(const TypeRef& t) {
+        switch (t.scalar) {
+        case Scalar::Int32: case Scalar::Int16: case Scalar::Byte: case Scalar::Int64:
+        case Scalar::Double: case Scalar::Boolean: case Scalar::Decimal: case Scalar::DateTime:
+            return true;
+        default:
+            return t.decl && (t.decl->kind == DeclKind::Class || t.decl->kind == DeclKind::Enum);
+        }
+    }
+
+    /// The C++ type of a value of this kind (a pointer for objects).
+    std::string type(const TypeRef& t) const {
+        switch (t.scalar) {
+        case Scalar::Text: return "QString";
+        case Scalar::Int32: return "int";
+        case Scalar::Int16: return "qint16";
+        case Scalar::Byte: return "quint8";
+        case Scalar::Int64: return "qint64";
+        case Scalar::Double: return "double";
+        case Scalar::Boolean: return "bool";
+        case Scalar::Decimal: return "soap::TXSDecimal*";
+        case Scalar::DateTime: return "soap::TXSDateTime*";
+        case Scalar::Variant: return "QVariant";
+        case Scalar::Xml: return "soap::IXMLDocumentPtr";
+        case Scalar::None: break;
+        }
+        return qual(t.decl->name) + (t.decl->kind == DeclKind::Class ? "*" : "");
+    }
+    /// The object class of an object kind.
+    std::string objectClass(const TypeRef& t) const {
+        const std::string p = type(t);
+        return p.substr(0, p.size() - 1);
+    }
+    std::string inParam(const TypeRef& t) const { return byValue(t) ? type(t) : "const " + type(t) + "&"; }
+
+    std::string metaRef(const TypeRef& t) const {
+        switch (t.scalar) {
+        case Scalar::Text: return "&soap::meta::String";
+        case Scalar::Int32: return "&soap::meta::Integer";
+        case Scalar::Int16: return "&soap::meta::SmallInt";
+        case Scalar::Byte: return "&soap::meta::Byte";
+        case Scalar::Int64: return "&soap::meta::Int64";
+        case Scalar::Double: return "&soap::meta::Double";
+        case Scalar::Boolean: return "&soap::meta::Boolean";
+        case Scalar::Decimal: return "&soap::meta::TXSDecimal";
+        case Scalar::DateTime: return "&soap::meta::TXSDateTime";
+        case Scalar::Variant: return "&soap::meta::Variant";
+        case Scalar::Xml: return "&soap::meta::XMLDocument";
+        case Scalar::None: break;
+        }
+        return "&" + metaOf(t.decl->name);
+    }
+    std::string baseClass(const Decl& d) const {
+        if (d.base == "TRemotable") return "soap::TRemotable";
+        if (d.base == "TSOAPHeader") return "soap::TSOAPHeader";
+        return qual(d.base);
+    }
+    std::string baseMeta(const Decl& d) const {
+        if (d.base == "TRemotable") return "&soap::meta::TRemotable";
+        if (d.base == "TSOAPHeader") return "&soap::meta::TSOAPHeader";
+        return "&" + metaOf(d.base);
+    }
+    static std::string getter(const Property& p, const Decl& d) {
+        return isReserved(p.name) || p.name == d.name ? p.name + "_" : p.name;
+    }
+    static bool ownsObjects(const Decl& d) {
+        for (const Property& p : d.props)
+            if (isObject(p.type) || isObjectArray(p.type)) return true;
+        return false;
+    }
+
+    std::string value(const ValueExpr& v) const {
+        std::string out;
+        for (const Term& t : v) {
+            if (!out.empty()) out += " + ";
+            if (t.kind == Term::Literal) out += qstr(t.text);
+            else if (t.kind == Term::Setting) out += "QString::fromUtf8(" + o_.settingsNamespace + "::" + t.text + ")";
+            else out += "ns_" + t.text + "()";
+        }
+        return out.empty() ? "QString()" : out;
+    }
+    std::string attributes(const ParamReg& r) const {
+        if (!r.ns.empty() && !r.items.empty())
+            return "QStringLiteral(\"[Namespace=\\\"\") + ns_" + r.ns + "() + " +
+                   qstr("\", ArrayItemName=\"" + r.items + "\"]");
+        if (!r.ns.empty()) return "QStringLiteral(\"[Namespace=\\\"\") + ns_" + r.ns + "() + " + qstr("\"]");
+        if (!r.items.empty()) return qstr("[ArrayItemName=\"" + r.items + "\"]");
+        return "QString()";
+    }
+
+    void classDefinition(std::ostream& h, const Decl& d) const;
+    void interfaceDefinition(std::ostream& h, const Interface& intf) const;
+    void classMembers(std::ostream& s, const Decl& d) const;
+    void typeInfo(std::ostream& s) const;
+    void registration(std::ostream& s) const;
+
+    const Model& m_;
+    const EmitOptions& o_;
+    std::string unitNs_;
+};
+
+void Emitter::header(std::ostream& h) {
+    h << "// Generated by soapgen from " << o_.sourceName << ". Do not edit.\n"
+      << "#pragma once\n\n"
+      << "#include \"platform/soap/invokable.h\"\n"
+      << "#include \"platform/soap/remotable.h\"\n"
+      << "#include \"platform/soap/soap_header.h\"\n"
+      << "#include \"platform/soap/type_info.h\"\n"
+      << "#include \"platform/soap/xs_values.h\"\n\n"
+      << "#include <QString>\n#include <QVariant>\n#include <memory>\n#include <vector>\n\n"
+      << "namespace " << o_.cppNamespace << "::" << m_.unit << " {\n\n";
+
+    // Every class is declared ahead of the definitions, so properties may refer to any of them.
+    for (const Decl& d : m_.decls)
+        if (d.kind == DeclKind::Class) h << "class " << d.name << ";\n";
+    h << "\n";
+    for (const Decl& d : m_.decls) {
+        if (d.kind != DeclKind::Enum) continue;
+        h << "enum class " << d.name << " {";
+        for (size_t i = 0; i < d.members.size(); ++i) h << (i ? ", " : " ") << cxxName(d.members[i]);
+        h << " };\n";
+    }
+    for (const Decl& d : m_.decls)
+        if (d.kind == DeclKind::Text) h << "using " << d.name << " = QString;\n";
+    for (const Decl& d : m_.decls)
+        if (d.kind == DeclKind::Array) h << "using " << d.name << " = std::vector<" << type(d.element) << ">;\n";
+    h << "\n";
+
+    // Class definitions, each after its base.
+    std::set<std::string> done;
+    size_t remaining = 0;
+    for (const Decl& d : m_.decls) remaining += d.kind == DeclKind::Class;
+    while (remaining > 0) {
+        for (const Decl& d : m_.decls) {
+            if (d.kind != DeclKind::Class || done.count(d.name)) continue;
+            if (d.baseDecl && !done.count(d.baseDecl->name)) continue;
+            classDefinition(h, d);
+            done.insert(d.name);
+            --remaining;
+        }
+    }
+    for (const Interface& intf : m_.interfaces) interfaceDefinition(h, intf);
+
+    h << "/// The unit's initialization: registers its interfaces and types with the SOAP runtime the\n"
+      << "/// first time it runs (run-once counter) and returns true; later calls do nothing and\n"
+      << "/// return false.\n"
+      << "bool Initialization();\n"
+      << "/// The unit's finalization: steps the run-once counter back; withdraws nothing.\n"
+      << "void Finalization();\n\n"
+      << "namespace meta {\n";
+    for (const Decl& d : m_.decls) h << "extern const soap::TypeInfo " << d.name << ";\n";
+    for (const Interface& intf : m_.interfaces) h << "extern const soap::InterfaceInfo " << intf.name << ";\n";
+    h << "} // namespace meta\n\n} // namespace " << o_.cppNamespace << "::" << m_.unit << "\n";
+}
+
+void Emitter::classDefinition(std::ostream& h, const Decl& d) const {
+    h << "class " << d.name << " : public " << baseClass(d) << " {\npublic:\n";
+    if (ownsObjects(d)) h << "    ~" << d.name << "() override;\n";
+    for (const Property& p : d.props) {
+        const bool optional = p.flags & 0x1;
+        const std::string name = getter(p, d), field = "F" + p.name, t = type(p.type);
+        const std::string mark = optional ? " " + field + "_Specified = true;" : "";
+        if (isObject(p.type)) {
+            h << "    " << t << " " << name << "() const { return " << field << "; }\n"
+              << "    std::unique_ptr<" << objectClass(p.type) << "> Set" << p.name << "(" << t << " Value);\n";
+        } else if (isObjectArray(p.type)) {
+            h << "    const " << t << "& " << name << "() const { return " << field << "; }\n"
+              << "    std::vector<std::unique_ptr<" << objectClass(p.type.decl->element) << ">> Set" << p.name
+              << "(const " << t << "& Value);\n";
+        } else {
+            h << "    " << inParam(p.type) << " " << name << "() const { return " << field << "; }\n"
+              << "    void Set" << p.name << "(" << inParam(p.type) << " Value) { " << field << " = Value;" << mark
+              << " }\n";
+        }
+        if (optional) h << "    bool Has" << p.name << "() const { return " << field << "_Specified; }\n";
+    }
+    if (!d.props.empty()) h << "\nprivate:\n";
+    for (const Property& p : d.props) {
+        h << "    " << type(p.type) << " F" << p.name << "{};\n";
+        if (p.flags & 0x1) h << "    bool F" << p.name << "_Specified = false;\n";
+    }
+    h << "};\n\n";
+}
+
+void Emitter::interfaceDefinition(std::ostream& h, const Interface& intf) const {
+    h << "class " << intf.name << " : public soap::IInvokable {\npublic:\n";
+    for (const Operation& op : intf.ops) {
+        const std::string name = isReserved(op.name) || op.name == intf.name ? op.name + "_" : op.name;
+        h << "    virtual " << (op.hasResult ? type(op.result) : "void") << " " << name << "(";
+        for (size_t i = 0; i < op.params.size(); ++i) {
+            const Param& p = op.params[i];
+            h << (i ? ", " : "")
+              << (p.direction == Direction::In ? inParam(p.type) : type(p.type) + "&") << " " << cxxName(p.name);
+        }
+        h << ") = 0;\n";
+    }
+    h << "};\n\n";
+}
+
+void Emitter::classMembers(std::ostream& s, const Decl& d) const {
+    if (ownsObjects(d)) {
+        // Arrays of objects first, then single objects, each group in declaration order.
+        s << d.name << "::~" << d.name << "() {\n";
+        for (const Property& p : d.props)
+            if (isObjectArray(p.type)) s << "    soap::FreeArray(F" << p.name << ");\n";
+        for (const Property& p : d.props)
+            if (isObject(p.type)) s << "    soap::FreeObject(F" << p.name << ");\n";
+        s << "}\n\n";
+    }
+    for (const Property& p : d.props) {
+        const std::string mark = (p.flags & 0x1) ? "    F" + p.name + "_Specified = true;\n" : "";
+        if (isObject(p.type)) {
+            s << "std::unique_ptr<" << objectClass(p.type) << "> " << d.name << "::Set" << p.name << "("
+              << type(p.type) << " Value) {\n"
+              << mark << "    return soap::ReplaceObject(F" << p.name << ", Value);\n}\n\n";
+        } else if (isObjectArray(p.type)) {
+            s << "std::vector<std::unique_ptr<" << objectClass(p.type.decl->element) << ">> " << d.name
+              << "::Set" << p.name << "(const " << type(p.type) << "& Value) {\n"
+              << mark << "    return soap::ReplaceArray(F" << p.name << ", Value);\n}\n\n";
+        }
+    }
+}
+
+void Emitter::typeInfo(std::ostream& s) const {
+    const std::string unit = literal(m_.unit);
+    s << "namespace {\nnamespace gen {\n\n";
+    for (const Decl& d : m_.decls) {
+        if (d.kind == DeclKind::Class) {
+            s << "soap::TRemotable* create_" << d.name << "() { return new " << qual(d.name) << "; }\n";
+            if (!d.props.empty()) {
+                s << "constinit const soap::PropInfo props_" << d.name << "[] = {\n";
+                for (const Property& p : d.props)
+                    s << "    {" << literal(p.name) << ", " << metaRef(p.type) << ", 0x" << std::hex << p.flags
+                      << std::dec << "},\n";
+                s << "};\n";
+            }
+        } else if (d.kind == DeclKind::Enum) {
+            s << "constinit const char* const members_" << d.name << "[] = {";
+            for (size_t i = 0; i < d.members.size(); ++i) s << (i ? ", " : "") << literal(d.members[i]);
+            s << "};\n";
+        }
+    }
+    for (const Interface& intf : m_.interfaces) {
+        for (const Operation& op : intf.ops) {
+            if (op.params.empty()) continue;
+            s << "constinit const soap::ParamDesc params_" << intf.name << "_" << op.name << "[] = {\n";
+            for (const Param& p : op.params)
+                s << "    {" << literal(p.name) << ", " << metaRef(p.type) << ", soap::ParamDirection::"
+                  << (p.direction == Direction::In ? "In" : p.direction == Direction::InOut ? "InOut" : "Out")
+                  << "},\n";
+            s << "};\n";
+        }
+        if (intf.ops.empty()) continue;
+        s << "constinit const soap::MethodDesc methods_" << intf.name << "[] = {\n";
+        for (const Operation& op : intf.ops)
+            s << "    {" << literal(op.name) << ", "
+              << (op.params.empty() ? "nullptr" : "params_" + intf.name + "_" + op.name) << ", " << op.params.size()
+              << ", " << (op.hasResult ? metaRef(op.result) : "nullptr") << "},\n";
+        s << "};\n";
+    }
+    s << "\n} // namespace gen\n} // namespace\n\n"
+      << "namespace " << o_.cppNamespace << "::" << m_.unit << "::meta {\n\n";
+    for (const Decl& d : m_.decls) {
+        s << "constinit const soap::TypeInfo " << d.name << "{";
+        switch (d.kind) {
+        case DeclKind::Class:
+            s << "soap::TypeKind::Class, " << literal(d.name) << ", " << unit << ", " << baseMeta(d) << ", "
+              << (d.props.empty() ? "nullptr" : "::gen::props_" + d.name) << ", " << d.props.size()
+              << ", nullptr, 0, &::gen::create_" << d.name;
+            break;
+        case DeclKind::Array:
+            s << "soap::TypeKind::Array, " << literal(d.name) << ", " << unit << ", " << metaRef(d.element);
+            break;
+        case DeclKind::Enum:
+            s << "soap::TypeKind::Enumeration, " << literal(d.name) << ", " << unit << ", nullptr, nullptr, 0, "
+              << "::gen::members_" << d.name << ", " << d.members.size();
+            break;
+        case DeclKind::Text:
+            s << "soap::TypeKind::Text, " << literal(d.name) << ", " << unit << ", &soap::meta::String";
+            break;
+        }
+        s << "};\n";
+    }
+    for (const Interface& intf : m_.interfaces)
+        s << "constinit const soap::InterfaceInfo " << intf.name << "{" << literal(intf.name) << ", " << unit << ", "
+          << literal(intf.guid) << ", " << (intf.ops.empty() ? "nullptr" : "::gen::methods_" + intf.name) << ", "
+          << intf.ops.size() << "};\n";
+    s << "\n} // namespace " << o_.cppNamespace << "::" << m_.unit << "::meta\n\n";
+}
+
+void Emitter::registration(std::ostream& s) const {
+    s << "namespace {\n\nint InitializationCount = 0;\n\n";
+    for (const Namespace& ns : m_.namespaces)
+        s << "QString ns_" << ns.alias << "() { return " << value(ns.value) << "; }\n";
+    s << "\n";
+
+    if (!m_.interfaces.empty()) {
+        s << "void RegisterInterfaces(soap::TInvokableClassRegistry& inv) {\n";
+        for (const Interface& intf : m_.interfaces) {
+            s << "    inv.RegisterInterface(meta::" << intf.name << ", ns_" << intf.ns << "(), "
+              << (intf.hasEncoding ? qstr(intf.encoding) : "QString()") << ", QString(), QString());\n";
+            if (intf.hasAction)
+                s << "    inv.RegisterDefaultSOAPAction(meta::" << intf.name << ", " << value(intf.action) << ");\n";
+            if (intf.document) s << "    inv.RegisterInvokeOptions(meta::" << intf.name << ", soap::ioDocument);\n";
+        }
+        for (const Interface& intf : m_.interfaces)
+            for (const Header& h : intf.headers)
+                s << "    inv.RegisterHeaderClass(meta::" << intf.name << ", meta::" << h.className << ", "
+                  << qstr(h.name) << ", ns_" << h.ns << "(), soap::THeaderMethodType::" << h.methodType << ", "
+                  << (h.required ? "true" : "false") << ");\n";
+        for (const Interface& intf : m_.interfaces) {
+            for (const Operation& op : intf.ops) {
+                const std::string head = "(meta::" + intf.name + ", " + qstr(op.name) + ", ";
+                if (op.hasInfo)
+                    s << "    inv.RegisterMethodInfo" << head << "QString(), "
+                      << qstr("[ReturnName=\"" + op.returnName + "\"]") << ", " << op.resultFlags << ");\n";
+                for (const Param& p : op.params)
+                    if (p.reg.present)
+                        s << "    inv.RegisterParamInfo" << head << qstr(p.name) << ", QString(), "
+                          << attributes(p.reg) << ", " << p.reg.flags << ");\n";
+                if (op.resultReg.present)
+                    s << "    inv.RegisterParamInfo" << head << qstr(op.returnName) << ", QString(), "
+                      << attributes(op.resultReg) << ", " << op.resultReg.flags << ");\n";
+            }
+        }
+        s << "}\n\n";
+    }
+
+    size_t procedures = 0;
+    for (size_t first = 0; first < m_.decls.size(); first += kTypesPerProcedure) {
+        s << "void RegisterTypes" << ++procedures << "(soap::TRemotableTypeRegistry& rem) {\n";
+        for (size_t i = first; i < m_.decls.size() && i < first + kTypesPerProcedure; ++i) {
+            const Decl& d = m_.decls[i];
+            const std::string ext = d.xmlName != d.name ? qstr(d.xmlName) : "QString()";
+            if (d.kind == DeclKind::Class) {
+                s << "    rem.RegisterXSClass(meta::" << d.name << ", ns_" << d.ns << "(), " << qstr(d.name) << ", "
+                  << ext << ", false, soap::TObjMultiOptions::ocDefault);\n";
+                for (const Property& p : d.props)
+                    if (p.hasItems)
+                        s << "    rem.RegisterExternalPropName(meta::" << d.name << ", " << qstr(p.name) << ", "
+                          << qstr("[ArrayItemName=\"" + p.items + "\"]") << ");\n";
+            } else {
+                s << "    rem.RegisterXSInfo(meta::" << d.name << ", ns_" << d.ns << "(), " << qstr(d.name) << ", "
+                  << ext << ");\n";
+            }
+        }
+        s << "}\n\n";
+    }
+    s << "} // namespace\n\n"
+      << "bool Initialization() {\n"
+      << "    if (InitializationCount-- != 0) return false;\n";
+    if (!m_.interfaces.empty()) s << "    RegisterInterfaces(soap::InvRegistry());\n";
+    for (size_t i = 1; i <= procedures; ++i) s << "    RegisterTypes" << i << "(soap::RemClassRegistry());\n";
+    s << "    return true;\n}\n\nvoid Finalization() { ++InitializationCount; }\n\n";
+}
+
+void Emitter::source(std::ostream& s) {
+    bool settings = false;
+    for (const Namespace& ns : m_.namespaces)
+        for (const Term& t : ns.value) settings |= t.kind == Term::Setting;
+    for (const Interface& intf : m_.interfaces)
+        for (const Term& t : intf.action) settings |= t.kind == Term::Setting;
+
+    s << "// Generated by soapgen from " << o_.sourceName << ". Do not edit.\n"
+      << "#include \"" << o_.includeAs << "\"\n\n"
+      << "#include \"platform/soap/invokable_registry.h\"\n"
+      << "#include \"platform/soap/remotable_registry.h\"\n";
+    if (settings) s << "#include \"" << o_.settingsInclude << "\"\n";
+    s << "\n";
+    typeInfo(s);
+    s << "namespace " << o_.cppNamespace << "::" << m_.unit << " {\n\n";
+    for (const Decl& d : m_.decls)
+        if (d.kind == DeclKind::Class) classMembers(s, d);
+    registration(s);
+    s << "} // namespace " << o_.cppNamespace << "::" << m_.unit << "\n";
+}
+
+} // namespace
+
+void emit(const Model& model, const EmitOptions& options, std::ostream& header, std::ostream& source) {
+    Emitter e(model, options);
+    e.header(header);
+    e.source(source);
+}
+
+} // namespace soapgen

@@ -1,0 +1,81 @@
+// soapgen: turns a service-model description into C++ (see format.md).
+//
+//   soapgen MODEL --header OUT.h --source OUT.cpp --include-as PATH [--namespace NS]
+//           [--settings-include PATH] [--settings-namespace NS]
+//
+// The unit a description declares must be named as the description's file. On a fault the tool
+// prints "MODEL:LINE: error: REASON", writes nothing and exits with status 1.
+#include "checker.h"
+#include "emitter.h"
+#include "error.h"
+#include "parser.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: soapgen MODEL --header OUT.h --source OUT.cpp --include-as PATH [--namespace NS]\n"
+                 "               [--settings-include PATH] [--settings-namespace NS]\n";
+    return 2;
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return bool(out);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string modelPath;
+    std::map<std::string, std::string> opts;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--", 0) == 0) {
+            if (i + 1 >= argc) return usage();
+            opts[arg.substr(2)] = argv[++i];
+        } else if (modelPath.empty()) {
+            modelPath = arg;
+        } else {
+            return usage();
+        }
+    }
+    if (modelPath.empty() || !opts.count("header") || !opts.count("source") || !opts.count("include-as"))
+        return usage();
+
+    std::ifstream in(modelPath, std::ios::binary);
+    if (!in) {
+        std::cerr << modelPath << ": error: cannot read the file\n";
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+
+    soapgen::EmitOptions options;
+    options.includeAs = opts["include-as"];
+    options.sourceName = std::filesystem::path(modelPath).filename().string();
+    if (opts.count("namespace")) options.cppNamespace = opts["namespace"];
+    if (opts.count("settings-include")) options.settingsInclude = opts["settings-include"];
+    if (opts.count("settings-namespace")) options.settingsNamespace = opts["settings-namespace"];
+
+    std::ostringstream header, source;
+    try {
+        soapgen::Model model = soapgen::parse(text.str(), modelPath);
+        soapgen::check(model, std::filesystem::path(modelPath).stem().string());
+        soapgen::emit(model, options, header, source);
+    } catch (const soapgen::Error& e) {
+        std::cerr << modelPath << ":" << e.line << ": error: " << e.what() << "\n";
+        return 1;
+    }
+    if (!writeFile(opts["header"], header.str()) || !writeFile(opts["source"], source.str())) {
+        std::cerr << modelPath << ": error: cannot write the generated files\n";
+        return 1;
+    }
+    return 0;
+}

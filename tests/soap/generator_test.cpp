@@ -1,0 +1,114 @@
+// soapgen on model descriptions with faults: each must fail with the line and reason, and write
+// nothing; a sound description must pass.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GeneratorRun {
+    int exitCode;
+    QString errors;
+    bool wroteFiles;
+};
+
+GeneratorRun runGenerator(const QString& unit, const char* description) {
+    QTemporaryDir dir;
+    const QString model = dir.filePath(unit + ".svc");
+    QFile file(model);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(description);
+    file.close();
+    QProcess process;
+    process.start(QStringLiteral(SOAPGEN_PATH),
+                  {model, "--header", dir.filePath("out.h"), "--source", dir.filePath("out.cpp"), "--include-as",
+                   "out.h"});
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError()),
+            QFile::exists(dir.filePath("out.h")) || QFile::exists(dir.filePath("out.cpp"))};
+}
+
+struct BadModel {
+    const char* name;
+    const char* description;
+    const char* where;  ///< ":LINE:" expected in the message
+    const char* reason; ///< part of the message
+};
+
+class BadModelTest : public ::testing::TestWithParam<BadModel> {};
+
+TEST_P(BadModelTest, FailsWithLineAndReasonAndWritesNothing) {
+    const GeneratorRun run = runGenerator("Bad", GetParam().description);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains(QLatin1String(GetParam().where))) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(QLatin1String(GetParam().reason))) << run.errors.toStdString();
+    EXPECT_FALSE(run.wroteFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadModelTest,
+    ::testing::Values(
+        BadModel{"DuplicateClass",
+                 "unit Bad\nnamespace n = \"urn:n\"\ncomplex \"A\" in n as Pessoa2\ncomplex \"B\" in n as Pessoa2\n",
+                 ":4:", "duplicate name 'Pessoa2' in unit Bad"},
+        BadModel{"ElementClashesWithArray",
+                 "unit Bad\nnamespace n = \"urn:n\"\narray \"Pedido\" in n of text\n"
+                 "complex \"Pedido\" in n as Pedido2 element Pedido\n",
+                 ":4:", "duplicate name 'Pedido'"},
+        BadModel{"UnknownKind",
+                 "unit Bad\nnamespace n = \"urn:n\"\ncomplex \"A\" in n\n  x text; y Missing2\n", ":4:",
+                 "unknown kind 'Missing2'"},
+        BadModel{"UnknownArrayElement", "unit Bad\nnamespace n = \"urn:n\"\narray \"A\" in n of Nowhere\n", ":3:",
+                 "unknown kind 'Nowhere'"},
+        BadModel{"UnknownBase", "unit Bad\nnamespace n = \"urn:n\"\ncomplex \"A\" in n base VO\n", ":3:",
+                 "unknown base class 'VO'"},
+        BadModel{"UnknownNamespace", "unit Bad\ncomplex \"A\" in nowhere\n", ":2:", "unknown namespace 'nowhere'"},
+        BadModel{"UnknownParameterKind",
+                 "unit Bad\nnamespace n = \"urn:n\"\ninterface I {A6A849BF-5D18-B19D-674A-39B261FB9539} in n\n"
+                 "  op(a: Nothing) -> text\n",
+                 ":4:", "unknown kind 'Nothing'"},
+        BadModel{"HeaderIsNoHeaderClass",
+                 "unit Bad\nnamespace n = \"urn:n\"\ncomplex \"H\" in n\n"
+                 "interface I {A6A849BF-5D18-B19D-674A-39B261FB9539} in n\n  header H \"H\" in n hmtAll notrequired\n",
+                 ":5:", "header class 'H'"},
+        BadModel{"InheritanceCycle",
+                 "unit Bad\nnamespace n = \"urn:n\"\ncomplex \"A\" in n base B\ncomplex \"B\" in n base A\n", ":",
+                 "derives from itself"},
+        BadModel{"ItemsOnScalar", "unit Bad\nnamespace n = \"urn:n\"\ncomplex \"A\" in n\n  x text [items \"y\"]\n",
+                 ":4:", "has an item name but is no array"},
+        BadModel{"MemberClash", "unit Bad\nnamespace n = \"urn:n\"\ncomplex \"A\" in n\n  Status text; SetStatus int32\n",
+                 ":4:", "clashes with property 'Status'"},
+        BadModel{"DuplicateOperation",
+                 "unit Bad\nnamespace n = \"urn:n\"\ninterface I {A6A849BF-5D18-B19D-674A-39B261FB9539} in n\n"
+                 "  op() -> text\n  op(a: text) -> text\n",
+                 ":5:", "operation 'op' is declared twice"},
+        BadModel{"ResultWithoutReturnName",
+                 "unit Bad\nnamespace n = \"urn:n\"\ninterface I {A6A849BF-5D18-B19D-674A-39B261FB9539} in n\n"
+                 "  op() -> text [param flags 4]\n",
+                 ":4:", "needs method information"},
+        BadModel{"BadGuid", "unit Bad\nnamespace n = \"urn:n\"\ninterface I {not-a-guid} in n\n", ":3:",
+                 "is not a GUID"},
+        BadModel{"MissingIn", "unit Bad\nnamespace n = \"urn:n\"\ncomplex \"A\" n\n", ":3:", "expected 'in'"},
+        BadModel{"UnclosedParenthesis",
+                 "unit Bad\nnamespace n = \"urn:n\"\ninterface I {A6A849BF-5D18-B19D-674A-39B261FB9539} in n\n"
+                 "  op(a: text\n",
+                 ":", "unclosed parenthesis"},
+        BadModel{"UnitNamedOtherwise", "unit Other\n", ":1:", "file named for 'Bad'"},
+        BadModel{"KeywordAsClassName", "unit Bad\nnamespace n = \"urn:n\"\ncomplex \"class\" in n\n", ":3:",
+                 "not a valid class or type name"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Generator, ASoundDescriptionPasses) {
+    const GeneratorRun run = runGenerator("Good", "unit Good\nnamespace n = \"urn:n\"\n"
+                                         "defaults [optional, nillable] [optional]\n"
+                                         "complex \"A\" in n as A2 element A\n  x text; self A2\n"
+                                         "array \"ArrayOfA\" in n of A2\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.wroteFiles);
+}
+
+} // namespace
