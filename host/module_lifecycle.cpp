@@ -12,8 +12,9 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
+#include "services/registration.h"
 
-#include <QLocale>
+#include <QApplication>
 
 namespace host {
 namespace {
@@ -38,6 +39,16 @@ int languageOf(const QStringList& params) {
     return 1;
 }
 } // namespace
+
+void CarregaModulo() {
+    services::InicializaServicos();
+    if (QApplication::instance()) InicializaModulo();
+}
+
+void DescarregaModulo() {
+    if (QApplication::instance()) freeApplicationOwned();
+    services::FinalizaServicos();
+}
 
 void InicializaModulo() {
     if (started) return;

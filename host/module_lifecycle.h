@@ -9,6 +9,11 @@ class TF_ApuracaoPisCofins;
 
 namespace host {
 
+/// Library load: the units' own initialisation (the service models register with the SOAP runtime), then
+/// start-up when the host already has its application object (otherwise the first DBSync runs it).
+void CarregaModulo();
+/// Library unload: forms still owned by the application, then the units' finalisation in reverse order.
+void DescarregaModulo();
 /// Start-up: creates the global search forms, the error form and the data module, in that order.
 void InicializaModulo();
 /// Takes over the host's session: parameters and language from the session table.

@@ -7,6 +7,7 @@
 #include "forms/base/pesquisa_global.h"
 #include "platform/core/clock.h"
 #include "platform/core/errors.h"
+#include "platform/soap/invokable_registry.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
 #include "tests/support/ui_script.h"
@@ -124,6 +125,17 @@ TEST_F(Module, LibExitFreesInOrder) {
     EXPECT_EQ(DataModule_Library, nullptr);
     EXPECT_EQ(F_Erro, nullptr);
     host::InicializaModulo();  // for TearDown
+}
+
+TEST(ModuleLoad, RegistersTheServiceModelsBeforeStartUp) {
+    host::CarregaModulo();
+    EXPECT_TRUE(host::moduleStarted());  // the test has its application object
+    EXPECT_NE(soap::InvRegistry().GetInterfaceByName("ISDMCep"), nullptr);
+    host::CarregaModulo();  // a second load registers nothing twice and keeps the globals
+    EXPECT_TRUE(F_Erro);
+    host::LibExit();
+    host::DescarregaModulo();
+    EXPECT_NE(soap::InvRegistry().GetInterfaceByName("ISDMCep"), nullptr);  // unload withdraws nothing
 }
 
 TEST_F(Module, UnhandledErrorsReachTheErrorForm) {
