@@ -49,6 +49,7 @@ void install(db::Connection& conn, const QString& user) {
     registerTextCode(conn);
     registerErrorCode(conn);
     registerSequenceCode(conn);
+    registerInconsistenciaContabilCode(conn);
     registerApuracaoCode(conn);
 }
 

@@ -30,6 +30,7 @@ void registerSessionCode(db::Connection& conn);
 void registerTextCode(db::Connection& conn);
 void registerErrorCode(db::Connection& conn);
 void registerSequenceCode(db::Connection& conn);
+void registerInconsistenciaContabilCode(db::Connection& conn);
 void registerApuracaoCode(db::Connection& conn);
 
 } // namespace erpdb

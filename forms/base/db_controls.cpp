@@ -54,7 +54,7 @@ void TDBGrid::applyVisibility() {
     db::Dataset* ds = dataset();
     for (int c = 0; c < model_->columnCount(); ++c) {
         const db::FieldDef& d = ds->fieldDef(c);
-        setColumnHidden(c, !d.visible || d.name.compare("ROWID", Qt::CaseInsensitive) == 0);
+        setColumnHidden(c, !d.visible || (HideRowId && d.name.compare("ROWID", Qt::CaseInsensitive) == 0));
     }
     if (ds && ds->active() && ds->recNo() >= 0) {
         const QSignalBlocker block(selectionModel());

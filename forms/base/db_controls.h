@@ -18,6 +18,8 @@ public:
 
     /// Read-only grids never start editing (the forms edit through their own controls anyway).
     bool ReadOnly = true;
+    /// Columns named ROWID are not shown.
+    bool HideRowId = true;
 
     /// The field name of a model column ("" when out of range).
     QString fieldNameOf(int column) const;

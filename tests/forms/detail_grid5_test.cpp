@@ -1,0 +1,280 @@
+// The record editor: new, change, view and delete on a small table; failing saves; the read-only lock; the
+// close prompt.
+#include "forms/base/db_controls.h"
+#include "forms/base/detail_grid5.h"
+#include "tests/forms/forms_fixture.h"
+
+#include <QApplication>
+
+using namespace forms_test;
+using testing_ui::ScriptedMessages;
+using testing_ui::ScriptedModals;
+
+namespace {
+
+class ProdutoEditor : public TF_DetailGrid5 {
+public:
+    ProdutoEditor() {
+        setObjectName("F_ProdutoEditor");
+        E_CODIGO = new TDBEdit(ClientArea());
+        E_CODIGO->setObjectName("E_CODIGO");
+        E_DESCRICAO = new TDBEdit(ClientArea());
+        E_DESCRICAO->setObjectName("E_DESCRICAO");
+        Grade = new TDBGrid(ClientArea());
+        Grade->setObjectName("Grade");
+        Grade->ReadOnly = false;
+        ClientLayout()->addWidget(E_CODIGO);
+        ClientLayout()->addWidget(E_DESCRICAO);
+        ClientLayout()->addWidget(Grade);
+        FirstTabField = E_CODIGO;
+    }
+    void FormShow() override {
+        ++shows;
+        E_CODIGO->bind(MainTable, "CODIGO");
+        E_DESCRICAO->bind(MainTable, "DESCRICAO");
+    }
+    TDBEdit* E_CODIGO;
+    TDBEdit* E_DESCRICAO;
+    TDBGrid* Grade;
+    int shows = 0;
+};
+
+/// Types into an edit and leaves it (the value reaches the field).
+void type(TDBEdit* e, const QString& text) {
+    e->setText(text);
+    e->writeToField();
+}
+
+class DetailGrid5Test : public FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        q = produtos();
+        q->open();
+        editor = std::make_unique<ProdutoEditor>();
+    }
+    void TearDown() override {
+        editor.reset();
+        q.reset();
+        FormsTest::TearDown();
+    }
+    std::unique_ptr<db::Query> q;
+    std::unique_ptr<ProdutoEditor> editor;
+};
+
+TEST_F(DetailGrid5Test, NewChangeViewAndDeleteReachTheTable) {
+    ScriptedMessages msgs;
+    ScriptedModals modals;
+    modals.drivers.push_back([&](QDialog&) {
+        type(editor->E_CODIGO, "20");
+        editor->E_DESCRICAO->setFocus();
+        editor->E_DESCRICAO->setText("SAL");  // still in the edit: the save writes it
+        editor->B_Grava->click();
+        EXPECT_FALSE(editor->isVisible());
+        return 0;
+    });
+    editor->NovoRegistro(*q);
+    EXPECT_EQ(descricao(20), "SAL");
+    EXPECT_EQ(q->state(), db::Dataset::State::Browse);
+    EXPECT_FALSE(q->updatesPending());
+
+    ASSERT_TRUE(q->locate("CODIGO", db::Value(2)));
+    modals.drivers.push_back([&](QDialog&) {
+        EXPECT_EQ(editor->E_DESCRICAO->text(), "FEIJAO");
+        type(editor->E_DESCRICAO, "FEIJAO PRETO");
+        editor->B_Grava->click();
+        return 0;
+    });
+    editor->AlteraRegistro(*q);
+    EXPECT_EQ(descricao(2), "FEIJAO PRETO");
+
+    modals.drivers.push_back([&](QDialog&) {
+        EXPECT_FALSE(editor->B_Grava->isEnabled());
+        EXPECT_FALSE(editor->B_Novo->isEnabled());
+        EXPECT_FALSE(editor->Grava1->isEnabled());
+        EXPECT_EQ(editor->E_DESCRICAO->text(), "FEIJAO PRETO");
+        return 0;
+    });
+    editor->ConsultaRegistro(*q);
+    EXPECT_TRUE(editor->B_Grava->isEnabled());
+    EXPECT_TRUE(editor->Novo1->isEnabled());
+
+    msgs.answers = {ui::MsgResult::No};
+    editor->ExcluiRegistro(*q, true);
+    EXPECT_EQ(msgs.texts().value(0), "Deseja excluir registro?");
+    EXPECT_EQ(count("CODIGO = 2"), 1);
+    editor->ExcluiRegistro(*q, false, ui::MsgResult::No);
+    EXPECT_EQ(count("CODIGO = 2"), 1);
+    EXPECT_FALSE(erp->conn->inTransaction());
+    msgs.answers = {ui::MsgResult::Yes};
+    bool committedDeletion = false;
+    editor->OnCommit = [&](bool deleting) { committedDeletion = deleting && erp->conn->inTransaction(); };
+    editor->ExcluiRegistro(*q, true);
+    EXPECT_EQ(count("CODIGO = 2"), 0);
+    EXPECT_TRUE(committedDeletion);
+    EXPECT_FALSE(erp->conn->inTransaction());
+}
+
+TEST_F(DetailGrid5Test, FailingSaveRollsBackAndKeepsTheTypedValues) {
+    ScriptedMessages msgs;
+    ScriptedModals modals;
+    QString shownError;
+    modals.drivers.push_back([&](QDialog&) {
+        type(editor->E_CODIGO, "21");
+        editor->B_Grava->click();  // no description: the insert fails
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(q->state(), db::Dataset::State::Edit);
+        EXPECT_EQ(q->fieldByName("CODIGO").asInteger(), 21);
+        EXPECT_EQ(editor->E_CODIGO->text(), "21");
+        EXPECT_FALSE(erp->conn->inTransaction());
+        EXPECT_EQ(count("CODIGO = 21"), 0);
+        type(editor->E_DESCRICAO, "SAL GROSSO");
+        editor->B_Grava->click();
+        EXPECT_FALSE(editor->isVisible());
+        return 0;
+    });
+    modals.drivers.push_back(captureError(shownError));  // the error form, opened from inside the first driver
+    editor->NovoRegistro(*q);
+    EXPECT_EQ(shownError, "Informe a descrição do produto.");
+    EXPECT_EQ(descricao(21), "SAL GROSSO");
+}
+
+TEST_F(DetailGrid5Test, OnCommitRunsInsideTheTransactionAndItsFailureRollsBack) {
+    ScriptedModals modals;
+    ScriptedMessages msgs;
+    editor->OnCommit = [&](bool) {
+        EXPECT_TRUE(erp->conn->inTransaction());
+        throw core::Error("falha no OnCommit");
+    };
+    ASSERT_TRUE(q->locate("CODIGO", db::Value(1)));
+    editor->MainTable = q.get();
+    q->edit();
+    q->fieldByName("DESCRICAO").setValue(db::Value("ARROZ INTEGRAL"));
+    EXPECT_THROW(editor->Grava(), core::Error);
+    EXPECT_FALSE(erp->conn->inTransaction());
+    EXPECT_EQ(descricao(1), "ARROZ");
+    EXPECT_EQ(q->state(), db::Dataset::State::Edit);
+    EXPECT_EQ(q->fieldByName("DESCRICAO").asString(), "ARROZ INTEGRAL");
+}
+
+TEST_F(DetailGrid5Test, WithoutTheUpdateRightTheFormIsLockedAndGivenBackLater) {
+    ScriptedMessages msgs;
+    ScriptedModals modals;
+    setRights(0, 1, 0);
+    ASSERT_TRUE(q->locate("CODIGO", db::Value(1)));
+    editor->Grava1->setEnabled(true);
+    modals.drivers.push_back([&](QDialog& form) {
+        QApplication::setActiveWindow(&form);
+        QApplication::sendEvent(&form, new QEvent(QEvent::WindowActivate));
+        EXPECT_TRUE(editor->NO_Update);
+        EXPECT_FALSE(editor->B_Novo->isEnabled());
+        EXPECT_FALSE(editor->B_Grava->isEnabled());
+        EXPECT_TRUE(editor->B_Sair->isEnabled());
+        EXPECT_FALSE(editor->Novo1->isEnabled());
+        EXPECT_FALSE(editor->Grava1->isEnabled());
+        EXPECT_FALSE(editor->Adiciona1->isEnabled());
+        EXPECT_TRUE(editor->Sair1->isEnabled());
+        EXPECT_TRUE(editor->Grade->ReadOnly);
+        type(editor->E_DESCRICAO, "NAO PODE");
+        editor->B_Sair->click();  // nothing is asked
+        EXPECT_FALSE(editor->isVisible());
+        return 0;
+    });
+    editor->AlteraRegistro(*q);
+    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_EQ(descricao(1), "ARROZ");
+    EXPECT_EQ(q->state(), db::Dataset::State::Browse);
+    EXPECT_GE(editor->lockedCount(), 8);  // B_Novo, B_Grava, 5 menu items, the grid (and the edits' own actions)
+
+    // With the right again, a change run starts unlocked and the show handler is back.
+    setRights(0, 0, 0);
+    const int shows = editor->shows;
+    modals.drivers.push_back([&](QDialog&) {
+        EXPECT_TRUE(editor->B_Grava->isEnabled());
+        EXPECT_TRUE(editor->Grava1->isEnabled());
+        EXPECT_FALSE(editor->Grade->ReadOnly);
+        return 0;
+    });
+    editor->AlteraRegistro(*q);
+    EXPECT_EQ(editor->shows, shows + 1);
+}
+
+TEST_F(DetailGrid5Test, NewRecordGivesBackWhatAReadOnlyRunLocked) {
+    ScriptedMessages msgs;
+    ScriptedModals modals;
+    setRights(0, 1, 0);
+    editor->B_Novo->setEnabled(false);  // a state of the form's own, to be given back as it was
+    modals.drivers.push_back([](QDialog&) { return 0; });
+    editor->AlteraRegistro(*q);
+    modals.drivers.push_back([&](QDialog&) {
+        EXPECT_FALSE(editor->B_Novo->isEnabled());
+        EXPECT_TRUE(editor->B_Grava->isEnabled());
+        EXPECT_TRUE(editor->Exclui1->isEnabled());
+        EXPECT_FALSE(editor->Grade->ReadOnly);
+        return 0;
+    });
+    editor->NovoRegistro(*q);
+    EXPECT_EQ(q->state(), db::Dataset::State::Browse);  // the new record left unsaved is cancelled
+}
+
+struct CloseCase {
+    ui::MsgResult answer;
+    bool staysOpen;
+    const char* stored;    // description in the table afterwards
+    const char* inMemory;  // description in the dataset afterwards
+};
+
+class ClosePrompt : public DetailGrid5Test, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosePrompt, AnswerDecidesAboutTheChanges) {
+    const CloseCase c = GetParam();
+    ScriptedMessages msgs;
+    msgs.answers = {c.answer};
+    ScriptedModals modals;
+    ASSERT_TRUE(q->locate("CODIGO", db::Value(1)));
+    modals.drivers.push_back([&](QDialog&) {
+        type(editor->E_DESCRICAO, "ARROZ PARBOILIZADO");
+        editor->B_Sair->click();
+        EXPECT_EQ(editor->isVisible(), c.staysOpen);
+        if (c.staysOpen) EXPECT_EQ(editor->E_DESCRICAO->text(), "ARROZ PARBOILIZADO");
+        return 0;
+    });
+    editor->AlteraRegistro(*q);
+    EXPECT_EQ(msgs.texts(), QStringList{"Dados alterados. Deseja gravar o registro?"});
+    EXPECT_EQ(descricao(1), c.stored);
+    EXPECT_EQ(q->fieldByName("DESCRICAO").asString(), c.inMemory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ClosePrompt,
+                         ::testing::Values(CloseCase{ui::MsgResult::Yes, false, "ARROZ PARBOILIZADO", "ARROZ PARBOILIZADO"},
+                                           CloseCase{ui::MsgResult::No, false, "ARROZ", "ARROZ"},
+                                           CloseCase{ui::MsgResult::Cancel, true, "ARROZ", "ARROZ"}));
+
+TEST_F(DetailGrid5Test, NewButtonSavesAndStartsTheNextRecordButNotWhenValidationFails) {
+    ScriptedMessages msgs;
+    ScriptedModals modals;
+    q->beforePost = [](db::Dataset& ds) {
+        if (ds.fieldByName("DESCRICAO").asString() == "RUIM") {
+            ui::showMessage(ui::MsgKind::Warning, "Descrição inválida");
+            core::abort();
+        }
+    };
+    modals.drivers.push_back([&](QDialog&) {
+        type(editor->E_CODIGO, "30");
+        type(editor->E_DESCRICAO, "RUIM");
+        editor->B_Novo->click();
+        EXPECT_EQ(q->fieldByName("CODIGO").asInteger(), 30);  // still on the record
+        type(editor->E_DESCRICAO, "BOM");
+        const int shows = editor->shows;
+        editor->B_Novo->click();
+        EXPECT_EQ(q->state(), db::Dataset::State::Insert);
+        EXPECT_TRUE(q->fieldByName("CODIGO").isNull());
+        EXPECT_EQ(editor->shows, shows + 1);  // the show handler prepared the new record
+        return 0;
+    });
+    editor->NovoRegistro(*q);
+    EXPECT_EQ(descricao(30), "BOM");
+    EXPECT_EQ(msgs.texts(), QStringList{"Descrição inválida"});
+}
+
+} // namespace
