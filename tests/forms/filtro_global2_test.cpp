@@ -1,0 +1,223 @@
+// The filter dialog: criteria by field and operator, typed literals, the trial run, replacing an earlier
+// filter, and hostile values.
+#include "forms/base/filtro_global2.h"
+#include "tests/forms/forms_fixture.h"
+
+#include <QToolButton>
+
+using namespace forms_test;
+using testing_ui::ScriptedMessages;
+using testing_ui::ScriptedModals;
+
+namespace {
+
+struct Criterio {
+    const char* conector;
+    const char* campo;
+    const char* operador;
+    const char* valor1;
+    const char* valor2;
+};
+
+class FiltroTest : public FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        q = produtos();
+        q->open();
+    }
+    void TearDown() override {
+        q.reset();
+        FormsTest::TearDown();
+    }
+    /// Runs the dialog with these criteria, confirming with OK; returns OK.
+    bool filtra(std::initializer_list<Criterio> criterios, bool confirm = true) {
+        TF_FiltroGlobal2 dialog;
+        ScriptedModals modals;
+        for (const Criterio& c : criterios) {
+            dialog.Q_Criterio.append();
+            dialog.Q_Criterio.fieldByName("CONECTOR").setValue(db::Value(c.conector));
+            dialog.Q_Criterio.fieldByName("CAMPO").setValue(db::Value(c.campo));
+            dialog.Q_Criterio.fieldByName("OPERADOR").setValue(db::Value(c.operador));
+            dialog.Q_Criterio.fieldByName("VALOR1").setValue(c.valor1 ? db::Value(c.valor1) : db::Value());
+            dialog.Q_Criterio.fieldByName("VALOR2").setValue(c.valor2 ? db::Value(c.valor2) : db::Value());
+            dialog.Q_Criterio.post();
+        }
+        modals.drivers.push_back([&](QDialog& d) {
+            (confirm ? dialog.B_OK : dialog.B_Cancela)->click();
+            return d.result();
+        });
+        ui::guarded([&] { dialog.Filtro(*q); });
+        return dialog.OK;
+    }
+    QList<std::int64_t> codigos() {
+        QList<std::int64_t> l;
+        for (int r = 0; r < q->recordCount(); ++r) l << q->valueAt(r, 0).toInt();
+        return l;
+    }
+    std::unique_ptr<db::Query> q;
+};
+
+struct FilterCase {
+    const char* name;
+    std::vector<Criterio> criterios;
+    QList<std::int64_t> codigos;
+};
+
+class FilterCases : public FiltroTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(FilterCases, SelectsTheMatchingRows) {
+    const FilterCase& c = GetParam();
+    ScriptedMessages msgs;
+    TF_FiltroGlobal2 dialog;
+    ScriptedModals modals;
+    for (const Criterio& k : c.criterios) {
+        dialog.Q_Criterio.append();
+        dialog.Q_Criterio.fieldByName("CONECTOR").setValue(db::Value(k.conector));
+        dialog.Q_Criterio.fieldByName("CAMPO").setValue(db::Value(k.campo));
+        dialog.Q_Criterio.fieldByName("OPERADOR").setValue(db::Value(k.operador));
+        dialog.Q_Criterio.fieldByName("VALOR1").setValue(k.valor1 ? db::Value(k.valor1) : db::Value());
+        dialog.Q_Criterio.fieldByName("VALOR2").setValue(k.valor2 ? db::Value(k.valor2) : db::Value());
+        dialog.Q_Criterio.post();
+    }
+    modals.drivers.push_back([&](QDialog&) { return int(QDialog::Accepted); });
+    dialog.Filtro(*q);
+    EXPECT_TRUE(dialog.OK);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(codigos(), c.codigos) << q->sqlText().toStdString();
+    EXPECT_EQ(q->sql().last(), "ORDER BY CODIGO");  // the sort stays at the end
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, FilterCases,
+    ::testing::Values(
+        FilterCase{"equal", {{"E", "CODIGO", "IGUAL", "10", nullptr}}, {10}},
+        FilterCase{"equal_or_contains",
+                   {{"E", "CODIGO", "IGUAL", "10", nullptr}, {"OU", "DESCRICAO", "CONTENDO", "EIJ", nullptr}},
+                   {2, 10}},
+        FilterCase{"and", {{"E", "VALOR", "MAIOR", "5", nullptr}, {"E", "VALOR", "MENOR IGUAL", "10.5", nullptr}}, {1, 4}},
+        FilterCase{"between_dates", {{"E", "DATA", "ENTRE", "01/01/2020", "31/01/2020"}}, {1, 2}},
+        FilterCase{"in_numbers", {{"E", "CODIGO", "DENTRO", "1, 3 ,10", nullptr}}, {1, 3, 10}},
+        FilterCase{"in_quoted_texts", {{"E", "DESCRICAO", "DENTRO", "'ARROZ', 'D''AVILA','A,B'", nullptr}}, {1, 3}},
+        FilterCase{"apostrophe", {{"E", "DESCRICAO", "IGUAL", "D'AVILA", nullptr}}, {3}},
+        FilterCase{"is_null", {{"E", "VALOR", "NULO", nullptr, nullptr}}, {3}},
+        FilterCase{"starts", {{"E", "DESCRICAO", "INICIADO", "A", nullptr}}, {1, 10}},
+        FilterCase{"ends", {{"E", "DESCRICAO", "FINALIZADO", "O", nullptr}}, {2}},
+        FilterCase{"different_date", {{"E", "DATA", "DIFERENTE", "31/12/2019", nullptr}}, {1, 2, 3}},
+        FilterCase{"no_criteria", {}, {1, 2, 3, 4, 10}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FiltroTest, SecondApplyReplacesTheFirstAndCancelTouchesNothing) {
+    ScriptedMessages msgs;
+    ASSERT_TRUE(filtra({{"E", "CODIGO", "MAIOR", "2", nullptr}}));
+    EXPECT_EQ(codigos(), (QList<std::int64_t>{3, 4, 10}));
+    ASSERT_TRUE(filtra({{"E", "CODIGO", "MENOR", "3", nullptr}}));
+    EXPECT_EQ(codigos(), (QList<std::int64_t>{1, 2}));
+    EXPECT_EQ(q->sql().filter("WHERE").size(), 2) << q->sqlText().toStdString();  // the marker and one WHERE
+    const QStringList before = q->sql();
+    EXPECT_FALSE(filtra({{"E", "CODIGO", "IGUAL", "4", nullptr}}, false));
+    EXPECT_EQ(q->sql(), before);
+    EXPECT_EQ(codigos(), (QList<std::int64_t>{1, 2}));
+}
+
+TEST_F(FiltroTest, FailingTrialKeepsTheRowsAndTheStatement) {
+    ScriptedMessages msgs;
+    ASSERT_TRUE(filtra({{"E", "CODIGO", "MAIOR", "2", nullptr}}));
+    const QStringList before = q->sql();
+    // A criterion on a column the statement does not have passes the field check through a stale field list,
+    // and the database rejects it in the trial.
+    q->fieldDef(1).name = "NAO_EXISTE";
+    EXPECT_FALSE(filtra({{"E", "NAO_EXISTE", "IGUAL", "'x'", nullptr}}));
+    EXPECT_EQ(msgs.texts(), QStringList{"Erro no Critério de Seleção!"});
+    EXPECT_EQ(q->sql(), before);
+    EXPECT_TRUE(q->active());
+    EXPECT_EQ(q->recordCount(), 3);
+}
+
+struct BadValue {
+    Criterio criterio;
+    const char* message;
+};
+
+class BadValues : public FiltroTest, public ::testing::WithParamInterface<BadValue> {};
+
+TEST_P(BadValues, ShowTheirMessageAndApplyNothing) {
+    ScriptedMessages msgs;
+    const QStringList before = q->sql();
+    EXPECT_FALSE(filtra({GetParam().criterio}));
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(GetParam().message)});
+    EXPECT_EQ(q->sql(), before);
+    EXPECT_EQ(q->recordCount(), 5);
+}
+
+const char* const kInvalidDate = "Data Inválida!\n\rFormato válido : DD/MM/AAAA";
+const char* const kInvalid = "Erro no Critério de Seleção!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, BadValues,
+    ::testing::Values(BadValue{{"E", "DATA", "IGUAL", "31/02/2020", nullptr}, kInvalidDate},
+                      BadValue{{"E", "DATA", "ENTRE", "01/01/2020", "2020-01-31"}, kInvalidDate},
+                      BadValue{{"E", "CODIGO", "IGUAL", "1 OR 1=1", nullptr}, kInvalid},
+                      BadValue{{"E", "CODIGO", "IGUAL", "1,5", nullptr}, kInvalid},
+                      BadValue{{"E", "CODIGO", "DENTRO", "1,2) OR (1=1", nullptr}, kInvalid},
+                      BadValue{{"E", "CODIGO", "DENTRO", "1,,2", nullptr}, kInvalid},
+                      BadValue{{"E", "DESCRICAO", "DENTRO", "'ARROZ", nullptr}, kInvalid},
+                      BadValue{{"E", "DESCRICAO", "DENTRO", "'A' 'B'", nullptr}, kInvalid}));
+
+// Hostile values: only rows that really hold the text, never a changed statement or changed data.
+struct HostileValue {
+    const char* operador;
+    const char* valor;
+    int rows;
+};
+
+class HostileFilter : public FiltroTest, public ::testing::WithParamInterface<HostileValue> {};
+
+TEST_P(HostileFilter, ValueStaysALiteral) {
+    ScriptedMessages msgs;
+    const HostileValue h = GetParam();
+    EXPECT_TRUE(filtra({{"E", "DESCRICAO", h.operador, h.valor, nullptr}}));
+    EXPECT_EQ(q->recordCount(), h.rows) << q->sqlText().toStdString();
+    EXPECT_EQ(count(), 5);
+    EXPECT_EQ(descricao(1), "ARROZ");
+    EXPECT_EQ(erp->conn->scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'PRODUTO_TESTE'").toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, HostileFilter,
+    ::testing::Values(HostileValue{"IGUAL", "' OR '1'='1", 0}, HostileValue{"IGUAL", "') OR 1=1 --", 0},
+                      HostileValue{"CONTENDO", "'; DELETE FROM PRODUTO_TESTE; --", 0},
+                      HostileValue{"CONTENDO", "; DROP", 1}, HostileValue{"IGUAL", "ARROZ' --", 0},
+                      HostileValue{"CONTENDO", "*/ OR 1=1 /*", 0}, HostileValue{"IGUAL", "x\" OR \"1\"=\"1", 0},
+                      HostileValue{"DENTRO", "'ARROZ'') OR 1=1 --'", 0},
+                      HostileValue{"DENTRO", "'ARROZ', ''' OR ''1''=''1'", 1}));
+
+TEST_F(FiltroTest, FieldNamesAreQuotedIdentifiers) {
+    TF_FiltroGlobal2 dialog;
+    db::Dataset fields;
+    fields.addField("A\"B", db::FieldType::Text);
+    fields.createDataset();
+    dialog.Q_Criterio.append();
+    dialog.Q_Criterio.fieldByName("CAMPO").setValue(db::Value("A\"B"));
+    dialog.Q_Criterio.fieldByName("OPERADOR").setValue(db::Value("IGUAL"));
+    dialog.Q_Criterio.fieldByName("VALOR1").setValue(db::Value("x"));
+    dialog.Q_Criterio.post();
+    EXPECT_EQ(dialog.MontaCriterios(fields),
+              (QStringList{"/* Clausula WHERE */", "WHERE ", "  \"A\"\"B\" = 'x'"}));
+}
+
+TEST_F(FiltroTest, NewCriterionStartsWithAndEqualOnTheFirstField) {
+    ScriptedModals modals;
+    TF_FiltroGlobal2 dialog;
+    modals.drivers.push_back([&](QDialog& d) {
+        dialog.B_Insere->click();
+        EXPECT_EQ(dialog.Q_Criterio.fieldByName("CONECTOR").asString(), "E");
+        EXPECT_EQ(dialog.Q_Criterio.fieldByName("OPERADOR").asString(), "IGUAL");
+        EXPECT_EQ(dialog.Q_Criterio.fieldByName("CAMPO").asString(), "CODIGO");
+        return int(QDialog::Rejected);
+    });
+    dialog.Filtro(*q);
+    EXPECT_FALSE(dialog.OK);
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+// The search form: styles, search by field, operator and letter case, the one-row close, cancel, ROWID, sorting,
+// and hostile search texts.
+#include "forms/base/db_controls.h"
+#include "forms/base/pesquisa_global.h"
+#include "tests/forms/forms_fixture.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QToolButton>
+
+using namespace forms_test;
+using testing_ui::ScriptedMessages;
+using testing_ui::ScriptedModals;
+
+namespace {
+
+const QString kSql = "SELECT ROWID, CODIGO, DESCRICAO, VALOR FROM PRODUTO_TESTE";
+
+class PesquisaTest : public FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        form = std::make_unique<TF_PesquisaGlobal5>();
+    }
+    void TearDown() override {
+        form.reset();
+        FormsTest::TearDown();
+    }
+    /// Searches with the bar: field, operator, text and letter-case mode.
+    void search(const QString& field, const QString& op, const QString& text, QRadioButton* mode = nullptr) {
+        form->ComboBox1->setCurrentText(field);
+        form->ComboBox2->setCurrentText(op);
+        form->Word_Search->setText(text);
+        (mode ? mode : form->RadioMaiuscula)->setChecked(true);
+        form->B_Localiza->click();
+    }
+    int rows() { return form->Query().active() ? form->Query().recordCount() : -1; }
+    std::unique_ptr<TF_PesquisaGlobal5> form;
+};
+
+TEST_F(PesquisaTest, SingleStyleReturnsTheChosenRowOrNullWhenCancelled) {
+    ScriptedModals modals;
+    modals.drivers.push_back([&](QDialog&) {
+        EXPECT_FALSE(form->Panel1->isVisible());
+        EXPECT_FALSE(form->B_Localiza->isVisible());
+        EXPECT_FALSE(form->Pesquisar1->isEnabled());
+        EXPECT_EQ(rows(), 5);
+        form->Query().moveTo(2);
+        form->B_OK->click();
+        return form->result();
+    });
+    EXPECT_EQ(form->Open(kSql, 3, 2, 1, pgSingle, "CODIGO").toString(), "D'AVILA");
+    modals.drivers.push_back([&](QDialog&) {
+        form->B_Cancela->click();
+        return form->result();
+    });
+    EXPECT_TRUE(form->Open(kSql, 3, 2, 1, pgSingle, "CODIGO").isNull());
+    EXPECT_FALSE(form->Query().active());
+}
+
+TEST_F(PesquisaTest, RowIdIsHiddenAndLeftOutOfTheFieldList) {
+    ScriptedModals modals;
+    modals.drivers.push_back([&](QDialog&) {
+        EXPECT_EQ(form->ComboBox1->findText("ROWID"), -1);
+        EXPECT_EQ(form->ComboBox1->count(), 3);
+        EXPECT_EQ(form->ComboBox1->currentText(), "DESCRICAO");  // DefaultField 3 counts ROWID
+        EXPECT_EQ(form->ComboBox2->currentText(), "Contendo");
+        EXPECT_TRUE(form->DBGrid1->isColumnHidden(0));
+        EXPECT_FALSE(form->B_Localiza->isEnabled());
+        form->Word_Search->setText("x");
+        EXPECT_TRUE(form->B_Localiza->isEnabled());
+        return int(QDialog::Rejected);
+    });
+    form->Open(kSql, 2, 3, 3, pgWordSearch);
+}
+
+TEST_F(PesquisaTest, OneRowFoundClosesWithThatRowSeveralStayOpen) {
+    ScriptedModals modals;
+    modals.drivers.push_back([&](QDialog&) {
+        search("DESCRICAO", "Iniciado", "a");  // upper-cased: ARROZ, ABC MINUSCULO, ACUCAR; DROP
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(rows(), 3);
+        EXPECT_EQ(form->Query().recNo(), 0);
+        search("DESCRICAO", "Contendo", "feij");  // the second search replaces the first
+        EXPECT_FALSE(form->isVisible());
+        return form->result();
+    });
+    EXPECT_EQ(form->Open(kSql, 2, 3, 1, pgWordSearch).toInt(), 2);
+    EXPECT_EQ(form->Query().sql().filter("WHERE").size(), 2) << form->Query().sqlText().toStdString();  // marker + one
+}
+
+struct CaseMode {
+    const char* mode;
+    const char* op;
+    const char* text;
+    int rows;
+};
+
+class LetterCase : public PesquisaTest, public ::testing::WithParamInterface<CaseMode> {};
+
+TEST_P(LetterCase, ModeDecidesHowTextAndColumnCompare) {
+    const CaseMode c = GetParam();
+    ScriptedModals modals;
+    int found = -1;
+    modals.drivers.push_back([&](QDialog&) {
+        search("DESCRICAO", c.op, c.text, form->findChild<QRadioButton*>(c.mode));
+        found = rows();
+        return int(QDialog::Rejected);
+    });
+    form->Open(kSql, 2, 3, 1, pgWordSearch);
+    EXPECT_EQ(found, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LetterCase,
+                         ::testing::Values(CaseMode{"RadioMaiuscula", "Contendo", "minus", 1},
+                                           CaseMode{"RadioMinuscula", "Contendo", "MINUS", 1},
+                                           CaseMode{"RadioIdentico", "Contendo", "MINUS", 0},
+                                           CaseMode{"RadioIdentico", "Contendo", "minus", 1},
+                                           CaseMode{"RadioIdentico", "Finalizado", "ROZ", 1},
+                                           CaseMode{"RadioIdentico", "<>", "ARROZ", 4},
+                                           CaseMode{"RadioIdentico", ">=", "D", 3}));
+
+TEST_F(PesquisaTest, TitleClickAfterASearchKeepsTheConditionAndSorts) {
+    ScriptedModals modals;
+    modals.drivers.push_back([&](QDialog&) {
+        search("DESCRICAO", "Contendo", "AR");
+        EXPECT_EQ(rows(), 2);
+        form->DBGrid1TitleClick(form->Query().fieldIndex("DESCRICAO"));
+        EXPECT_EQ(rows(), 2);
+        EXPECT_EQ(form->Query().valueAt(0, 2).toString(), "ACUCAR; DROP");
+        EXPECT_EQ(form->Query().sql().last(), "ORDER BY \"DESCRICAO\"");
+        return int(QDialog::Rejected);
+    });
+    form->Open(kSql, 2, 3, 1, pgWordSearch, "CODIGO");
+}
+
+TEST_F(PesquisaTest, RejectedSearchKeepsThePreviousRows) {
+    ScriptedModals modals;
+    ScriptedMessages msgs;
+    modals.drivers.push_back([&](QDialog&) {
+        EXPECT_THROW(
+            {
+                form->ComboBox1->addItem("NAO_EXISTE");
+                form->ComboBox1->setCurrentText("NAO_EXISTE");
+                form->Word_Search->setText("x");
+                form->B_LocalizaClick();
+            },
+            std::exception);
+        EXPECT_EQ(rows(), 5);
+        return int(QDialog::Rejected);
+    });
+    form->Open(kSql, 2, 3, 1, pgWordSearch);
+}
+
+// Hostile search texts: each finds only rows that really contain it and changes nothing.
+struct Hostile {
+    const char* text;
+    int rows;
+};
+
+class HostileSearch : public PesquisaTest, public ::testing::WithParamInterface<Hostile> {};
+
+TEST_P(HostileSearch, TextIsALiteralNeverSql) {
+    const Hostile h = GetParam();
+    ScriptedModals modals;
+    ScriptedMessages msgs;
+    int found = -1;
+    modals.drivers.push_back([&](QDialog&) {
+        form->ComboBox1->setCurrentText("DESCRICAO");
+        form->ComboBox2->setCurrentText("Contendo");
+        form->Word_Search->setText(h.text);
+        form->RadioIdentico->setChecked(true);
+        ui::guarded([&] { form->B_LocalizaClick(); });
+        found = rows();
+        return int(QDialog::Rejected);
+    });
+    form->Open(kSql, 2, 3, 1, pgWordSearch);
+    EXPECT_EQ(found, h.rows);
+    EXPECT_EQ(count(), 5);
+    EXPECT_EQ(descricao(1), "ARROZ");
+    EXPECT_TRUE(msgs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, HostileSearch,
+                         ::testing::Values(Hostile{"D'AVILA", 1}, Hostile{"'", 1}, Hostile{"''", 0},
+                                           Hostile{"' OR '1'='1", 0}, Hostile{"') OR 1=1 --", 0},
+                                           Hostile{"; DROP", 1}, Hostile{"x'; DELETE FROM PRODUTO_TESTE; --", 0},
+                                           Hostile{"/* Clausula WHERE */", 0}, Hostile{"\" OR 1=1 --", 0},
+                                           Hostile{"%", 5}));
+
+TEST(PredicadoText, QuotesAndPatterns) {
+    EXPECT_EQ(TF_PesquisaBase::Predicado("Contendo", " D'AVILA "), "LIKE '%D''AVILA%' ");
+    EXPECT_EQ(TF_PesquisaBase::Predicado("Iniciado", "a"), "LIKE 'a%' ");
+    EXPECT_EQ(TF_PesquisaBase::Predicado("Finalizado", "a"), "LIKE '%a' ");
+    EXPECT_EQ(TF_PesquisaBase::Predicado(">=", "10"), ">= '10' ");
+}
+
+} // namespace
