@@ -186,6 +186,26 @@ bool Value::operator==(const Value& o) const {
 QDateTime parseDateTime(const QString& text) {
     QString s = text.trimmed();
     if (s.isEmpty()) return QDateTime();
+    // Fast path for the ISO forms the database stores ('yyyy-MM-dd' and 'yyyy-MM-dd HH:mm:ss'): grids read
+    // them row by row, and the format parser below costs tens of microseconds per value.
+    auto digits = [&s](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const QChar c = s[i];
+            if (c < '0' || c > '9') return -1;
+            v = v * 10 + (c.unicode() - '0');
+        }
+        return v;
+    };
+    if ((s.size() == 10 || (s.size() == 19 && s[10] == ' ' && s[13] == ':' && s[16] == ':')) && s[4] == '-' &&
+        s[7] == '-') {
+        const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
+        if (d.isValid() && digits(0, 4) >= 0 && digits(5, 2) >= 0 && digits(8, 2) >= 0) {
+            if (s.size() == 10) return QDateTime(d, QTime(0, 0));
+            const QTime t(digits(11, 2), digits(14, 2), digits(17, 2));
+            if (t.isValid() && digits(11, 2) >= 0 && digits(14, 2) >= 0 && digits(17, 2) >= 0) return QDateTime(d, t);
+        }
+    }
     static const char* formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
                                     "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",
                                     "dd/MM/yyyy"};
