@@ -6,6 +6,7 @@
 #include "forms/base/erro_form.h"
 #include "forms/base/pesquisa_global.h"
 #include "forms/base/print_form.h"
+#include "forms/base/report_hooks.h"
 #include "host/application_object.h"
 #include "platform/core/clock.h"
 #include "platform/db/connection.h"
@@ -58,6 +59,7 @@ void InicializaModulo() {
     F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report();
     F_Erro = new TF_Erro();
     DataModule_Library = new TDataModule_Library();
+    ConectaRelatorios();
     // Dates the module shows or reads as text are "dd/mm/yyyy" (the Value and form layers use that format).
     started = true;
 }

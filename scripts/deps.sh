@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the demo and the tests need, only when one is missing.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libsqlite3-dev libxlsxwriter-dev zlib1g-dev
-      libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core poppler-utils)
+      libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core poppler-utils
+      libreoffice-calc-nogui unzip)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

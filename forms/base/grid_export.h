@@ -1,0 +1,35 @@
+#pragma once
+// Export of a grid to a spreadsheet file: the format follows the file's extension (.xlsx or .xls); the grid's
+// shown columns with their titles, every row, numbers and dates as typed cells.
+#include "platform/db/dataset.h"
+
+#include <QString>
+#include <vector>
+
+class TDBGrid;
+
+/// One exported column.
+struct ColunaExportacao {
+    QString campo;   // field name
+    QString titulo;  // column title
+    int largura = 0; // width in screen pixels (0: the program's default)
+};
+
+/// Rows of data an .xls file takes under its header line (the legacy format holds 65,530 lines in all here).
+constexpr int LimiteLinhasXls = 65529;
+
+/// The file chosen in the export dialog, or an empty string (cancelled, or an existing file not to be
+/// replaced).
+QString EscolheArquivoExportacao();
+
+/// Exports the grid's shown columns to the file; an empty name does nothing. Fails with "Extensão de arquivo
+/// não suportada!" for an extension other than .xls and .xlsx.
+void ExportaGridExcelArquivo(TDBGrid* grid, const QString& arquivo);
+void ExportaGridExcelArquivo(db::Dataset& dataset, const std::vector<ColunaExportacao>& colunas, const QString& arquivo);
+
+/// Asks for the file with EscolheArquivoExportacao and exports the grid to it.
+void ExportaGridExcel(TDBGrid* grid);
+void ExportaGridExcel(db::Dataset& dataset, const std::vector<ColunaExportacao>& colunas);
+
+/// The columns a grid shows.
+std::vector<ColunaExportacao> ColunasDaGrade(TDBGrid* grid);

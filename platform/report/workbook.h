@@ -1,0 +1,50 @@
+#pragma once
+// A workbook to be written as a spreadsheet file: sheets of typed cells. Numbers become numeric cells, dates
+// date cells (Excel serial numbers with a date format), anything else text.
+#include "platform/db/value.h"
+
+#include <QString>
+#include <vector>
+
+namespace report {
+
+struct SheetColumn {
+    double width = 0;     // characters; 0 keeps the program's default
+    QString numberFormat; // Excel format of the column's numbers ("#,##0.00"); empty: general
+};
+
+struct Sheet {
+    QString name;
+    std::vector<SheetColumn> columns;
+    int headerRows = 0; // the first rows are written in bold
+    std::vector<std::vector<db::Value>> rows;
+};
+
+struct Workbook {
+    std::vector<Sheet> sheets;
+};
+
+/// Rows a worksheet holds in each format.
+constexpr int kXlsMaxRows = 65536;
+constexpr int kXlsxMaxRows = 1048576;
+
+/// Writes an Office Open XML workbook (.xlsx). Throws core::Error when the file cannot be written or a
+/// sheet has more rows than the format holds; an existing file is replaced only after a complete write.
+void writeXlsx(const Workbook& book, const QString& fileName);
+
+/// Writes a legacy Excel 97-2003 workbook (.xls, BIFF8). Same guarantees as writeXlsx.
+void writeXls(const Workbook& book, const QString& fileName);
+
+// --- shared by the writers ---
+
+/// Excel's serial day number of a date-time (days since 30/12/1899, the time as a fraction).
+double excelSerial(const QDateTime& dt);
+
+/// The Excel number format for a value in a column: the column's format for numbers; "dd/mm/yyyy" for
+/// dates, "dd/mm/yyyy hh:mm:ss" for date-times with a time; empty for general numbers and text.
+QString cellNumberFormat(const db::Value& v, const SheetColumn* column);
+
+/// Text written for a non-numeric, non-date value.
+QString cellText(const db::Value& v);
+
+} // namespace report

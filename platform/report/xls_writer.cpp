@@ -1,0 +1,192 @@
+// The legacy .xls writer: a BIFF8 workbook stream inside a compound document.
+#include "platform/core/errors.h"
+#include "platform/report/compound_file.h"
+#include "platform/report/workbook.h"
+
+#include <QSaveFile>
+#include <QtEndian>
+#include <map>
+
+namespace report {
+
+namespace {
+
+constexpr int kMaxColumns = 256;
+constexpr int kMaxRecordData = 8224;
+constexpr quint16 kDefaultCellXf = 15;
+constexpr int kFirstCustomFormat = 164;
+
+class Record {
+public:
+    explicit Record(quint16 type) : type_(type) {}
+    Record& u8(quint8 v) { data_.append(char(v)); return *this; }
+    Record& u16(quint16 v) { char b[2]; qToLittleEndian(v, b); data_.append(b, 2); return *this; }
+    Record& u32(quint32 v) { char b[4]; qToLittleEndian(v, b); data_.append(b, 4); return *this; }
+    Record& f64(double v) { char b[8]; qToLittleEndian(v, b); data_.append(b, 8); return *this; }
+    Record& bytes(const QByteArray& b) { data_.append(b); return *this; }
+    /// String with an 8-bit (short) or 16-bit character count, stored compressed when every character fits
+    /// in one byte.
+    Record& string(const QString& s, bool shortCount) {
+        bool compressed = true;
+        for (QChar c : s)
+            if (c.unicode() > 0xFF) { compressed = false; break; }
+        if (shortCount) u8(quint8(s.size())); else u16(quint16(s.size()));
+        u8(compressed ? 0 : 1);
+        for (QChar c : s) {
+            if (compressed) u8(quint8(c.unicode()));
+            else u16(c.unicode());
+        }
+        return *this;
+    }
+    QByteArray bytes() const {
+        QByteArray out;
+        char h[4];
+        qToLittleEndian(type_, h);
+        qToLittleEndian(quint16(data_.size()), h + 2);
+        out.append(h, 4);
+        out.append(data_);
+        return out;
+    }
+
+private:
+    quint16 type_;
+    QByteArray data_;
+};
+
+QByteArray bof(quint16 kind) {
+    return Record(0x0809).u16(0x0600).u16(kind).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06).bytes();
+}
+QByteArray eof() { return Record(0x000A).bytes(); }
+
+QByteArray font(bool bold) {
+    return Record(0x0031).u16(200).u16(0).u16(0x7FFF).u16(bold ? 700 : 400).u16(0).u8(0).u8(0).u8(0).u8(0)
+        .string(QStringLiteral("Arial"), true).bytes();
+}
+
+QByteArray xf(quint16 fontIndex, quint16 formatIndex, bool style, quint8 used) {
+    return Record(0x00E0).u16(fontIndex).u16(formatIndex).u16(style ? 0xFFF5 : 0x0001).u8(0x20).u8(0).u8(0).u8(used)
+        .u32(0).u32(0).u16(0x20C0).bytes();
+}
+
+/// Longest text a LABEL record holds.
+QString fitLabel(const QString& s) {
+    bool compressed = true;
+    for (QChar c : s)
+        if (c.unicode() > 0xFF) { compressed = false; break; }
+    const int room = (kMaxRecordData - 9) / (compressed ? 1 : 2);
+    return s.left(room);
+}
+
+} // namespace
+
+void writeXls(const Workbook& book, const QString& fileName) {
+    for (const Sheet& s : book.sheets) {
+        if (s.rows.size() > size_t(kXlsMaxRows))
+            throw core::Error(QStringLiteral("A planilha XLS tem limite de %1 linhas.").arg(kXlsMaxRows));
+        for (const auto& row : s.rows)
+            if (row.size() > size_t(kMaxColumns))
+                throw core::Error(QStringLiteral("A planilha XLS tem limite de %1 colunas.").arg(kMaxColumns));
+    }
+
+    // Cell formats: number format text -> FORMAT index; (format index, bold) -> XF index.
+    std::map<QString, quint16> formatIndex;
+    std::map<std::pair<quint16, bool>, quint16> xfIndex;
+    std::vector<std::pair<quint16, bool>> cellXfs;
+    auto xfFor = [&](const QString& numberFormat, bool bold) -> quint16 {
+        quint16 fmt = 0;
+        if (!numberFormat.isEmpty()) {
+            auto it = formatIndex.find(numberFormat);
+            if (it == formatIndex.end())
+                it = formatIndex.emplace(numberFormat, quint16(kFirstCustomFormat + formatIndex.size())).first;
+            fmt = it->second;
+        }
+        if (fmt == 0 && !bold) return kDefaultCellXf;
+        auto key = std::make_pair(fmt, bold);
+        auto it = xfIndex.find(key);
+        if (it != xfIndex.end()) return it->second;
+        const quint16 idx = quint16(kDefaultCellXf + 1 + cellXfs.size());
+        cellXfs.push_back(key);
+        xfIndex.emplace(key, idx);
+        return idx;
+    };
+
+    // Worksheet substreams first: the workbook globals point at them.
+    std::vector<QByteArray> sheets;
+    for (size_t si = 0; si < book.sheets.size(); ++si) {
+        const Sheet& s = book.sheets[si];
+        int cols = 0;
+        for (const auto& row : s.rows) cols = std::max(cols, int(row.size()));
+        QByteArray ws = bof(0x0010);
+        ws += Record(0x0200).u32(0).u32(quint32(s.rows.size())).u16(0).u16(quint16(cols)).u16(0).bytes();
+        for (size_t c = 0; c < s.columns.size() && c < size_t(kMaxColumns); ++c)
+            if (s.columns[c].width > 0)
+                ws += Record(0x007D).u16(quint16(c)).u16(quint16(c))
+                          .u16(quint16(std::min(255.0, s.columns[c].width) * 256)).u16(kDefaultCellXf).u16(0).u16(0).bytes();
+        ws += Record(0x023E).u16(si == 0 ? 0x06B6 : 0x00B6).u16(0).u16(0).u16(64).u16(0).u16(0).u16(0).u32(0).bytes();
+        for (size_t r = 0; r < s.rows.size(); ++r) {
+            const bool bold = int(r) < s.headerRows;
+            for (size_t c = 0; c < s.rows[r].size(); ++c) {
+                const db::Value& v = s.rows[r][c];
+                if (v.isNull()) continue;
+                const SheetColumn* col = c < s.columns.size() ? &s.columns[c] : nullptr;
+                const quint16 x = xfFor(cellNumberFormat(v, col), bold);
+                switch (v.type()) {
+                case db::FieldType::Integer:
+                case db::FieldType::Float:
+                    ws += Record(0x0203).u16(quint16(r)).u16(quint16(c)).u16(x).f64(v.toDouble()).bytes();
+                    break;
+                case db::FieldType::Date:
+                case db::FieldType::DateTime:
+                    ws += Record(0x0203).u16(quint16(r)).u16(quint16(c)).u16(x).f64(excelSerial(v.toDateTime())).bytes();
+                    break;
+                default: {
+                    const QString text = fitLabel(cellText(v));
+                    if (!text.isEmpty())
+                        ws += Record(0x0204).u16(quint16(r)).u16(quint16(c)).u16(x).string(text, false).bytes();
+                }
+                }
+            }
+        }
+        ws += eof();
+        sheets.push_back(ws);
+    }
+
+    // Workbook globals.
+    QByteArray g = bof(0x0005);
+    g += Record(0x0042).u16(1200).bytes();                                                     // CODEPAGE: UTF-16
+    g += Record(0x003D).u16(0).u16(0).u16(0x4000).u16(0x2000).u16(0x0038).u16(0).u16(0).u16(1).u16(0x0258).bytes(); // WINDOW1
+    g += Record(0x0022).u16(0).bytes();                                                        // DATEMODE 1900
+    for (int i = 0; i < 4; ++i) g += font(false);
+    g += font(true); // index 5 (index 4 does not exist in BIFF)
+    for (const auto& [text, idx] : formatIndex) g += Record(0x041E).u16(idx).string(text, false).bytes();
+    g += xf(0, 0, true, 0);
+    for (int i = 1; i < 15; ++i) g += xf(i < 3 ? 1 : (i < 5 ? 2 : 0), 0, true, 0xF4);
+    g += xf(0, 0, false, 0);
+    for (const auto& [fmt, bold] : cellXfs) g += xf(bold ? 5 : 0, fmt, false, 0x0C);
+    g += Record(0x0293).u16(0x8000).u8(0).u8(0xFF).bytes(); // STYLE: Normal
+
+    // BOUNDSHEET records have fixed sizes, so the offsets of the substreams are known before writing them.
+    std::vector<QString> names;
+    int boundSize = 0;
+    for (size_t si = 0; si < book.sheets.size(); ++si) {
+        QString name = book.sheets[si].name.left(31);
+        if (name.isEmpty()) name = QStringLiteral("Sheet%1").arg(si + 1);
+        names.push_back(name);
+        boundSize += Record(0x0085).u32(0).u8(0).u8(0).string(name, true).bytes().size();
+    }
+    quint32 offset = quint32(g.size() + boundSize + eof().size());
+    for (size_t si = 0; si < book.sheets.size(); ++si) {
+        g += Record(0x0085).u32(offset).u8(0).u8(0).string(names[si], true).bytes();
+        offset += quint32(sheets[si].size());
+    }
+    g += eof();
+
+    QByteArray stream = g;
+    for (const QByteArray& ws : sheets) stream += ws;
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(compoundFile(QStringLiteral("Workbook"), stream)) < 0 || !file.commit())
+        throw core::Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, file.errorString()));
+}
+
+} // namespace report

@@ -1,0 +1,98 @@
+// The spreadsheet writers, read back by LibreOffice.
+#include "platform/core/errors.h"
+#include "platform/report/compound_file.h"
+#include "platform/report/workbook.h"
+#include "tests/report/report_test_support.h"
+
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace testing_report;
+
+namespace {
+
+report::Workbook sampleBook() {
+    report::Sheet s;
+    s.name = QStringLiteral("Relatório");
+    s.headerRows = 1;
+    s.columns = {{30, {}}, {12, QStringLiteral("#,##0.00")}, {12, {}}, {20, {}}};
+    s.rows.push_back({QStringLiteral("Descrição"), QStringLiteral("Valor"), QStringLiteral("Qtde"), QStringLiteral("Data")});
+    s.rows.push_back({QStringLiteral("Açúcar cristal"), 1234.5, std::int64_t(3), QDate(2024, 5, 17)});
+    s.rows.push_back({QStringLiteral("Café \"forte\", 500g"), -0.29, std::int64_t(-7),
+                      QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58))});
+    s.rows.push_back({db::Value(), 0.0, db::Value(), db::Value()});
+    report::Workbook b;
+    b.sheets.push_back(s);
+    b.sheets.emplace_back().name = QStringLiteral("Outra");
+    return b;
+}
+
+const QStringList kExpected = {
+    QStringLiteral("Descrição,Valor,Qtde,Data"),
+    QStringLiteral("Açúcar cristal,\"1,234.50\",3,17/05/2024"),
+    QStringLiteral("\"Café \"\"forte\"\", 500g\",-0.29,-7,31/12/2024 23:59:58"),
+    QStringLiteral(",0.00,,"),
+};
+
+class SpreadsheetFormats : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SpreadsheetFormats, ReopenWithTheSameCells) {
+    if (!haveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("planilha.") + GetParam());
+    if (QString(GetParam()) == "xls") report::writeXls(sampleBook(), file);
+    else report::writeXlsx(sampleBook(), file);
+    EXPECT_EQ(spreadsheetAsCsv(file), kExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SpreadsheetFormats, ::testing::Values("xlsx", "xls"));
+
+TEST(SpreadsheetXls, RowLimitOfTheFormat) {
+    report::Workbook b;
+    b.sheets.emplace_back().rows.resize(size_t(report::kXlsMaxRows) + 1, {db::Value(1)});
+    QTemporaryDir dir;
+    EXPECT_THROW(report::writeXls(b, dir.filePath("x.xls")), core::Error);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.xls")));
+}
+
+// A full sheet needs more FAT sectors than the compound file's header lists (the extra DIFAT sectors).
+TEST(SpreadsheetXls, FullSheetOfNumbersReopens) {
+    if (!haveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    report::Workbook b;
+    report::Sheet& s = b.sheets.emplace_back();
+    for (int r = 0; r < report::kXlsMaxRows; ++r) {
+        std::vector<db::Value> row;
+        for (int c = 0; c < 8; ++c) row.push_back(std::int64_t(r * 10 + c));
+        s.rows.push_back(std::move(row));
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath("cheia.xls");
+    report::writeXls(b, file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray head = f.read(512);
+    ASSERT_GT(qFromLittleEndian<quint32>(head.constData() + 72), 0u) << "the file needs DIFAT sectors";
+    f.close();
+    const QStringList csv = spreadsheetAsCsv(file);
+    ASSERT_EQ(csv.size(), report::kXlsMaxRows);
+    EXPECT_EQ(csv.first(), QStringLiteral("0,1,2,3,4,5,6,7"));
+    EXPECT_EQ(csv.last(), QStringLiteral("655350,655351,655352,655353,655354,655355,655356,655357"));
+}
+
+TEST(SpreadsheetXlsx, FailedWriteKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("velho.xlsx");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("conteudo anterior");
+    }
+    report::Workbook b;
+    b.sheets.emplace_back().name = QStringLiteral("nome/inválido[]");
+    EXPECT_THROW(report::writeXlsx(b, file), core::Error);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("conteudo anterior"));
+}
+
+} // namespace
