@@ -18,6 +18,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setSectionsClickable(true);
 
     // The dataset's cursor drives the selection, and a click moves the cursor.
