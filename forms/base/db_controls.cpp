@@ -1,5 +1,7 @@
 #include "forms/base/db_controls.h"
 
+#include "platform/core/decimal.h"
+#include "platform/core/errors.h"
 #include "platform/ui/guard.h"
 
 #include <QFocusEvent>
@@ -123,9 +125,23 @@ void TDBEdit::writeToField() {
     if (f < 0) return;
     const QString current = DatasetModel::displayText(ds_->value(f), ds_->fieldDef(f));
     if (current == text()) return;
-    if (ds_->state() == db::Dataset::State::Browse) ds_->edit();
     // Empty text is a null value, as the ERP database stores it.
-    ds_->setValue(f, text().isEmpty() ? db::Value() : db::Value(text()));
+    db::Value v = text().trimmed().isEmpty() ? db::Value() : db::Value(text());
+    if (!v.isNull()) {
+        // Text that is not a value of the field's kind is refused; the edit keeps it for correction.
+        const db::FieldType type = ds_->fieldDef(f).type;
+        if (type == db::FieldType::Integer || type == db::FieldType::Float) {
+            bool ok = false;
+            const double d = decimal::parse(text(), &ok);
+            if (!ok || (type == db::FieldType::Integer && d != double(std::int64_t(d))))
+                throw core::Error(QStringLiteral("'%1' não é um valor numérico válido").arg(text()));
+        } else if (type == db::FieldType::Date || type == db::FieldType::DateTime) {
+            if (!db::parseDateTime(text()).isValid())
+                throw core::Error(QStringLiteral("'%1' não é uma data válida").arg(text()));
+        }
+    }
+    if (ds_->state() == db::Dataset::State::Browse) ds_->edit();
+    ds_->setValue(f, v);
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent* e) {

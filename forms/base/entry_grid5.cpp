@@ -100,7 +100,7 @@ TF_EntryGrid5::~TF_EntryGrid5() {
 
 void TF_EntryGrid5::showEvent(QShowEvent* e) {
     TF_Global_Form5::showEvent(e);
-    ui::guarded([this] { FormShow(); });
+    if (!e->spontaneous()) ui::guarded([this] { FormShow(); });
 }
 
 void TF_EntryGrid5::FormShow() {

@@ -151,7 +151,7 @@ bool TF_Single_Form5::FormKeyPress(int key, Qt::KeyboardModifiers) {
 
 void TF_Single_Form5::showEvent(QShowEvent* e) {
     TF_Global_Form5::showEvent(e);
-    ui::guarded([this] { FormShow(); });
+    if (!e->spontaneous()) ui::guarded([this] { FormShow(); });
 }
 
 // ---------------------------------------------------------------- TF_Consult_Form5

@@ -278,3 +278,22 @@ TEST_F(DetailGrid5Test, NewButtonSavesAndStartsTheNextRecordButNotWhenValidation
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DetailGrid5Test, TextThatIsNotANumberIsRefusedAndKeptInTheEdit) {
+    ScriptedModals modals;
+    QString shownError;
+    modals.drivers.push_back([&](QDialog&) {
+        editor->E_CODIGO->setText("12a");
+        ui::guarded([&] { editor->E_CODIGO->writeToField(); });
+        EXPECT_EQ(editor->E_CODIGO->text(), "12a");
+        EXPECT_TRUE(q->fieldByName("CODIGO").isNull());
+        return 0;
+    });
+    modals.drivers.push_back(captureError(shownError));
+    editor->NovoRegistro(*q);
+    EXPECT_EQ(shownError, "'12a' não é um valor numérico válido");
+}
+
+} // namespace
