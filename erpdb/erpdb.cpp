@@ -51,6 +51,7 @@ void install(db::Connection& conn, const QString& user) {
     registerSequenceCode(conn);
     registerInconsistenciaContabilCode(conn);
     registerApuracaoCode(conn);
+    registerEfdCode(conn);
 }
 
 std::unique_ptr<db::Connection> open(const QString& path, const QString& user) {

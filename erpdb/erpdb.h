@@ -32,5 +32,6 @@ void registerErrorCode(db::Connection& conn);
 void registerSequenceCode(db::Connection& conn);
 void registerInconsistenciaContabilCode(db::Connection& conn);
 void registerApuracaoCode(db::Connection& conn);
+void registerEfdCode(db::Connection& conn);
 
 } // namespace erpdb

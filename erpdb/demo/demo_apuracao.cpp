@@ -15,7 +15,7 @@ void demoApuracao(db::Connection& c) {
            "WHERE CODIGO_EMPRESA IN (3, 4)");
 
     // The accounting office (a legal person and an active supplier) and a natural person who is also a supplier.
-    c.exec("INSERT INTO ENTIDADE (NOME, TIPO_ENTIDADE, CPF_CNPJ, EMAIL) VALUES "
+    c.exec("INSERT INTO ENTIDADE (NOME, TIPO_ENTIDADE, CPF_CNPJ, E_MAIL) VALUES "
            "('Contábil Paulista Assessoria Ltda', 'J', '45997418000153', 'contato@contabilpaulista.com.br')");
     const db::Value office = c.scalar("SELECT last_insert_rowid()");
     c.exec("INSERT INTO FORNECEDOR (ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA, SITUACAO) "

@@ -6,6 +6,7 @@ void fillDemoData(db::Connection& conn) {
     db::Transaction tx(conn);
     demoCompanies(conn);
     demoApuracao(conn);
+    demoEfd(conn);
     tx.commit();
 }
 

@@ -14,5 +14,7 @@ void fillDemoData(db::Connection& conn);
 // Steps, in the order they run.
 void demoCompanies(db::Connection& conn);
 void demoApuracao(db::Connection& conn);
+/// A closed assessment of May 2012 (layout 002) whose EFD file has every record type of that layout.
+void demoEfd(db::Connection& conn);
 
 } // namespace erpdb::demo

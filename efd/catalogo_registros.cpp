@@ -1,0 +1,86 @@
+#include "efd/catalogo_registros.h"
+
+#include "platform/core/errors.h"
+
+#include <QRegularExpression>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+using EmbeddedFiles = std::vector<std::pair<std::string_view, std::string_view>>;
+const EmbeddedFiles& efdSqlBase();
+const EmbeddedFiles& efdSql002();
+
+namespace efd {
+
+CatalogoRegistros::CatalogoRegistros(const QString& versao, const CatalogoRegistros* anterior)
+    : versao_(versao), anterior_(anterior) {}
+
+void CatalogoRegistros::carrega(const QString& texto) {
+    static const QRegularExpression marca(QStringLiteral("^--@\\s*(\\S+)\\s*$"));
+    QString nome;
+    QStringList linhas;
+    auto fecha = [&] {
+        if (nome.isEmpty()) return;
+        QString sql = linhas.join('\n').trimmed();
+        if (sql.endsWith(';')) sql.chop(1);
+        define(nome, sql);
+    };
+    for (const QString& linha : texto.split('\n')) {
+        const auto m = marca.match(linha);
+        if (m.hasMatch()) {
+            fecha();
+            nome = m.captured(1);
+            linhas.clear();
+        } else if (!nome.isEmpty()) {
+            linhas << linha;
+        }
+    }
+    fecha();
+}
+
+void CatalogoRegistros::define(const QString& nome, const QString& sql) { sql_.insert(nome.toUpper(), sql); }
+
+bool CatalogoRegistros::contem(const QString& nome) const { return !origem(nome).isEmpty(); }
+
+QString CatalogoRegistros::origem(const QString& nome) const {
+    for (const CatalogoRegistros* c = this; c; c = c->anterior_)
+        if (c->sql_.contains(nome.toUpper())) return c->versao_;
+    return QString();
+}
+
+QString CatalogoRegistros::sql(const QString& nome) const {
+    for (const CatalogoRegistros* c = this; c; c = c->anterior_) {
+        auto it = c->sql_.constFind(nome.toUpper());
+        if (it != c->sql_.constEnd()) return *it;
+    }
+    throw core::Error(QStringLiteral("O leiaute %1 não tem a consulta %2.").arg(versao_, nome));
+}
+
+namespace {
+
+void carregaArquivos(CatalogoRegistros& c, const EmbeddedFiles& arquivos) {
+    for (const auto& [nome, texto] : arquivos) c.carrega(QString::fromUtf8(texto.data(), qsizetype(texto.size())));
+}
+
+} // namespace
+
+const CatalogoRegistros& catalogoBase() {
+    static const CatalogoRegistros c = [] {
+        CatalogoRegistros b(QStringLiteral("base"));
+        carregaArquivos(b, efdSqlBase());
+        return b;
+    }();
+    return c;
+}
+
+const CatalogoRegistros& catalogo002() {
+    static const CatalogoRegistros c = [] {
+        CatalogoRegistros l(QStringLiteral("002"), &catalogoBase());
+        carregaArquivos(l, efdSql002());
+        return l;
+    }();
+    return c;
+}
+
+} // namespace efd

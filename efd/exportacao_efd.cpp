@@ -1,0 +1,243 @@
+#include "efd/exportacao_efd.h"
+
+#include "data/clausula_in.h"
+#include "data/linha_arquivo.h"
+#include "platform/core/errors.h"
+#include "platform/ui/message_box.h"
+
+#include <QFile>
+
+TF_ExportacaoEFDContribuicoes::TF_ExportacaoEFDContribuicoes(const efd::CatalogoRegistros& catalogo)
+    : catalogo_(catalogo) {
+#define EFD_MAPEIA_INTEIRO(r) contadores_.insert(QStringLiteral(#r), Contador{&v_Registro##r, nullptr});
+#define EFD_MAPEIA_REAL(r) contadores_.insert(QStringLiteral(#r), Contador{nullptr, &v_Registro##r});
+    EFD_CONTADORES_INTEIROS(EFD_MAPEIA_INTEIRO)
+    EFD_CONTADORES_REAIS(EFD_MAPEIA_REAL)
+#undef EFD_MAPEIA_INTEIRO
+#undef EFD_MAPEIA_REAL
+}
+
+TF_ExportacaoEFDContribuicoes::~TF_ExportacaoEFDContribuicoes() = default;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Counters
+
+TF_ExportacaoEFDContribuicoes::Contador* TF_ExportacaoEFDContribuicoes::contador(const QString& reg) {
+    auto it = contadores_.find(reg);
+    return it == contadores_.end() ? nullptr : &*it;
+}
+
+double TF_ExportacaoEFDContribuicoes::contagem(const QString& reg) const {
+    auto it = contadores_.constFind(reg);
+    if (it == contadores_.constEnd()) return outrosContadores_.value(reg, 0);
+    return it->inteiro ? *it->inteiro : *it->real;
+}
+
+void TF_ExportacaoEFDContribuicoes::zeraContadores() {
+    for (Contador& c : contadores_) {
+        if (c.inteiro) *c.inteiro = 0;
+        if (c.real) *c.real = 0;
+    }
+    outrosContadores_.clear();
+}
+
+void TF_ExportacaoEFDContribuicoes::conta(const QString& reg, double quantidade) {
+    linhas += static_cast<int>(quantidade);
+    total_linhas += static_cast<int>(quantidade);
+    if (Contador* c = contador(reg)) {
+        if (c->inteiro) *c->inteiro += static_cast<int>(quantidade);
+        else *c->real += quantidade;
+    } else {
+        outrosContadores_[reg] += quantidade;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Record queries
+
+db::Query& TF_ExportacaoEFDContribuicoes::Q_Registro(const QString& reg) {
+    auto it = queries_.find(reg);
+    if (it != queries_.end()) return *it->second;
+    auto q = std::make_unique<db::Query>();
+    q->name = QStringLiteral("Q_Registro") + reg;
+    q->setSql(catalogo_.sql(q->name));
+    q->prepare();
+    return *queries_.emplace(reg, std::move(q)).first->second;
+}
+
+QHash<QString, db::Value> TF_ExportacaoEFDContribuicoes::parametrosEntrada() const {
+    return {
+        {QStringLiteral("ID_APURACAO_PIS_COFINS"), fIdApuracao},
+        {QStringLiteral("CODIGO_EMPRESA"), fCodigoEmpresa},
+        {QStringLiteral("DATA_INICIAL"), fDataInicial},
+        {QStringLiteral("DATA_FINAL"), fDataFinal},
+        {QStringLiteral("DEDUZIR_DEVOLUCAO_VENDAS"), fDeduzirDevolucaoVendas},
+        {QStringLiteral("VALOR_CONTRIBUICAO_PIS"), fValorContribuicaoPis},
+        {QStringLiteral("CREDITO_ATUAL_PIS"), fCreditoAtualPis},
+        {QStringLiteral("CREDITO_ANTERIOR_PIS"), fCreditoAnteriorPis},
+        {QStringLiteral("TOTAL_PIS_DEVIDO"), fTotalPisDevido},
+        {QStringLiteral("VALOR_CONTRIBUICAO_COFINS"), fValorContribuicaoCofins},
+        {QStringLiteral("CREDITO_ATUAL_COFINS"), fCreditoAtualCofins},
+        {QStringLiteral("CREDITO_ANTERIOR_COFINS"), fCreditoAnteriorCofins},
+        {QStringLiteral("TOTAL_COFINS_DEVIDO"), fTotalCofinsDevido},
+    };
+}
+
+namespace {
+
+// A key column of a parent row: one after the end column, so the written fields never feed a child.
+bool valorChave(db::Query& pai, const QString& nome, db::Value& valor) {
+    const int fim = pai.fieldIndex(QStringLiteral("delimitador_fim"));
+    const int i = pai.fieldIndex(nome);
+    if (fim < 0 || i <= fim) return false;
+    valor = pai.isEmpty() || pai.eof() ? db::Value() : pai.field(i).value();
+    return true;
+}
+
+} // namespace
+
+db::Query& TF_ExportacaoEFDContribuicoes::abre(const QString& reg, const efd::Parametros& valores) {
+    db::Query& q = Q_Registro(reg);
+    q.close();
+    for (db::Param& p : q.params()) {
+        bool achou = false;
+        db::Value v;
+        for (const auto& [nome, valor] : valores) {
+            if (nome.compare(p.name, Qt::CaseInsensitive) == 0) {
+                v = valor;
+                achou = true;
+                break;
+            }
+        }
+        for (auto it = pais_.rbegin(); !achou && it != pais_.rend(); ++it) achou = valorChave(**it, p.name, v);
+        if (!achou) {
+            auto e = entrada_.constFind(p.name.toUpper());
+            if (e != entrada_.constEnd()) {
+                v = *e;
+                achou = true;
+            }
+        }
+        if (!achou) throw core::Error(QStringLiteral("%1: o parâmetro %2 não tem valor.").arg(q.name, p.name));
+        p.set(v);
+    }
+    q.open();
+    return q;
+}
+
+bool TF_ExportacaoEFDContribuicoes::temLinhas(const QString& reg, const efd::Parametros& valores) {
+    db::Query& q = abre(reg, valores);
+    const bool tem = !q.isEmpty();
+    q.close();
+    return tem;
+}
+
+void TF_ExportacaoEFDContribuicoes::comoPai(db::Query& pai, const std::function<void()>& corpo) {
+    struct Pilha {
+        std::vector<db::Query*>& p;
+        ~Pilha() { p.pop_back(); }
+    } pilha{pais_};
+    pais_.push_back(&pai);
+    corpo();
+}
+
+void TF_ExportacaoEFDContribuicoes::gravaRegistro(const QString& reg, const std::function<void()>& filhos, Linhas quais,
+                                                  const efd::Parametros& valores) {
+    db::Query& q = abre(reg, valores);
+    while (!q.eof()) {
+        gravaLinha(q, reg);
+        if (filhos) comoPai(q, filhos);
+        if (quais == Linhas::Primeira) break;
+        q.next();
+    }
+    q.close();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Lines
+
+void TF_ExportacaoEFDContribuicoes::gravaLinha(db::Query& q, const QString& reg) {
+    GravaLinhaArquivo(q, 0, QStringLiteral("|"), *spool, 1);
+    conta(reg);
+}
+
+void TF_ExportacaoEFDContribuicoes::gravaLinhaComposta(const QStringList& campos, const QString& reg) {
+    spool->write(QLatin1Char('|') + campos.join(QLatin1Char('|')) + QStringLiteral("|\r\n"));
+    conta(reg);
+}
+
+void TF_ExportacaoEFDContribuicoes::fechaBloco(const QString& reg990) {
+    gravaLinhaComposta({reg990, QString::number(linhas + 1)}, reg990);
+    linhas = 0;
+}
+
+void TF_ExportacaoEFDContribuicoes::gravaBloco9(const QStringList& registros) {
+    for (const QString& reg : registros) IncluirClausulaIN(1, reg, contagem(reg));
+    linhas = 0;
+    gravaRegistro(QStringLiteral("9001"), {}, Linhas::Todas, {{QStringLiteral("IND_MOV"), 0}});
+    IncluirClausulaIN(1, QStringLiteral("9001"), 1);
+    gravaRegistro(QStringLiteral("9900"));
+    const QString n9900 = QString::number(static_cast<qint64>(v_Registro9900) + 3);
+    gravaLinhaComposta({QStringLiteral("9900"), QStringLiteral("9900"), n9900}, QStringLiteral("9900"));
+    gravaLinhaComposta({QStringLiteral("9900"), QStringLiteral("9990"), QStringLiteral("1")}, QStringLiteral("9900"));
+    gravaLinhaComposta({QStringLiteral("9900"), QStringLiteral("9999"), QStringLiteral("1")}, QStringLiteral("9900"));
+    gravaLinhaComposta({QStringLiteral("9990"), QString::number(linhas + 2)}, QStringLiteral("9990"));
+    gravaLinhaComposta({QStringLiteral("9999"), QString::number(total_linhas + 1)}, QStringLiteral("9999"));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Scratch list, storing, the run
+
+void TF_ExportacaoEFDContribuicoes::IncluirClausulaIN(int chave, const QString& caracter, double numero) {
+    if (!insereClausula_) {
+        insereClausula_ = std::make_unique<db::Query>();
+        insereClausula_->setSql(QStringLiteral("INSERT INTO CLAUSULA_IN (CHAVE, CARACTER, NUMERO) /*PRG# 8819*/\n"
+                                               "VALUES (:CHAVE, :CARACTER, :NUMERO)"));
+    }
+    insereClausula_->bind(QStringLiteral("CHAVE"), chave)
+        .bind(QStringLiteral("CARACTER"), caracter)
+        .bind(QStringLiteral("NUMERO"), numero)
+        .execSQL();
+}
+
+void TF_ExportacaoEFDContribuicoes::GravaArquivo(int vIdApuracao, const QString& vCaminho) {
+    QFile arquivo(vCaminho);
+    if (!arquivo.exists()) return;
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw core::Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(vCaminho, arquivo.errorString()));
+    const QByteArray conteudo = arquivo.readAll();
+    if (!gravaArquivo_) {
+        gravaArquivo_ = std::make_unique<db::Query>();
+        gravaArquivo_->setSql(QStringLiteral("UPDATE APURACAO_PIS_COFINS /*PRG# 26216*/\n"
+                                             "   SET ARQUIVO_EFD = :ARQUIVO\n"
+                                             " WHERE ID_APURACAO_PIS_COFINS = :ID_APURACAO"));
+    }
+    gravaArquivo_->bind(QStringLiteral("ARQUIVO"), conteudo).bind(QStringLiteral("ID_APURACAO"), vIdApuracao).execSQL();
+}
+
+void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& blocos,
+                                                   const QStringList& registrosBloco9) {
+    zeraContadores();
+    linhas = 0;
+    total_linhas = 0;
+    v_ordem = 0;
+    entrada_ = parametrosEntrada();
+    try {
+        spool = std::make_unique<data::TextFile>(fCaminhoEfd);
+        LimpaClausulaIn(1);
+        blocos();
+        gravaBloco9(registrosBloco9);
+        // The file takes its name only now, complete; the stored copy follows it.
+        spool->commit();
+        spool.reset();
+        GravaArquivo(fIdApuracao, fCaminhoEfd);
+    } catch (...) {
+        pais_.clear();
+        spool.reset();
+        for (auto& [reg, q] : queries_) q->close();
+        ui::information(QStringLiteral("Erro ao tentar gerar o arquivo!"));
+        throw;
+    }
+    pais_.clear();
+    for (auto& [reg, q] : queries_) q->close();
+    ui::information(QStringLiteral("Processamento Concluído!"));
+}

@@ -1,0 +1,142 @@
+#pragma once
+// The EFD-Contribuições writer base: the inputs every layout writer receives, the output file, the record
+// queries (one per record type, statements from the layout's catalogue, prepared once and reused), the line
+// and block counters, the closing lines, block 9 and the storing of the file in the assessment.
+//
+// A layout writer derives from it (or from an earlier layout's writer) and implements GerarArquivo with the
+// record sequence of its layout; see TF_ExportacaoEFDContribuicoes002.
+#include "data/text_file.h"
+#include "efd/catalogo_registros.h"
+#include "platform/db/query.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+// Record types counted by the writers of layouts 002 to 006: block M's first group as 32-bit integers, the
+// others as doubles.
+#define EFD_CONTADORES_INTEIROS(X) X(M001) X(M100) X(M105) X(M110) X(M115) X(M400) X(M410) X(M500) X(M505) \
+    X(M510) X(M515) X(M800) X(M810)
+#define EFD_CONTADORES_REAIS(X) X(0000) X(0001) X(0100) X(0110) X(0111) X(0140) X(0150) X(0190) X(0200) \
+    X(0400) X(0450) X(0500) X(0600) X(0900) X(0990) X(A001) X(A010) X(A100) X(A110) X(A170) X(A990) X(C001)  \
+    X(C010) X(C100) X(C110) X(C120) X(C170) X(C175) X(C400) X(C405) X(C481) X(C485) X(C500) X(C501) X(C505)  \
+    X(C990) X(D001) X(D010) X(D100) X(D101) X(D105) X(D200) X(D201) X(D205) X(D500) X(D501) X(D505) X(D990) \
+    X(F001) X(F010) X(F100) X(F111) X(F120) X(F129) X(F130) X(F139) X(F990) X(M200) X(M205) X(M210) X(M215) \
+    X(M220) X(M600) X(M605) X(M610) X(M615) X(M620) X(M990) X(1001) X(1050) X(1100) X(1500) X(1990)        \
+    X(9001) X(9900) X(9990) X(9999)
+
+namespace efd {
+/// Values bound to the parameters of a record query, by parameter name (any letter case).
+using Parametros = std::vector<std::pair<QString, db::Value>>;
+} // namespace efd
+
+class TF_ExportacaoEFDContribuicoes {
+public:
+    explicit TF_ExportacaoEFDContribuicoes(const efd::CatalogoRegistros& catalogo);
+    virtual ~TF_ExportacaoEFDContribuicoes();
+    TF_ExportacaoEFDContribuicoes(const TF_ExportacaoEFDContribuicoes&) = delete;
+    TF_ExportacaoEFDContribuicoes& operator=(const TF_ExportacaoEFDContribuicoes&) = delete;
+
+    // --- inputs (the caller sets them all before GerarArquivo) ---
+    int fCodigoEmpresa = 0;
+    int fIdApuracao = 0;
+    QDate fDataInicial;
+    QDate fDataFinal;
+    int fDeduzirDevolucaoVendas = 0;
+    bool fNotasSaida = false;
+    bool fNotasEntrada = false;
+    double fValorContribuicaoPis = 0;
+    double fCreditoAtualPis = 0;
+    double fCreditoAnteriorPis = 0;
+    double fTotalPisDevido = 0;
+    double fValorContribuicaoCofins = 0;
+    double fCreditoAtualCofins = 0;
+    double fCreditoAnteriorCofins = 0;
+    double fTotalCofinsDevido = 0;
+    QString fCaminhoEfd;
+
+    /// Writes the whole file, stores it in the assessment and tells the user the outcome. On failure the
+    /// message "Erro ao tentar gerar o arquivo!" is shown, an earlier file and stored copy stay as they were,
+    /// and the exception passes on.
+    virtual void GerarArquivo() = 0;
+    /// Stores the file as the EFD file of the assessment (nothing happens when the file does not exist).
+    void GravaArquivo(int vIdApuracao, const QString& vCaminho);
+    /// Adds one row to the scratch list.
+    void IncluirClausulaIN(int chave, const QString& caracter, double numero);
+
+    // --- working fields ---
+    int linhas = 0;        // lines of the current block
+    int total_linhas = 0;  // lines of the file
+    int v_ordem = 0;       // running number of buffered lines (layouts that buffer lines)
+    std::unique_ptr<data::TextFile> spool;
+
+    // --- record counters ---
+#define EFD_DECLARA_INTEIRO(r) int v_Registro##r = 0;
+#define EFD_DECLARA_REAL(r) double v_Registro##r = 0;
+    EFD_CONTADORES_INTEIROS(EFD_DECLARA_INTEIRO)
+    EFD_CONTADORES_REAIS(EFD_DECLARA_REAL)
+#undef EFD_DECLARA_INTEIRO
+#undef EFD_DECLARA_REAL
+
+    /// The lines counted for a record type so far.
+    double contagem(const QString& reg) const;
+    /// The record query of a record type ("C100" gives Q_RegistroC100), built on first use from the catalogue.
+    db::Query& Q_Registro(const QString& reg);
+    const efd::CatalogoRegistros& catalogo() const { return catalogo_; }
+
+protected:
+    /// Steps 1, 2 and 9 to 10 of every run around the layout's blocks: counters to zero, output file and
+    /// scratch key 1 emptied, `blocos` run, block 9 written from the counts of `registrosBloco9`, file closed and
+    /// stored, message shown; on failure the message and the exception.
+    void executaGeracao(const std::function<void()>& blocos, const QStringList& registrosBloco9);
+
+    /// Closes the query, binds its parameters and opens it. A parameter takes, in this order: a value of
+    /// `valores`; a key column (after `delimitador_fim`) of the open parent rows, innermost first; a writer
+    /// input (parametrosEntrada). A parameter found nowhere fails the run.
+    db::Query& abre(const QString& reg, const efd::Parametros& valores = {});
+    /// Whether the record query, opened as `abre` does, has a row.
+    bool temLinhas(const QString& reg, const efd::Parametros& valores = {});
+
+    enum class Linhas { Todas, Primeira };
+    /// The driver pattern: opens the record query, writes each row as a record line and runs `filhos` with
+    /// that row as the parent of the child queries, then closes the query.
+    void gravaRegistro(const QString& reg, const std::function<void()>& filhos = {}, Linhas quais = Linhas::Todas,
+                       const efd::Parametros& valores = {});
+    /// Writes the current row of the query as a record line and counts it.
+    void gravaLinha(db::Query& q, const QString& reg);
+    /// Writes a line the writer composes itself ("|" + each field + "|") and counts it under `reg`.
+    void gravaLinhaComposta(const QStringList& campos, const QString& reg);
+    /// Counts a line of `reg` written by other means (buffered lines).
+    void conta(const QString& reg, double quantidade = 1);
+    /// Closes the current block with its X990 line.
+    void fechaBloco(const QString& reg990);
+    /// Runs `corpo` with the query's current row as parent of the queries opened inside.
+    void comoPai(db::Query& pai, const std::function<void()>& corpo);
+
+    /// Block 9 (steps 4 to 9 of the run).
+    virtual void gravaBloco9(const QStringList& registros);
+    /// Values that parameters take from the writer's inputs, by upper-case name.
+    virtual QHash<QString, db::Value> parametrosEntrada() const;
+    /// Sets the counters to zero.
+    void zeraContadores();
+
+private:
+    struct Contador {
+        int* inteiro = nullptr;
+        double* real = nullptr;
+    };
+    Contador* contador(const QString& reg);
+
+    const efd::CatalogoRegistros& catalogo_;
+    std::map<QString, std::unique_ptr<db::Query>> queries_;
+    std::vector<db::Query*> pais_;
+    QHash<QString, Contador> contadores_;
+    QHash<QString, double> outrosContadores_;  // record types without a named counter
+    QHash<QString, db::Value> entrada_;
+    std::unique_ptr<db::Query> insereClausula_;
+    std::unique_ptr<db::Query> gravaArquivo_;
+};

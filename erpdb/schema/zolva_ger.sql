@@ -1,0 +1,7 @@
+-- Schema ZOLVA_GER: cost objects (cost centres).
+
+CREATE TABLE OBJETO_CUSTO (
+  CODIGO_OBJETO_CUSTO  INTEGER PRIMARY KEY,
+  DESCRICAO            VARCHAR(100) NOT NULL,
+  ATIVO                INTEGER NOT NULL DEFAULT 1
+);

@@ -1,0 +1,60 @@
+#include "tests/efd/efd_fixture.h"
+
+#include <QFile>
+
+namespace testing_efd {
+
+EfdFixture::EfdFixture() = default;
+
+int EfdFixture::apuracao(int mes) const {
+    return static_cast<int>(
+        erp.conn
+            ->scalar("SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1 "
+                     "AND DATA_INICIAL = :D",
+                     {{"D", QDate(2012, mes, 1)}})
+            .toInt());
+}
+
+std::unique_ptr<TF_ExportacaoEFDContribuicoes002> EfdFixture::escritor(const QString& arquivo) {
+    auto w = std::make_unique<TF_ExportacaoEFDContribuicoes002>();
+    w->fCodigoEmpresa = 1;
+    w->fIdApuracao = apuracao();
+    w->fDataInicial = QDate(2012, 5, 1);
+    w->fDataFinal = QDate(2012, 5, 31);
+    w->fDeduzirDevolucaoVendas = 1;
+    w->fNotasSaida = true;
+    w->fNotasEntrada = true;
+    w->fValorContribuicaoPis = 113.88;
+    w->fCreditoAtualPis = 87.79;
+    w->fCreditoAnteriorPis = 26.09;
+    w->fTotalPisDevido = 0;
+    w->fValorContribuicaoCofins = 479.62;
+    w->fCreditoAtualCofins = 378.85;
+    w->fCreditoAnteriorCofins = 0;
+    w->fTotalCofinsDevido = 100.77;
+    w->fCaminhoEfd = pasta.filePath(arquivo);
+    return w;
+}
+
+QStringList EfdFixture::gera(TF_ExportacaoEFDContribuicoes002& w) {
+    w.GerarArquivo();
+    QFile f(w.fCaminhoEfd);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString texto = QString::fromLatin1(f.readAll());
+    QStringList l = texto.split(QStringLiteral("\r\n"));
+    if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+    return l;
+}
+
+QStringList EfdFixture::gera() { return gera(*escritor()); }
+
+QStringList EfdFixture::linhas(const QStringList& arquivo, const QString& reg) {
+    QStringList r;
+    for (const QString& l : arquivo)
+        if (l.startsWith(QLatin1Char('|') + reg + QLatin1Char('|'))) r << l;
+    return r;
+}
+
+void EfdFixture::exec(const QString& sql) { erp.conn->exec(sql); }
+
+} // namespace testing_efd

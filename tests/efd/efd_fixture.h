@@ -1,0 +1,36 @@
+#pragma once
+// A private demo ERP with the closed assessment of May 2012 and a writer of layout 002 filled as the assessment
+// screen fills it; runs write into a temporary folder and message boxes are answered by script.
+#include "efd/exportacao_efd_002.h"
+#include "tests/support/erp_fixture.h"
+#include "tests/support/ui_script.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace testing_efd {
+
+class EfdFixture : public ::testing::Test {
+protected:
+    EfdFixture();
+
+    /// The key of the demo assessment of a month of 2012 (company 1).
+    int apuracao(int mes = 5) const;
+    /// A writer filled with the inputs of the demo assessment of May 2012, writing to `arquivo`.
+    std::unique_ptr<TF_ExportacaoEFDContribuicoes002> escritor(const QString& arquivo = QStringLiteral("efd.txt"));
+    /// Runs the writer and returns the lines of the file (without line ends).
+    QStringList gera(TF_ExportacaoEFDContribuicoes002& w);
+    /// Runs a writer filled as `escritor` does.
+    QStringList gera();
+    /// The lines of a record type.
+    static QStringList linhas(const QStringList& arquivo, const QString& reg);
+    /// Runs one statement on the demo database.
+    void exec(const QString& sql);
+
+    testing_erp::ErpFixture erp;
+    testing_ui::ScriptedMessages mensagens;
+    QTemporaryDir pasta;
+};
+
+} // namespace testing_efd
