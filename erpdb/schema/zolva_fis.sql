@@ -132,6 +132,10 @@ CREATE TABLE APURACAO_PIS_COFINS (
   CONSTRAINT UK_APURACAO_PIS_COFINS_PERIODO UNIQUE (CODIGO_EMPRESA, DATA_INICIAL)
 );
 INSERT INTO SEQUENCIA (NOME, VALOR, INCREMENTO) VALUES ('SQ_APURACAO_PIS_COFINS', 0, 1);
+-- Two sessions saving the same month at once: the second one reads the list's own refusal.
+INSERT INTO MENSAGEM_ERRO (CHAVE, MENSAGEM) VALUES
+  ('APURACAO_PIS_COFINS.CODIGO_EMPRESA, APURACAO_PIS_COFINS.DATA_INICIAL',
+   'Existem apurações no período informado, Verifique!');
 
 -- Layout versions of the EFD-Contribuições file: each applies to the periods from its start on.
 CREATE TABLE VERSAO_LAYOUT_EFD_CONTRIBUICOES (

@@ -24,8 +24,11 @@ protected:
         host::InicializaModulo();
     }
     void TearDown() override {
+        // A list frees its detail form, another window: collect the lists before freeing any.
+        QList<QWidget*> lists;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TF_ApuracaoPisCofins*>(w)) delete w;
+            if (qobject_cast<TF_ApuracaoPisCofins*>(w)) lists << w;
+        qDeleteAll(lists);
         host::LibExit();
         core::setLocalClock(nullptr);
         ui::LanguageDispatcher::instance().setActiveLanguage(1);
