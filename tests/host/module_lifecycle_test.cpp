@@ -144,9 +144,10 @@ TEST(ModuleLoad, RegistersTheServiceModelsBeforeStartUp) {
 TEST_F(Module, UnhandledErrorsReachTheErrorForm) {
     host::DBSync(conn.get());
     testing_ui::ScriptedMessages messages;
+    testing_ui::ScriptedModals modals;
     ui::guarded([] { throw core::Error("falhou"); });
     ui::guarded([] { core::abort(); });
-    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(modals.opened, std::vector<QString>{"F_Erro"});
 }
 
 } // namespace
