@@ -3,12 +3,14 @@
 #include "forms/base/db_controls.h"
 #include "forms/base/filtro_global2.h"
 #include "forms/base/proibicoes.h"
+#include "data/rotinas.h"
 #include "forms/base/sql_text.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 
 TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : TF_Global_Form5(parent) {
     setObjectName("F_EntryGrid5");
@@ -175,6 +177,19 @@ void TF_EntryGrid5::CliqueTitulo(TDBGrid* grid, int column) {
     auto* query = dynamic_cast<db::Query*>(grid->dataset());
     if (!query) return;
     sqltext::sortByField(*query, grid->fieldNameOf(column), sqltext::WhereMarker::AppendWhenAbsent);
+}
+
+void TF_EntryGrid5::CliqueTituloCxGrid(TDBGrid* grid, int column) {
+    if (!grid) return;
+    auto* query = dynamic_cast<db::Query*>(grid->dataset());
+    if (!query) return;
+    QHeaderView* header = grid->horizontalHeader();
+    const bool ascendingNow = header->isSortIndicatorShown() && header->sortIndicatorSection() == column &&
+                              header->sortIndicatorOrder() == Qt::AscendingOrder;
+    const QString direction = IIf(ascendingNow, db::Value("DESC"), db::Value("ASC")).toString();
+    sqltext::sortByField(*query, grid->fieldNameOf(column), sqltext::WhereMarker::AppendWhenAbsent, direction);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(column, ascendingNow ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 bool TF_EntryGrid5::FormKeyPress(int key, Qt::KeyboardModifiers) {

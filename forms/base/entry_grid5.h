@@ -61,6 +61,8 @@ public:
     void Ativa_Desativa_Botoes();
     /// Title-click sort of a grid's query by the clicked column.
     void CliqueTitulo(TDBGrid* grid, int column);
+    /// Title-click sort that toggles: descending when the column is sorted ascending now, else ascending.
+    void CliqueTituloCxGrid(TDBGrid* grid, int column);
 
     // --- handlers (descendants override and call the base first) ---
     virtual void FormShow();    // criteria store, rights, MainTable opened, buttons

@@ -243,6 +243,9 @@ void TF_FiltroGlobal2::rebuildRows() {
         w.conector = new QComboBox(w.row);
         w.conector->setObjectName("DBComboBox3");
         w.conector->addItems({"E", "OU"});
+        QSizePolicy keep = w.conector->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);  // the first row has no connector; the columns stay aligned
+        w.conector->setSizePolicy(keep);
         w.campo = new QComboBox(w.row);
         w.campo->setObjectName("DBComboBox1");
         w.operador = new QComboBox(w.row);

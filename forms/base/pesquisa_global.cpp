@@ -251,6 +251,7 @@ db::Value TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField_, int Def
         ~CloseAfter() { q.close(); }
     } closeAfter{q};
     q.open();
+    DBGrid1->resizeColumnsToContents();
     Word_Search->clear();
     if (Style == pgWordSearch) {
         B_Localiza->show();
@@ -326,6 +327,7 @@ db::Value TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField_, int Def
         ~CloseAfter() { q.close(); }
     } closeAfter{q};
     q.open();
+    DBGrid1->resizeColumnsToContents();
     Word_Search->clear();
     const bool bar = Style == pgWordSearch;
     Panel1->setVisible(bar);

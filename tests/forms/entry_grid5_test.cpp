@@ -151,6 +151,19 @@ TEST_F(EntryGrid5Test, TitleClickSortsAfterTheFilterKeepingIt) {
     EXPECT_EQ(sql.last(), "ORDER BY \"DESCRICAO\"");
 }
 
+TEST_F(EntryGrid5Test, ToggledTitleClickSortsAscendingThenDescending) {
+    show();
+    const int col = form->MainTable->fieldIndex("CODIGO");
+    form->CliqueTituloCxGrid(form->DBGrid1, col);
+    EXPECT_EQ(form->MainTable->sql().last(), "ORDER BY \"CODIGO\" ASC");
+    form->CliqueTituloCxGrid(form->DBGrid1, col);
+    EXPECT_EQ(form->MainTable->sql().last(), "ORDER BY \"CODIGO\" DESC");
+    EXPECT_EQ(form->MainTable->valueAt(0, col).toInt(), 10);
+    form->CliqueTituloCxGrid(form->DBGrid1, col);
+    EXPECT_EQ(form->MainTable->sql().last(), "ORDER BY \"CODIGO\" ASC");
+    EXPECT_EQ(form->MainTable->sql().filter("Clausula").size(), 2);
+}
+
 TEST_F(EntryGrid5Test, GridOverAHundredThousandRowsStaysFast) {
     db::Connection& c = *erp->conn;
     c.exec("CREATE TABLE GRANDE (ID INTEGER, NOME VARCHAR(40), VALOR NUMBER, DATA DATE)");

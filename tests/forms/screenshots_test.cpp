@@ -1,8 +1,11 @@
-// Pictures of the browse form and the record editor on the demo companies, rendered offscreen. They are written
-// to the build folder on every run, and to docs/ when ERP_UPDATE_DOCS=1.
+// Pictures of the browse form and the record editor on the demo companies, rendered offscreen (and of the search
+// and filter dialogs). They are written to the working folder on every run; the first two also to docs/ when
+// ERP_UPDATE_DOCS=1.
 #include "forms/base/db_controls.h"
 #include "forms/base/detail_grid5.h"
 #include "forms/base/entry_grid5.h"
+#include "forms/base/filtro_global2.h"
+#include "forms/base/pesquisa_global.h"
 #include "tests/forms/forms_fixture.h"
 
 #include <QDir>
@@ -66,10 +69,10 @@ public:
     std::vector<std::pair<TDBEdit*, QString>> edits;
 };
 
-void save(const QImage& picture, const QString& name) {
+void save(const QImage& picture, const QString& name, bool docs = true) {
     ASSERT_FALSE(picture.isNull());
     picture.save(QDir::current().filePath(name));
-    if (qEnvironmentVariable("ERP_UPDATE_DOCS") == "1") picture.save(QStringLiteral(FORMS_DOCS_DIR "/") + name);
+    if (docs && qEnvironmentVariable("ERP_UPDATE_DOCS") == "1") picture.save(QStringLiteral(FORMS_DOCS_DIR "/") + name);
 }
 
 class Screenshots : public FormsTest {};
@@ -94,6 +97,37 @@ TEST_F(Screenshots, BrowseFormAndRecordEditorOnDemoCompanies) {
     editor.AlteraRegistro(*lista.MainTable);
     save(record, "record-editor.png");
     EXPECT_EQ(editor.edits[1].first->text(), "Zolva Distribuidora de Alimentos Ltda - Filial Campinas");
+}
+
+TEST_F(Screenshots, SearchAndFilterDialogs) {
+    ScriptedModals modals;
+    QImage search, filter;
+    TF_PesquisaGlobal5 pesquisa;
+    modals.drivers.push_back([&](QDialog& d) {
+        search = d.grab().toImage();
+        return int(QDialog::Rejected);
+    });
+    pesquisa.Open("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, UF FROM EMPRESA", 1, 2, 3, pgWordSearch, "RAZAO_SOCIAL");
+    save(search, "search-form.png", false);
+
+    EmpresaLista lista;
+    lista.show();
+    TF_FiltroGlobal2 dialog;
+    for (auto [campo, op, v1, v2] : {std::tuple{"UF", "IGUAL", "SP", ""}, std::tuple{"CODIGO_EMPRESA", "ENTRE", "1", "3"}}) {
+        dialog.Q_Criterio.append();
+        dialog.Q_Criterio.fieldByName("CAMPO").setValue(db::Value(campo));
+        dialog.Q_Criterio.fieldByName("OPERADOR").setValue(db::Value(op));
+        dialog.Q_Criterio.fieldByName("VALOR1").setValue(db::Value(v1));
+        dialog.Q_Criterio.fieldByName("VALOR2").setValue(db::Value(v2));
+        dialog.Q_Criterio.post();
+    }
+    modals.drivers.push_back([&](QDialog& d) {
+        filter = d.grab().toImage();
+        return int(QDialog::Accepted);
+    });
+    dialog.Filtro(*lista.MainTable);
+    save(filter, "filter-dialog.png", false);
+    EXPECT_EQ(lista.MainTable->recordCount(), 2);
 }
 
 } // namespace
