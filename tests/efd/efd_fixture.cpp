@@ -9,7 +9,7 @@ EfdFixture::EfdFixture() = default;
 int EfdFixture::apuracao(int mes) const {
     return static_cast<int>(
         erp.conn
-            ->scalar("SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1 "
+            ->scalar("SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 11 "
                      "AND DATA_INICIAL = :D",
                      {{"D", QDate(2012, mes, 1)}})
             .toInt());
@@ -17,7 +17,7 @@ int EfdFixture::apuracao(int mes) const {
 
 std::unique_ptr<TF_ExportacaoEFDContribuicoes002> EfdFixture::escritor(const QString& arquivo) {
     auto w = std::make_unique<TF_ExportacaoEFDContribuicoes002>();
-    w->fCodigoEmpresa = 1;
+    w->fCodigoEmpresa = 11;
     w->fIdApuracao = apuracao();
     w->fDataInicial = QDate(2012, 5, 1);
     w->fDataFinal = QDate(2012, 5, 31);

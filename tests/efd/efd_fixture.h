@@ -15,7 +15,7 @@ class EfdFixture : public ::testing::Test {
 protected:
     EfdFixture();
 
-    /// The key of the demo assessment of a month of 2012 (company 1).
+    /// The key of the demo assessment of a month of 2012 (company 11).
     int apuracao(int mes = 5) const;
     /// A writer filled with the inputs of the demo assessment of May 2012, writing to `arquivo`.
     std::unique_ptr<TF_ExportacaoEFDContribuicoes002> escritor(const QString& arquivo = QStringLiteral("efd.txt"));
