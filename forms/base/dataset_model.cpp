@@ -9,11 +9,13 @@ DatasetModel::~DatasetModel() { setDataset(nullptr); }
 void DatasetModel::setDataset(db::Dataset* dataset) {
     if (ds_ == dataset) return;
     beginResetModel();
-    if (ds_ && observer_) ds_->removeObserver(observer_);
+    if (ds_ && observer_ && !dsAlive_.expired()) ds_->removeObserver(observer_);
     ds_ = dataset;
     observer_ = 0;
     rows_ = cols_ = 0;
+    dsAlive_.reset();
     if (ds_) {
+        dsAlive_ = ds_->lifeToken();
         observer_ = ds_->addObserver([this](db::Dataset::Event e, int f) { onEvent(e, f); });
         if (ds_->active()) {
             rows_ = ds_->recordCount();
@@ -54,9 +56,13 @@ void DatasetModel::onEvent(db::Dataset::Event e, int field) {
     }
 }
 
-int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int DatasetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || dsAlive_.expired() ? 0 : rows_;
+}
 
-int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
+int DatasetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || dsAlive_.expired() ? 0 : cols_;
+}
 
 namespace {
 // "#,0.00" -> 2 places, grouped; "0.000" -> 3 places; "" -> as the value reads.
@@ -84,7 +90,8 @@ QString DatasetModel::displayText(const db::Value& v, const db::FieldDef& def) {
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
-    if (!ds_ || !index.isValid() || index.row() >= rows_ || index.column() >= cols_) return QVariant();
+    if (!ds_ || dsAlive_.expired() || !index.isValid() || index.row() >= rows_ || index.column() >= cols_)
+        return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         return displayText(ds_->valueAt(index.row(), index.column()), ds_->fieldDef(index.column()));
     }
@@ -100,7 +107,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return QVariant();
     if (orientation == Qt::Vertical) return QVariant();
-    if (!ds_ || section < 0 || section >= cols_) return QVariant();
+    if (!ds_ || dsAlive_.expired() || section < 0 || section >= cols_) return QVariant();
     const db::FieldDef& d = ds_->fieldDef(section);
     return d.displayLabel.isEmpty() ? d.name : d.displayLabel;
 }

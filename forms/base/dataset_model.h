@@ -7,6 +7,7 @@
 #include "platform/db/dataset.h"
 
 #include <QAbstractTableModel>
+#include <memory>
 
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -14,9 +15,10 @@ public:
     explicit DatasetModel(QObject* parent = nullptr);
     ~DatasetModel() override;
 
-    /// Binds the model to a dataset (nullptr to unbind). The dataset must outlive the binding.
+    /// Binds the model to a dataset (nullptr to unbind). A dataset destroyed while bound is let go of.
     void setDataset(db::Dataset* dataset);
-    db::Dataset* dataset() const { return ds_; }
+    /// The bound dataset; nullptr when none is bound or it was destroyed.
+    db::Dataset* dataset() const { return dsAlive_.expired() ? nullptr : ds_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -34,6 +36,7 @@ private:
     void onEvent(db::Dataset::Event e, int field);
 
     db::Dataset* ds_ = nullptr;
+    std::weak_ptr<const void> dsAlive_;
     int observer_ = 0;
     int rows_ = 0;
     int cols_ = 0;

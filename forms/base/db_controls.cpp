@@ -90,12 +90,13 @@ void TDBGrid::nextColumn() {
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {}
 
 TDBEdit::~TDBEdit() {
-    if (ds_ && observer_) ds_->removeObserver(observer_);
+    if (ds_ && observer_ && !dsAlive_.expired()) ds_->removeObserver(observer_);
 }
 
 void TDBEdit::bind(db::Dataset* dataset, const QString& fieldName) {
-    if (ds_ && observer_) ds_->removeObserver(observer_);
+    if (ds_ && observer_ && !dsAlive_.expired()) ds_->removeObserver(observer_);
     ds_ = dataset;
+    dsAlive_ = ds_ ? ds_->lifeToken() : std::weak_ptr<const void>();
     field_ = fieldName;
     observer_ = 0;
     if (ds_)
@@ -110,7 +111,7 @@ void TDBEdit::bind(db::Dataset* dataset, const QString& fieldName) {
 }
 
 void TDBEdit::readFromField() {
-    if (!ds_ || !ds_->active() || ds_->fieldIndex(field_) < 0) {
+    if (!ds_ || dsAlive_.expired() || !ds_->active() || ds_->fieldIndex(field_) < 0) {
         setText(QString());
         return;
     }
@@ -120,7 +121,7 @@ void TDBEdit::readFromField() {
 }
 
 void TDBEdit::writeToField() {
-    if (!ds_ || !ds_->active() || isReadOnly()) return;
+    if (!ds_ || dsAlive_.expired() || !ds_->active() || isReadOnly()) return;
     const int f = ds_->fieldIndex(field_);
     if (f < 0) return;
     const QString current = DatasetModel::displayText(ds_->value(f), ds_->fieldDef(f));

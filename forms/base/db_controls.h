@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <functional>
+#include <memory>
 
 /// A data grid (the forms' "TDBGrid"): shows a dataset, follows and moves its cursor, reports title clicks.
 class TDBGrid : public QTableView {
@@ -61,6 +62,7 @@ protected:
 
 private:
     db::Dataset* ds_ = nullptr;
+    std::weak_ptr<const void> dsAlive_;
     QString field_;
     int observer_ = 0;
 };

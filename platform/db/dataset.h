@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -145,6 +146,8 @@ public:
 
     int addObserver(Observer o);
     void removeObserver(int id);
+    /// Expires when the dataset is destroyed, so that an observer that may outlive it knows not to unregister.
+    std::weak_ptr<const void> lifeToken() const { return alive_; }
 
     /// The database this dataset works on (nullptr for in-memory).
     Database* database() const { return database_; }
@@ -197,6 +200,7 @@ private:
     int quiet_ = 0;
     int nextObserver_ = 1;
     std::map<int, Observer> observers_;
+    std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
     mutable std::map<QString, int> indexCache_;
 };
 

@@ -196,3 +196,25 @@ TEST_F(EntryGrid5Test, GridOverAHundredThousandRowsStaysFast) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormsTest, GridAndEditOutliveTheirDataset) {
+    TDBGrid grid;
+    TDBEdit edit;
+    {
+        db::Query q;
+        q.setSql(kProdutoSql);
+        q.open();
+        grid.setDataset(&q);
+        edit.bind(&q, "DESCRICAO");
+        EXPECT_EQ(edit.text(), "ARROZ");
+    }
+    EXPECT_EQ(grid.dataset(), nullptr);
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    edit.writeToField();
+    grid.setDataset(nullptr);
+    edit.bind(nullptr, QString());
+}
+
+} // namespace
