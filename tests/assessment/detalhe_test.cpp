@@ -370,3 +370,30 @@ TEST(DetalheEscritorio, UnknownOrNaturalPersonOfficeIsTold) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DetalheNovo, NewFromTheEditorSavesAndPreparesTheNextRecord) {
+    ListaApuracao t;
+    QDate fimDoSegundo;
+    bool segundoNovo = false;
+    t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.digitaDataInicial(QStringLiteral("03/12/2026"));
+        d.B_Novo->click();  // saves December, starts another one
+        segundoNovo = t.apuracoes().state() == db::Dataset::State::Insert &&
+                      t.apuracoes()["DATA_INICIAL"].isNull() && d.dataInicial().isNull();
+        t.digitaDataInicial(QStringLiteral("09/01/2027"));
+        fimDoSegundo = t.apuracoes()["DATA_FINAL"].asDate();
+        d.B_Grava->click();
+    });
+    t.lista->B_Novo->click();
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    EXPECT_TRUE(segundoNovo);
+    EXPECT_EQ(fimDoSegundo, QDate(2027, 1, 31));
+    EXPECT_EQ(t.coluna("2026-12-01", "DATA_FINAL").toString(), "31/12/2026");
+    EXPECT_EQ(t.coluna("2027-01-01", "DATA_FINAL").toString(), "31/01/2027");
+    // The second one copied the first one's parameters.
+    EXPECT_EQ(t.coluna("2027-01-01", "NOME_CONTADOR").toString(), QStringLiteral("Maria Aparecida Souza"));
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // The assessment list: the company choice, the rows of a company, saving a new assessment and deleting one.
 #include "assessment/db_widgets.h"
 #include "forms/base/db_controls.h"
+#include "platform/db/query.h"
 #include "tests/assessment/apuracao_fixture.h"
 
 using testing_assessment::ListaApuracao;
@@ -19,7 +20,13 @@ TEST(ApuracaoLista, ShowsTheDemoCompanyNewestFirst) {
     EXPECT_EQ(t.lista->windowTitle(), QStringLiteral("Registro de Apuração PIS/COFINS"));
     EXPECT_EQ(t.lista->Q_Empresa["CODIGO_EMPRESA"].asInteger(), 1);
     EXPECT_EQ(t.lista->DBLookupComboBox1->currentText(), QStringLiteral("( 01) Zolva Distribuidora de Alimentos Ltda"));
-    EXPECT_EQ(t.iniciosDaLista(), (QStringList{"2026-11-01", "2026-10-01", "2026-09-01", "2026-08-01"}));
+    // Every assessment of the company, newest first: the demo's last four months lead.
+    QStringList esperado;
+    db::Query todas;
+    todas.setSql("SELECT DATA_INICIAL FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1 ORDER BY DATA_INICIAL DESC");
+    for (todas.open(); !todas.eof(); todas.next()) esperado << todas["DATA_INICIAL"].asDate().toString(Qt::ISODate);
+    EXPECT_EQ(t.iniciosDaLista(), esperado);
+    EXPECT_EQ(t.iniciosDaLista().mid(0, 4), (QStringList{"2026-11-01", "2026-10-01", "2026-09-01", "2026-08-01"}));
     db::Dataset& a = t.apuracoes();
     EXPECT_EQ(a["VERSAO_EFD"].asString(), "006");
     EXPECT_EQ(a["DESCRICAO_TIPO_ESCRITURACAO"].asString(), "Original");
@@ -47,15 +54,18 @@ TEST(ApuracaoLista, OffersOnlyCompaniesTheUserMayUseAndNoOwnBranch) {
 
 TEST(ApuracaoLista, ChoosingAnotherCompanyReloadsTheList) {
     ListaApuracao t;
+    const QStringList daMatriz = t.iniciosDaLista();
     ASSERT_TRUE(t.lista->DBLookupComboBox1->chooseKey(db::Value(3)));
     EXPECT_TRUE(t.iniciosDaLista().isEmpty());
     EXPECT_FALSE(t.lista->B_Altera->isEnabled());
     ASSERT_TRUE(t.lista->DBLookupComboBox1->chooseKey(db::Value(1)));
-    EXPECT_EQ(t.iniciosDaLista().size(), 4);
+    EXPECT_EQ(t.iniciosDaLista(), daMatriz);
+    EXPECT_TRUE(t.lista->B_Altera->isEnabled());
 }
 
 TEST(ApuracaoLista, NewAssessmentIsSavedAndListed) {
     ListaApuracao t;
+    const qint64 proximo = t.erp.conn->scalar("SELECT VALOR + 1 FROM SEQUENCIA WHERE NOME = 'SQ_APURACAO_PIS_COFINS'").toInt();
     t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
         d.DBEdit1->setText(QStringLiteral("Apuração Dezembro/2026"));
         d.DBEdit1->writeToField();
@@ -68,7 +78,7 @@ TEST(ApuracaoLista, NewAssessmentIsSavedAndListed) {
     EXPECT_EQ(t.coluna("2026-12-01", "DESCRICAO").toString(), QStringLiteral("Apuração Dezembro/2026"));
     EXPECT_EQ(t.iniciosDaLista().first(), "2026-12-01");
     EXPECT_EQ(t.apuracoes()["DESCRICAO_TIPO_ESCRITURACAO"].asString(), "Original");
-    EXPECT_EQ(t.apuracoes()["ID_APURACAO_PIS_COFINS"].asInteger(), 5);
+    EXPECT_EQ(t.apuracoes()["ID_APURACAO_PIS_COFINS"].asInteger(), proximo);
 }
 
 struct SobreposicaoCaso {
