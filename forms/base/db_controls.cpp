@@ -2,6 +2,7 @@
 
 #include "platform/core/decimal.h"
 #include "platform/core/errors.h"
+#include "platform/db/query.h"
 #include "platform/ui/guard.h"
 
 #include <QFocusEvent>
@@ -83,6 +84,12 @@ void TDBGrid::nextColumn() {
         if (!isColumnHidden(col)) break;
     }
     setCurrentIndex(model_->index(row, col));
+}
+
+void TDBGrid::sortByColumn(int column, sqltext::WhereMarker where, const QString& direction) {
+    auto* query = dynamic_cast<db::Query*>(dataset());
+    if (!query) return;
+    sqltext::sortByField(*query, fieldNameOf(column), where, direction);
 }
 
 // ---------------------------------------------------------------- TDBEdit

@@ -1,6 +1,7 @@
 #pragma once
 // Data-aware controls of the base forms: a grid over a dataset and an edit bound to one field.
 #include "forms/base/dataset_model.h"
+#include "forms/base/sql_text.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -26,6 +27,8 @@ public:
     QString fieldNameOf(int column) const;
     /// Moves the selected column one to the right, from the last visible column back to the first.
     void nextColumn();
+    /// Title-click sort: re-sorts the grid's query (when its dataset is one) by the column's field.
+    void sortByColumn(int column, sqltext::WhereMarker where, const QString& direction = QString());
 
     /// Called when the user clicks a column title (guarded).
     std::function<void(int column)> onTitleClick;

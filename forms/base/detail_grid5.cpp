@@ -219,15 +219,15 @@ void TF_DetailGrid5::Cancela() {
     MainTable->cancelUpdates();
 }
 
-void TF_DetailGrid5::Grava() {
-    if (!MainTable) return;
-    db::Database* database = MainTable->database();
+namespace {
+/// Runs one unit of work on the dataset's connection: starts a transaction when none is in progress and commits
+/// whatever transaction the connection has. On failure rolls it back, runs `recover` and passes the failure on.
+void emTransacao(db::Dataset& ds, const std::function<void()>& work, const std::function<void()>& recover) {
+    db::Database* database = ds.database();
     db::Connection* conn = database && database->connected() ? &database->connection() : nullptr;
     try {
         if (conn && !conn->inTransaction()) conn->startTransaction();
-        MainTable->post();
-        MainTable->applyUpdates();
-        if (OnCommit) OnCommit(false);
+        work();
         if (conn && conn->inTransaction()) conn->commit();
     } catch (...) {
         if (conn && conn->inTransaction()) {
@@ -236,13 +236,25 @@ void TF_DetailGrid5::Grava() {
             } catch (...) {
             }
         }
-        // Back to editing: the posted values stay in the edit buffer.
         try {
-            Altera();
+            recover();
         } catch (...) {
         }
         throw;
     }
+}
+} // namespace
+
+void TF_DetailGrid5::Grava() {
+    if (!MainTable) return;
+    emTransacao(
+        *MainTable,
+        [this] {
+            MainTable->post();
+            MainTable->applyUpdates();
+            if (OnCommit) OnCommit(false);
+        },
+        [this] { Altera(); });  // back to editing: the posted values stay in the edit buffer
     MainTable->commitUpdates();
 }
 
@@ -250,27 +262,14 @@ void TF_DetailGrid5::ExcluiRegistro(db::Dataset& MTable, bool Pergunta, ui::MsgR
     if (Pergunta) Retorno = ui::showMessage(ui::MsgKind::YesNo, askDelete());
     if (Retorno != ui::MsgResult::Yes) return;
     MainTable = &MTable;
-    db::Database* database = MainTable->database();
-    db::Connection* conn = database && database->connected() ? &database->connection() : nullptr;
-    try {
-        if (conn && !conn->inTransaction()) conn->startTransaction();
-        MainTable->remove();
-        MainTable->applyUpdates();
-        if (OnCommit) OnCommit(true);
-        if (conn && conn->inTransaction()) conn->commit();
-    } catch (...) {
-        if (conn && conn->inTransaction()) {
-            try {
-                conn->rollback();
-            } catch (...) {
-            }
-        }
-        try {
-            Cancela();
-        } catch (...) {
-        }
-        throw;
-    }
+    emTransacao(
+        *MainTable,
+        [this] {
+            MainTable->remove();
+            MainTable->applyUpdates();
+            if (OnCommit) OnCommit(true);
+        },
+        [this] { Cancela(); });  // every cached change discarded: the record is back
     MainTable->commitUpdates();
 }
 
@@ -297,10 +296,7 @@ void TF_DetailGrid5::ExecutaOnExit() {
 }
 
 void TF_DetailGrid5::CliqueTitulo(TDBGrid* grid, int column) {
-    if (!grid) return;
-    auto* query = dynamic_cast<db::Query*>(grid->dataset());
-    if (!query) return;
-    sqltext::sortByField(*query, grid->fieldNameOf(column), sqltext::WhereMarker::AppendWhenNoOrderBy);
+    if (grid) grid->sortByColumn(column, sqltext::WhereMarker::AppendWhenNoOrderBy);
 }
 
 // ---------------------------------------------------------------- handlers

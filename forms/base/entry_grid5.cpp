@@ -173,21 +173,16 @@ void TF_EntryGrid5::DBGrid1DblClick() {
 }
 
 void TF_EntryGrid5::CliqueTitulo(TDBGrid* grid, int column) {
-    if (!grid) return;
-    auto* query = dynamic_cast<db::Query*>(grid->dataset());
-    if (!query) return;
-    sqltext::sortByField(*query, grid->fieldNameOf(column), sqltext::WhereMarker::AppendWhenAbsent);
+    if (grid) grid->sortByColumn(column, sqltext::WhereMarker::AppendWhenAbsent);
 }
 
 void TF_EntryGrid5::CliqueTituloCxGrid(TDBGrid* grid, int column) {
-    if (!grid) return;
-    auto* query = dynamic_cast<db::Query*>(grid->dataset());
-    if (!query) return;
+    if (!grid || !dynamic_cast<db::Query*>(grid->dataset())) return;
     QHeaderView* header = grid->horizontalHeader();
     const bool ascendingNow = header->isSortIndicatorShown() && header->sortIndicatorSection() == column &&
                               header->sortIndicatorOrder() == Qt::AscendingOrder;
     const QString direction = IIf(ascendingNow, db::Value("DESC"), db::Value("ASC")).toString();
-    sqltext::sortByField(*query, grid->fieldNameOf(column), sqltext::WhereMarker::AppendWhenAbsent, direction);
+    grid->sortByColumn(column, sqltext::WhereMarker::AppendWhenAbsent, direction);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(column, ascendingNow ? Qt::DescendingOrder : Qt::AscendingOrder);
 }

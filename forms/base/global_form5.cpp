@@ -176,8 +176,5 @@ void TF_Consult_Form5::B_LocalizaClick() {
 }
 
 void TF_Consult_Form5::CliqueTitulo(TDBGrid* grid, int column) {
-    if (!grid) return;
-    auto* query = dynamic_cast<db::Query*>(grid->dataset());
-    if (!query) return;
-    sqltext::sortByField(*query, grid->fieldNameOf(column), sqltext::WhereMarker::AppendWhenNoOrderBy);
+    if (grid) grid->sortByColumn(column, sqltext::WhereMarker::AppendWhenNoOrderBy);
 }

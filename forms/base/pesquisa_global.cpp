@@ -38,6 +38,18 @@ QToolButton* toolButton(QWidget* bar, const QString& name, const QString& captio
     return b;
 }
 
+/// The tool bar of a search form with its OK and Cancel buttons; further buttons go before the spacer.
+QWidget* okCancelBar(QWidget* form, QToolButton*& ok, QToolButton*& cancel) {
+    auto* bar = new QWidget(form);
+    bar->setObjectName("ToolBar1");
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 4, 4, 2);
+    layout->addStretch(1);
+    ok = toolButton(bar, "B_OK", "&OK");
+    cancel = toolButton(bar, "B_Cancela", "&Cancela");
+    return bar;
+}
+
 QAction* menuItem(QWidget* form, const QString& name, const QString& caption, const QKeySequence& key) {
     auto* a = new QAction(caption, form);
     a->setObjectName(name);
@@ -88,13 +100,7 @@ TF_PesquisaBase::TF_PesquisaBase(QWidget* parent, const QStringList& operators) 
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    ToolBar = new QWidget(this);
-    ToolBar->setObjectName("ToolBar1");
-    auto* bar = new QHBoxLayout(ToolBar);
-    bar->setContentsMargins(4, 4, 4, 2);
-    bar->addStretch(1);
-    B_OK = toolButton(ToolBar, "B_OK", "&OK");
-    B_Cancela = toolButton(ToolBar, "B_Cancela", "&Cancela");
+    ToolBar = okCancelBar(this, B_OK, B_Cancela);
     root->addWidget(ToolBar);
 
     Panel1 = new QWidget(this);
@@ -206,6 +212,17 @@ void TF_PesquisaBase::aplicaCondicao(const QStringList& extra) {
     reopenWith(q, lines);
 }
 
+void TF_PesquisaBase::fechaComUmaLinha() {
+    db::Query& q = Query();
+    const int n = q.recordCount();
+    if (n == 1) {
+        B_OK->click();
+    } else if (n >= 2) {
+        q.first();
+        core::abort();
+    }
+}
+
 void TF_PesquisaBase::fillFieldList(bool dropRowId, int defaultField, int defaultOperator) {
     db::Query& q = Query();
     ComboBox1->clear();
@@ -285,14 +302,7 @@ void TF_PesquisaGlobal5::showEvent(QShowEvent* e) {
 void TF_PesquisaGlobal5::B_LocalizaClick() {
     WaitCursor wait;
     aplicaCondicao();
-    db::Query& q = Query();
-    const int n = q.recordCount();
-    if (n == 1) {
-        B_OK->click();
-    } else if (n >= 2) {
-        q.first();
-        core::abort();
-    }
+    fechaComUmaLinha();
 }
 
 void TF_PesquisaGlobal5::Localizar1Click() {
@@ -302,7 +312,7 @@ void TF_PesquisaGlobal5::Localizar1Click() {
 }
 
 void TF_PesquisaGlobal5::DBGrid1TitleClick(int column) {
-    sqltext::sortByField(Query(), DBGrid1->fieldNameOf(column), sqltext::WhereMarker::Never);
+    DBGrid1->sortByColumn(column, sqltext::WhereMarker::Never);
 }
 
 // ---------------------------------------------------------------- TF_PesquisaGlobal2
@@ -352,7 +362,7 @@ void TF_PesquisaGlobal2::B_PesquisaClick() {
 }
 
 void TF_PesquisaGlobal2::DBGrid1TitleClick(int column) {
-    sqltext::sortByField(Query(), DBGrid1->fieldNameOf(column), sqltext::WhereMarker::Never);
+    DBGrid1->sortByColumn(column, sqltext::WhereMarker::Never);
 }
 
 // ---------------------------------------------------------------- TF_PesquisaGlobal
@@ -361,12 +371,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QDialog(parent) {
     setObjectName("F_PesquisaGlobal");
     setWindowTitle(QStringLiteral("Pesquisa "));
     auto* root = new QVBoxLayout(this);
-    auto* bar = new QWidget(this);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->addStretch(1);
-    B_OK = toolButton(bar, "B_OK", "&OK");
-    B_Cancela = toolButton(bar, "B_Cancela", "&Cancela");
-    root->addWidget(bar);
+    root->addWidget(okCancelBar(this, B_OK, B_Cancela));
     Panel1 = new QWidget(this);
     Panel1->setObjectName("Panel1");
     auto* p = new QHBoxLayout(Panel1);
@@ -593,14 +598,7 @@ void TF_PesquisaGlobal5Report::Search() {
         else extra << QString();
     }
     aplicaCondicao(extra);
-    db::Query& q = Query();
-    const int n = q.recordCount();
-    if (n == 1) {
-        B_OK->click();
-    } else if (n >= 2) {
-        q.first();
-        core::abort();
-    }
+    fechaComUmaLinha();
 }
 
 void TF_PesquisaGlobal5Report::gridEnter() {

@@ -60,6 +60,9 @@ protected:
     /// Replaces the text between the WHERE marker and the ORDER BY marker by the condition and reopens.
     void aplicaCondicao(const QStringList& extra = {});
     void fillFieldList(bool dropRowId, int defaultField, int defaultOperator);
+    /// After a search: one row found confirms it (OK); two or more go back to the first row and end the
+    /// handler with a silent abort.
+    void fechaComUmaLinha();
     bool eventFilter(QObject* watched, QEvent* event) override;
     virtual void gridEnter() { B_OK_click(); }
     void B_OK_click();

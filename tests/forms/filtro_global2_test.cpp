@@ -19,6 +19,17 @@ struct Criterio {
     const char* valor2;
 };
 
+void addCriterio(TF_FiltroGlobal2& dialog, const Criterio& c) {
+    db::Dataset& q = dialog.Q_Criterio;
+    q.append();
+    q.fieldByName("CONECTOR").setValue(db::Value(c.conector));
+    q.fieldByName("CAMPO").setValue(db::Value(c.campo));
+    q.fieldByName("OPERADOR").setValue(db::Value(c.operador));
+    q.fieldByName("VALOR1").setValue(c.valor1 ? db::Value(c.valor1) : db::Value());
+    q.fieldByName("VALOR2").setValue(c.valor2 ? db::Value(c.valor2) : db::Value());
+    q.post();
+}
+
 class FiltroTest : public FormsTest {
 protected:
     void SetUp() override {
@@ -34,15 +45,7 @@ protected:
     bool filtra(std::initializer_list<Criterio> criterios, bool confirm = true) {
         TF_FiltroGlobal2 dialog;
         ScriptedModals modals;
-        for (const Criterio& c : criterios) {
-            dialog.Q_Criterio.append();
-            dialog.Q_Criterio.fieldByName("CONECTOR").setValue(db::Value(c.conector));
-            dialog.Q_Criterio.fieldByName("CAMPO").setValue(db::Value(c.campo));
-            dialog.Q_Criterio.fieldByName("OPERADOR").setValue(db::Value(c.operador));
-            dialog.Q_Criterio.fieldByName("VALOR1").setValue(c.valor1 ? db::Value(c.valor1) : db::Value());
-            dialog.Q_Criterio.fieldByName("VALOR2").setValue(c.valor2 ? db::Value(c.valor2) : db::Value());
-            dialog.Q_Criterio.post();
-        }
+        for (const Criterio& c : criterios) addCriterio(dialog, c);
         modals.drivers.push_back([&](QDialog& d) {
             (confirm ? dialog.B_OK : dialog.B_Cancela)->click();
             return d.result();
@@ -71,15 +74,7 @@ TEST_P(FilterCases, SelectsTheMatchingRows) {
     ScriptedMessages msgs;
     TF_FiltroGlobal2 dialog;
     ScriptedModals modals;
-    for (const Criterio& k : c.criterios) {
-        dialog.Q_Criterio.append();
-        dialog.Q_Criterio.fieldByName("CONECTOR").setValue(db::Value(k.conector));
-        dialog.Q_Criterio.fieldByName("CAMPO").setValue(db::Value(k.campo));
-        dialog.Q_Criterio.fieldByName("OPERADOR").setValue(db::Value(k.operador));
-        dialog.Q_Criterio.fieldByName("VALOR1").setValue(k.valor1 ? db::Value(k.valor1) : db::Value());
-        dialog.Q_Criterio.fieldByName("VALOR2").setValue(k.valor2 ? db::Value(k.valor2) : db::Value());
-        dialog.Q_Criterio.post();
-    }
+    for (const Criterio& k : c.criterios) addCriterio(dialog, k);
     modals.drivers.push_back([&](QDialog&) { return int(QDialog::Accepted); });
     dialog.Filtro(*q);
     EXPECT_TRUE(dialog.OK);
