@@ -9,9 +9,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+/// Readable failures: texts print as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace testing_efd {
 
 class EfdFixture : public ::testing::Test {
+public:
+    /// The lines of a record type.
+    static QStringList linhas(const QStringList& arquivo, const QString& reg);
+
 protected:
     EfdFixture();
 
@@ -23,8 +30,6 @@ protected:
     QStringList gera(TF_ExportacaoEFDContribuicoes002& w);
     /// Runs a writer filled as `escritor` does.
     QStringList gera();
-    /// The lines of a record type.
-    static QStringList linhas(const QStringList& arquivo, const QString& reg);
     /// Runs one statement on the demo database.
     void exec(const QString& sql);
 

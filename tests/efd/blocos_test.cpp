@@ -1,0 +1,243 @@
+// Edge cases of the record queries, block by block: a change to the demo data or to the writer's inputs, and the
+// lines of one record type that the file then has (none when the list is empty).
+#include "tests/efd/efd_fixture.h"
+
+#include <functional>
+
+namespace testing_efd {
+namespace {
+
+struct Caso {
+    const char* nome;
+    std::vector<const char*> sql;  // changes to the demo data
+    std::function<void(TF_ExportacaoEFDContribuicoes002&)> ajuste = {};  // changes to the inputs
+    QString prefixo;        // the lines looked at: those that begin with it
+    QStringList esperado;   // those lines, in file order
+    int quantidade = -1;    // or only how many there are
+};
+
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
+
+class BlocoTest : public EfdFixture, public ::testing::WithParamInterface<Caso> {
+protected:
+    void confere() {
+        const Caso& c = GetParam();
+        for (const char* s : c.sql) exec(QString::fromUtf8(s));
+        auto w = escritor();
+        if (c.ajuste) c.ajuste(*w);
+        QStringList obtido;
+        for (const QString& l : gera(*w))
+            if (l.startsWith(c.prefixo)) obtido << l;
+        if (c.quantidade >= 0) EXPECT_EQ(obtido.size(), c.quantidade) << obtido.join('\n').toStdString();
+        else EXPECT_EQ(obtido, c.esperado);
+    }
+};
+
+std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& info) { return info.param.nome; }
+
+auto periodoDesdeMarco = [](TF_ExportacaoEFDContribuicoes002& w) { w.fDataInicial = QDate(2012, 3, 1); };
+
+// --- block 0 ---------------------------------------------------------------------------------------------------
+using Bloco0 = BlocoTest;
+TEST_P(Bloco0, Linhas) { confere(); }
+INSTANTIATE_TEST_SUITE_P(Casos, Bloco0, ::testing::Values(
+    Caso{"EmpresaSemCidadeNaoTem0000", {"UPDATE CEP SET CODIGO_CIDADE = NULL WHERE CEP = '01310100'"}, {}, "|0000|", {}},
+    Caso{"EstabelecimentoSemCidadeNaoTem0140", {"UPDATE CEP SET CODIGO_CIDADE = NULL WHERE CEP = '01310100'"}, {},
+         "|0140|", {"|0140|12|Zolva Atacado de Alimentos Ltda - Filial Campinas|12345678000276|SP|244123456110|3509502|||"}},
+    Caso{"SemEscritorioUma0100ComCamposVazios",
+         {"UPDATE APURACAO_PIS_COFINS SET ID_ENTIDADE_ESCRITORIO = NULL WHERE ID_APURACAO_PIS_COFINS = 201205"}, {},
+         "|0100|", {"|0100|Maria Aparecida Souza|11144477735|1SP123456O8|||||||||maria.souza@bandeirante.com.br||"}},
+    Caso{"RegimeCumulativoSem0111",
+         {"UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE ID_APURACAO_PIS_COFINS = 201205"}, {},
+         "|0111|", {}},
+    Caso{"DevolucaoDeduzida", {}, {}, "|0111|", {"|0111|3180,50|446,00|500,00|0,00|4126,50|"}},
+    Caso{"DevolucaoNaoDeduzida", {}, [](auto& w) { w.fDeduzirDevolucaoVendas = 0; }, "|0111|",
+         {"|0111|3280,50|446,00|500,00|0,00|4226,50|"}},
+    Caso{"DevolucaoDeOutroProdutoNaoReduz",
+         {"UPDATE ITEM_NOTA SET CODIGO_PRODUTO = 'P002' WHERE ID_NOTA_FISCAL = 2001"}, {}, "|0111|",
+         {"|0111|3280,50|346,00|500,00|0,00|4126,50|"}},
+    Caso{"ColigadaFicaDeFora", {}, {}, "|0140|", {}, 2},
+    Caso{"FilialPropriaEntra",
+         {"UPDATE FILIAL SET COLIGADA = 0 WHERE CODIGO_EMPRESA = 11 AND CODIGO_EMPRESA_FILIAL = 13"}, {}, "|0140|13|",
+         {"|0140|13|Coligada Distribuição Mineira S.A.|98765432000198|MG|0621234560051|3106200|||"}},
+    Caso{"ClienteEFornecedorUmaVezPorEstabelecimento", {}, {}, "|0150|101|", {}, 1},
+    Caso{"Estrangeiro", {}, {}, "|0150|104|", {"|0150|104|Global Foods Inc.|2496||||9999999||500 Fifth Avenue|500||Manhattan|"}},
+    Caso{"PessoaFisicaSemCnpjNemIe", {}, {}, "|0150|103|",
+         {"|0150|103|Ana Paula Ribeiro|1058||52998224725||3509502||Rua Barão de Jaguara|900|Apto 12|Centro|",
+          "|0150|103|Ana Paula Ribeiro|1058||52998224725||3509502||Rua Barão de Jaguara|900|Apto 12|Centro|"}},
+    Caso{"IsentoSemIe", {}, {}, "|0150|102|",
+         {"|0150|102|Cerealista Paraná S.A.|1058|76535764000143|||4106902||Rua XV de Novembro|300||Centro|"}},
+    Caso{"OutraOperacaoComoItem", {}, {}, "|0200|O12|", {"|0200|O12|Receita de aluguel de imoveis||||99|||||0,00|"}, 2},
+    Caso{"ProdutoComDuasDescricoesUmaLinha",
+         {"UPDATE ITEM_NOTA SET CODIGO_MATERIAL = 2 WHERE ID_NOTA_FISCAL = 2004"}, {}, "|0200|P001|", {}, 2},
+    Caso{"NaturezaForaDaTabela", {"DELETE FROM NATUREZA_OPERACAO WHERE CODIGO_NATUREZA_OPERACAO = 1303"}, {},
+         "|0400|1303|", {}},
+    Caso{"TextoComBarraEQuebraDeLinha", {}, {}, "|0450|001001|",
+         {"|0450|001001|Pedido 4521   entrega urgente  Obrigado pela preferencia|"}},
+    Caso{"TextoSoDeBrancosEQuebras", {}, {}, "|0450|002002|", {}}),
+    nomeDoCaso);
+
+// --- block A ---------------------------------------------------------------------------------------------------
+using BlocoA = BlocoTest;
+TEST_P(BlocoA, Linhas) { confere(); }
+INSTANTIATE_TEST_SUITE_P(Casos, BlocoA, ::testing::Values(
+    Caso{"A010MesmoSemDocumentos", {}, {}, "|A010|", {"|A010|12345678000195|", "|A010|12345678000276|"}},
+    Caso{"ValorDoDocumentoNaFormaMaisCurta", {}, {}, "|A100|1|",
+         {"|A100|1|0|101|00|A||55||09052012||1500,5|0|0,00|1500,50|24,76|1500,50|114,04|||75,03|"}},
+    Caso{"EntradaSemCreditoNaoEscrita",
+         {"UPDATE ITEM_NOTA SET CODIGO_TIPO_TRIBUTACAO = 2, VALOR_PIS = 0, VALOR_COFINS = 0 WHERE ID_NOTA_FISCAL = 2006"},
+         {}, "|A100|0|", {}},
+    Caso{"SaidaSemCreditoEscrita",
+         {"UPDATE ITEM_NOTA SET CODIGO_TIPO_TRIBUTACAO = 2, VALOR_PIS = 0, VALOR_COFINS = 0 WHERE ID_NOTA_FISCAL = 1004"},
+         {}, "|A100|1|", {}, 1},
+    Caso{"InformacaoSoDeBrancosSemA110",
+         {"UPDATE NOTA_FISCAL SET INF_COMPLEMENTARES = ' ' || CHAR(13) || CHAR(10) || ' ' WHERE ID_NOTA_FISCAL = 2006"},
+         {}, "|A110|002006|", {}},
+    Caso{"ItemDeEntradaComOrigemEstrangeira", {"UPDATE ENTIDADE SET UF = 'EX' WHERE ID_ENTIDADE = 108"}, {},
+         "|A170|001|S001|Manutenção preventiva|",
+         {"|A170|001|S001|Manutenção preventiva|500,00|0,00|03|1|50|500,00|1,65|8,25|50|500,00|7,60|38,00|||"}}),
+    nomeDoCaso);
+
+// --- block C ---------------------------------------------------------------------------------------------------
+using BlocoC = BlocoTest;
+TEST_P(BlocoC, Linhas) { confere(); }
+INSTANTIATE_TEST_SUITE_P(Casos, BlocoC, ::testing::Values(
+    Caso{"C010DeCadaEstabelecimento", {}, {}, "|C010|", {}, 2},
+    Caso{"EntradaSemCreditoNaoEscrita", {}, {}, "|C100|0|1|102|55|00|2|78950|", {}},
+    Caso{"CanceladaSoComOsPrimeirosCampos", {}, {}, "|C100|1|0||55|02|",
+         {"|C100|1|0||55|02|1|1002|35120512345678000195550010000010021000010025|||||||||||||||||||||"}},
+    Caso{"Modelo65ComoNFe", {"UPDATE NOTA_FISCAL SET MODELO = '65' WHERE ID_NOTA_FISCAL = 3001"}, {},
+         "|C100|1|0|103|", {}, 1},
+    Caso{"ChaveDeTerceiroAntesDeAbril2012", {}, periodoDesdeMarco, "|C100|0|1|102|55|00|2|78901|",
+         {"|C100|0|1|102|55|00|2|78901||02052012|04052012|2000,00|1|0|0|2000,00|9|0|0|0|2000,00|240,00|0,00|0,00|0,00|"
+          "33,00|152,00|0|0|"}},
+    Caso{"ChavePropriaAntesDeAbril2012", {}, periodoDesdeMarco,
+         "|C100|0|0|104|55|00|1|1100|35120512345678000195550010000011001000011000|", {}, 1},
+    Caso{"PagamentoOutrosEFreteDoDestinatario", {}, {}, "|C100|1|0|104|",
+         {"|C100|1|0|104|55|00|1|1003|35120512345678000195550010000010031000010030|07052012|08052012|500,00|9|0|0|"
+          "500,00|9|0|0|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0|"}},
+    Caso{"ItemSemQuantidadeFora",
+         {"UPDATE ITEM_NOTA SET QUANTIDADE = 0 WHERE ID_NOTA_FISCAL = 1001 AND CODIGO_PRODUTO = 'P002'"}, {}, "|C170|",
+         {}, 8},
+    Caso{"DuasDeclaracoesUmaC120", {}, {}, "|C120|", {"|C120|0|1204567890|29,70|136,80|1|"}},
+    Caso{"SomaDeCentavosSemErroBinario", {}, {}, "|C481|01|", {"|C481|01|70,00|70,00|1,6500|||1,15|P001||"}},
+    Caso{"ContaDeEnergiaSemTextoSemCodInf",
+         {"UPDATE NOTA_FISCAL SET INF_COMPLEMENTARES = '  ' || CHAR(10) WHERE ID_NOTA_FISCAL = 2005"}, {}, "|C500|",
+         {"|C500|107|06|00|U||4455667|25052012|28052012|300,00|54,00||4,95|22,80|"}},
+    Caso{"ContaCanceladaSemIcms", {"UPDATE NOTA_FISCAL SET SITUACAO = '02' WHERE ID_NOTA_FISCAL = 2005"}, {},
+         "|C500|", {"|C500|107|06|02|U||4455667|25052012|28052012|300,00|0,00|002005|4,95|22,80|"}}),
+    nomeDoCaso);
+
+// --- block D ---------------------------------------------------------------------------------------------------
+using BlocoD = BlocoTest;
+TEST_P(BlocoD, Linhas) { confere(); }
+INSTANTIATE_TEST_SUITE_P(Casos, BlocoD, ::testing::Values(
+    Caso{"Modelo67ComoModelo08", {}, {}, "|D100|0|1|105|08|", {}, 1},
+    Caso{"Modelo57Mantido", {}, {}, "|D100|0|1|105|57|", {}, 1},
+    Caso{"ChaveCteAntesDeAbril2012", {}, periodoDesdeMarco, "|D100|0|1|105|57|",
+         {"|D100|0|1|105|57|00|1||45001||17052012|18052012|||200,00|0,00|0|200,00|200,00|24,00|0,00|||"}},
+    Caso{"FaixaDeNumerosComparadosComoNumeros", {}, {}, "|D200|",
+         {"|D200|57|00|1||9|120|5353|20052012|600,00|10,00|"}},
+    Caso{"DuasAliquotasDuasD201EmOrdem", {}, {}, "|D201|",
+         {"|D201|01|300,00|300,00|1,65|4,95||", "|D201|06|290,00|290,00|0|0,00||"}},
+    Caso{"EntradaSemCreditoNaoEscrita",
+         {"UPDATE ITEM_NOTA SET CODIGO_TIPO_TRIBUTACAO = 2, VALOR_PIS_MI = 0, VALOR_COFINS_MI = 0 "
+          "WHERE ID_NOTA_FISCAL = 2009"}, {}, "|D500|", {}}),
+    nomeDoCaso);
+
+// --- block F ---------------------------------------------------------------------------------------------------
+using BlocoF = BlocoTest;
+TEST_P(BlocoF, Linhas) { confere(); }
+INSTANTIATE_TEST_SUITE_P(Casos, BlocoF, ::testing::Values(
+    Caso{"ContribuicaoComCst50SemIndOper",
+         {"UPDATE PC_OUTRAS_CONTRIBUICOES SET CST_PIS = '50' WHERE CODIGO_EMPRESA = 11"}, {}, "|F100||101|", {}, 1},
+    Caso{"ProcessoSoQuandoInformado", {}, {}, "|F111|", {"|F111|0001234-56.2012.4.03|1|"}},
+    Caso{"SoAFilialTemOperacoes",
+         {"DELETE FROM PC_OUTRAS_CONTRIBUICOES WHERE CODIGO_EMPRESA = 11",
+          "DELETE FROM PC_OUTROS_CREDITOS WHERE CODIGO_EMPRESA = 11",
+          "DELETE FROM PC_DEPRECIACAO WHERE CODIGO_EMPRESA = 11", "DELETE FROM PC_AQUISICAO_BEM WHERE CODIGO_EMPRESA = 11"},
+         {}, "|F0", {"|F001|0|", "|F010|12345678000195|", "|F010|12345678000276|"}},
+    Caso{"SemOperacoesSoAberturaEFechamento",
+         {"DELETE FROM PC_OUTRAS_CONTRIBUICOES", "DELETE FROM PC_OUTROS_CREDITOS", "DELETE FROM PC_DEPRECIACAO",
+          "DELETE FROM PC_AQUISICAO_BEM"},
+         {}, "|F", {"|F001|1|", "|F990|2|"}}),
+    nomeDoCaso);
+
+// --- block M ---------------------------------------------------------------------------------------------------
+const char* kCumulativo = "UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE ID_APURACAO_PIS_COFINS = 201205";
+
+using BlocoM = BlocoTest;
+TEST_P(BlocoM, Linhas) { confere(); }
+INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
+    Caso{"CumulativoM200", {kCumulativo}, {}, "|M200|",
+         {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|113,88|0,00|0,00|113,88|113,88|"}},
+    Caso{"CumulativoM210SomaDevolucoesAsReducoes", {kCumulativo}, {}, "|M210|",
+         {"|M210|01|7656,79|6310,79|1,6500|||95,78|10,00|1,65|0,00|0,00|104,13|",
+          "|M210|02|1500,50|1500,50|0,6500|||12,55|0,00|2,80|0,00|0,00|9,75|"}},
+    Caso{"CumulativoM220DevolucaoSobCadaM210", {kCumulativo}, {}, "|M2",
+         {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|113,88|0,00|0,00|113,88|113,88|",
+          "|M210|01|7656,79|6310,79|1,6500|||95,78|10,00|1,65|0,00|0,00|104,13|",
+          "|M220|1|10,00|01|0009876-12.2011.4.03.6100|Acréscimo por decisão judicial|31052012|",
+          "|M220|0|1,65|01|88012|Devolução Ref. NFe 1001 = NFe 88012|22052012|",
+          "|M210|02|1500,50|1500,50|0,6500|||12,55|0,00|2,80|0,00|0,00|9,75|",
+          "|M220|0|1,15|06|ATO 15/2012|Redução de arredondamento|31052012|",
+          "|M220|0|1,65|01|88012|Devolução Ref. NFe 1001 = NFe 88012|22052012|"}},
+    Caso{"CumulativoSemCodigoDeAjusteNaTabela", {kCumulativo, "DELETE FROM AJUSTE_PIS_COFINS WHERE CODIGO_AJUSTE = 1"},
+         {}, "|M220|0|1,65|", {}},
+    Caso{"NaoCumulativoSemDevolucao", {}, {}, "|M220|", {}, 2},
+    Caso{"M220DeCodigoSemM210DepoisDaUltima",
+         {"INSERT INTO PC_AJUSTE_CONTRIBUICAO (ID_PC_AJUSTE_CONTRIBUICAO, ID_APURACAO_PIS_COFINS, CODIGO_CONTRIBUICAO, "
+          "CODIGO_TIPO_IMPOSTO, TIPO_AJUSTE, CODIGO_AJUSTE, NUMERO_DOCUMENTO, DATA, VALOR, DESCRICAO_AJUSTE) VALUES "
+          "(90, 201205, 3, 3, 1, 6, 'X', '2012-05-31', 2.5, 'Sem linha')"},
+         {}, "|M2",
+         {"|M200|113,88|87,79|26,09|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
+          "|M210|01|7656,79|6310,79|1,6500|||94,13|10,00|0,00|0,00|0,00|104,13|",
+          "|M220|1|10,00|01|0009876-12.2011.4.03.6100|Acréscimo por decisão judicial|31052012|",
+          "|M210|02|1500,50|1500,50|0,6500|||10,90|0,00|1,15|0,00|0,00|9,75|",
+          "|M220|0|1,15|06|ATO 15/2012|Redução de arredondamento|31052012|",
+          "|M220|1|2,50|06|X|Sem linha|31052012|"}},
+    Caso{"CreditoTotalmenteDescontado", {}, {}, "|M100|101|",
+         {"|M100|101|0|5000,00|1,6500|||82,50|0,29|0,00|0|82,79|0|82,79|0,00|"}},
+    Caso{"CreditoParcialmenteDescontado", {}, {}, "|M100|201|",
+         {"|M100|201|0|800,00|1,6500|||13,20|0,00|0,00|0|13,20|1|5,00|8,20|"}},
+    Caso{"CreditoSemAliquotaFora", {"UPDATE PC_APURACAO_CREDITO SET ALIQUOTA = NULL WHERE ID_PC_APURACAO_CREDITO = 503"},
+         {}, "|M100|308|", {}},
+    Caso{"CreditoSoComOutrosUsosFora",
+         {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (503, 201205, 'PER', 10, '2012-05-31')"},
+         {}, "|M100|308|", {}},
+    Caso{"Cst49ForaDoM400", {"UPDATE ITEM_NOTA SET CST_PIS = '49' WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M400|",
+         {"|M400|06|856,00|||"}},
+    Caso{"AliquotaAcimaDeZeroForaDoM400", {"UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 0.65 WHERE ID_NOTA_FISCAL = 1003"}, {},
+         "|M400|08|", {}},
+    Caso{"ProdutoNaoPrincipalForaDoM410",
+         {"UPDATE ITEM_NOTA SET CODIGO_PRODUTO = 'P001B' WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M4",
+         {"|M400|06|856,00|||", "|M410||700,00|||", "|M410|121|156,00|||", "|M400|08|500,00|||"}},
+    Caso{"CofinsPeloSeuProprioCst", {"UPDATE ITEM_NOTA SET CST_COFINS = '04' WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M8",
+         {"|M800|04|500,00|||", "|M810|101|500,00|||", "|M800|06|856,00|||", "|M810||700,00|||",
+          "|M810|121|156,00|||"}}),
+    nomeDoCaso);
+
+// --- block 1 ---------------------------------------------------------------------------------------------------
+using Bloco1 = BlocoTest;
+TEST_P(Bloco1, Linhas) { confere(); }
+INSTANTIATE_TEST_SUITE_P(Casos, Bloco1, ::testing::Values(
+    Caso{"CreditoAnteriorUsadoNoPeriodo", {}, {}, "|1100|042012|",
+         {"|1100|042012|01||301|120,00|0,00|120,00|0,00|0,00|0,00|120,00|26,09|0,00|0,00|0|0|93,91|"}},
+    Caso{"CreditoDoPeriodoSemUsoTodoSaldo", {}, {}, "|1100|052012|",
+         {"|1100|052012|01||308|33,00|0,00|33,00|0,00|0,00|0,00|33,00|0,00|0,00|0,00|0|0|33,00|"}},
+    Caso{"CreditoDoPeriodoSoComDeducaoSemLinha", {}, {}, "|1100|052012|01||201|", {}},
+    Caso{"UsosAntesDoPeriodoECamposEmBranco", {}, {}, "|1500|",
+         {"|1500|042012|01||101|500,00|0,00|500,00|100,00|||400,00|0,00|0,00|0,00|0|0|400,00|"}},
+    Caso{"CreditoEsgotadoAntesDoPeriodo",
+         {"UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 500 WHERE ID_PC_APURACAO_CREDITO = 402"}, {},
+         "|1500|", {}},
+    Caso{"OrigemDoisMantida", {"UPDATE PC_APURACAO_CREDITO SET ORIGEM_CREDITO = 2 WHERE ID_PC_APURACAO_CREDITO = 401"},
+         {}, "|1100|042012|02|", {}, 1},
+    Caso{"OrigemTresComoUm", {"UPDATE PC_APURACAO_CREDITO SET ORIGEM_CREDITO = 3 WHERE ID_PC_APURACAO_CREDITO = 401"},
+         {}, "|1100|042012|01|", {}, 1},
+    Caso{"SemCreditos", {"DELETE FROM PC_APURACAO_CREDITO"}, {}, "|1", {"|1001|1|", "|1990|2|"}}),
+    nomeDoCaso);
+
+} // namespace
+} // namespace testing_efd

@@ -1,0 +1,244 @@
+// The writer framework: the shape of every file (closing lines, block 9), an assessment without movement, the
+// storing of the file and the failure path, the encoding, the private scratch list, the per-layout statements
+// and the number formats of the statements.
+#include "tests/efd/efd_fixture.h"
+
+#include "erpdb/erpdb.h"
+#include "platform/core/errors.h"
+#include "platform/db/query.h"
+
+#include <QFile>
+#include <QMap>
+
+namespace testing_efd {
+namespace {
+
+using EscritorTest = EfdFixture;
+
+QByteArray conteudo(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every X990 counts the lines of its block (X001 and X990 included), 9900 counts each record type that has
+// lines, 9990 the lines of block 9 and 9999 every line of the file.
+void confereContagens(const QStringList& arquivo) {
+    QMap<QChar, int> porBloco;
+    QMap<QString, int> porRegistro;
+    for (const QString& l : arquivo) {
+        porBloco[l[1]]++;
+        porRegistro[l.mid(1, 4)]++;
+    }
+    for (QChar b : {QChar('0'), QChar('A'), QChar('C'), QChar('D'), QChar('F'), QChar('M'), QChar('1')}) {
+        const QStringList fecho = EfdFixture::linhas(arquivo, QString(b) + "990");
+        ASSERT_EQ(fecho.size(), 1) << b.toLatin1();
+        EXPECT_EQ(fecho[0], "|" + QString(b) + "990|" + QString::number(porBloco[b]) + "|") << b.toLatin1();
+    }
+    const QStringList n9900 = EfdFixture::linhas(arquivo, "9900");
+    for (const QString& l : n9900) {
+        const QString reg = l.section('|', 2, 2);
+        EXPECT_EQ(l.section('|', 3, 3).toInt(), porRegistro[reg]) << l.toStdString();
+        EXPECT_GT(porRegistro[reg], 0);
+    }
+    EXPECT_EQ(n9900.size(), porRegistro.size() - 0);  // one 9900 line per record type present, none for the others
+    ASSERT_GE(n9900.size(), 3);
+    EXPECT_EQ(n9900.mid(n9900.size() - 3),
+              (QStringList{QStringLiteral("|9900|9900|%1|").arg(n9900.size()), "|9900|9990|1|", "|9900|9999|1|"}));
+    EXPECT_EQ(arquivo.at(arquivo.size() - 2), QStringLiteral("|9990|%1|").arg(porBloco['9']));
+    EXPECT_EQ(arquivo.last(), QStringLiteral("|9999|%1|").arg(arquivo.size()));
+}
+
+TEST_F(EscritorTest, ClosingLinesAndBlock9CountTheDemoFile) { confereContagens(gera()); }
+
+TEST_F(EscritorTest, AssessmentWithoutMovement) {
+    exec("INSERT INTO APURACAO_PIS_COFINS (ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL, "
+         "TIPO_ESCRITURACAO, NATUREZA_PESSOA_JURIDICA, ATIVIDADE_PREPONDERANTE, CODIGO_INCIDENCIA_TRIBUTARIA, "
+         "METODO_APROPRIACAO_CREDITOS, TIPO_CONTRIBUICAO) VALUES (201203, 11, '2012-03-01', '2012-03-31', 0, 0, 2, 2, 2, 1)");
+    auto w = escritor();
+    w->fIdApuracao = 201203;
+    w->fDataInicial = QDate(2012, 3, 1);
+    w->fDataFinal = QDate(2012, 3, 31);
+    w->fNotasSaida = w->fNotasEntrada = false;
+    w->fValorContribuicaoPis = w->fCreditoAtualPis = w->fCreditoAnteriorPis = w->fTotalPisDevido = 0;
+    w->fValorContribuicaoCofins = w->fCreditoAtualCofins = w->fCreditoAnteriorCofins = w->fTotalCofinsDevido = 0;
+    const QStringList arquivo = gera(*w);
+    QStringList semBloco9;
+    for (const QString& l : arquivo)
+        if (!l.startsWith("|9")) semBloco9 << l;
+    const QString zeros12 = QStringLiteral("|0,00").repeated(12) + "|";
+    EXPECT_EQ(semBloco9,
+              (QStringList{
+                  "|0000|002|0|||01032012|31032012|Zolva Atacado de Alimentos Ltda|12345678000195|SP|3550308||00|2|",
+                  "|0001|1|", "|0100||||||||||||||", "|0110|2|2|1|",
+                  "|0140|11|Zolva Atacado de Alimentos Ltda|12345678000195|SP|110042490114|3550308|4.567.890-1||",
+                  "|0140|12|Zolva Atacado de Alimentos Ltda - Filial Campinas|12345678000276|SP|244123456110|3509502|||",
+                  "|0990|7|", "|A001|1|", "|A990|2|", "|C001|1|", "|C990|2|", "|D001|1|", "|D990|2|", "|F001|1|",
+                  "|F990|2|", "|M001|0|", "|M200" + zeros12, "|M600" + zeros12, "|M990|4|", "|1001|1|", "|1990|2|"}));
+    confereContagens(arquivo);
+}
+
+TEST_F(EscritorTest, Block0IndicatorFollowsTheCallerAndTheOtherOperations) {
+    struct Caso {
+        bool saida, entrada, semOperacoes;
+        const char* esperado;
+    };
+    // The other operations are deleted from the second case on.
+    for (const Caso& c : {Caso{false, false, false, "|0001|0|"}, Caso{true, false, true, "|0001|0|"},
+                          Caso{false, true, true, "|0001|0|"}, Caso{false, false, true, "|0001|1|"}}) {
+        if (c.semOperacoes) {
+            exec("DELETE FROM PC_OUTRAS_CONTRIBUICOES");
+            exec("DELETE FROM PC_OUTROS_CREDITOS");
+        }
+        auto w = escritor();
+        w->fNotasSaida = c.saida;
+        w->fNotasEntrada = c.entrada;
+        EXPECT_EQ(linhas(gera(*w), "0001"), QStringList{c.esperado}) << c.saida << c.entrada << c.semOperacoes;
+    }
+}
+
+TEST_F(EscritorTest, FileIsStoredInTheAssessment) {
+    auto w = escritor();
+    gera(*w);
+    const QByteArray guardado =
+        erp.conn->scalar("SELECT ARQUIVO_EFD FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = 201205").toBlob();
+    EXPECT_FALSE(guardado.isEmpty());
+    EXPECT_EQ(guardado, conteudo(w->fCaminhoEfd));
+    EXPECT_TRUE(guardado.endsWith("\r\n"));
+    EXPECT_FALSE(guardado.startsWith("\xEF\xBB\xBF"));
+}
+
+TEST_F(EscritorTest, SecondGenerationOverwritesFileAndStoredCopy) {
+    gera();
+    exec("UPDATE EMPRESA SET RAZAO_SOCIAL = 'Zolva Atacado Novo Nome Ltda' WHERE CODIGO_EMPRESA = 11");
+    auto w = escritor();
+    const QStringList arquivo = gera(*w);
+    EXPECT_TRUE(arquivo[0].contains("Zolva Atacado Novo Nome Ltda"));
+    EXPECT_EQ(erp.conn->scalar("SELECT ARQUIVO_EFD FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = 201205")
+                  .toBlob(),
+              conteudo(w->fCaminhoEfd));
+}
+
+TEST_F(EscritorTest, FolderThatDoesNotExistFailsAndStoresNothing) {
+    auto w = escritor(QStringLiteral("nao/existe/efd.txt"));
+    EXPECT_THROW(w->GerarArquivo(), core::Error);
+    EXPECT_EQ(mensagens.texts(), QStringList{"Erro ao tentar gerar o arquivo!"});
+    EXPECT_TRUE(erp.conn->scalar("SELECT ARQUIVO_EFD FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = 201205")
+                    .isNull());
+}
+
+// A run that fails half-way (here D200 meets a document number that is not a number) leaves the file and the
+// stored copy of the run before it as they were.
+TEST_F(EscritorTest, FailedRunKeepsThePreviousFileAndStoredCopy) {
+    auto primeiro = escritor();
+    gera(*primeiro);
+    const QByteArray antes = conteudo(primeiro->fCaminhoEfd);
+    exec("UPDATE NOTA_FISCAL SET NUMERO_DOCUMENTO = 'A15' WHERE ID_NOTA_FISCAL = 1005");
+    mensagens.shown.clear();
+    auto w = escritor();
+    EXPECT_ANY_THROW(w->GerarArquivo());
+    EXPECT_EQ(mensagens.texts(), QStringList{"Erro ao tentar gerar o arquivo!"});
+    EXPECT_EQ(conteudo(w->fCaminhoEfd), antes);
+    EXPECT_EQ(erp.conn->scalar("SELECT ARQUIVO_EFD FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = 201205")
+                  .toBlob(),
+              antes);
+    // The writer can run again once the data is mended.
+    exec("UPDATE NOTA_FISCAL SET NUMERO_DOCUMENTO = '15' WHERE ID_NOTA_FISCAL = 1005");
+    EXPECT_NO_THROW(w->GerarArquivo());
+}
+
+TEST_F(EscritorTest, FileIsLatin1WhateverTheText) {
+    exec("UPDATE ENTIDADE SET NOME = 'Global Foods Őrség ∑ Inc.' WHERE ID_ENTIDADE = 104");
+    auto w = escritor();
+    gera(*w);
+    const QByteArray bytes = conteudo(w->fCaminhoEfd);
+    EXPECT_TRUE(bytes.contains("|Supermercados Bom Pre\xE7o Ltda|"));
+    EXPECT_TRUE(bytes.contains("|Global Foods Ors\xE9g   Inc.|"));
+}
+
+TEST_F(EscritorTest, BlankAndNullFieldsAreEmpty) {
+    // SUFRAMA is a blank, NUM_REC_ANTERIOR a null: both empty fields.
+    exec("UPDATE APURACAO_PIS_COFINS SET NUMERO_RECIBO_ANTERIOR = NULL WHERE ID_APURACAO_PIS_COFINS = 201205");
+    EXPECT_TRUE(gera()[0].startsWith("|0000|002|0|||01052012|"));
+}
+
+// Two sessions on one database each see only their own scratch rows.
+TEST(EfdListaTemporaria, EachConnectionHasItsOwnScratchRows) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("erp.db");
+    auto a = erpdb::open(arquivo, "DEMO");
+    auto b = erpdb::open(arquivo, "DEMO");
+    a->exec("INSERT INTO CLAUSULA_IN (CHAVE, CARACTER, NUMERO) VALUES (1, '0000', 1)");
+    EXPECT_EQ(b->scalar("SELECT COUNT(*) FROM CLAUSULA_IN WHERE CHAVE = 1").toInt(), 0);
+    b->exec("DELETE FROM CLAUSULA_IN WHERE CHAVE = 1");
+    EXPECT_EQ(a->scalar("SELECT COUNT(*) FROM CLAUSULA_IN WHERE CHAVE = 1").toInt(), 1);
+}
+
+// A later layout names only the statements that change; the others come from the layouts before it.
+TEST(EfdCatalogo, LayoutFallsBackToTheOneBefore) {
+    efd::CatalogoRegistros proximo(QStringLiteral("003"), &efd::catalogo002());
+    proximo.carrega(QStringLiteral("-- changed\n--@ Q_Registro0110\nSELECT '0110' AS REG, 9 AS X, '#FIM#' AS delimitador_fim;\n"));
+    EXPECT_EQ(proximo.origem("Q_Registro0110"), "003");
+    EXPECT_EQ(proximo.origem("q_registro0150"), "002");
+    EXPECT_EQ(proximo.origem("Q_RegistroC100"), "base");
+    EXPECT_EQ(proximo.sql("Q_Registro0110"), "SELECT '0110' AS REG, 9 AS X, '#FIM#' AS delimitador_fim");
+    EXPECT_THROW(proximo.sql("Q_RegistroC860"), core::Error);
+    // Every record query of layout 002 carries the tag of the record queries and its end column.
+    for (const QString& nome : efd::catalogoBase().proprios()) {
+        EXPECT_TRUE(efd::catalogoBase().sql(nome).contains("/*PRG# 8794*/")) << nome.toStdString();
+        EXPECT_TRUE(efd::catalogoBase().sql(nome).contains("delimitador_fim")) << nome.toStdString();
+    }
+}
+
+class EscritorDerivado : public TF_ExportacaoEFDContribuicoes002 {
+public:
+    explicit EscritorDerivado(const efd::CatalogoRegistros& c) : TF_ExportacaoEFDContribuicoes002(c) {}
+};
+
+TEST_F(EscritorTest, DerivedWriterUsesItsOwnStatementAndKeepsTheRest) {
+    efd::CatalogoRegistros proximo(QStringLiteral("teste"), &efd::catalogo002());
+    proximo.define("Q_Registro0110",
+                   "SELECT '0110' AS REG, A.CODIGO_INCIDENCIA_TRIBUTARIA AS COD_INC_TRIB, 'X' AS NOVO, "
+                   "'#FIM#' AS delimitador_fim FROM APURACAO_PIS_COFINS A "
+                   "WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS");
+    EscritorDerivado w(proximo);
+    auto base = escritor();
+    w.fCodigoEmpresa = base->fCodigoEmpresa;
+    w.fIdApuracao = base->fIdApuracao;
+    w.fDataInicial = base->fDataInicial;
+    w.fDataFinal = base->fDataFinal;
+    w.fCaminhoEfd = base->fCaminhoEfd;
+    const QStringList arquivo = gera(w);
+    EXPECT_EQ(linhas(arquivo, "0110"), QStringList{"|0110|1|X|"});
+    EXPECT_EQ(linhas(arquivo, "0111").size(), 1);
+    EXPECT_EQ(w.v_Registro0110, 1);
+    EXPECT_EQ(w.v_RegistroC170, 9);
+}
+
+// The number formats of the statements, whatever the value's binary form.
+TEST_F(EscritorTest, NumberFormatsOfTheStatements) {
+    struct Caso {
+        const char* expressao;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"FORMATA_VALOR_TRUNC(0.29, 2)", "0,29"},       {"FORMATA_VALOR_TRUNC(1.15, 2)", "1,15"},
+        {"FORMATA_VALOR_TRUNC(1234.567, 2)", "1234,56"}, {"FORMATA_VALOR_TRUNC(0, 2)", "0,00"},
+        {"FORMATA_VALOR_TRUNC(0.7 + 0.1, 2)", "0,80"},   {"FORMATA_VALOR_TRUNC(0.66 + 0.49, 2)", "1,15"},
+        {"FORMATA_VALOR_TRUNC(-2.479, 2)", "-2,47"},     {"FORMATA_VALOR(2.675, 2)", "2,68"},
+        {"FORMATA_VALOR(1.005, 2)", "1,01"},             {"FORMATA_VALOR(-0.125, 2)", "-0,13"},
+        {"FORMATA_VALOR(1.65, 4)", "1,6500"},            {"FORMATA_VALOR_TRUNC(1.65, 4)", "1,6500"},
+        {"FORMATA_VALOR_TRUNC(TRUNC(12.5, 3), 5)", "12,50000"},
+        {"FORMATA_VALOR_TRUNC(TRUNC(40.123456, 3), 5)", "40,12300"},
+        {"ROUND(0.285, 2)", "0,29"},                     {"TRUNC(1.15, 2)", "1,15"},
+        {"TRUNC(5102.01)", "5102"},                      {"ROUND(0.1 + 0.2, 6)", "0,3"},
+    };
+    for (const Caso& c : casos) {
+        db::Query q;
+        q.setSql(QStringLiteral("SELECT %1 AS V").arg(c.expressao));
+        q.open();
+        EXPECT_EQ(q.field(0).asString(), c.esperado) << c.expressao;
+    }
+}
+
+} // namespace
+} // namespace testing_efd
