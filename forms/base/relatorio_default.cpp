@@ -30,8 +30,9 @@ TF_Relatorio_Default5::TF_Relatorio_Default5() {
     footer.add(Element::label("QRLabel4", QRectF(0, 2, 70, 4.5), QStringLiteral(" ZOLVA - Sistemas Corporativos")));
     footer.add(Element::label("QRLabel5", QRectF(92, 2, 14, 4.5), QStringLiteral("Emissão:")));
     footer.add(Element::sys("QRSysData1", QRectF(106, 2, 36, 4.5), report::SystemValue::DateTime));
-    footer.add(Element::label("QRLabel6", QRectF(w - 30, 2, 13, 4.5), QStringLiteral("Página:")));
-    footer.add(Element::sys("QRSysData2", QRectF(w - 17, 2, 17, 4.5), report::SystemValue::PageNumber, QString(), Font{},
+    footer.add(Element::label("QRLabel6", QRectF(w - 32, 2, 20, 4.5), QStringLiteral("Página:"), Font{},
+                              Qt::AlignRight | Qt::AlignVCenter));
+    footer.add(Element::sys("QRSysData2", QRectF(w - 11, 2, 11, 4.5), report::SystemValue::PageNumber, QString(), Font{},
                             Qt::AlignRight | Qt::AlignVCenter));
 
     QuickRep.beforePrint = [this](report::Report&) {
