@@ -4,6 +4,7 @@
 #include "forms/base/pesquisa_global.h"
 #include "tests/forms/forms_fixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QToolButton>
@@ -193,6 +194,83 @@ TEST(PredicadoText, QuotesAndPatterns) {
     EXPECT_EQ(TF_PesquisaBase::Predicado("Iniciado", "a"), "LIKE 'a%' ");
     EXPECT_EQ(TF_PesquisaBase::Predicado("Finalizado", "a"), "LIKE '%a' ");
     EXPECT_EQ(TF_PesquisaBase::Predicado(">=", "10"), ">= '10' ");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PesquisaTest, SecondVariantKeepsRowIdAndNeverClosesBySearching) {
+    TF_PesquisaGlobal2 form2;
+    ScriptedModals modals;
+    modals.drivers.push_back([&](QDialog&) {
+        EXPECT_EQ(form2.ComboBox1->itemText(0), "ROWID");
+        EXPECT_EQ(form2.ComboBox2->itemText(0), "Contendo");
+        form2.ComboBox1->setCurrentText("DESCRICAO");
+        form2.ComboBox2->setCurrentText("Contendo");
+        form2.Word_Search->setText("feij");
+        form2.B_Pesquisa->click();
+        EXPECT_TRUE(form2.isVisible());
+        EXPECT_EQ(form2.Query().recordCount(), 1);
+        form2.B_OK->click();
+        return form2.result();
+    });
+    EXPECT_EQ(form2.Open(kSql, 3, 3, 1, pgWordSearch).toString(), "FEIJAO");
+}
+
+TEST_F(PesquisaTest, FirstVariantBindsTheSearchTextAndKeepsTheChosenRow) {
+    TF_PesquisaGlobal form1;
+    form1.Query().setSql(QStringList{"SELECT CODIGO, DESCRICAO FROM PRODUTO_TESTE",
+                                     "WHERE UPPER(DESCRICAO) LIKE :WordSearch ORDER BY CODIGO"});
+    form1.Query().bind("WordSearch", db::Value("%"));
+    form1.ResultField = 2;
+    form1.WordSearch = true;
+    ScriptedModals modals;
+    modals.drivers.push_back([&](QDialog&) {
+        EXPECT_TRUE(form1.Panel1->isVisible());
+        form1.RadioButton2->setChecked(true);
+        form1.Word_Search->setText(" d' ");
+        form1.Search();
+        EXPECT_EQ(form1.Query().recordCount(), 1);
+        form1.B_OK->click();
+        return form1.result();
+    });
+    EXPECT_EQ(form1.Open().toString(), "D'AVILA");
+    EXPECT_EQ(form1.GetResults(1).toInt(), 3);
+}
+
+TEST_F(PesquisaTest, ReportVariantReturnsTheTickedRowsOfAMultipleSelection) {
+    TF_PesquisaGlobal5Report form5;
+    form5.parametrosPesquisa.Sql = "SELECT 0 AS SEL, CODIGO, DESCRICAO, CASE WHEN VALOR IS NULL THEN 0 ELSE 1 END AS ATIVO "
+                                   "FROM PRODUTO_TESTE";
+    form5.parametrosPesquisa.utilizaMultiplasSelecao = true;
+    form5.parametrosPesquisa.DefaultField = 3;
+    ScriptedModals modals;
+    ScriptedMessages msgs;
+    modals.drivers.push_back([&](QDialog&) {
+        EXPECT_TRUE(form5.pnlAtivo->isVisible());  // the statement has an ATIVO column
+        EXPECT_EQ(form5.ComboBox1->findText("SEL"), -1);
+        EXPECT_EQ(form5.ComboBox1->findText("ATIVO"), -1);
+        EXPECT_EQ(form5.Query().recordCount(), 4);  // active rows only at start
+        form5.chkAtivos->setChecked(false);
+        form5.Search();
+        EXPECT_EQ(msgs.texts(), QStringList{"Informe uma das situações, \"Ativo\" ou \"Inativo\" !"});
+        form5.chkAtivos->setChecked(true);
+        form5.chkInativos->setChecked(true);
+        ui::guarded([&] { form5.Search(); });
+        EXPECT_EQ(form5.Query().recordCount(), 5);
+        form5.SelecionarTodos();
+        form5.Query().moveTo(0);
+        form5.Query().edit();
+        form5.Query().fieldByName("SEL").setValue(db::Value(0));
+        form5.Query().post();
+        form5.B_OK->click();
+        return form5.result();
+    });
+    std::unique_ptr<QStringList> chosen = form5.Open();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, (QStringList{"2", "3", "4", "10"}));
+    EXPECT_TRUE(form5.parametrosPesquisa.Sql.isEmpty());  // parameters cleared after every Open
 }
 
 } // namespace
