@@ -18,7 +18,10 @@ MsgResult showMessage(MsgKind kind, const QString& text, const QString& caption,
     QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
     QMessageBox box(parent);
     box.setWindowTitle(title);
-    box.setText(text);
+    // A lone carriage return breaks the line too, as in the ERP's own message boxes.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    box.setText(shown);
     switch (kind) {
     case MsgKind::Warning: box.setIcon(QMessageBox::Warning); box.setStandardButtons(QMessageBox::Ok); break;
     case MsgKind::Information: box.setIcon(QMessageBox::Information); box.setStandardButtons(QMessageBox::Ok); break;
