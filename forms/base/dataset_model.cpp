@@ -95,6 +95,10 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         return displayText(ds_->valueAt(index.row(), index.column()), ds_->fieldDef(index.column()));
     }
+    if (role == Qt::ForegroundRole && rowColor) {
+        const QColor c = rowColor(index.row());
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     if (role == Qt::TextAlignmentRole) {
         const db::FieldType t = ds_->fieldDef(index.column()).type;
         if (t == db::FieldType::Integer || t == db::FieldType::Float)

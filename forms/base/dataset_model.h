@@ -7,6 +7,8 @@
 #include "platform/db/dataset.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <functional>
 #include <memory>
 
 class DatasetModel : public QAbstractTableModel {
@@ -24,6 +26,9 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    /// Optional per-row text colour (an invalid colour: the view's default).
+    std::function<QColor(int row)> rowColor;
 
     /// The display text of a value in a field of this definition.
     static QString displayText(const db::Value& value, const db::FieldDef& def);

@@ -504,6 +504,17 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     root->insertWidget(2, pnlAtivo);
     root->insertWidget(2, pnlMultiplasSelecao);
     DBGrid1->onDblClick = [this] { gridEnter(); };
+    // A selected row in white on dark blue; with the active filter shown, inactive rows in red.
+    QPalette pal = DBGrid1->palette();
+    pal.setColor(QPalette::Highlight, QColor(10, 36, 106));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    DBGrid1->setPalette(pal);
+    DBGrid1->datasetModel()->rowColor = [this](int row) {
+        if (!showAtivo_) return QColor(Qt::black);
+        db::Query& q = Query();
+        const int f = q.fieldIndex(parametrosPesquisa.nomeCampoAtivo);
+        return f >= 0 && q.valueAt(row, f).toString() != "1" ? QColor(Qt::red) : QColor(Qt::black);
+    };
     ui::connectGuarded(B_Localiza, &QToolButton::clicked, this, [this](auto&&...) { Search(); });
     ui::connectGuarded(Word_Search, &QLineEdit::returnPressed, this, [this](auto&&...) { Search(); });
     ui::connectGuarded(chkAtivos, &QCheckBox::clicked, this, [this](auto&&...) { Search(); });

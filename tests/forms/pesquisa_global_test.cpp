@@ -259,6 +259,9 @@ TEST_F(PesquisaTest, ReportVariantReturnsTheTickedRowsOfAMultipleSelection) {
         form5.chkInativos->setChecked(true);
         ui::guarded([&] { form5.Search(); });
         EXPECT_EQ(form5.Query().recordCount(), 5);
+        const int inactive = form5.Query().locate("CODIGO", db::Value(3)) ? form5.Query().recNo() : -1;
+        EXPECT_EQ(form5.DBGrid1->model()->index(inactive, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        EXPECT_EQ(form5.DBGrid1->model()->index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
         form5.SelecionarTodos();
         form5.Query().moveTo(0);
         form5.Query().edit();
