@@ -118,7 +118,7 @@ void TF_Print_Form5::showEvent(QShowEvent* e) {
 }
 
 bool TF_Print_Form5::FormKeyPress(int key, Qt::KeyboardModifiers) {
-    return EnterAsTab(key, EnterExceptions{true, false});
+    return EnterAsTab(key, EnterExceptions{true, true});
 }
 
 bool TF_Print_Form5::eventFilter(QObject* watched, QEvent* event) {

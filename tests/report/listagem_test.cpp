@@ -19,6 +19,8 @@ struct LayoutCase {
     std::vector<int> listed; // indexes of the listed columns
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class ListagemLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ListagemLayout, OrientationAndColumns) {
