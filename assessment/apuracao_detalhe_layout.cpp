@@ -2,7 +2,7 @@
 // closing page and the seven entry lists.
 #include "assessment/apuracao_detalhe_form.h"
 #include "assessment/apuracao_list_form.h"
-#include "assessment/db_widgets.h"
+#include "forms/base/db_field_controls.h"
 #include "forms/base/db_controls.h"
 
 #include <QFormLayout>

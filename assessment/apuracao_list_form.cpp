@@ -2,7 +2,7 @@
 
 #include "assessment/apuracao_detalhe_form.h"
 #include "assessment/apuracao_registro.h"
-#include "assessment/db_widgets.h"
+#include "forms/base/db_field_controls.h"
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
 #include "platform/core/errors.h"

@@ -96,60 +96,35 @@ void TDBGrid::sortByColumn(int column, sqltext::WhereMarker where, const QString
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {}
 
-TDBEdit::~TDBEdit() {
-    if (ds_ && observer_ && !dsAlive_.expired()) ds_->removeObserver(observer_);
-}
-
 void TDBEdit::bind(db::Dataset* dataset, const QString& fieldName) {
-    if (ds_ && observer_ && !dsAlive_.expired()) ds_->removeObserver(observer_);
-    ds_ = dataset;
-    dsAlive_ = ds_ ? ds_->lifeToken() : std::weak_ptr<const void>();
-    field_ = fieldName;
-    observer_ = 0;
-    if (ds_)
-        observer_ = ds_->addObserver([this](db::Dataset::Event e, int f) {
-            if (e == db::Dataset::Event::FieldChanged) {
-                if (ds_->fieldIndex(field_) == f) readFromField();
-            } else {
-                readFromField();
-            }
-        });
-    readFromField();
+    link_.bind(dataset, fieldName, [this] { readFromField(); });
 }
 
 void TDBEdit::readFromField() {
-    if (!ds_ || dsAlive_.expired() || !ds_->active() || ds_->fieldIndex(field_) < 0) {
-        setText(QString());
-        return;
-    }
-    const int f = ds_->fieldIndex(field_);
-    const QString t = DatasetModel::displayText(ds_->value(f), ds_->fieldDef(f));
+    const db::FieldDef* def = link_.fieldDef();
+    const QString t = def ? DatasetModel::displayText(link_.value(), *def) : QString();
     if (t != text()) setText(t);
 }
 
 void TDBEdit::writeToField() {
-    if (!ds_ || dsAlive_.expired() || !ds_->active() || isReadOnly()) return;
-    const int f = ds_->fieldIndex(field_);
-    if (f < 0) return;
-    const QString current = DatasetModel::displayText(ds_->value(f), ds_->fieldDef(f));
-    if (current == text()) return;
+    const db::FieldDef* def = link_.fieldDef();
+    if (!def || isReadOnly()) return;
+    if (DatasetModel::displayText(link_.value(), *def) == text()) return;
     // Empty text is a null value, as the ERP database stores it.
     db::Value v = text().trimmed().isEmpty() ? db::Value() : db::Value(text());
     if (!v.isNull()) {
         // Text that is not a value of the field's kind is refused; the edit keeps it for correction.
-        const db::FieldType type = ds_->fieldDef(f).type;
-        if (type == db::FieldType::Integer || type == db::FieldType::Float) {
+        if (def->type == db::FieldType::Integer || def->type == db::FieldType::Float) {
             bool ok = false;
             const double d = decimal::parse(text(), &ok);
-            if (!ok || (type == db::FieldType::Integer && d != double(std::int64_t(d))))
+            if (!ok || (def->type == db::FieldType::Integer && d != double(std::int64_t(d))))
                 throw core::Error(QStringLiteral("'%1' não é um valor numérico válido").arg(text()));
-        } else if (type == db::FieldType::Date || type == db::FieldType::DateTime) {
+        } else if (def->type == db::FieldType::Date || def->type == db::FieldType::DateTime) {
             if (!db::parseDateTime(text()).isValid())
                 throw core::Error(QStringLiteral("'%1' não é uma data válida").arg(text()));
         }
     }
-    if (ds_->state() == db::Dataset::State::Browse) ds_->edit();
-    ds_->setValue(f, v);
+    link_.write(v);
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent* e) {

@@ -1,6 +1,7 @@
 #pragma once
 // Data-aware controls of the base forms: a grid over a dataset and an edit bound to one field.
 #include "forms/base/dataset_model.h"
+#include "forms/base/field_link.h"
 #include "forms/base/sql_text.h"
 
 #include <QLineEdit>
@@ -46,11 +47,10 @@ class TDBEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TDBEdit(QWidget* parent = nullptr);
-    ~TDBEdit() override;
 
     void bind(db::Dataset* dataset, const QString& fieldName);
-    db::Dataset* dataset() const { return ds_; }
-    QString fieldName() const { return field_; }
+    db::Dataset* dataset() const { return link_.dataset(); }
+    QString fieldName() const { return link_.fieldName(); }
 
     /// Writes the text into the field when it differs from the field's display text.
     void writeToField();
@@ -64,8 +64,5 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    db::Dataset* ds_ = nullptr;
-    std::weak_ptr<const void> dsAlive_;
-    QString field_;
-    int observer_ = 0;
+    FieldLink link_;
 };

@@ -1,6 +1,6 @@
 #include "tests/assessment/apuracao_fixture.h"
 
-#include "assessment/db_widgets.h"
+#include "forms/base/db_field_controls.h"
 
 namespace testing_assessment {
 

@@ -1,6 +1,6 @@
 // The assessment detail form: the one-month period rule, the defaults of a new assessment, the checks that
 // block a change of period, the state of the controls and the header.
-#include "assessment/db_widgets.h"
+#include "forms/base/db_field_controls.h"
 #include "forms/base/db_controls.h"
 #include "tests/assessment/apuracao_fixture.h"
 

@@ -1,5 +1,5 @@
 // The assessment list: the company choice, the rows of a company, saving a new assessment and deleting one.
-#include "assessment/db_widgets.h"
+#include "forms/base/db_field_controls.h"
 #include "forms/base/db_controls.h"
 #include "platform/db/query.h"
 #include "tests/assessment/apuracao_fixture.h"

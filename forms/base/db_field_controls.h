@@ -1,8 +1,7 @@
 #pragma once
-// Data-aware controls of the assessment screens that the base forms do not offer: a field shown as text, a date
-// edit, a radio group, a check box and a lookup combo box, each bound to one field of a dataset (the lookup
-// combo box may instead follow the cursor of its list).
-#include "platform/db/dataset.h"
+// Data-aware controls bound to one field of a dataset: a field shown as text, a date edit, a radio group, a
+// check box and a lookup combo box (which may instead follow the cursor of its list).
+#include "forms/base/field_link.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,33 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <functional>
 #include <vector>
-
-/// Follows one field of a dataset: `refresh` runs whenever the value shown may have changed.
-class FieldLink {
-public:
-    FieldLink() = default;
-    ~FieldLink();
-    FieldLink(const FieldLink&) = delete;
-    FieldLink& operator=(const FieldLink&) = delete;
-
-    void bind(db::Dataset* dataset, const QString& fieldName, std::function<void()> refresh);
-    void unbind();
-    db::Dataset* dataset() const { return ds_; }
-    QString fieldName() const { return field_; }
-    /// Whether the dataset is open and has the field.
-    bool usable() const;
-    /// The field's current value (null when not usable).
-    db::Value value() const;
-    /// Writes the value, putting a browsing dataset in edit state first; nothing when the value is the same.
-    void write(const db::Value& v) const;
-
-private:
-    db::Dataset* ds_ = nullptr;
-    QString field_;
-    int observer_ = 0;
-};
 
 /// A field shown as read-only text ("TDBText").
 class TDBText : public QLabel {

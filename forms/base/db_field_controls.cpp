@@ -1,4 +1,4 @@
-#include "assessment/db_widgets.h"
+#include "forms/base/db_field_controls.h"
 
 #include "forms/base/dataset_model.h"
 #include "platform/core/errors.h"
@@ -7,53 +7,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-// ---------------------------------------------------------------------------------------------- FieldLink
-
-FieldLink::~FieldLink() { unbind(); }
-
-void FieldLink::bind(db::Dataset* dataset, const QString& fieldName, std::function<void()> refresh) {
-    unbind();
-    ds_ = dataset;
-    field_ = fieldName;
-    if (!ds_) return;
-    observer_ = ds_->addObserver([this, refresh](db::Dataset::Event e, int f) {
-        if (e == db::Dataset::Event::FieldChanged && f >= 0 && ds_->fieldIndex(field_) != f) return;
-        refresh();
-    });
-    refresh();
-}
-
-void FieldLink::unbind() {
-    if (ds_ && observer_) ds_->removeObserver(observer_);
-    ds_ = nullptr;
-    observer_ = 0;
-}
-
-bool FieldLink::usable() const { return ds_ && ds_->active() && ds_->fieldIndex(field_) >= 0; }
-
-db::Value FieldLink::value() const { return usable() ? ds_->value(ds_->fieldIndex(field_)) : db::Value(); }
-
-void FieldLink::write(const db::Value& v) const {
-    if (!usable()) return;
-    const int f = ds_->fieldIndex(field_);
-    const db::Value current = ds_->value(f);
-    if (current == v && current.isNull() == v.isNull()) return;
-    if (ds_->state() == db::Dataset::State::Browse) ds_->edit();
-    ds_->setValue(f, v);
-}
-
 // ---------------------------------------------------------------------------------------------- TDBText
 
 TDBText::TDBText(QWidget* parent) : QLabel(parent) { setTextInteractionFlags(Qt::TextSelectableByMouse); }
 
 void TDBText::bind(db::Dataset* dataset, const QString& fieldName) {
     link_.bind(dataset, fieldName, [this] {
-        if (!link_.usable()) {
-            setText(QString());
-            return;
-        }
-        const db::FieldDef& def = link_.dataset()->fieldDef(link_.dataset()->fieldIndex(link_.fieldName()));
-        setText(DatasetModel::displayText(link_.value(), def));
+        const db::FieldDef* def = link_.fieldDef();
+        setText(def ? DatasetModel::displayText(link_.value(), *def) : QString());
     });
 }
 
