@@ -42,8 +42,16 @@ void TF_ExportacaoEFDContribuicoes::zeraContadores() {
 }
 
 void TF_ExportacaoEFDContribuicoes::conta(const QString& reg, double quantidade) {
-    linhas += static_cast<int>(quantidade);
-    total_linhas += static_cast<int>(quantidade);
+    somaLinhas(static_cast<int>(quantidade));
+    somaContador(reg, quantidade);
+}
+
+void TF_ExportacaoEFDContribuicoes::somaLinhas(int quantidade) {
+    linhas += quantidade;
+    total_linhas += quantidade;
+}
+
+void TF_ExportacaoEFDContribuicoes::somaContador(const QString& reg, double quantidade) {
     if (Contador* c = contador(reg)) {
         if (c->inteiro) *c->inteiro += static_cast<int>(quantidade);
         else *c->real += quantidade;
@@ -161,7 +169,11 @@ void TF_ExportacaoEFDContribuicoes::gravaLinha(db::Query& q, const QString& reg)
 }
 
 void TF_ExportacaoEFDContribuicoes::gravaLinhaComposta(const QStringList& campos, const QString& reg) {
-    spool->write(QLatin1Char('|') + campos.join(QLatin1Char('|')) + QStringLiteral("|\r\n"));
+    gravaConteudo(QLatin1Char('|') + campos.join(QLatin1Char('|')) + QLatin1Char('|'), reg);
+}
+
+void TF_ExportacaoEFDContribuicoes::gravaConteudo(const QString& conteudo, const QString& reg) {
+    spool->write(conteudo + QStringLiteral("\r\n"));
     conta(reg);
 }
 

@@ -110,8 +110,13 @@ protected:
     void gravaLinha(db::Query& q, const QString& reg);
     /// Writes a line the writer composes itself ("|" + each field + "|") and counts it under `reg`.
     void gravaLinhaComposta(const QStringList& campos, const QString& reg);
-    /// Counts a line of `reg` written by other means (buffered lines).
+    /// Writes a finished record line (a buffered one: leading "|", each value followed by "|") and counts it.
+    void gravaConteudo(const QString& conteudo, const QString& reg);
+    /// Counts lines of `reg`: in the block, in the file and in the record type's counter.
     void conta(const QString& reg, double quantidade = 1);
+    /// The two halves of `conta`, for layouts that count a record type apart from writing its lines.
+    void somaLinhas(int quantidade);
+    void somaContador(const QString& reg, double quantidade);
     /// Closes the current block with its X990 line.
     void fechaBloco(const QString& reg990);
     /// Runs `corpo` with the query's current row as parent of the queries opened inside.
