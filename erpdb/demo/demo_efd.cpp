@@ -35,7 +35,7 @@ INSERT INTO CEP (CEP, LOGRADOURO, BAIRRO, CODIGO_CIDADE) VALUES
   ('01310100', 'Avenida Paulista', 'Bela Vista', 1), ('13015000', 'Rua Barão de Jaguara', 'Centro', 2),
   ('30130009', 'Avenida Afonso Pena', 'Funcionários', 3), ('20040030', 'Rua do Ouvidor', 'Centro', 4),
   ('04538133', 'Avenida Brigadeiro Faria Lima', 'Itaim Bibi', 1), ('80010000', 'Rua XV de Novembro', 'Centro', 5);
-INSERT INTO PAIS (ID_PAIS, NOME, CODIGO_BACEN) VALUES (1, 'Brasil', '1058'), (2, 'Estados Unidos', '2496');
+INSERT INTO PAIS (ID_PAIS, NOME, CODIGO_BACEN) VALUES (1, 'Brasil', '01058'), (2, 'Estados Unidos', '02496');
 INSERT INTO UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES
   ('UN', 'Unidade'), ('KG', 'Quilograma'), ('SV', 'Serviço');
 INSERT INTO NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME) VALUES
