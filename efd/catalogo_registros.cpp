@@ -18,6 +18,7 @@ CatalogoRegistros::CatalogoRegistros(const QString& versao, const CatalogoRegist
 
 void CatalogoRegistros::carrega(const QString& texto) {
     static const QRegularExpression marca(QStringLiteral("^--@\\s*(\\S+)\\s*$"));
+    static const QRegularExpression igual(QStringLiteral("^--@\\s*(\\S+)\\s*=\\s*(\\S+)\\s*$"));
     QString nome;
     QStringList linhas;
     auto fecha = [&] {
@@ -27,6 +28,13 @@ void CatalogoRegistros::carrega(const QString& texto) {
         define(nome, sql);
     };
     for (const QString& linha : texto.split('\n')) {
+        const auto mi = igual.match(linha);
+        if (mi.hasMatch()) {
+            fecha();
+            nome.clear();
+            defineIgual(mi.captured(1), mi.captured(2));
+            continue;
+        }
         const auto m = marca.match(linha);
         if (m.hasMatch()) {
             fecha();
@@ -39,13 +47,24 @@ void CatalogoRegistros::carrega(const QString& texto) {
     fecha();
 }
 
-void CatalogoRegistros::define(const QString& nome, const QString& sql) { sql_.insert(nome.toUpper(), sql); }
+void CatalogoRegistros::define(const QString& nome, const QString& sql) {
+    iguais_.remove(nome.toUpper());
+    sql_.insert(nome.toUpper(), sql);
+}
+
+void CatalogoRegistros::defineIgual(const QString& nome, const QString& origem) {
+    sql_.remove(nome.toUpper());
+    iguais_.insert(nome.toUpper(), origem.toUpper());
+}
 
 bool CatalogoRegistros::contem(const QString& nome) const { return !origem(nome).isEmpty(); }
 
 QString CatalogoRegistros::origem(const QString& nome) const {
-    for (const CatalogoRegistros* c = this; c; c = c->anterior_)
+    for (const CatalogoRegistros* c = this; c; c = c->anterior_) {
         if (c->sql_.contains(nome.toUpper())) return c->versao_;
+        auto it = c->iguais_.constFind(nome.toUpper());
+        if (it != c->iguais_.constEnd()) return origem(*it);
+    }
     return QString();
 }
 
@@ -53,6 +72,8 @@ QString CatalogoRegistros::sql(const QString& nome) const {
     for (const CatalogoRegistros* c = this; c; c = c->anterior_) {
         auto it = c->sql_.constFind(nome.toUpper());
         if (it != c->sql_.constEnd()) return *it;
+        auto igual = c->iguais_.constFind(nome.toUpper());
+        if (igual != c->iguais_.constEnd() && *igual != nome.toUpper()) return sql(*igual);
     }
     throw core::Error(QStringLiteral("O leiaute %1 não tem a consulta %2.").arg(versao_, nome));
 }

@@ -11,8 +11,11 @@ class CatalogoRegistros {
 public:
     explicit CatalogoRegistros(const QString& versao, const CatalogoRegistros* anterior = nullptr);
 
-    /// Adds the statements of a text made of sections, each opened by a line "--@ Q_RegistroXXXX".
+    /// Adds the statements of a text made of sections, each opened by a line "--@ Q_RegistroXXXX". A line
+    /// "--@ Q_RegistroYYYY = Q_RegistroXXXX" makes YYYY use XXXX's statement, as the layout in use has it.
     void carrega(const QString& texto);
+    /// Makes one query use another's statement (looked up when asked, so a later layout's change reaches both).
+    void defineIgual(const QString& nome, const QString& origem);
     /// Adds or replaces one statement.
     void define(const QString& nome, const QString& sql);
 
@@ -23,12 +26,13 @@ public:
     QString origem(const QString& nome) const;
     QString versao() const { return versao_; }
     /// The names this layout defines itself.
-    QStringList proprios() const { return sql_.keys(); }
+    QStringList proprios() const { return sql_.keys() + iguais_.keys(); }
 
 private:
     QString versao_;
     const CatalogoRegistros* anterior_;
-    QHash<QString, QString> sql_;  // by upper-case name
+    QHash<QString, QString> sql_;     // by upper-case name
+    QHash<QString, QString> iguais_;  // by upper-case name: the query whose statement it uses
 };
 
 /// Statements shared by every layout (the writer base's record queries).

@@ -238,10 +238,15 @@ void TF_ExportacaoEFDContribuicoes002::filhosM800() { gravaRegistro(QStringLiter
 // ---------------------------------------------------------------------------------------------------------------
 // Block 1
 
+// 1100 (PIS) and 1500 (COFINS) share one statement; the tax type tells them apart.
+const efd::Parametros TF_ExportacaoEFDContribuicoes002::creditosPis{{QStringLiteral("CODIGO_TIPO_IMPOSTO"), 3}};
+const efd::Parametros TF_ExportacaoEFDContribuicoes002::creditosCofins{{QStringLiteral("CODIGO_TIPO_IMPOSTO"), 4}};
+
 void TF_ExportacaoEFDContribuicoes002::bloco1() {
-    const bool temDados = temLinhas(QStringLiteral("1100")) || temLinhas(QStringLiteral("1500"));
+    const bool temDados =
+        temLinhas(QStringLiteral("1100"), creditosPis) || temLinhas(QStringLiteral("1500"), creditosCofins);
     gravaRegistro(QStringLiteral("1001"), {}, Linhas::Todas, {{QStringLiteral("IND_MOV"), temDados ? 0 : 1}});
-    gravaRegistro(QStringLiteral("1100"));
-    gravaRegistro(QStringLiteral("1500"));
+    gravaRegistro(QStringLiteral("1100"), {}, Linhas::Todas, creditosPis);
+    gravaRegistro(QStringLiteral("1500"), {}, Linhas::Todas, creditosCofins);
     fechaBloco(QStringLiteral("1990"));
 }

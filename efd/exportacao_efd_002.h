@@ -24,6 +24,9 @@ protected:
     virtual void blocoF();
     virtual void blocoM();
     virtual void bloco1();
+    /// The tax type that makes the shared credit-control statement the 1100 (PIS) or the 1500 (COFINS) query.
+    static const efd::Parametros creditosPis;
+    static const efd::Parametros creditosCofins;
 
     // --- steps inside the blocks (each runs with its parent row as the parent of the queries it opens) ---
     /// IND_MOV of 0001.

@@ -81,7 +81,8 @@ SELECT N.CODIGO_EMPRESA,
        I.VALOR_COFINS_EX,
        I.CODIGO_BASE_CREDITO,
        I.CODIGO_TIPO_TRIBUTACAO,
-       I.RATEIO_CREDITO,
+       -- A cancelled, denied or unused document has no revenue to apportion credits by.
+       CASE WHEN N.SITUACAO IN ('02', '04', '05') THEN NULL ELSE I.RATEIO_CREDITO END AS RATEIO_CREDITO,
        I.TOTAL_RATEIO,
        I.NUMERO_ACDRAW
   FROM NOTA_FISCAL N

@@ -50,12 +50,15 @@ INSTANTIATE_TEST_SUITE_P(Casos, Bloco0, ::testing::Values(
     Caso{"RegimeCumulativoSem0111",
          {"UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE ID_APURACAO_PIS_COFINS = 201205"}, {},
          "|0111|", {}},
-    Caso{"DevolucaoDeduzida", {}, {}, "|0111|", {"|0111|3180,50|446,00|500,00|0,00|4126,50|"}},
+    // The cancelled documents 1002 and 1008 bring no revenue.
+    Caso{"DevolucaoDeduzida", {}, {}, "|0111|", {"|0111|3010,50|446,00|500,00|0,00|3956,50|"}},
     Caso{"DevolucaoNaoDeduzida", {}, [](auto& w) { w.fDeduzirDevolucaoVendas = 0; }, "|0111|",
-         {"|0111|3280,50|446,00|500,00|0,00|4226,50|"}},
+         {"|0111|3110,50|446,00|500,00|0,00|4056,50|"}},
     Caso{"DevolucaoDeOutroProdutoNaoReduz",
          {"UPDATE ITEM_NOTA SET CODIGO_PRODUTO = 'P002' WHERE ID_NOTA_FISCAL = 2001"}, {}, "|0111|",
-         {"|0111|3280,50|346,00|500,00|0,00|4126,50|"}},
+         {"|0111|3110,50|346,00|500,00|0,00|3956,50|"}},
+    Caso{"DocumentoCanceladoSemReceita", {"UPDATE NOTA_FISCAL SET SITUACAO = '02' WHERE ID_NOTA_FISCAL = 1003"}, {},
+         "|0111|", {"|0111|3010,50|446,00|0,00|0,00|3456,50|"}},
     Caso{"ColigadaFicaDeFora", {}, {}, "|0140|", {}, 2},
     Caso{"FilialPropriaEntra",
          {"UPDATE FILIAL SET COLIGADA = 0 WHERE CODIGO_EMPRESA = 11 AND CODIGO_EMPRESA_FILIAL = 13"}, {}, "|0140|13|",
@@ -138,6 +141,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoD, ::testing::Values(
          {"|D100|0|1|105|57|00|1||45001||17052012|18052012|||200,00|0,00|0|200,00|200,00|24,00|0,00|||"}},
     Caso{"FaixaDeNumerosComparadosComoNumeros", {}, {}, "|D200|",
          {"|D200|57|00|1||9|120|5353|20052012|600,00|10,00|"}},
+    Caso{"DocumentoDeDoisItensContaSeuTotalUmaVez",
+         {"INSERT INTO ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, CODIGO_PRODUTO, DESCRICAO, CFOP, TOTAL_ITEM, "
+          "VALOR_DESCONTO, CST_PIS, CST_COFINS) SELECT 9001, ID_NOTA_FISCAL, CODIGO_PRODUTO, DESCRICAO, CFOP, 0, 0, "
+          "CST_PIS, CST_COFINS FROM ITEM_NOTA WHERE ID_ITEM_NOTA = 8"},
+         {}, "|D200|", {"|D200|57|00|1||9|120|5353|20052012|600,00|10,00|"}},
     Caso{"DuasAliquotasDuasD201EmOrdem", {}, {}, "|D201|",
          {"|D201|01|300,00|300,00|1,65|4,95||", "|D201|06|290,00|290,00|0|0,00||"}},
     Caso{"EntradaSemCreditoNaoEscrita",
@@ -236,7 +244,19 @@ INSTANTIATE_TEST_SUITE_P(Casos, Bloco1, ::testing::Values(
          {}, "|1100|042012|02|", {}, 1},
     Caso{"OrigemTresComoUm", {"UPDATE PC_APURACAO_CREDITO SET ORIGEM_CREDITO = 3 WHERE ID_PC_APURACAO_CREDITO = 401"},
          {}, "|1100|042012|01|", {}, 1},
-    Caso{"SemCreditos", {"DELETE FROM PC_APURACAO_CREDITO"}, {}, "|1", {"|1001|1|", "|1990|2|"}}),
+    Caso{"SemCreditos", {"DELETE FROM PC_APURACAO_CREDITO"}, {}, "|1", {"|1001|1|", "|1990|2|"}},
+    // A credit counts once however many uses it has.
+    Caso{"CreditoAnteriorComDoisUsosContaUmaVez",
+         {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (401, 201204, 'DESC', 10, '2012-04-30')"},
+         {}, "|1100|042012|",
+         {"|1100|042012|01||301|120,00|0,00|120,00|10,00|0,00|0,00|110,00|26,09|0,00|0,00|0|0|83,91|"}},
+    Caso{"CreditoDoPeriodoComDoisUsosContaUmaVez",
+         {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (503, 201205, 'PER', 10, '2012-05-31'), "
+          "(503, 201205, 'DCOMP', 5, '2012-05-31')"},
+         {}, "|1100|052012|",
+         {"|1100|052012|01||308|33,00|0,00|33,00|0,00|0,00|0,00|33,00|0,00|10,00|5,00|0|0|18,00|"}}),
     nomeDoCaso);
 
 } // namespace

@@ -49,8 +49,10 @@ TEST(EfdPreparo, RecordQueriesArePreparedOncePerRun) {
     int consultas = 0;
     for (const auto& [sql, vezes] : contador->preparados) {
         if (!sql.contains(QStringLiteral("/*PRG# 8794*/"))) continue;
-        ++consultas;
-        EXPECT_EQ(vezes, 1) << sql.left(80).toStdString();
+        // 1100 and 1500 share one statement text, each query preparing it once.
+        const int usos = sql.contains(QStringLiteral("'1100'")) ? 2 : 1;
+        consultas += vezes;
+        EXPECT_EQ(vezes, usos) << sql.left(80).toStdString();
     }
     EXPECT_EQ(consultas, 70);  // every record query of layout 002: all record types but the X990 and last 9 lines
     database.detach();

@@ -111,7 +111,7 @@ SELECT 'D200' AS REG, /*PRG# 8794*/
        SUBSTR(CAST(MAX(TO_NUMBER(S.NUMERO_DOCUMENTO)) AS INTEGER), 1, 9) AS NUM_DOC_FIN,
        S.CFOP AS CFOP_OPERACAO,
        strftime('%d%m%Y', S.DATA_SAIDA_ENTRADA) AS DATA_REFERENCIA,
-       FORMATA_VALOR_TRUNC(COALESCE(SUM(S.VALOR_TOTAL), 0), 2) AS VL_DOC,
+       FORMATA_VALOR_TRUNC(COALESCE(SUM(S.VALOR_DOCUMENTO), 0), 2) AS VL_DOC,
        FORMATA_VALOR_TRUNC(COALESCE(SUM(S.VALOR_DESCONTO), 0), 2) AS VL_DESC,
        '#FIM#' AS delimitador_fim,
        S.MODELO AS COD_MOD,
@@ -119,11 +119,17 @@ SELECT 'D200' AS REG, /*PRG# 8794*/
        S.SERIE AS SER,
        S.CFOP AS CFOP,
        S.DATA_SAIDA_ENTRADA AS DT_REF
-  FROM V_NOTA_SAIDA_PIS_COFINS S
- WHERE S.CODIGO_EMPRESA = :codigo_empresa
-   AND S.DATA_EMISSAO >= :data_inicial AND S.DATA_EMISSAO < DATE(:data_final, '+1 day')
-   AND S.BLOCO_EFD = 'D200'
-   AND S.COD_SIT IN ('00', '01', '06', '07', '08')
+  -- The view repeats a document's total on each of its items: the total counts once per document and group.
+  FROM (SELECT V.*,
+               CASE WHEN ROW_NUMBER() OVER (PARTITION BY V.ID_NOTA_FISCAL, V.MODELO, V.COD_SIT, V.SERIE, V.CFOP,
+                                                         V.DATA_SAIDA_ENTRADA
+                                            ORDER BY V.ID_ITEM_NOTA) = 1
+                    THEN V.VALOR_TOTAL END AS VALOR_DOCUMENTO
+          FROM V_NOTA_SAIDA_PIS_COFINS V
+         WHERE V.CODIGO_EMPRESA = :codigo_empresa
+           AND V.DATA_EMISSAO >= :data_inicial AND V.DATA_EMISSAO < DATE(:data_final, '+1 day')
+           AND V.BLOCO_EFD = 'D200'
+           AND V.COD_SIT IN ('00', '01', '06', '07', '08')) S
  GROUP BY S.MODELO, S.COD_SIT, S.SERIE, S.CFOP, S.DATA_SAIDA_ENTRADA
  ORDER BY S.MODELO, S.COD_SIT, S.SERIE, S.CFOP, S.DATA_SAIDA_ENTRADA
 
