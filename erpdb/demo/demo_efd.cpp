@@ -25,6 +25,8 @@ INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, TIPO_PESSOA, C
    'MG', 'Avenida Afonso Pena', '4000', 'Funcionários', '30130009', '3133334444', 'fiscal@coligada.com.br', 1, 2,
    NULL);
 INSERT INTO FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, COLIGADA, ATIVO) VALUES (11, 12, 0, 1), (11, 13, 1, 1);
+-- The demo user works with the wholesaler and its branch too, so its assessments show on the screen.
+INSERT INTO USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('DEMO', 11), ('DEMO', 12);
 )SQL";
 
 const char* kLookups = R"SQL(

@@ -46,8 +46,8 @@ TEST(ApuracaoLista, ShowsTheDemoCompanyNewestFirst) {
 
 TEST(ApuracaoLista, OffersOnlyCompaniesTheUserMayUseAndNoOwnBranch) {
     ListaApuracao demo;
-    // 2 is an own branch of 1, 4 is not allowed; the associated company 3 has its own assessments.
-    EXPECT_EQ(empresasOferecidas(*demo.lista), (QList<qint64>{1, 3}));
+    // 2 is an own branch of 1 and 12 of 11, 4 is not allowed; the associated company 3 has its own assessments.
+    EXPECT_EQ(empresasOferecidas(*demo.lista), (QList<qint64>{1, 3, 11}));
     ListaApuracao consulta(QStringLiteral("CONSULTA"));
     EXPECT_EQ(empresasOferecidas(*consulta.lista), (QList<qint64>{1}));
 }
