@@ -236,7 +236,9 @@ TEST_P(ClosePrompt, AnswerDecidesAboutTheChanges) {
         type(editor->E_DESCRICAO, "ARROZ PARBOILIZADO");
         editor->B_Sair->click();
         EXPECT_EQ(editor->isVisible(), c.staysOpen);
-        if (c.staysOpen) EXPECT_EQ(editor->E_DESCRICAO->text(), "ARROZ PARBOILIZADO");
+        if (c.staysOpen) {
+            EXPECT_EQ(editor->E_DESCRICAO->text(), "ARROZ PARBOILIZADO");
+        }
         return 0;
     });
     editor->AlteraRegistro(*q);
