@@ -305,9 +305,10 @@ void TF_DetailGrid5::FormShow() {}
 
 void TF_DetailGrid5::showEvent(QShowEvent* e) {
     TF_Global_Form5::showEvent(e);
-    if (saveObjectsNow_) ui::guarded([this] { lockForm(); });
     if (FirstTabField && FirstTabField->isEnabled() && FirstTabField->isVisible()) FirstTabField->setFocus();
+    // The show handler prepares the record first; a read-only run locks the form after it, on activation.
     if (OnShow) ui::guarded([this] { OnShow(); });
+    if (saveObjectsNow_) ui::guarded([this] { lockForm(); });
 }
 
 void TF_DetailGrid5::B_NovoClick() {

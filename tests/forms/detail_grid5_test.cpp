@@ -164,6 +164,9 @@ TEST_F(DetailGrid5Test, WithoutTheUpdateRightTheFormIsLockedAndGivenBackLater) {
     ASSERT_TRUE(q->locate("CODIGO", db::Value(1)));
     editor->Grava1->setEnabled(true);
     modals.drivers.push_back([&](QDialog& form) {
+        // The show handler ran before the lock: the record is on the screen.
+        EXPECT_EQ(editor->shows, 1);
+        EXPECT_EQ(editor->E_DESCRICAO->text(), "ARROZ");
         QApplication::setActiveWindow(&form);
         QApplication::sendEvent(&form, new QEvent(QEvent::WindowActivate));
         EXPECT_TRUE(editor->NO_Update);
