@@ -332,9 +332,7 @@ QStringList TF_FiltroGlobal2::MontaCriterios(db::Dataset& fields) {
         if (out.isEmpty()) out << sqltext::kWhereMarker << QStringLiteral("WHERE ");
         const QString conector =
             r == 0 ? QString() : Q_Criterio.valueAt(r, CONECTOR).toString().trimmed() == "OU" ? "OR" : "AND";
-        QString line = conector + "  " + sqltext::quoteIdentifier(campo) + ' ' + QLatin1String(oper->sql);
-        if (!valuePart.isEmpty()) line += ' ' + valuePart;
-        out << line;
+        out << conector + "  " + sqltext::quoteIdentifier(campo) + ' ' + QLatin1String(oper->sql) + ' ' + valuePart;
     }
     return out;
 }

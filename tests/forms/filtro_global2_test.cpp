@@ -201,6 +201,36 @@ TEST_F(FiltroTest, FieldNamesAreQuotedIdentifiers) {
               (QStringList{"/* Clausula WHERE */", "WHERE ", "  \"A\"\"B\" = 'x'"}));
 }
 
+struct WrittenCase {
+    const char* name;
+    Criterio criterio;
+    const char* line;  // the second criterion's line, after the first "CODIGO = 1"
+};
+
+class WrittenLines : public FiltroTest, public ::testing::WithParamInterface<WrittenCase> {};
+
+TEST_P(WrittenLines, ConnectorFieldOperatorAndValue) {
+    const WrittenCase& c = GetParam();
+    TF_FiltroGlobal2 dialog;
+    addCriterio(dialog, {"E", "CODIGO", "IGUAL", "1", nullptr});
+    addCriterio(dialog, c.criterio);
+    EXPECT_EQ(dialog.MontaCriterios(*q),
+              (QStringList{"/* Clausula WHERE */", "WHERE ", "  \"CODIGO\" = 1", QString::fromUtf8(c.line)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, WrittenLines,
+    ::testing::Values(
+        WrittenCase{"or_contains", {"OU", "DESCRICAO", "CONTENDO", " abc ", nullptr}, "OR  \"DESCRICAO\" LIKE '%abc%'"},
+        WrittenCase{"starts", {"E", "DESCRICAO", "INICIADO", "A", nullptr}, "AND  \"DESCRICAO\" LIKE 'A%'"},
+        WrittenCase{"ends", {"E", "DESCRICAO", "FINALIZADO", "A", nullptr}, "AND  \"DESCRICAO\" LIKE '%A'"},
+        WrittenCase{"different", {"E", "VALOR", "DIFERENTE", "-2.5", nullptr}, "AND  \"VALOR\" <> -2.5"},
+        WrittenCase{"greater_equal", {"E", "VALOR", "MAIOR IGUAL", "3", nullptr}, "AND  \"VALOR\" >= 3"},
+        WrittenCase{"is_null", {"E", "VALOR", "NULO", nullptr, nullptr}, "AND  \"VALOR\" IS NULL "},
+        WrittenCase{"between_texts", {"OU", "DESCRICAO", "ENTRE", "A", "B"}, "OR  \"DESCRICAO\" BETWEEN 'A' AND 'B'"},
+        WrittenCase{"in_numbers", {"E", "CODIGO", "DENTRO", "1,2,3", nullptr}, "AND  \"CODIGO\" IN (1,2,3)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FiltroTest, NewCriterionStartsWithAndEqualOnTheFirstField) {
     ScriptedModals modals;
     TF_FiltroGlobal2 dialog;
