@@ -86,7 +86,6 @@ TF_Preview::TF_Preview(QWidget* parent) : TF_Global_Form5(parent) {
 int TF_Preview::Execute(report::Report& report) { return Execute(report::generate(report)); }
 
 int TF_Preview::Execute(report::Document document) {
-    if (!document.title.isEmpty()) setWindowTitle(QStringLiteral("Visualização - %1").arg(document.title));
     ppViewer1->setDocument(std::move(document));
     setWindowState(windowState() | Qt::WindowMaximized);
     return ui::execModal(*this);

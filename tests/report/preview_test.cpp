@@ -45,6 +45,7 @@ protected:
 TEST_F(PreviewTest, PagesWithCtrlEndCtrlHomeAndThePageField) {
     preview([](TF_Preview& p) {
         ASSERT_EQ(p.ppViewer1->pageCount(), 3);
+        EXPECT_EQ(p.windowTitle(), QStringLiteral("Visualização"));  // whatever the report's title
         EXPECT_EQ(p.NumEdit1->text(), "1");
         EXPECT_EQ(p.L_Status->text(), QStringLiteral("Página 1 de 3"));
         key(p, Qt::Key_End, Qt::ControlModifier);
