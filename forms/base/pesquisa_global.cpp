@@ -269,7 +269,7 @@ db::Value TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField_, int Def
     } closeAfter{q};
     q.open();
     DBGrid1->resizeColumnsToContents();
-    Word_Search->clear();
+    // The last search text stays; the show handler selects it, so typing replaces it.
     if (Style == pgWordSearch) {
         B_Localiza->show();
         Panel1->show();
@@ -338,7 +338,6 @@ db::Value TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField_, int Def
     } closeAfter{q};
     q.open();
     DBGrid1->resizeColumnsToContents();
-    Word_Search->clear();
     const bool bar = Style == pgWordSearch;
     Panel1->setVisible(bar);
     B_Pesquisa->setVisible(bar);

@@ -88,6 +88,16 @@ TEST_F(PesquisaTest, OneRowFoundClosesWithThatRowSeveralStayOpen) {
     });
     EXPECT_EQ(form->Open(kSql, 2, 3, 1, pgWordSearch).toInt(), 2);
     EXPECT_EQ(form->Query().sql().filter("WHERE").size(), 2) << form->Query().sqlText().toStdString();  // marker + one
+
+    // The next use starts with every row and offers the last search text, selected.
+    modals.drivers.push_back([&](QDialog&) {
+        EXPECT_EQ(rows(), 5);
+        EXPECT_EQ(form->Word_Search->text(), "feij");
+        EXPECT_EQ(form->Word_Search->selectedText(), "feij");
+        EXPECT_TRUE(form->B_Localiza->isEnabled());
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(form->Open(kSql, 2, 3, 1, pgWordSearch).isNull());
 }
 
 struct CaseMode {
