@@ -376,11 +376,10 @@ void TF_ApuracaoPISCOFINSDetalhe::rdgIncidenciaTributariaClick() {
     PageControl1->setTabVisible(PageControl1->indexOf(tbsCreditos), naoCumulativo);
     tbsCreditos->setEnabled(naoCumulativo);
     pnlReceitaBruta->setVisible(naoCumulativo);
+    // The links stay in sight: gray and inert under the cumulative regime.
     for (QLabel* l : {lblDetalhesCreditoAtualPis, lblDetalhesCreditoAnteriorPis, lblDetalhesCreditoAtualCofins,
-                      lblDetalhesCreditoAnteriorCofins}) {
-        l->setVisible(naoCumulativo);
+                      lblDetalhesCreditoAnteriorCofins})
         habilitarLinkDetalhes(l, naoCumulativo);
-    }
     if (rdgIncidenciaTributaria->itemIndex() == 1 && dbcDeduzirDevolucaoVenda->isChecked())
         dbcDeduzirDevolucaoVenda->clickTo(false);
 }

@@ -294,6 +294,8 @@ TEST(DetalheEstado, PagesTabsAndParametersAsTheRecordSays) {
         EXPECT_EQ(d.lpkCodigoReceitaPIS->currentText(), QStringLiteral("6912 - PIS - Não Cumulativo"));
         EXPECT_EQ(d.edtAliquotaPisB->text(), "0,5775");
         EXPECT_TRUE(d.pnlPeriodoInconsistencia->isHidden());
+        EXPECT_TRUE(d.lblDetalhesCreditoAnteriorCofins->isEnabled());
+        EXPECT_EQ(d.lblDetalhesCreditoAnteriorCofins->palette().color(QPalette::WindowText), QColor(Qt::blue));
         // Unticking the method clears the rates and hides the method's tab.
         d.cbxUtilizarMetodos->clickTo(false);
         EXPECT_TRUE(t.apuracoes()["METODO_AJUS_ALIQUOTA_PIS_B"].isNull());
@@ -311,7 +313,12 @@ TEST(DetalheEstado, CumulativeRegimeHidesTheCreditsPage) {
     t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
         EXPECT_FALSE(d.PageControl1->isTabVisible(d.PageControl1->indexOf(d.tbsCreditos)));
         EXPECT_TRUE(d.grbComposicaoReceitaBruta->isHidden());
-        EXPECT_FALSE(d.lblDetalhesCreditoAtualPis->isEnabled());
+        for (QLabel* l : {d.lblDetalhesCreditoAtualPis, d.lblDetalhesCreditoAnteriorPis,
+                          d.lblDetalhesCreditoAtualCofins, d.lblDetalhesCreditoAnteriorCofins}) {
+            EXPECT_FALSE(l->isHidden()) << l->objectName().toStdString() << " stays in sight, gray";
+            EXPECT_FALSE(l->isEnabled());
+            EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(Qt::gray));
+        }
         EXPECT_FALSE(d.dbcDeduzirDevolucaoVenda->isChecked());
         EXPECT_EQ(t.apuracoes()["DEDUZIR_DEVOLUCAO_VENDAS"].asInteger(), 0);
     });
