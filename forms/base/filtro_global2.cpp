@@ -49,7 +49,8 @@ QString dateLiteral(const QString& value, db::FieldType type) {
 }
 
 QString numberLiteral(const QString& value) {
-    static const QRegularExpression re(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    // Digits, an optional leading minus and an optional decimal point (1.5, 1., .5).
+    static const QRegularExpression re(QStringLiteral("^-?(\\d+(\\.\\d*)?|\\.\\d+)$"));
     if (!re.match(value).hasMatch()) criterioInvalido();
     return value;
 }
