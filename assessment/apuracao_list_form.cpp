@@ -34,6 +34,9 @@ TF_ApuracaoPisCofins::TF_ApuracaoPisCofins(QWidget* parent) : TF_EntryGrid5(pare
     topLayout->addStretch(1);
     ClientLayout()->insertWidget(0, top);
 
+    // The grid of the assessments (read-only) goes by its own name on this form.
+    DBGrid1->setObjectName("cxGrid1DBTableView1");
+
     // The grid lists, the print button does not.
     B_Print->hide();
     Imprime1->setVisible(false);

@@ -39,9 +39,21 @@ TEST(ApuracaoLista, ShowsTheDemoCompanyNewestFirst) {
         if (!t.lista->DBGrid1->isColumnHidden(c)) captions << a.fieldDef(c).displayLabel;
     EXPECT_EQ(captions, (QStringList{"Código", "Descrição", "Versão EFD", "Data Inicial", "Data Final",
                                      "Tipo Escrituração", "Data Fechamento", "Usuário Fechamento"}));
+    EXPECT_EQ(t.lista->findChild<TDBGrid*>("cxGrid1DBTableView1"), t.lista->DBGrid1);
+    EXPECT_TRUE(t.lista->DBGrid1->ReadOnly);
     EXPECT_TRUE(t.lista->B_Print->isHidden());
     EXPECT_FALSE(t.lista->Imprime1->isVisible());
     EXPECT_TRUE(t.lista->B_Altera->isEnabled());
+}
+
+TEST(ApuracaoLista, DoubleClickOnARowOpensItInTheDetailForm) {
+    ListaApuracao t;
+    t.posiciona("2026-10-01");
+    QDate aberta;
+    t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe&) { aberta = t.apuracoes()["DATA_INICIAL"].asDate(); });
+    t.lista->findChild<TDBGrid*>("cxGrid1DBTableView1")->onDblClick();
+    EXPECT_EQ(t.modais.opened, std::vector<QString>{"F_ApuracaoPISCOFINSDetalhe"});
+    EXPECT_EQ(aberta, QDate(2026, 10, 1));
 }
 
 TEST(ApuracaoLista, OffersOnlyCompaniesTheUserMayUseAndNoOwnBranch) {
