@@ -57,6 +57,12 @@ INSTANTIATE_TEST_SUITE_P(Casos, Bloco0, ::testing::Values(
     Caso{"DevolucaoDeOutroProdutoNaoReduz",
          {"UPDATE ITEM_NOTA SET CODIGO_PRODUTO = 'P002' WHERE ID_NOTA_FISCAL = 2001"}, {}, "|0111|",
          {"|0111|3110,50|346,00|500,00|0,00|3956,50|"}},
+    // The sale has the returned product on two items: the return counts once.
+    Caso{"DevolucaoDeProdutoEmDoisItensDaVendaUmaVez",
+         {"INSERT INTO ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, CODIGO_MATERIAL, CODIGO_PRODUTO, DESCRICAO, CFOP, "
+          "QUANTIDADE, TOTAL_ITEM, CST_PIS, CST_COFINS, CODIGO_TIPO_TRIBUTACAO, RATEIO_CREDITO, TOTAL_RATEIO) "
+          "VALUES (9001, 1001, 1, 'P001', 'Biscoito Integral 200g', 5102, 1, 50, '01', '01', 1, 'MI', 50)"},
+         {}, "|0111|", {"|0111|3060,50|446,00|500,00|0,00|4006,50|"}},
     Caso{"DocumentoCanceladoSemReceita", {"UPDATE NOTA_FISCAL SET SITUACAO = '02' WHERE ID_NOTA_FISCAL = 1003"}, {},
          "|0111|", {"|0111|3010,50|446,00|0,00|0,00|3456,50|"}},
     Caso{"ColigadaFicaDeFora", {}, {}, "|0140|", {}, 2},
@@ -208,6 +214,19 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
          {"|M100|101|0|5000,00|1,6500|||82,50|0,29|0,00|0|82,79|0|82,79|0,00|"}},
     Caso{"CreditoParcialmenteDescontado", {}, {}, "|M100|201|",
          {"|M100|201|0|800,00|1,6500|||13,20|0,00|0,00|0|13,20|1|5,00|8,20|"}},
+    // A credit counts once however many deductions it has; a later period's use does not change this file.
+    Caso{"CreditoComDuasDeducoesContaUmaVez",
+         {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (502, 201205, 'DESC', 3, '2012-05-31')"},
+         {}, "|M100|201|", {"|M100|201|0|800,00|1,6500|||13,20|0,00|0,00|0|13,20|1|8,00|5,20|"}},
+    Caso{"DeducaoDePeriodoPosteriorNaoConta",
+         {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (502, 201206, 'DESC', 8.2, '2012-06-30'), "
+          "(503, 201206, 'DESC', 33, '2012-06-30')"},
+         {}, "|M100|",
+         {"|M100|101|0|5000,00|1,6500|||82,50|0,29|0,00|0|82,79|0|82,79|0,00|",
+          "|M100|201|0|800,00|1,6500|||13,20|0,00|0,00|0|13,20|1|5,00|8,20|",
+          "|M100|308|0|2000,00|1,6500|||33,00|0,00|0,00|0|33,00|1|0,00|33,00|"}},
     Caso{"CreditoSemAliquotaFora", {"UPDATE PC_APURACAO_CREDITO SET ALIQUOTA = NULL WHERE ID_PC_APURACAO_CREDITO = 503"},
          {}, "|M100|308|", {}},
     Caso{"CreditoSoComOutrosUsosFora",
