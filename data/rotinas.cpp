@@ -4,12 +4,12 @@
 #include "platform/db/query.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTextEdit>
 
 QDateTime DataHoraServidor() {
@@ -99,16 +99,22 @@ void HabilitaControles(QWidget* container, bool habilita) {
         auto* w = qobject_cast<QWidget*>(child);
         if (!w) continue;
         if (!w->children().isEmpty()) HabilitaControles(w, habilita);
-        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            // An editable combo's own line edit follows the combo.
+        // The data-aware controls are told by class name: they live in the form layer above this one.
+        if (w->inherits("TDBDateEdit")) {
+            // A date edit is enabled or disabled, although it is a line edit underneath.
+            w->setEnabled(habilita);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // An editable combo's or a spin box's own line edit follows its owner.
             if (!qobject_cast<QComboBox*>(w->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
                 edit->setReadOnly(!habilita);
         } else if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
-                   qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
-                   qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w)) {
+                   qobject_cast<QAbstractSpinBox*>(w)) {
             w->setEnabled(habilita);
-        } else if (auto* box = qobject_cast<QGroupBox*>(w); box && box->property("radioGroup").toBool()) {
-            box->setEnabled(habilita);
+        } else if ((qobject_cast<QAbstractButton*>(w) && !qobject_cast<QRadioButton*>(w)) ||
+                   w->inherits("TDBRadioGroup") || w->inherits("TDBLookupComboBox") || w->inherits("TDBGrid") ||
+                   (qobject_cast<QGroupBox*>(w) && w->property("radioGroup").toBool())) {
+            // Buttons and check boxes, radio groups (their items follow the group), lookup combo boxes, grids.
+            w->setEnabled(habilita);
         }
     }
 }

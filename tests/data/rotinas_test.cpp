@@ -1,11 +1,19 @@
 #include "platform/core/errors.h"
 #include "data/rotinas.h"
+#include "forms/base/db_controls.h"
+#include "forms/base/db_field_controls.h"
 #include "platform/db/query.h"
 #include "tests/support/erp_fixture.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +105,52 @@ TEST(HabilitaControles, EditsBecomeReadOnlyOtherControlsDisabled) {
     EXPECT_FALSE(edit->isReadOnly());
     EXPECT_TRUE(button->isEnabled());
 }
+
+// Each kind of control inside a group box of a panel, after the panel's controls were switched off.
+struct ControleCaso {
+    const char* nome;
+    std::function<QWidget*(QWidget*)> cria;
+    bool habilitado;   // enabled afterwards (own flag)
+    bool somenteLeitura;  // read-only afterwards (line edits only)
+};
+
+class HabilitaControlesPorClasse : public ::testing::TestWithParam<ControleCaso> {};
+
+TEST_P(HabilitaControlesPorClasse, SwitchedOffByItsKind) {
+    QWidget panel;
+    auto* box = new QGroupBox(&panel);
+    QWidget* w = GetParam().cria(box);
+    HabilitaControles(&panel, false);
+    EXPECT_EQ(w->isEnabledTo(&panel), GetParam().habilitado);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) EXPECT_EQ(e->isReadOnly(), GetParam().somenteLeitura);
+    HabilitaControles(&panel, true);
+    EXPECT_TRUE(w->isEnabledTo(&panel));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) EXPECT_FALSE(e->isReadOnly());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HabilitaControlesPorClasse,
+    ::testing::Values(
+        ControleCaso{"PlainEdit", [](QWidget* p) -> QWidget* { return new QLineEdit(p); }, true, true},
+        ControleCaso{"DataAwareEdit", [](QWidget* p) -> QWidget* { return new TDBEdit(p); }, true, true},
+        ControleCaso{"DataAwareDateEdit", [](QWidget* p) -> QWidget* { return new TDBDateEdit(p); }, false, false},
+        ControleCaso{"PlainDateEdit", [](QWidget* p) -> QWidget* { return new QDateEdit(p); }, false, false},
+        ControleCaso{"Memo", [](QWidget* p) -> QWidget* { return new QPlainTextEdit(p); }, false, false},
+        ControleCaso{"Button", [](QWidget* p) -> QWidget* { return new QPushButton(p); }, false, false},
+        ControleCaso{"CheckBox", [](QWidget* p) -> QWidget* { return new QCheckBox(p); }, false, false},
+        ControleCaso{"DataAwareCheckBox", [](QWidget* p) -> QWidget* { return new TDBCheckBox("x", p); }, false, false},
+        ControleCaso{"DataAwareRadioGroup",
+                     [](QWidget* p) -> QWidget* {
+                         auto* r = new TDBRadioGroup("x", p);
+                         r->addItem(db::Value(0), "a");
+                         return r;
+                     },
+                     false, false},
+        ControleCaso{"LookupComboBox", [](QWidget* p) -> QWidget* { return new TDBLookupComboBox(p); }, false, false},
+        ControleCaso{"Grid", [](QWidget* p) -> QWidget* { return new TDBGrid(p); }, false, false},
+        ControleCaso{"PlainComboBoxUntouched", [](QWidget* p) -> QWidget* { return new QComboBox(p); }, true, false},
+        ControleCaso{"LabelUntouched", [](QWidget* p) -> QWidget* { return new QLabel(p); }, true, false}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(IIf, PicksByCondition) {
     EXPECT_EQ(IIf(true, 1, 2).toInt(), 1);
