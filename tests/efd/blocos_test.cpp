@@ -237,6 +237,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
          {"|M400|06|856,00|||"}},
     Caso{"AliquotaAcimaDeZeroForaDoM400", {"UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 0.65 WHERE ID_NOTA_FISCAL = 1003"}, {},
          "|M400|08|", {}},
+    Caso{"DocumentoCanceladoSemReceita",
+         {"UPDATE ITEM_NOTA SET CST_PIS = '06', ALIQUOTA_PIS = 0, VALOR_PIS = 0, CST_COFINS = '06', "
+          "ALIQUOTA_COFINS = 0, VALOR_COFINS = 0 WHERE ID_NOTA_FISCAL = 1002"},
+         {}, "|M4", {"|M400|06|856,00|||", "|M410||700,00|||", "|M410|121|156,00|||", "|M400|08|500,00|||",
+                     "|M410|101|500,00|||"}},
     Caso{"ProdutoNaoPrincipalForaDoM410",
          {"UPDATE ITEM_NOTA SET CODIGO_PRODUTO = 'P001B' WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M4",
          {"|M400|06|856,00|||", "|M410||700,00|||", "|M410|121|156,00|||", "|M400|08|500,00|||"}},
