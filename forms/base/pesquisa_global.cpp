@@ -502,7 +502,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     auto* root = static_cast<QVBoxLayout*>(layout());
     root->insertWidget(2, pnlAtivo);
     root->insertWidget(2, pnlMultiplasSelecao);
-    DBGrid1->onDblClick = [this] { gridEnter(); };
+    DBGrid1->onDblClick = [this] { DBGrid1DblClick(); };
     // A selected row in white on dark blue; with the active filter shown, inactive rows in red.
     QPalette pal = DBGrid1->palette();
     pal.setColor(QPalette::Highlight, QColor(10, 36, 106));
@@ -611,7 +611,7 @@ void TF_PesquisaGlobal5Report::Search() {
     fechaComUmaLinha();
 }
 
-void TF_PesquisaGlobal5Report::gridEnter() {
+void TF_PesquisaGlobal5Report::DBGrid1DblClick() {
     db::Query& q = Query();
     if (!q.active() || q.isEmpty()) return;
     if (parametrosPesquisa.utilizaMultiplasSelecao && q.fieldIndex("SEL") >= 0) {

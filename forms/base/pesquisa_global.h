@@ -190,7 +190,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void gridEnter() override;
+    /// A double click ticks the row of a multiple selection, then confirms.
+    void DBGrid1DblClick();
 
 private:
     void MontaSql();

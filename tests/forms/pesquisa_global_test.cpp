@@ -4,6 +4,9 @@
 #include "forms/base/pesquisa_global.h"
 #include "tests/forms/forms_fixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
@@ -284,6 +287,37 @@ TEST_F(PesquisaTest, ReportVariantReturnsTheTickedRowsOfAMultipleSelection) {
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, (QStringList{"2", "3", "4", "10"}));
     EXPECT_TRUE(form5.parametrosPesquisa.Sql.isEmpty());  // parameters cleared after every Open
+}
+
+TEST_F(PesquisaTest, ReportVariantTicksTheRowOnADoubleClickButNotOnEnter) {
+    TF_PesquisaGlobal5Report form5;
+    auto multiple = [&] {
+        form5.parametrosPesquisa.Sql = "SELECT 0 AS SEL, CODIGO, DESCRICAO FROM PRODUTO_TESTE ORDER BY CODIGO";
+        form5.parametrosPesquisa.utilizaMultiplasSelecao = true;
+        form5.parametrosPesquisa.DefaultField = 3;
+    };
+    ScriptedModals modals;
+    modals.drivers.push_back([&](QDialog&) {
+        EXPECT_EQ(form5.Query().recordCount(), 5);
+        form5.Query().moveTo(1);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(form5.DBGrid1, &enter);  // confirms the ticked rows: none
+        return form5.result();
+    });
+    multiple();
+    std::unique_ptr<QStringList> chosen = form5.Open();
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(chosen->isEmpty());
+
+    modals.drivers.push_back([&](QDialog&) {
+        form5.Query().moveTo(1);
+        form5.DBGrid1->onDblClick();
+        return form5.result();
+    });
+    multiple();
+    chosen = form5.Open();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, QStringList{"2"});
 }
 
 } // namespace
