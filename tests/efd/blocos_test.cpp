@@ -261,6 +261,13 @@ INSTANTIATE_TEST_SUITE_P(Casos, Bloco1, ::testing::Values(
          {"|1100|042012|01||301|120,00|0,00|120,00|0,00|0,00|0,00|120,00|26,09|0,00|0,00|0|0|93,91|"}},
     Caso{"CreditoDoPeriodoSemUsoTodoSaldo", {}, {}, "|1100|052012|",
          {"|1100|052012|01||308|33,00|0,00|33,00|0,00|0,00|0,00|33,00|0,00|0,00|0,00|0|0|33,00|"}},
+    // Uses of a later period leave the line of the credit as the period closed it.
+    Caso{"UsosDePeriodoPosteriorNaoContam",
+         {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (503, 201206, 'DESC', 20, '2012-06-30'), "
+          "(503, 201206, 'PER', 13, '2012-06-30')"},
+         {}, "|1100|052012|",
+         {"|1100|052012|01||308|33,00|0,00|33,00|0,00|0,00|0,00|33,00|0,00|0,00|0,00|0|0|33,00|"}},
     Caso{"CreditoDoPeriodoSoComDeducaoSemLinha", {}, {}, "|1100|052012|01||201|", {}},
     Caso{"UsosAntesDoPeriodoECamposEmBranco", {}, {}, "|1500|",
          {"|1500|042012|01||101|500,00|0,00|500,00|100,00|||400,00|0,00|0,00|0,00|0|0|400,00|"}},

@@ -24,7 +24,8 @@ CREDITOS AS (
 ),
 LINHAS AS (
   -- Credits of the period, one row per credit with its uses summed; uses by deduction are left out, so a
-  -- credit used only by deduction gives no row. The credit's value counts once, however many uses it has.
+  -- credit used only by deduction gives no row. The credit's value counts once, however many uses it has. Uses
+  -- dated after the period belong to later periods and leave this period's file as it was.
   SELECT C.ORIGEM_CREDITO, C.CNPJ_SUCEDIDA, C.CODIGO_TIPO_RECEITA, C.CODIGO_TIPO_CREDITO, C.PERIODO_ORIGEM,
          C.VALOR_CREDITO_DISPONIVEL AS APURADO,
          0 AS EXTEMPORANEO,
@@ -38,6 +39,8 @@ LINHAS AS (
            AS DCOMP_PERIODO
     FROM CREDITOS C
     LEFT JOIN PC_UTILIZACAO_CREDITO U ON U.ID_PC_APURACAO_CREDITO = C.ID_PC_APURACAO_CREDITO
+                                     AND (U.PERIODO_UTILIZACAO IS NULL
+                                          OR U.PERIODO_UTILIZACAO < DATE(:DATA_FINAL, '+1 day'))
    WHERE C.PERIODO_SELECAO >= :DATA_INICIAL AND C.PERIODO_SELECAO < DATE(:DATA_FINAL, '+1 day')
      AND C.EMPRESA_APURACAO IN (SELECT CODIGO_EMPRESA FROM ESCOPO)
      AND (U.TIPO_UTILIZACAO IS NULL OR U.TIPO_UTILIZACAO <> 'DESC')
