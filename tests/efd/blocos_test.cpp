@@ -157,6 +157,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoD, ::testing::Values(
          {}, "|D200|", {"|D200|57|00|1||9|120|5353|20052012|600,00|10,00|"}},
     Caso{"DuasAliquotasDuasD201EmOrdem", {}, {}, "|D201|",
          {"|D201|01|300,00|300,00|1,65|4,95||", "|D201|06|290,00|290,00|0|0,00||"}},
+    Caso{"GrupoSemSerieComSeusItens", {"UPDATE NOTA_FISCAL SET SERIE = NULL WHERE ID_NOTA_FISCAL IN (1005, 1006, 1007)"},
+         {}, "|D20",
+         {"|D200|57|00|||9|120|5353|20052012|600,00|10,00|", "|D201|01|300,00|300,00|1,65|4,95||",
+          "|D201|06|290,00|290,00|0|0,00||", "|D205|01|300,00|300,00|7,6|22,80||", "|D205|06|290,00|290,00|0|0,00||"}},
     Caso{"EntradaSemCreditoNaoEscrita",
          {"UPDATE ITEM_NOTA SET CODIGO_TIPO_TRIBUTACAO = 2, VALOR_PIS_MI = 0, VALOR_COFINS_MI = 0 "
           "WHERE ID_NOTA_FISCAL = 2009"}, {}, "|D500|", {}}),

@@ -147,7 +147,9 @@ SELECT 'D201' AS REG, /*PRG# 8794*/
  WHERE S.CODIGO_EMPRESA = :codigo_empresa
    AND S.DATA_EMISSAO >= :data_inicial AND S.DATA_EMISSAO < DATE(:data_final, '+1 day')
    AND S.BLOCO_EFD = 'D200'
-   AND S.MODELO = :cod_mod AND S.COD_SIT = :cod_sit AND S.SERIE = :ser AND S.CFOP = :cfop
+   -- The group's items, also when the group has no series or no CFOP.
+   AND S.MODELO = :cod_mod AND S.COD_SIT = :cod_sit AND COALESCE(S.SERIE, '') = COALESCE(:ser, '')
+   AND S.CFOP IS :cfop
    AND DATE(S.DATA_SAIDA_ENTRADA) = DATE(:dt_ref)
  GROUP BY S.CST_PIS, S.ALIQUOTA_PIS
  ORDER BY S.CST_PIS
@@ -166,7 +168,9 @@ SELECT 'D205' AS REG, /*PRG# 8794*/
  WHERE S.CODIGO_EMPRESA = :codigo_empresa
    AND S.DATA_EMISSAO >= :data_inicial AND S.DATA_EMISSAO < DATE(:data_final, '+1 day')
    AND S.BLOCO_EFD = 'D200'
-   AND S.MODELO = :cod_mod AND S.COD_SIT = :cod_sit AND S.SERIE = :ser AND S.CFOP = :cfop
+   -- The group's items, also when the group has no series or no CFOP.
+   AND S.MODELO = :cod_mod AND S.COD_SIT = :cod_sit AND COALESCE(S.SERIE, '') = COALESCE(:ser, '')
+   AND S.CFOP IS :cfop
    AND DATE(S.DATA_SAIDA_ENTRADA) = DATE(:dt_ref)
  GROUP BY S.CST_COFINS, S.ALIQUOTA_COFINS
  ORDER BY S.CST_COFINS
