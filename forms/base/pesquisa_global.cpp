@@ -249,7 +249,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     B_Tabela->hide();
     Pesquisar1 = menuItem(this, "Pesquisar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_F3));
     ui::connectGuarded(B_Localiza, &QToolButton::clicked, this, [this](auto&&...) { B_LocalizaClick(); });
-    ui::connectGuarded(Pesquisar1, &QAction::triggered, this, [this](auto&&...) { B_Localiza->click(); });
+    // F3 searches as Enter does, also with an empty text (which brings every row back).
+    ui::connectGuarded(Pesquisar1, &QAction::triggered, this, [this](auto&&...) { B_LocalizaClick(); });
     connect(Word_Search, &QLineEdit::textChanged, this,
             [this](const QString& t) { B_Localiza->setEnabled(!t.isEmpty()); });
     ui::connectGuarded(Word_Search, &QLineEdit::returnPressed, this, [this](auto&&...) { Localizar1Click(); });

@@ -103,6 +103,24 @@ TEST_F(PesquisaTest, OneRowFoundClosesWithThatRowSeveralStayOpen) {
     EXPECT_TRUE(form->Open(kSql, 2, 3, 1, pgWordSearch).isNull());
 }
 
+TEST_F(PesquisaTest, F3AndEnterSearchAlsoWithAnEmptyText) {
+    ScriptedModals modals;
+    modals.drivers.push_back([&](QDialog&) {
+        search("DESCRICAO", "Iniciado", "a");
+        EXPECT_EQ(rows(), 3);
+        form->Word_Search->clear();
+        EXPECT_FALSE(form->B_Localiza->isEnabled());
+        ui::guarded([&] { form->Pesquisar1->trigger(); });  // F3: the empty text matches every row
+        EXPECT_EQ(rows(), 5);
+        search("DESCRICAO", "Iniciado", "a");
+        form->Word_Search->clear();
+        ui::guarded([&] { emit form->Word_Search->returnPressed(); });  // Enter
+        EXPECT_EQ(rows(), 5);
+        return int(QDialog::Rejected);
+    });
+    form->Open(kSql, 2, 3, 1, pgWordSearch);
+}
+
 struct CaseMode {
     const char* mode;
     const char* op;
