@@ -131,7 +131,6 @@ bool ImprimeDocumento(const report::Document& doc, QWidget* parent) {
 
 bool TF_Preview::FormKeyPress(int key, Qt::KeyboardModifiers mods) {
     if (focusWidget() != NumEdit1) return false;
-    const bool ctrl = mods.testFlag(Qt::ControlModifier);
     const bool onlyCtrl = (mods & ~Qt::KeypadModifier) == Qt::ControlModifier;
     ReportViewer* v = ppViewer1;
     switch (key) {
@@ -153,11 +152,11 @@ bool TF_Preview::FormKeyPress(int key, Qt::KeyboardModifiers mods) {
         return true;
     case Qt::Key_Home:
         if (onlyCtrl) v->firstPage();
-        else if (!ctrl) v->scrollToTop();
+        else v->scrollToTop();
         return true;
     case Qt::Key_End:
         if (onlyCtrl) v->lastPage();
-        else if (!ctrl) v->scrollToBottom();
+        else v->scrollToBottom();
         return true;
     case Qt::Key_Up: v->scrollVertical(-1); return true;
     case Qt::Key_Down: v->scrollVertical(1); return true;

@@ -92,6 +92,13 @@ TEST_F(PreviewTest, EndOnlyScrollsAndPageKeysCrossPages) {
         key(p, Qt::Key_PageUp); // at the top: previous page, at its bottom
         EXPECT_EQ(v->absolutePageNo(), 1);
         EXPECT_TRUE(v->atBottom());
+        // Only Ctrl alone changes the page; with Shift too, Home and End scroll.
+        key(p, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(v->absolutePageNo(), 1);
+        EXPECT_TRUE(v->atTop());
+        key(p, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(v->absolutePageNo(), 1);
+        EXPECT_TRUE(v->atBottom());
     });
 }
 
