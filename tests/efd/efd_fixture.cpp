@@ -24,14 +24,14 @@ std::unique_ptr<TF_ExportacaoEFDContribuicoes002> EfdFixture::escritor(const QSt
     w->fDeduzirDevolucaoVendas = 1;
     w->fNotasSaida = true;
     w->fNotasEntrada = true;
-    w->fValorContribuicaoPis = 113.88;
+    w->fValorContribuicaoPis = 122.73;
     w->fCreditoAtualPis = 87.79;
     w->fCreditoAnteriorPis = 26.09;
-    w->fTotalPisDevido = 0;
-    w->fValorContribuicaoCofins = 479.62;
+    w->fTotalPisDevido = 8.85;
+    w->fValorContribuicaoCofins = 474.33;
     w->fCreditoAtualCofins = 378.85;
     w->fCreditoAnteriorCofins = 0;
-    w->fTotalCofinsDevido = 100.77;
+    w->fTotalCofinsDevido = 95.48;
     w->fCaminhoEfd = pasta.filePath(arquivo);
     return w;
 }
