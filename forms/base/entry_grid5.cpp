@@ -14,6 +14,7 @@
 
 TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : TF_Global_Form5(parent) {
     setObjectName("F_EntryGrid5");
+    EscFecha = false;
     MainTable = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
     MainTable->name = "MainTable";
     MainTable->setCachedUpdates(true);

@@ -94,6 +94,14 @@ void TF_Global_Form5::reject() {
     close();
 }
 
+void TF_Global_Form5::keyPressEvent(QKeyEvent* e) {
+    if (!EscFecha && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void TF_Global_Form5::closeEvent(QCloseEvent* e) {
     rejecting_ = true;
     QDialog::closeEvent(e);

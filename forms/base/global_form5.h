@@ -54,6 +54,10 @@ protected:
     bool EnterAsTab(int key, const EnterExceptions& except);
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    /// Whether Esc closes the form. The browse and print forms bind no key to closing (their exit item is
+    /// Alt+F4 or none), so Esc leaves them open.
+    bool EscFecha = true;
 
 private:
     QWidget* client_;

@@ -76,6 +76,7 @@ struct WaitCursor {
 
 TF_Print_Form5::TF_Print_Form5(QWidget* parent) : TF_Global_Form5(parent) {
     setObjectName("F_Print_Form5");
+    EscFecha = false;
     B_Visualiza = addToolButton("B_Visualiza", QStringLiteral("&Visualiza"), QStringLiteral("Exibir o relatório em vídeo"));
     B_Imprime = addToolButton("B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"));
     B_Exportar = addToolButton("B_Exportar", QStringLiteral("E&xportar"), QString());

@@ -1,6 +1,9 @@
 // The single and consult forms: Enter moves on, memos keep their Enter, Esc closes; the title-click sort; the
 // export dialog.
 #include "forms/base/db_controls.h"
+#include "forms/base/detail_grid5.h"
+#include "forms/base/entry_grid5.h"
+#include "forms/base/preview_form.h"
 #include "forms/base/export_dialog.h"
 #include "forms/base/global_form5.h"
 #include "forms/base/print_form.h"
@@ -44,6 +47,44 @@ TEST(SingleForm, EnterMovesOnExceptInAMemoAndEscCloses) {
     press(memo, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
 }
+
+struct EscCase {
+    const char* name;
+    std::function<std::unique_ptr<TF_Global_Form5>()> make;
+    bool closes;
+};
+
+class EscKey : public FormsTest, public ::testing::WithParamInterface<EscCase> {};
+
+TEST_P(EscKey, ClosesOnlyTheFormsThatBindIt) {
+    ScriptedMessages msgs;
+    testing_ui::ScriptedModals modals;
+    std::unique_ptr<TF_Global_Form5> form = GetParam().make();
+    auto* edit = new QLineEdit(form->ClientArea());
+    form->ClientLayout()->addWidget(edit);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    edit->setFocus();
+    press(edit, Qt::Key_Escape);
+    EXPECT_EQ(form->isVisible(), !GetParam().closes);
+    form->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, EscKey,
+    ::testing::Values(EscCase{"single", [] { return std::make_unique<TF_Single_Form5>(); }, true},
+                      EscCase{"consult", [] { return std::make_unique<TF_Consult_Form5>(); }, true},
+                      EscCase{"record_editor", [] { return std::make_unique<TF_DetailGrid5>(); }, true},
+                      EscCase{"preview", [] { return std::make_unique<TF_Preview>(); }, true},
+                      EscCase{"browse",
+                              [] {
+                                  auto f = std::make_unique<TF_EntryGrid5>();
+                                  f->MainTable->setSql(kProdutoSql);
+                                  return f;
+                              },
+                              false},
+                      EscCase{"print", [] { return std::make_unique<TF_Print_Form5>(); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SingleForm, ExitButtonClosesAndFollowsTheLanguage) {
     TF_Single_Form5 form;
