@@ -39,7 +39,8 @@ QString EscolheArquivoExportacao() {
     dialog.setObjectName("SaveDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilters({QStringLiteral("Excel XLSX (*.xlsx *.XLSX)"), QStringLiteral("Excel XLS (*.xls *.XLS)")});
+    // The dialog matches the patterns in any letter case.
+    dialog.setNameFilters({QStringLiteral("Excel XLSX (*.xlsx)"), QStringLiteral("Excel XLS (*.xls)")});
     dialog.setDefaultSuffix(QStringLiteral("Null"));
     if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     QString file = dialog.selectedFiles().first();

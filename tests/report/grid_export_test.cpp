@@ -114,6 +114,7 @@ TEST_F(GridExport, ChoosingTheFile) {
         modals.drivers.push_back([=](QDialog& d) {
             auto& fd = static_cast<QFileDialog&>(d);
             EXPECT_EQ(fd.windowTitle(), QStringLiteral("Exportar dados do grid"));
+            EXPECT_EQ(fd.nameFilters(), (QStringList{"Excel XLSX (*.xlsx)", "Excel XLS (*.xls)"}));
             fd.selectFile(name);
             return result;
         });
