@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -134,9 +135,19 @@ TF_PesquisaBase::TF_PesquisaBase(QWidget* parent, const QStringList& operators) 
     DBGrid1->setObjectName("DBGrid1");
     root->addWidget(DBGrid1, 1);
 
+    // The form's menu. OK1 shows Enter, which confirms from the grid only (the search text has its own Enter).
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
     OK1 = new QAction(QStringLiteral("OK"), this);
     OK1->setObjectName("OK1");
+    OK1->setShortcut(QKeySequence(Qt::Key_Return));
+    OK1->setShortcutContext(Qt::WidgetShortcut);
     Cancela1 = menuItem(this, "Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
+    PopupMenu1->addAction(OK1);
+    PopupMenu1->addAction(Cancela1);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
 
     ui::connectGuarded(B_OK, &QToolButton::clicked, this, [this](auto&&...) { accept(); });
     ui::connectGuarded(B_Cancela, &QToolButton::clicked, this, [this](auto&&...) { QDialog::reject(); });
@@ -248,12 +259,25 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     B_Tabela = toolButton(ToolBar, "B_Tabela", "&Tabela");
     B_Tabela->hide();
     Pesquisar1 = menuItem(this, "Pesquisar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_F3));
+    PopupMenu1->insertAction(OK1, Pesquisar1);
+    // The search text's menu: Enter there searches and moves on to the grid.
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName("PopupMenu2");
+    Localizar1 = new QAction(QStringLiteral("Localizar"), this);
+    Localizar1->setObjectName("Localizar1");
+    Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
+    Localizar1->setShortcutContext(Qt::WidgetShortcut);
+    PopupMenu2->addAction(Localizar1);
+    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Word_Search, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu2->popup(Word_Search->mapToGlobal(p)); });
+    ui::connectGuarded(Localizar1, &QAction::triggered, this, [this](auto&&...) { Localizar1Click(); });
     ui::connectGuarded(B_Localiza, &QToolButton::clicked, this, [this](auto&&...) { B_LocalizaClick(); });
     // F3 searches as Enter does, also with an empty text (which brings every row back).
     ui::connectGuarded(Pesquisar1, &QAction::triggered, this, [this](auto&&...) { B_LocalizaClick(); });
     connect(Word_Search, &QLineEdit::textChanged, this,
             [this](const QString& t) { B_Localiza->setEnabled(!t.isEmpty()); });
-    ui::connectGuarded(Word_Search, &QLineEdit::returnPressed, this, [this](auto&&...) { Localizar1Click(); });
+    connect(Word_Search, &QLineEdit::returnPressed, Localizar1, &QAction::trigger);
     DBGrid1->onTitleClick = [this](int column) { DBGrid1TitleClick(column); };
 }
 

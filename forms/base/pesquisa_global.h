@@ -21,6 +21,7 @@ class QRadioButton;
 class QToolButton;
 class QWidget;
 class QAction;
+class QMenu;
 class TDBGrid;
 
 /// The search style passed to Open: grid only, or grid with the search bar.
@@ -51,6 +52,7 @@ public:
     QWidget* ToolBar;
     QToolButton* B_OK;
     QToolButton* B_Cancela;
+    QMenu* PopupMenu1;  // the form's menu
     QAction* OK1;
     QAction* Cancela1;
 
@@ -82,6 +84,8 @@ public:
     QToolButton* B_Localiza;
     QToolButton* B_Tabela;
     QAction* Pesquisar1;
+    QMenu* PopupMenu2;  // the search text's menu
+    QAction* Localizar1;
 
     /// Shows the rows of SQL and returns field ResultField (1-based) of the row the user confirmed, or null when
     /// cancelled. DefaultField and DefaultOperator are 1-based positions in the field and operator lists.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,6 +102,17 @@ TEST_F(PesquisaTest, OneRowFoundClosesWithThatRowSeveralStayOpen) {
         return int(QDialog::Rejected);
     });
     EXPECT_TRUE(form->Open(kSql, 2, 3, 1, pgWordSearch).isNull());
+}
+
+TEST_F(PesquisaTest, MenusHoldTheirItems) {
+    auto names = [](QMenu* m) {
+        QStringList l;
+        for (QAction* a : m->actions()) l << a->objectName() + ' ' + a->text() + ' ' + a->shortcut().toString();
+        return l;
+    };
+    EXPECT_EQ(names(form->findChild<QMenu*>("PopupMenu1")),
+              (QStringList{"Pesquisar1 &Localizar F3", "OK1 OK Return", "Cancela1 Cancela Esc"}));
+    EXPECT_EQ(names(form->findChild<QMenu*>("PopupMenu2")), QStringList{"Localizar1 Localizar Return"});
 }
 
 TEST_F(PesquisaTest, F3AndEnterSearchAlsoWithAnEmptyText) {
