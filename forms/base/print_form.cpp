@@ -204,7 +204,7 @@ void TF_Print_Form5::exportar_excel2(db::Dataset* Q_Registro, const QString& cam
 }
 
 void TF_Print_Form5::exportar_excel(db::Dataset* Q_Registro, const QString& caminho, int NumeroTotalColunas) {
-    if (QFileInfo::exists(caminho) && ui::showMessage(ui::MsgKind::YesNo, kOverwrite) != ui::MsgResult::Yes) return;
+    if (QFileInfo::exists(caminho) && ui::showMessage(ui::MsgKind::WarningYesNo, kOverwrite) != ui::MsgResult::Yes) return;
     db::Dataset& ds = *Q_Registro;
     if (NumeroTotalColunas == 0) NumeroTotalColunas = ds.fieldCount();
     const int cols = std::min(NumeroTotalColunas, ds.fieldCount());
@@ -250,7 +250,7 @@ void TF_Print_Form5::exportar_excel(db::Dataset* Q_Registro, const QString& cami
 }
 
 void TF_Print_Form5::exportar_pdf(report::Report* relatorio, const QString& caminho) {
-    if (QFileInfo::exists(caminho) && ui::showMessage(ui::MsgKind::YesNo, kOverwrite) != ui::MsgResult::Yes) return;
+    if (QFileInfo::exists(caminho) && ui::showMessage(ui::MsgKind::WarningYesNo, kOverwrite) != ui::MsgResult::Yes) return;
     report::writePdf(report::generate(*relatorio), caminho);
     ui::showMessage(ui::MsgKind::Information, kExported);
 }

@@ -7,7 +7,8 @@ class QWidget;
 
 namespace ui {
 
-enum class MsgKind { Warning, Information, Error, YesNo, YesNoCancel, OkCancel };
+/// YesNo asks with the question icon; WarningYesNo asks with the warning icon.
+enum class MsgKind { Warning, Information, Error, YesNo, WarningYesNo, YesNoCancel, OkCancel };
 enum class MsgResult { Ok, Yes, No, Cancel };
 
 /// Shows a message box and returns the answer (Ok for the single-button kinds).

@@ -84,6 +84,7 @@ TEST_F(PrintFormExports, PdfOverExistingFileAnsweredNoLeavesItUntouched) {
     EXPECT_EQ(f.readAll(), QByteArray("antigo"));
     EXPECT_EQ(messages.texts(),
               QStringList{QStringLiteral("O Arquivo informado já existe.\nDeseja sobrescrever o arquivo existente?")});
+    EXPECT_EQ(messages.shown[0].kind, ui::MsgKind::WarningYesNo);
 
     messages.shown.clear();
     messages.answers = {ui::MsgResult::Yes};

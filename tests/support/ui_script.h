@@ -28,7 +28,8 @@ struct ScriptedMessages {
                 return r;
             }
             switch (kind) {
-            case ui::MsgKind::YesNo: return ui::MsgResult::No;
+            case ui::MsgKind::YesNo:
+            case ui::MsgKind::WarningYesNo: return ui::MsgResult::No;
             case ui::MsgKind::YesNoCancel:
             case ui::MsgKind::OkCancel: return ui::MsgResult::Cancel;
             default: return ui::MsgResult::Ok;
