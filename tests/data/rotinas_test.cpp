@@ -122,10 +122,14 @@ TEST_P(HabilitaControlesPorClasse, SwitchedOffByItsKind) {
     QWidget* w = GetParam().cria(box);
     HabilitaControles(&panel, false);
     EXPECT_EQ(w->isEnabledTo(&panel), GetParam().habilitado);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) EXPECT_EQ(e->isReadOnly(), GetParam().somenteLeitura);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        EXPECT_EQ(e->isReadOnly(), GetParam().somenteLeitura);
+    }
     HabilitaControles(&panel, true);
     EXPECT_TRUE(w->isEnabledTo(&panel));
-    if (auto* e = qobject_cast<QLineEdit*>(w)) EXPECT_FALSE(e->isReadOnly());
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        EXPECT_FALSE(e->isReadOnly());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
