@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the demo and the tests need, only when one is missing.
+# Installs the Debian packages the build and the demo need, only when one is missing; with --tests also the
+# programs the tests read PDFs and spreadsheets back with.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libsqlite3-dev libxlsxwriter-dev zlib1g-dev
-      libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core poppler-utils
-      libreoffice-calc-nogui unzip)
+      libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+if [ "${1:-}" = "--tests" ]; then
+  pkgs+=(poppler-utils libreoffice-calc-nogui unzip)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
