@@ -3,6 +3,7 @@
 #include "forms/base/print_form.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/modal.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -15,9 +16,10 @@ TF_RelatorioExportar* F_RelatorioExportar = nullptr;
 namespace {
 QString saveDialog(QWidget* parent) {
     QFileDialog dialog(parent);
+    dialog.setObjectName("SaveDialog1");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
 }
 } // namespace
