@@ -1,5 +1,5 @@
--- Layout 002: record queries that differ from the writer base's.
--- Participants grouped by the record code as well.
+-- Layout 002: record queries of its own (the writer base has none of these).
+-- Participants of an establishment (layout 003 rebuilds this query).
 
 --@ Q_Registro0150
 WITH PARTICIPANTES AS (
