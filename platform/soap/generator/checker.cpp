@@ -224,4 +224,9 @@ bool isReserved(const std::string& name) {
 
 void check(Model& model, const std::string& expectedUnit) { Checker(model).run(expectedUnit); }
 
+void renameUnit(Model& model, const std::string& unit) {
+    if (!isIdentifier(unit) || isReserved(unit)) throw Error(1, "'" + unit + "' is not a valid unit name");
+    model.unit = unit;
+}
+
 } // namespace soapgen

@@ -1,10 +1,11 @@
 // soapgen: turns a service-model description into C++ (see format.md).
 //
 //   soapgen MODEL --header OUT.h --source OUT.cpp --include-as PATH [--namespace NS]
-//           [--settings-include PATH] [--settings-namespace NS]
+//           [--settings-include PATH] [--settings-namespace NS] [--unit NAME]
 //
-// The unit a description declares must be named as the description's file. On a fault the tool
-// prints "MODEL:LINE: error: REASON", writes nothing and exits with status 1.
+// The unit a description declares must be named as the description's file; --unit generates it
+// under another unit name instead. On a fault the tool prints "MODEL:LINE: error: REASON", writes
+// nothing and exits with status 1.
 #include "checker.h"
 #include "emitter.h"
 #include "error.h"
@@ -20,7 +21,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: soapgen MODEL --header OUT.h --source OUT.cpp --include-as PATH [--namespace NS]\n"
-                 "               [--settings-include PATH] [--settings-namespace NS]\n";
+                 "               [--settings-include PATH] [--settings-namespace NS] [--unit NAME]\n";
     return 2;
 }
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     try {
         soapgen::Model model = soapgen::parse(text.str(), modelPath);
         soapgen::check(model, std::filesystem::path(modelPath).stem().string());
+        if (opts.count("unit")) soapgen::renameUnit(model, opts["unit"]);
         soapgen::emit(model, options, header, source);
     } catch (const soapgen::Error& e) {
         std::cerr << modelPath << ":" << e.line << ": error: " << e.what() << "\n";
