@@ -13,9 +13,10 @@ struct GeneratorRun {
     int exitCode;
     QString errors;
     bool wroteFiles;
+    QString generated; ///< header and source, as written
 };
 
-GeneratorRun runGenerator(const QString& unit, const char* description) {
+GeneratorRun runGenerator(const QString& unit, const char* description, const QStringList& options = {}) {
     QTemporaryDir dir;
     const QString model = dir.filePath(unit + ".svc");
     QFile file(model);
@@ -24,12 +25,18 @@ GeneratorRun runGenerator(const QString& unit, const char* description) {
     file.close();
     QProcess process;
     process.start(QStringLiteral(SOAPGEN_PATH),
-                  {model, "--header", dir.filePath("out.h"), "--source", dir.filePath("out.cpp"), "--include-as",
-                   "out.h"});
+                  QStringList{model, "--header", dir.filePath("out.h"), "--source", dir.filePath("out.cpp"),
+                              "--include-as", "out.h"} +
+                      options);
     EXPECT_TRUE(process.waitForFinished(30000));
+    QString generated;
+    for (const char* name : {"out.h", "out.cpp"}) {
+        QFile out(dir.filePath(name));
+        if (out.open(QIODevice::ReadOnly)) generated += QString::fromUtf8(out.readAll());
+    }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardError()),
-            QFile::exists(dir.filePath("out.h")) || QFile::exists(dir.filePath("out.cpp"))};
+            QFile::exists(dir.filePath("out.h")) || QFile::exists(dir.filePath("out.cpp")), generated};
 }
 
 struct BadModel {
@@ -109,6 +116,23 @@ TEST(Generator, ASoundDescriptionPasses) {
                                          "array \"ArrayOfA\" in n of A2\n");
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.wroteFiles);
+}
+
+TEST(Generator, ADescriptionGeneratedUnderAnotherUnitNameDiffersOnlyInThatName) {
+    const char* description = "unit Good\nnamespace n = \"urn:n\"\ncomplex \"A\" in n\n  x text\n"
+                              "interface I {A6A849BF-5D18-B19D-674A-39B261FB9539} in n\n  op(a: A) -> text\n";
+    const GeneratorRun own = runGenerator("Good", description);
+    const GeneratorRun twin = runGenerator("Good", description, {"--unit", "Twin"});
+    ASSERT_EQ(twin.exitCode, 0) << twin.errors.toStdString();
+    EXPECT_TRUE(twin.generated.contains("namespace services::Twin {"));
+    EXPECT_FALSE(twin.generated.contains("Good\""));
+    QString renamed = own.generated;
+    EXPECT_EQ(renamed.replace("Good", "Twin").replace("Twin.svc", "Good.svc"), twin.generated); // same source
+
+    const GeneratorRun bad = runGenerator("Good", description, {"--unit", "class"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.errors.contains("not a valid unit name")) << bad.errors.toStdString();
+    EXPECT_FALSE(bad.wroteFiles);
 }
 
 } // namespace
