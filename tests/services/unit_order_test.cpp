@@ -17,10 +17,9 @@ namespace {
 
 // The module's unit order.
 const QStringList kUnitOrder = {
-    "WS_CEP",        "WSIntegracaoRavex", "WSIntegracaoSafeTrace", "WSCargas",
-    "WSNFe",         "WSCTe",             "WSMDFe",                "InvoiceCareServices1",
-    "WS_MDE",        "U_RoterizacaoVisilogWS", "ApisulLogProd",    "UDeDadosParaJSON",
-    "WS_PamCard",    "U_AverbacaoSeguroATM",   "U_WSIntegracaoCTF", "ApisulLog",
+    "WS_CEP", "WSIntegracaoRavex", "WSIntegracaoSafeTrace", "WSCargas", "WSNFe", "WSCTe", "WSMDFe",
+    "InvoiceCareServices1", "WS_MDE", "U_RoterizacaoVisilogWS", "ApisulLogProd", "UDeDadosParaJSON", "WS_PamCard",
+    "U_AverbacaoSeguroATM", "U_WSIntegracaoCTF", "ApisulLog",
 };
 
 // Units whose models are not built yet keep their places in the table; only these may.
