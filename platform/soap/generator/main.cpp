@@ -1,26 +1,29 @@
 // soapgen: turns a service-model description into C++ (see format.md).
 //
 //   soapgen MODEL --header OUT.h --source OUT.cpp --include-as PATH [--namespace NS]
-//           [--settings-include PATH] [--settings-namespace NS]
+//           [--settings-include PATH] [--settings-namespace NS] [--parts N]
 //
+// With --parts N (N > 1) the source is written in N pieces, OUT.cpp and OUT_2.cpp to OUT_N.cpp.
 // The unit a description declares must be named as the description's file. On a fault the tool
 // prints "MODEL:LINE: error: REASON", writes nothing and exits with status 1.
 #include "checker.h"
 #include "emitter.h"
 #include "error.h"
 #include "parser.h"
+#include "sources.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
 int usage() {
     std::cerr << "usage: soapgen MODEL --header OUT.h --source OUT.cpp --include-as PATH [--namespace NS]\n"
-                 "               [--settings-include PATH] [--settings-namespace NS]\n";
+                 "               [--settings-include PATH] [--settings-namespace NS] [--parts N]\n";
     return 2;
 }
 
@@ -64,16 +67,33 @@ int main(int argc, char** argv) {
     if (opts.count("settings-include")) options.settingsInclude = opts["settings-include"];
     if (opts.count("settings-namespace")) options.settingsNamespace = opts["settings-namespace"];
 
+    int pieces = 1;
+    if (opts.count("parts")) {
+        try {
+            pieces = std::stoi(opts["parts"]);
+        } catch (const std::exception&) {
+            pieces = 0;
+        }
+        if (pieces < 1 || pieces > 64) return usage();
+    }
     std::ostringstream header, source;
+    std::vector<std::ostringstream> parts(size_t(pieces - 1));
+    std::vector<std::ostream*> partStreams;
+    for (auto& part : parts) partStreams.push_back(&part);
     try {
         soapgen::Model model = soapgen::parse(text.str(), modelPath);
         soapgen::check(model, std::filesystem::path(modelPath).stem().string());
-        soapgen::emit(model, options, header, source);
+        soapgen::emit(model, options, header, source, partStreams);
     } catch (const soapgen::Error& e) {
-        std::cerr << modelPath << ":" << e.line << ": error: " << e.what() << "\n";
+        std::cerr << soapgen::where(e.line) << ": error: " << e.what() << "\n";
         return 1;
     }
-    if (!writeFile(opts["header"], header.str()) || !writeFile(opts["source"], source.str())) {
+    const std::string sourcePath = opts["source"];
+    const std::string stem = sourcePath.substr(0, sourcePath.size() - std::filesystem::path(sourcePath).extension().string().size());
+    bool written = writeFile(opts["header"], header.str()) && writeFile(sourcePath, source.str());
+    for (size_t k = 0; written && k < parts.size(); ++k)
+        written = writeFile(stem + "_" + std::to_string(k + 2) + ".cpp", parts[k].str());
+    if (!written) {
         std::cerr << modelPath << ": error: cannot write the generated files\n";
         return 1;
     }
