@@ -4,6 +4,7 @@
 #include "platform/soap/remotable_registry.h"
 #include "services/addressedinvoice/WS_MDE.h"
 #include "services/bankslip/UDeDadosParaJSON.h"
+#include "services/cargo/WSCargas.h"
 #include "services/documentcopy/U_WSIntegracaoCTF.h"
 #include "services/insuranceendorsement/U_AverbacaoSeguroATM.h"
 #include "services/invoicecare/InvoiceCareServices1.h"
@@ -30,6 +31,7 @@ struct Unit {
 constexpr Unit kUnits[] = {
     {&WS_CEP::Initialization, &WS_CEP::Finalization},
     {&WSIntegracaoSafeTrace::Initialization, &WSIntegracaoSafeTrace::Finalization},
+    {&WSCargas::Initialization, &WSCargas::Finalization},
     {&InvoiceCareServices1::Initialization, &InvoiceCareServices1::Finalization},
     {&WS_MDE::Initialization, &WS_MDE::Finalization},
     {&U_RoterizacaoVisilogWS::Initialization, &U_RoterizacaoVisilogWS::Finalization},
