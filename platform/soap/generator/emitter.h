@@ -19,8 +19,9 @@ struct EmitOptions {
 };
 
 /// Writes the header and the source; the destructors and setters of the classes are shared out
-/// between the source and the further sources in `parts`, so a large unit compiles in pieces.
+/// between the source and the further sources in `extraSources`, so a large unit compiles in
+/// several files at once.
 void emit(const Model& model, const EmitOptions& options, std::ostream& header, std::ostream& source,
-          const std::vector<std::ostream*>& parts = {});
+          const std::vector<std::ostream*>& extraSources = {});
 
 } // namespace soapgen

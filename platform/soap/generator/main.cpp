@@ -1,9 +1,9 @@
 // soapgen: turns a service-model description into C++ (see format.md).
 //
 //   soapgen MODEL --header OUT.h --source OUT.cpp --include-as PATH [--namespace NS]
-//           [--settings-include PATH] [--settings-namespace NS] [--parts N]
+//           [--settings-include PATH] [--settings-namespace NS] [--split N]
 //
-// With --parts N (N > 1) the source is written in N pieces, OUT.cpp and OUT_2.cpp to OUT_N.cpp.
+// With --split N (N > 1) the source is split into N files, OUT.cpp and OUT_2.cpp to OUT_N.cpp.
 // The unit a description declares must be named as the description's file. On a fault the tool
 // prints "MODEL:LINE: error: REASON", writes nothing and exits with status 1.
 #include "checker.h"
@@ -23,7 +23,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: soapgen MODEL --header OUT.h --source OUT.cpp --include-as PATH [--namespace NS]\n"
-                 "               [--settings-include PATH] [--settings-namespace NS] [--parts N]\n";
+                 "               [--settings-include PATH] [--settings-namespace NS] [--split N]\n";
     return 2;
 }
 
@@ -67,23 +67,23 @@ int main(int argc, char** argv) {
     if (opts.count("settings-include")) options.settingsInclude = opts["settings-include"];
     if (opts.count("settings-namespace")) options.settingsNamespace = opts["settings-namespace"];
 
-    int pieces = 1;
-    if (opts.count("parts")) {
+    int files = 1;
+    if (opts.count("split")) {
         try {
-            pieces = std::stoi(opts["parts"]);
+            files = std::stoi(opts["split"]);
         } catch (const std::exception&) {
-            pieces = 0;
+            files = 0;
         }
-        if (pieces < 1 || pieces > 64) return usage();
+        if (files < 1 || files > 64) return usage();
     }
     std::ostringstream header, source;
-    std::vector<std::ostringstream> parts(size_t(pieces - 1));
-    std::vector<std::ostream*> partStreams;
-    for (auto& part : parts) partStreams.push_back(&part);
+    std::vector<std::ostringstream> extra(size_t(files - 1));
+    std::vector<std::ostream*> extraStreams;
+    for (auto& stream : extra) extraStreams.push_back(&stream);
     try {
         soapgen::Model model = soapgen::parse(text.str(), modelPath);
         soapgen::check(model, std::filesystem::path(modelPath).stem().string());
-        soapgen::emit(model, options, header, source, partStreams);
+        soapgen::emit(model, options, header, source, extraStreams);
     } catch (const soapgen::Error& e) {
         std::cerr << soapgen::where(e.line) << ": error: " << e.what() << "\n";
         return 1;
@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
     const std::string sourcePath = opts["source"];
     const std::string stem = sourcePath.substr(0, sourcePath.size() - std::filesystem::path(sourcePath).extension().string().size());
     bool written = writeFile(opts["header"], header.str()) && writeFile(sourcePath, source.str());
-    for (size_t k = 0; written && k < parts.size(); ++k)
-        written = writeFile(stem + "_" + std::to_string(k + 2) + ".cpp", parts[k].str());
+    for (size_t k = 0; written && k < extra.size(); ++k)
+        written = writeFile(stem + "_" + std::to_string(k + 2) + ".cpp", extra[k].str());
     if (!written) {
         std::cerr << modelPath << ": error: cannot write the generated files\n";
         return 1;
