@@ -121,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "cannot read the included file 'nowhere.svc'"},
         BadModel{"IncludeCycle", "unit Bad\ninclude \"part.svc\"\n", "part.svc:1:", "includes itself",
                  "include \"part.svc\"\n"},
+        BadModel{"LeavesOutAnUnknownType",
+                 "unit Bad\nnamespace n = \"urn:n\"\n\ninclude \"part.svc\" except B2, Bx\n", "Bad.svc:4:",
+                 "'Bx' is left out but 'part.svc' declares no such type", "complex \"B\" in n as B2\n"},
         BadModel{"UnitInIncludedFile", "unit Bad\ninclude \"part.svc\"\n", "part.svc:1:", "a second 'unit'",
                  "unit Other\n"}),
     [](const auto& info) { return std::string(info.param.name); });

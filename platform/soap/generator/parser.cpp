@@ -303,7 +303,10 @@ class Parser {
 public:
     explicit Parser(Model& m) : m_(m) {}
 
-    void file(const std::string& path, const std::vector<Line>& lines, const std::set<std::string>& except) {
+    /// Reads the lines of one file; the types named in `except` are left out and, once met, added to
+    /// `excepted`.
+    void file(const std::string& path, const std::vector<Line>& lines, const std::set<std::string>& except,
+              std::set<std::string>& excepted) {
         enum class Block { None, Class, Enum, Interface, Skipped } block = Block::None;
         size_t currentClass = 0;
         for (const Line& line : lines) {
@@ -321,7 +324,7 @@ public:
             block = Block::None;
             const std::string w = c.word("a statement");
             if (m_.unit.empty() && w != "unit") c.fail("the description must begin with 'unit'");
-            if ((w == "complex" || w == "array" || w == "enum" || w == "text") && skipped(c, except)) {
+            if ((w == "complex" || w == "array" || w == "enum" || w == "text") && skipped(c, except, excepted)) {
                 block = Block::Skipped;
                 continue;
             }
@@ -398,14 +401,16 @@ public:
 
 private:
     /// A type statement of an included file whose name (as that file writes it) the include leaves out.
-    static bool skipped(const Cursor& c, const std::set<std::string>& except) {
+    static bool skipped(const Cursor& c, const std::set<std::string>& except, std::set<std::string>& excepted) {
         if (except.empty()) return false;
         Cursor look = c;
         const std::string xml = look.string("an XML name");
         look.keyword("in");
         look.word("a namespace");
         const std::string name = look.accept("as") ? look.word("a class name") : xml;
-        return except.count(name) > 0;
+        if (!except.count(name)) return false;
+        excepted.insert(name);
+        return true;
     }
 
     /// include "FILE" [rename NAME = NAME, ...] [except NAME, ...] (each list may stand in
@@ -447,7 +452,11 @@ private:
         const unsigned savedRef = defaultsRef_, savedOther = defaultsOther_;
         active_.push_back(path);
         renameStack.push_back(&renames);
-        file(path, lines, except);
+        std::set<std::string> excepted;
+        file(path, lines, except, excepted);
+        for (const std::string& type : except)
+            if (!excepted.count(type))
+                throw Error(line, "'" + type + "' is left out but '" + name + "' declares no such type");
         renameStack.pop_back();
         active_.pop_back();
         defaultsRef_ = savedRef, defaultsOther_ = savedOther;
@@ -465,7 +474,8 @@ Model parse(const std::string& text, const std::string& fileName) {
     m.file = fileName;
     Parser parser(m);
     const std::vector<Line> lines = tokenize(text, addSource(fileName));
-    parser.file(fileName, lines, {});
+    std::set<std::string> excepted;
+    parser.file(fileName, lines, {}, excepted);
     if (m.unit.empty()) throw Error(1, "the description declares no unit");
     return m;
 }

@@ -27,9 +27,4 @@ std::string where(int line) {
     return file + ":" + std::to_string(line % kLinesPerFile);
 }
 
-const std::string* sourceFiles(int& count) {
-    count = int(files().size());
-    return files().data();
-}
-
 } // namespace soapgen

@@ -10,7 +10,5 @@ namespace soapgen {
 int addSource(const std::string& path);
 /// "path:line" of a line number of the model.
 std::string where(int line);
-/// Every file recorded, in the order read.
-const std::string* sourceFiles(int& count);
 
 } // namespace soapgen
