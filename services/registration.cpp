@@ -13,7 +13,7 @@
     UNIT(WS_CEP)                     \
     UNIT(WSIntegracaoRavex)          \
     UNIT(WSIntegracaoSafeTrace)      \
-    PENDING(WSCargas)                \
+    UNIT(WSCargas)                   \
     PENDING(WSNFe)                   \
     PENDING(WSCTe)                   \
     PENDING(WSMDFe)                  \

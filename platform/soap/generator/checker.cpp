@@ -1,6 +1,7 @@
 #include "checker.h"
 
 #include "error.h"
+#include "sources.h"
 
 #include <cctype>
 #include <map>
@@ -72,8 +73,8 @@ private:
                 fail(line, "'" + name + "' is a name of the runtime");
             auto [it, fresh] = seen.emplace(name, line);
             if (!fresh)
-                fail(line, "duplicate name '" + name + "' in unit " + m_.unit + " (first declared on line " +
-                               std::to_string(it->second) + ")");
+                fail(line, "duplicate name '" + name + "' in unit " + m_.unit + " (first declared at " + where(it->second) +
+                               ")");
         };
         for (Decl& d : m_.decls) {
             add(d.name, d.line);
