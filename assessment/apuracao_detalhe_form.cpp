@@ -301,6 +301,20 @@ void TF_ApuracaoPISCOFINSDetalhe::carregarContribuicao() {}
 void TF_ApuracaoPISCOFINSDetalhe::carregarCreditos() {}
 void TF_ApuracaoPISCOFINSDetalhe::carregarFechamento() {}
 
+void TF_ApuracaoPISCOFINSDetalhe::reabrirResumoContribuicao() {
+    for (db::Query* q : {&Q_ResumoApuracaoContribuicao, &Q_OutrasReceitasAuferidas, &Q_ReceitaBruta}) {
+        if (q->sqlText().trimmed().isEmpty()) continue;
+        q->close();
+        q->open();
+    }
+}
+
+void TF_ApuracaoPISCOFINSDetalhe::reabrirCreditosBaseCredito() {
+    if (Q_Creditos_base_credito.sqlText().trimmed().isEmpty()) return;
+    Q_Creditos_base_credito.close();
+    Q_Creditos_base_credito.open();
+}
+
 void TF_ApuracaoPISCOFINSDetalhe::resizeEvent(QResizeEvent* e) {
     TF_DetailGrid5::resizeEvent(e);
     FormResize();

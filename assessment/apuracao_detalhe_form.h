@@ -112,6 +112,11 @@ public:
     void carregarContribuicao();
     void carregarCreditos();
     void carregarFechamento();
+    /// Reopens the contribution summary, the other revenues and the gross revenue with their current parameters
+    /// (the entry lists call it after a change).
+    void reabrirResumoContribuicao();
+    /// Reopens the credit summary with its current parameters (the run and the credit entry lists call it).
+    void reabrirCreditosBaseCredito();
     /// Copies the presumed-credit method rates from the company, or clears them, by the check box.
     void configurarMetodoCalcPresumido();
     /// Shows or hides the presumed-credit method tab.
