@@ -14,6 +14,7 @@
 #include <vector>
 
 class TF_ApuracaoPisCofins;
+class PaginaFechamento;
 class TDBEdit;
 class TDBGrid;
 class TDBText;
@@ -125,6 +126,8 @@ public:
     void fecharDadosApuracao();
 
     QDate dataInicial() const { return dataInicial_; }
+    /// The closing page's actions (result, closing, credits, EFD file, printing).
+    PaginaFechamento& fechamento() const { return *fechamento_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -146,6 +149,7 @@ private:
     TF_ApuracaoPisCofins& lista_;
     QDate dataInicial_;
     std::vector<ListaLancamentos*> listas_;
+    PaginaFechamento* fechamento_ = nullptr;
 };
 
 extern TF_ApuracaoPISCOFINSDetalhe* F_ApuracaoPISCOFINSDetalhe;
