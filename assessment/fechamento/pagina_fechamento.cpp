@@ -133,7 +133,8 @@ void PaginaFechamento::b_fechamentoClick() {
     const bool fechando = t["DATA_FECHAMENTO"].isNull();
     QString recusa;
     if (fechando) {
-        if (!t["DATA_APURACAO"].isNull() && !form_.Q_Resumo.active()) apuracao::abreResumo(form_.Q_Resumo, t);
+        // The totals are read again: the figures shown may be older than the last run.
+        if (!t["DATA_APURACAO"].isNull()) apuracao::abreResumo(form_.Q_Resumo, t);
         recusa = apuracao::recusaFechamento(t, &form_.Q_Resumo);
     } else {
         recusa = apuracao::recusaReabertura(t);

@@ -332,7 +332,7 @@ std::unique_ptr<RelatorioApuracaoPisCofins> RelatorioApuracao(const FontesRelato
                              Font{8, true}));
         Element v = Element::label(QLatin1String(nomes[i]), QRectF(56, y, kLargura - 56, 4), campos[i].second, Font{8});
         // ppHeaderBand1BeforePrint: a stamp not yet given prints red.
-        if (i >= 2) v.color = campos[i].second == QLatin1String("Não Processado") ? QColor(Qt::red) : QColor(Qt::black);
+        if (i >= 2) v.color = campos[i].second == QStringLiteral("Não Processado") ? QColor(Qt::red) : QColor(Qt::black);
         h.add(v);
     }
     h.add(Element::hline(QStringLiteral("ppLine1"), 0, 26, kLargura, 0.4));
