@@ -3,13 +3,13 @@
 #include "assessment/fechamento/fechamento_apuracao.h"
 #include "assessment/fechamento/lancamento_efd.h"
 #include "assessment/fechamento/pagina_fechamento.h"
+#include "assessment/fechamento/documentos_inconsistentes_form.h"
 #include "assessment/fechamento/resultado_apuracao_dialog.h"
 #include "forms/base/db_field_controls.h"
 #include "forms/base/preview_form.h"
 #include "forms/base/report_viewer.h"
-#include "platform/db/stored_proc.h"
 #include "platform/report/renderer.h"
-#include "tests/assessment/apuracao_fixture.h"
+#include "tests/assessment/fechamento_fixture.h"
 
 #include "efd/exportacao_efd_002.h"
 
@@ -30,69 +30,7 @@ namespace {
 
 const QDateTime kApuracao(QDate(2026, 12, 10), QTime(10, 0));
 
-/// The demo list of a company, with the server's clock held at `agora`.
-struct Tela : ListaApuracao {
-    explicit Tela(int codigo = 1) : empresa(codigo) {
-        erp.conn->setServerClock([this] { return agora; });
-        if (empresa != 1) {
-            EXPECT_TRUE(lista->DBLookupComboBox1->chooseKey(db::Value(empresa)));
-        }
-    }
-    QDateTime agora = kApuracao;
-    int empresa;
-
-    db::Value valor(const QString& sql, const std::vector<std::pair<QString, db::Value>>& p = {}) {
-        return erp.conn->scalar(sql, p);
-    }
-    void exec(const QString& sql, const std::vector<std::pair<QString, db::Value>>& p = {}) { erp.conn->exec(sql, p); }
-    /// A column of this company's assessment that starts on that day.
-    db::Value de(const QString& inicio, const QString& campo) {
-        return valor(QStringLiteral("SELECT %1 FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = :E AND DATA_INICIAL = :D")
-                         .arg(campo),
-                     {{"E", empresa}, {"D", inicio}});
-    }
-    db::Value id(const QString& inicio) { return de(inicio, "ID_APURACAO_PIS_COFINS"); }
-
-    /// Runs the assessment of the open record as its run does: the two procedures, then the stamp.
-    void apura(TF_ApuracaoPISCOFINSDetalhe& d) {
-        db::Dataset& t = apuracoes();
-        for (const char* proc : {"PRESUMIDO_METODO_ABC", "PROCESSAAPURACAOPISCOFINS"}) {
-            db::StoredProc p;
-            p.storedProcName = QStringLiteral("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.") + QLatin1String(proc);
-            p.bind("P_CODIGO_EMPRESA", t["CODIGO_EMPRESA"].value())
-                .bind("P_DATA_INICIAL", db::Value(t["DATA_INICIAL"].asDate()))
-                .bind("P_DATA_FINAL", db::Value(t["DATA_FINAL"].asDate()))
-                .bind("P_ID_APURACAO_PIS_COFINS", t["ID_APURACAO_PIS_COFINS"].value());
-            erp.conn->startTransaction();
-            p.execProc();
-            erp.conn->commit();
-        }
-        if (t.state() == db::Dataset::State::Browse) t.edit();
-        t["USUARIO_APURACAO"].setValue(QStringLiteral("DEMO"));
-        t["DATA_APURACAO"].setValue(db::Value(agora));
-        d.Grava();
-        t.edit();
-    }
-
-    /// Opens the closing page of the assessment that starts on `inicio`, runs `passos` there.
-    void noFechamento(const QString& inicio, std::function<void(TF_ApuracaoPISCOFINSDetalhe&)> passos) {
-        posiciona(inicio);
-        noDetalhe([passos](TF_ApuracaoPISCOFINSDetalhe& d) {
-            d.PageControl1->setCurrentWidget(d.TabSheet6);
-            passos(d);
-        });
-        lista->B_Altera->click();
-    }
-
-    static void clica(QLabel* l) {
-        QMouseEvent e(QEvent::MouseButtonRelease, QPointF(2, 2), l->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(l, &e);
-    }
-
-    /// Clicks the button and swallows the silent abort of a refusal (as the guarded slot does).
-    static void clica(QToolButton* b) { b->click(); }
-};
+using Tela = testing_assessment::TelaFechamento;
 
 // ------------------------------------------------------------------------------------------ the result
 
@@ -175,7 +113,6 @@ TEST_P(Fechar, RightAfterTheRunOrRefusedByWhatChangedSince) {
     }
 }
 
-const char* const kAlterado = "ATENÇÃO: Não é possível realizar o fechamento, pois existem registros de ";
 #define ALTERADO(oque) "ATENÇÃO: Não é possível realizar o fechamento, pois existem registros de " oque \
     " que foram alterados após a apuração. \rPor favor, efetue novamente o processo de apuração!"
 
@@ -543,6 +480,59 @@ TEST(ExcluirApuracao, TakesItsRowsOrIsRefusedWhileLaterPeriodsUseItsCredits) {
                             "SELECT COUNT(*) FROM PC_UTILIZACAO_CREDITO WHERE ID_PC_APURACAO_CREDITO = 9101",
                             "SELECT COUNT(*) FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID"})
         EXPECT_EQ(t.valor(sql, {{"ID", out}}).toInt(), 0) << sql;
+}
+
+} // namespace
+
+namespace {
+
+// ------------------------------------------------------------------------------------------ revenue codes
+
+TEST(GerarArquivoEfdCodigoReceita, FromApril2014BothCodesAreRequired) {
+    Tela t;
+    t.exec("UPDATE APURACAO_PIS_COFINS SET ID_CODIGO_RECEITA_COFINS = NULL WHERE CODIGO_EMPRESA = 1 "
+           "AND DATA_INICIAL = '2026-09-01'");
+    t.lista->B_Localiza->click();
+    QTemporaryDir pasta;
+    t.noFechamento("2026-09-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.edtCaminhoEFD->setText(pasta.filePath("efd.txt"));
+        d.b_GerarArquivo->click();
+    });
+    EXPECT_EQ(t.mensagens.texts(),
+              QStringList{"O campo Código Receita COFINS, nos parametros da Apuração é de preenchimento obrigatório a "
+                          "partir do período de apuração abril de 2014."});
+    EXPECT_TRUE(t.de("2026-09-01", "DATA_GERACAO_EFD").isNull());
+}
+
+// ------------------------------------------------------------------------------------------ inconsistent documents
+
+TEST(DocumentosInconsistentes, TheFunctionsRowsFirstThenTheRecordedOnes) {
+    Tela t(11);
+    t.exec(kContingencia);
+    t.exec("INSERT INTO APURACAO_PIS_COFINS_INCONSIST (ID_APURACAO_PIS_COFINS, TIPO, ORIGEM, CODIGO_EMPRESA, "
+           "NUMERO_DOCUMENTO, DESCRICAO, DESCRICAO_INCONSISTENCIA) VALUES (:ID, 'E', 'Nota Fiscal', 11, '777', "
+           "'ARROZ 5KG', 'Valor de PIS/COFINS diferente')",
+           {{"ID", t.id("2012-05-01")}});
+    QStringList linhas;
+    QString titulo;
+    bool botoesOcultos = false;
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& f) {
+            f.show();
+            auto& lista = static_cast<TF_Documentos_InconsistentesPISCOFINS&>(f);
+            titulo = lista.windowTitle();
+            botoesOcultos = lista.B_Visualiza->isHidden() && lista.B_Imprime->isHidden();
+            db::Query& q = lista.Q_DocumentosInconsistentes;
+            for (q.first(); !q.eof(); q.next())
+                linhas << q["TIPO"].asString() + "|" + q["PRODUTO"].asString() + "|" + q["FORMA_EMISSAO"].asString();
+            return int(QDialog::Accepted);
+        });
+        d.btnVisualizarDocInconsistencias->click();
+    });
+    EXPECT_EQ(titulo, "Documentos Inconsistentes");
+    EXPECT_TRUE(botoesOcultos);
+    EXPECT_EQ(linhas, (QStringList{"S||SCAN", "Entrada|ARROZ 5KG|"}));
+    EXPECT_TRUE(t.detalhe().findChildren<TF_Documentos_InconsistentesPISCOFINS*>().isEmpty());
 }
 
 } // namespace
