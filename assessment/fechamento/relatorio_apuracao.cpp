@@ -77,6 +77,7 @@ public:
         const auto x = posicoes(cols);
         LinhaRelatorio l;
         l.negrito = true;
+        l.tamanho = 5.8;
         for (std::size_t i = 0; i < cols.size(); ++i)
             l.celulas.push_back({x[i], cols[i].largura, QString::fromUtf8(cols[i].titulo),
                                  cols[i].tipo == Coluna::Texto ? kEsquerda : kDireita});
@@ -120,13 +121,13 @@ public:
 
 void secaoContribuicao(Montagem& m, db::Dataset* d) {
     const std::vector<Coluna> c = {
-        {7, "CST", "CST_PIS", Coluna::Texto},     {32, "Descrição", "DESCRICAO", Coluna::Texto},
-        {18, "Receita", "RECEITA"},               {16, "Base Cálculo", "BASE_PIS"},
+        {7, "CST", "CST_PIS", Coluna::Texto},     {26, "Descrição", "DESCRICAO", Coluna::Texto},
+        {18, "Receita", "RECEITA"},               {17, "Base Cálculo", "BASE_PIS"},
         {13, "Ajustes", "BASE_AJUSTES_PIS"},      {16, "Ajustada", "BASE_AJUSTADA_PIS"},
-        {9, "Alíq.", "ALIQUOTA_PIS", Coluna::Aliquota}, {15, "Contribuição", "VALOR_PIS"},
-        {16, "Base Cálculo", "BASE_COFINS"},      {13, "Ajustes", "BASE_AJUSTES_COFINS"},
+        {9, "Alíq.", "ALIQUOTA_PIS", Coluna::Aliquota}, {17, "Contribuição", "VALOR_PIS"},
+        {17, "Base Cálculo", "BASE_COFINS"},      {13, "Ajustes", "BASE_AJUSTES_COFINS"},
         {16, "Ajustada", "BASE_AJUSTADA_COFINS"}, {9, "Alíq.", "ALIQUOTA_COFINS", Coluna::Aliquota},
-        {15, "Contribuição", "VALOR_COFINS"}};
+        {17, "Contribuição", "VALOR_COFINS"}};
     m.titulo(QStringLiteral("CÁLCULO DA CONTRIBUIÇÃO"), 10);
     m.titulo(QStringLiteral("Apuração da Contribuição"), 8);
     m.bandas(c, {{3, 7, QStringLiteral("PIS/PASEP")}, {8, 12, QStringLiteral("COFINS")}});

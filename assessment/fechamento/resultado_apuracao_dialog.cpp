@@ -27,11 +27,12 @@ QStringList sqlResultado() {
         QStringLiteral("       ROUND(DISPONIVEL - ANTES - DEPOIS, 2) AS SALDO,"),
         QStringLiteral("       CASE WHEN AGORA > 0 THEN 1 ELSE 0 END AS UTILIZAR,"),
         QStringLiteral("       ROUND(AGORA, 2) AS CREDITO_UTILIZADO, ROUND(DISPONIVEL - ANTES - AGORA, 2) AS SALDO_FINAL,"),
-        QStringLiteral("       ID_PC_APURACAO_CREDITO, ID_PC_UTILIZACAO_CREDITO"),
+        QStringLiteral("       ID_PC_APURACAO_CREDITO, ID_PC_UTILIZACAO_CREDITO, DATA_CREDITO"),
         QStringLiteral("  FROM (SELECT T.DESCRICAO AS IMPOSTO,"),
         QStringLiteral("               CASE C.CODIGO_TIPO_RECEITA WHEN 1 THEN 'MI' WHEN 2 THEN 'NT' WHEN 3 THEN 'EX' END AS RECEITA,"),
         QStringLiteral("               C.CODIGO_TIPO_CREDITO AS TIPO_CREDITO, TC.DESCRICAO,"),
-        QStringLiteral("               DATE(COALESCE(C.PERIODO_APURACAO, A.DATA_FINAL)) AS APURACAO,"),
+        QStringLiteral("               STRFTIME('%d/%m/%Y', COALESCE(C.PERIODO_APURACAO, A.DATA_FINAL)) AS APURACAO,"),
+        QStringLiteral("               DATE(COALESCE(C.PERIODO_APURACAO, A.DATA_FINAL)) AS DATA_CREDITO,"),
         QStringLiteral("               COALESCE(C.VALOR_CREDITO_DISPONIVEL, 0) - CASE WHEN :TIPO_PERIODO = 1 THEN %1 ELSE 0 END AS DISPONIVEL,")
             .arg(usos.arg(QStringLiteral("U.TIPO_UTILIZACAO IN ('PER', 'DCOMP')"))),
         QStringLiteral("               CASE WHEN :TIPO_PERIODO = 1 THEN 0 ELSE %1 END AS ANTES,")
@@ -52,7 +53,7 @@ QStringList sqlResultado() {
         QStringLiteral("           AND ((:TIPO_PERIODO = 1 AND DATE(COALESCE(C.PERIODO_APURACAO, A.DATA_INICIAL))"),
         QStringLiteral("                    BETWEEN DATE(:DATA_INICIAL) AND DATE(:DATA_FINAL))"),
         QStringLiteral("             OR (:TIPO_PERIODO = 0 AND DATE(COALESCE(C.PERIODO_APURACAO, A.DATA_INICIAL)) < DATE(:DATA_INICIAL))))"),
-        QStringLiteral(" ORDER BY APURACAO, RECEITA, TIPO_CREDITO, ID_PC_APURACAO_CREDITO")};
+        QStringLiteral(" ORDER BY DATA_CREDITO, RECEITA, TIPO_CREDITO, ID_PC_APURACAO_CREDITO")};
 }
 
 } // namespace apuracao
