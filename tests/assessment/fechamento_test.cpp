@@ -536,3 +536,30 @@ TEST(DocumentosInconsistentes, TheFunctionsRowsFirstThenTheRecordedOnes) {
 }
 
 } // namespace
+
+namespace {
+
+// ------------------------------------------------------------------------------------------ exports
+
+TEST(ExportaNotasSaida, XlsHoldsUpTo65529RowsXlsxAny) {
+    const struct {
+        const char* arquivo;
+        int linhas;
+        bool recusa;
+    } casos[] = {{"notas.xls", 65529, false}, {"notas.xls", 65530, true}, {"NOTAS.XLS", 70000, true},
+                 {"notas.xlsx", 65530, false}, {"notas.XLSX", 200000, false}};
+    for (const auto& c : casos)
+        EXPECT_EQ(apuracao::exportacaoXlsExcedida(QString::fromLatin1(c.arquivo), c.linhas), c.recusa)
+            << c.arquivo << " " << c.linhas;
+}
+
+TEST(ExportaNotas, EmptyListsWriteNothing) {
+    Tela t(11);
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.fechamento().btnExportaExcel->click();
+        d.fechamento().B_ExportaNotaEntrada->click();
+    });
+    EXPECT_EQ(t.modais.opened, std::vector<QString>{"F_ApuracaoPISCOFINSDetalhe"}) << "no file dialog";
+}
+
+} // namespace
