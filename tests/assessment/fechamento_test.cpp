@@ -5,6 +5,7 @@
 #include "assessment/fechamento/pagina_fechamento.h"
 #include "assessment/fechamento/documentos_inconsistentes_form.h"
 #include "assessment/fechamento/resultado_apuracao_dialog.h"
+#include "forms/base/dataset_model.h"
 #include "forms/base/db_field_controls.h"
 #include "forms/base/preview_form.h"
 #include "forms/base/report_viewer.h"
@@ -560,6 +561,40 @@ TEST(ExportaNotas, EmptyListsWriteNothing) {
         d.fechamento().B_ExportaNotaEntrada->click();
     });
     EXPECT_EQ(t.modais.opened, std::vector<QString>{"F_ApuracaoPISCOFINSDetalhe"}) << "no file dialog";
+}
+
+} // namespace
+
+namespace {
+
+// The earlier credits of the reopened May 2012: April's PIS credit used in May, April's COFINS credit used in
+// April.
+TEST(CreditosAnteriores, AvailableUsedBeforeAndUsedNow) {
+    Tela t(11);
+    std::vector<QStringList> linhas;
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.b_fechamento->click();  // reopened: nothing later is closed
+        for (QLabel* link : {d.lblDetalhesCreditoAnteriorPis, d.lblDetalhesCreditoAnteriorCofins}) {
+            t.modais.drivers.push_back([&](QDialog& f) {
+                f.show();
+                db::Query& q = static_cast<TF_ApuracaoPISCOFINSDetalheResultadoApuracao&>(f).Q_Resultado;
+                for (q.first(); !q.eof(); q.next()) {
+                    QStringList l;
+                    for (const char* c : {"IMPOSTO", "RECEITA", "APURACAO", "CREDITO_DISPONIVEL", "UTILIZADO_ANTERIORMENTE",
+                                          "SALDO", "UTILIZAR", "CREDITO_UTILIZADO", "SALDO_FINAL"})
+                        l << DatasetModel::displayText(q[QLatin1String(c)].value(),
+                                                       q.fieldDef(q.fieldIndex(QLatin1String(c))));
+                    linhas.push_back(l);
+                }
+                return int(QDialog::Rejected);
+            });
+            Tela::clica(link);
+        }
+    });
+    const std::vector<QStringList> esperado = {
+        {"PIS", "EX", "01/04/2012", "120,00", "0,00", "120,00", "1", "26,09", "93,91"},
+        {"COFINS", "MI", "01/04/2012", "500,00", "100,00", "400,00", "0", "0,00", "400,00"}};
+    EXPECT_EQ(linhas, esperado);
 }
 
 } // namespace
