@@ -3,6 +3,7 @@
 #include "assessment/fechamento/fechamento_apuracao.h"
 #include "assessment/fechamento/lancamento_efd.h"
 #include "assessment/fechamento/pagina_fechamento.h"
+#include "assessment/fechamento/relatorio_apuracao.h"
 #include "assessment/fechamento/documentos_inconsistentes_form.h"
 #include "assessment/fechamento/resultado_apuracao_dialog.h"
 #include "forms/base/dataset_model.h"
@@ -595,6 +596,50 @@ TEST(CreditosAnteriores, AvailableUsedBeforeAndUsedNow) {
         {"PIS", "EX", "01/04/2012", "120,00", "0,00", "120,00", "1", "26,09", "93,91"},
         {"COFINS", "MI", "01/04/2012", "500,00", "100,00", "400,00", "0", "0,00", "400,00"}};
     EXPECT_EQ(linhas, esperado);
+}
+
+} // namespace
+
+namespace {
+
+std::unique_ptr<db::Dataset> linhas(const std::vector<std::pair<const char*, db::FieldType>>& campos,
+                                    const std::vector<std::vector<db::Value>>& valores) {
+    auto d = std::make_unique<db::Dataset>();
+    for (const auto& [nome, tipo] : campos) d->addField(QLatin1String(nome), tipo);
+    d->createDataset();
+    for (const auto& v : valores) {
+        d->append();
+        for (int i = 0; i < int(v.size()); ++i) d->setValue(i, v[std::size_t(i)]);
+        d->post();
+    }
+    return d;
+}
+
+// The sections print the rows of the pages' datasets with their totals; the credits by type.
+TEST(RelatorioApuracao, SectionsPrintTheirRowsAndTotals) {
+    ListaApuracao t;
+    using T = db::FieldType;
+    auto contribuicao = linhas({{"CST_PIS", T::Text}, {"DESCRICAO", T::Text}, {"RECEITA", T::Float}, {"VALOR_PIS", T::Float},
+                                {"VALOR_COFINS", T::Float}},
+                               {{"01", "Operação Tributável", 1000.0, 16.5, 76.0}, {"02", "Alíquota Diferenciada", 500.25, 3.25, 0.0}});
+    auto creditos = linhas({{"TIPO_CREDITO", T::Text}, {"CODIGO_BASE_CREDITO", T::Text}, {"DESCRICAO_BASE_CREDITO", T::Text},
+                            {"VALOR_PIS_TR", T::Float}, {"VALOR_PIS_TOTAL", T::Float}},
+                           {{"101 - Alíquota básica", "01", "Aquisição de bens para revenda", 10.0, 10.0},
+                            {"101 - Alíquota básica", "04", "Serviços", 5.5, 5.5},
+                            {"108 - Exportação", "01", "Aquisição de bens para revenda", 2.0, 2.0}});
+    apuracao::FontesRelatorio f;
+    f.contribuicao = contribuicao.get();
+    f.creditos = creditos.get();
+    auto r = apuracao::RelatorioApuracao(f, nullptr);
+    const report::Document doc = report::generate(r->ppRelApuracaoPisCofins);
+    QStringList textos;
+    for (const report::Page& p : doc.pages) textos += p.texts();
+    const QString tudo = textos.join('|');
+    EXPECT_TRUE(tudo.contains("TOTAL DA CONTRIBUIÇÃO |1.500,25|19,75|76,00")) << tudo.toStdString();
+    EXPECT_EQ(textos.count("Total dos Créditos"), 2);
+    EXPECT_TRUE(tudo.contains("Total dos Créditos|15,50|0,00|0,00|15,50")) << tudo.toStdString();
+    EXPECT_TRUE(tudo.contains("TOTAL DOS CRÉDITOS|17,50|0,00|0,00|17,50")) << tudo.toStdString();
+    EXPECT_EQ(textos.count("Não Processado"), 2) << "no assessment: both stamps read so";
 }
 
 } // namespace
