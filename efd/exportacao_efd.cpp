@@ -3,6 +3,7 @@
 #include "data/clausula_in.h"
 #include "data/linha_arquivo.h"
 #include "platform/core/errors.h"
+#include "platform/db/database.h"
 #include "platform/ui/message_box.h"
 
 #include <QFile>
@@ -211,19 +212,24 @@ void TF_ExportacaoEFDContribuicoes::IncluirClausulaIN(int chave, const QString& 
         .execSQL();
 }
 
+// The file goes into the column piece by piece, as it is read: the run never holds the whole file in memory.
+// The copy is replaced whole or not at all.
 void TF_ExportacaoEFDContribuicoes::GravaArquivo(int vIdApuracao, const QString& vCaminho) {
     QFile arquivo(vCaminho);
     if (!arquivo.exists()) return;
     if (!arquivo.open(QIODevice::ReadOnly))
         throw core::Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(vCaminho, arquivo.errorString()));
-    const QByteArray conteudo = arquivo.readAll();
-    if (!gravaArquivo_) {
-        gravaArquivo_ = std::make_unique<db::Query>();
-        gravaArquivo_->setSql(QStringLiteral("UPDATE APURACAO_PIS_COFINS /*PRG# 26216*/\n"
-                                             "   SET ARQUIVO_EFD = :ARQUIVO\n"
-                                             " WHERE ID_APURACAO_PIS_COFINS = :ID_APURACAO"));
-    }
-    gravaArquivo_->bind(QStringLiteral("ARQUIVO"), conteudo).bind(QStringLiteral("ID_APURACAO"), vIdApuracao).execSQL();
+    auto le = [&](char* destino, std::int64_t tamanho) -> std::int64_t {
+        const qint64 lidos = arquivo.read(destino, tamanho);
+        if (lidos < 0)
+            throw core::Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(vCaminho, arquivo.errorString()));
+        return lidos;
+    };
+    db::Database::byAlias(QStringLiteral("Data_Base"))
+        .connection()
+        .driver()
+        .writeBlob(QStringLiteral("APURACAO_PIS_COFINS"), QStringLiteral("ARQUIVO_EFD"),
+                   QStringLiteral("ID_APURACAO_PIS_COFINS"), vIdApuracao, arquivo.size(), le);
 }
 
 void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& blocos,

@@ -143,5 +143,4 @@ private:
     QHash<QString, double> outrosContadores_;  // record types without a named counter
     QHash<QString, db::Value> entrada_;
     std::unique_ptr<db::Query> insereClausula_;
-    std::unique_ptr<db::Query> gravaArquivo_;
 };

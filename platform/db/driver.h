@@ -3,6 +3,7 @@
 #include "platform/db/value.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +33,10 @@ public:
 
 using SqlFunction = std::function<Value(const std::vector<Value>& args)>;
 
+/// Hands out the bytes of a large value piece by piece: fills `buffer` with up to `size` bytes and returns how many
+/// it gave (0 at the end); throws on a read failure.
+using BlobReader = std::function<std::int64_t(char* buffer, std::int64_t size)>;
+
 class Driver {
 public:
     virtual ~Driver() = default;
@@ -45,6 +50,14 @@ public:
     /// Makes a function of ours callable from SQL (nargs -1 for any count).
     virtual void registerFunction(const QString& name, int nargs, SqlFunction fn) = 0;
     virtual QString describe() const = 0;
+    /// Starts a transaction that reads one consistent state of the database (and writes only what the session
+    /// keeps to itself), leaving other sessions free to write.
+    virtual void beginRead() { begin(); }
+    /// Replaces the large-object column of the row whose key column equals `key` with `size` bytes handed out
+    /// by `reader`, without holding them all in memory; all or nothing: on failure the column keeps its old value.
+    /// Names are of the calling code, never user input. Returns the rows changed (0 when there is none).
+    virtual std::int64_t writeBlob(const QString& table, const QString& column, const QString& keyColumn,
+                                   const Value& key, std::int64_t size, const BlobReader& reader) = 0;
 };
 
 } // namespace db

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace db {
 namespace {
 
@@ -217,6 +219,55 @@ void SqliteDriver::execScript(const QString& sql) {
 }
 
 void SqliteDriver::begin() { execScript(QStringLiteral("BEGIN IMMEDIATE")); }
+void SqliteDriver::beginRead() { execScript(QStringLiteral("BEGIN DEFERRED")); }
+
+// The row is the first whose key column equals the key. The column is first set to zeros of the final size, then filled through incremental blob I/O, inside a savepoint
+// that a failure rolls back.
+std::int64_t SqliteDriver::writeBlob(const QString& table, const QString& column, const QString& keyColumn,
+                                     const Value& key, std::int64_t size, const BlobReader& reader) {
+    execScript(QStringLiteral("SAVEPOINT write_blob"));
+    try {
+        std::int64_t changed = 0;
+        {
+            auto update =
+                prepare(QStringLiteral("UPDATE %1 SET %2 = zeroblob(?1) WHERE %3 = ?2").arg(table, column, keyColumn));
+            update->bind(1, Value(size));
+            update->bind(2, key);
+            while (update->step()) {
+            }
+            changed = update->changes();
+            auto row = prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?1").arg(table, keyColumn));
+            row->bind(1, key);
+            if (row->step()) {
+                const std::int64_t rowid = row->column(0).toInt();
+                row.reset();
+                sqlite3_blob* blob = nullptr;
+                const QByteArray tableName = table.toUtf8(), columnName = column.toUtf8();
+                check(db_, sqlite3_blob_open(db_, "main", tableName.constData(), columnName.constData(), rowid, 1, &blob));
+                struct Closer {
+                    sqlite3_blob* b;
+                    ~Closer() { sqlite3_blob_close(b); }
+                } closer{blob};
+                QByteArray buffer(1 << 16, Qt::Uninitialized);
+                std::int64_t offset = 0;
+                while (offset < size) {
+                    const std::int64_t n = reader(buffer.data(), std::min<std::int64_t>(buffer.size(), size - offset));
+                    if (n <= 0)
+                        throw DatabaseError(QStringLiteral("The value ended after %1 of %2 bytes").arg(offset).arg(size));
+                    check(db_, sqlite3_blob_write(blob, buffer.constData(), static_cast<int>(n), static_cast<int>(offset)));
+                    offset += n;
+                }
+                if (reader(buffer.data(), 1) > 0)
+                    throw DatabaseError(QStringLiteral("The value is longer than %1 bytes").arg(size));
+            }
+        }
+        execScript(QStringLiteral("RELEASE write_blob"));
+        return changed;
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK TO write_blob; RELEASE write_blob", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
 void SqliteDriver::commit() { execScript(QStringLiteral("COMMIT")); }
 void SqliteDriver::rollback() {
     if (inTransaction()) execScript(QStringLiteral("ROLLBACK"));

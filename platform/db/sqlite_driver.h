@@ -21,6 +21,9 @@ public:
     bool inTransaction() const override;
     void registerFunction(const QString& name, int nargs, SqlFunction fn) override;
     QString describe() const override { return path_; }
+    void beginRead() override;
+    std::int64_t writeBlob(const QString& table, const QString& column, const QString& keyColumn, const Value& key,
+                           std::int64_t size, const BlobReader& reader) override;
 
     sqlite3* handle() const { return db_; }
 
