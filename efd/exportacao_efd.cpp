@@ -2,11 +2,13 @@
 
 #include "data/clausula_in.h"
 #include "data/linha_arquivo.h"
+#include "efd/registros_obrigatorios.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/ui/message_box.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 TF_ExportacaoEFDContribuicoes::TF_ExportacaoEFDContribuicoes(const efd::CatalogoRegistros& catalogo)
     : catalogo_(catalogo) {
@@ -105,6 +107,96 @@ bool valorChave(db::Query& pai, const QString& nome, db::Value& valor) {
 
 } // namespace
 
+// ---------------------------------------------------------------------------------------------------------------
+// Where a failure happened
+
+namespace {
+
+// The keys of a row (the columns after the end column) as the user knows them.
+QStringList chavesDaLinha(db::Query& q) {
+    QStringList r;
+    const int fim = q.fieldIndex(QStringLiteral("delimitador_fim"));
+    if (fim < 0 || q.isEmpty() || q.eof()) return r;
+    static const QHash<QString, QString> nomes{
+        {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("estabelecimento")},
+        {QStringLiteral("ID_NOTA_FISCAL"), QStringLiteral("documento (ID_NOTA_FISCAL)")},
+        {QStringLiteral("ID_ENTIDADE"), QStringLiteral("participante")},
+        {QStringLiteral("ID_REDUCAO_Z"), QStringLiteral("redução Z")},
+    };
+    for (int i = fim + 1; i < q.fieldCount(); ++i) {
+        const db::Value v = q.field(i).value();
+        const QString nome = q.fieldDef(i).name.toUpper();
+        if (v.isNull() || !nomes.contains(nome)) continue;
+        r << QStringLiteral("%1 %2").arg(nomes.value(nome), v.toString());
+    }
+    const int numero = q.fieldIndex(QStringLiteral("NUM_DOC"));
+    if (numero >= 0 && numero < fim && !q.field(numero).isNull())
+        r << QStringLiteral("número %1").arg(q.field(numero).asString());
+    return r;
+}
+
+// The documents and participants that hold a stored text (a document number, a tax id), so that the user finds
+// what to correct; empty when the look-up itself fails.
+QStringList donosDoValor(const QString& valor) {
+    try {
+        db::Query q;
+        q.setSql(QStringLiteral(
+            "SELECT 'documento ' || N.ID_NOTA_FISCAL || ' (número ' || N.NUMERO_DOCUMENTO || ')'\n"
+            "  FROM NOTA_FISCAL N WHERE N.NUMERO_DOCUMENTO = :VALOR OR N.SERIE = :VALOR\n"
+            "UNION ALL\n"
+            "SELECT 'participante ' || E.ID_ENTIDADE || ' (' || E.NOME || ')'\n"
+            "  FROM ENTIDADE E WHERE E.CPF_CNPJ = :VALOR OR SO_NUMERO(E.CPF_CNPJ) = :VALOR\n"
+            "LIMIT 5"));
+        q.bind(QStringLiteral("VALOR"), valor).open();
+        QStringList r;
+        for (; !q.eof(); q.next()) r << q.field(0).asString();
+        return r;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The engine's text, in the user's words where it speaks of a stored value that is not a number.
+QString explica(const std::exception& e) {
+    const QString m = core::messageOf(e);
+    static const QRegularExpression numero(QStringLiteral("ORA-01722: invalid number: '(.*)'$"));
+    const auto r = numero.match(m);
+    if (!r.hasMatch()) return m;
+    const QStringList donos = donosDoValor(r.captured(1));
+    return QStringLiteral("o valor '%1'%2 não é um número; corrija-o no cadastro")
+        .arg(r.captured(1), donos.isEmpty() ? QString() : QStringLiteral(" do ") + donos.join(QStringLiteral(", do ")));
+}
+
+} // namespace
+
+QString TF_ExportacaoEFDContribuicoes::onde(const QString& reg, db::Query* linha) const {
+    QStringList partes;
+    for (db::Query* pai : pais_) {
+        if (pai->name.endsWith(QLatin1String("0000"))) continue;
+        const QStringList chaves = chavesDaLinha(*pai);
+        if (!chaves.isEmpty()) partes << pai->name.mid(10) + QLatin1Char(' ') + chaves.join(QStringLiteral(", "));
+    }
+    if (linha) {
+        const QStringList chaves = chavesDaLinha(*linha);
+        if (!chaves.isEmpty()) partes << chaves.join(QStringLiteral(", "));
+    }
+    return partes.isEmpty() ? QStringLiteral("Registro %1").arg(reg)
+                            : QStringLiteral("Registro %1 (%2)").arg(reg, partes.join(QStringLiteral("; ")));
+}
+
+template <class F>
+auto TF_ExportacaoEFDContribuicoes::noRegistro(const QString& reg, db::Query* linha, F&& passo) -> decltype(passo()) {
+    try {
+        return passo();
+    } catch (const efd::ErroRegistro&) {
+        throw;
+    } catch (const core::Abort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw efd::ErroRegistro(QStringLiteral("%1: %2").arg(onde(reg, linha), explica(e)));
+    }
+}
+
 db::Query& TF_ExportacaoEFDContribuicoes::abre(const QString& reg, const efd::Parametros& valores) {
     db::Query& q = Q_Registro(reg);
     q.close();
@@ -129,7 +221,7 @@ db::Query& TF_ExportacaoEFDContribuicoes::abre(const QString& reg, const efd::Pa
         if (!achou) throw core::Error(QStringLiteral("%1: o parâmetro %2 não tem valor.").arg(q.name, p.name));
         p.set(v);
     }
-    q.open();
+    noRegistro(reg, nullptr, [&] { q.open(); });
     return q;
 }
 
@@ -156,7 +248,7 @@ void TF_ExportacaoEFDContribuicoes::gravaRegistro(const QString& reg, const std:
         gravaLinha(q, reg);
         if (filhos) comoPai(q, filhos);
         if (quais == Linhas::Primeira) break;
-        q.next();
+        noRegistro(reg, &q, [&] { q.next(); });
     }
     q.close();
 }
@@ -165,7 +257,7 @@ void TF_ExportacaoEFDContribuicoes::gravaRegistro(const QString& reg, const std:
 // Lines
 
 void TF_ExportacaoEFDContribuicoes::gravaLinha(db::Query& q, const QString& reg) {
-    GravaLinhaArquivo(q, 0, QStringLiteral("|"), *spool, 1);
+    noRegistro(reg, &q, [&] { GravaLinhaArquivo(q, 0, QStringLiteral("|"), *spool, 1); });
     conta(reg);
 }
 
@@ -232,6 +324,10 @@ void TF_ExportacaoEFDContribuicoes::GravaArquivo(int vIdApuracao, const QString&
                    QStringLiteral("ID_APURACAO_PIS_COFINS"), vIdApuracao, arquivo.size(), le);
 }
 
+QStringList TF_ExportacaoEFDContribuicoes::faltasObrigatorias() const {
+    return efd::faltasRegistrosObrigatorios(fIdApuracao, fCodigoEmpresa);
+}
+
 void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& blocos,
                                                    const QStringList& registrosBloco9) {
     zeraContadores();
@@ -240,6 +336,10 @@ void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& 
     v_ordem = 0;
     entrada_ = parametrosEntrada();
     try {
+        const QStringList faltas = faltasObrigatorias();
+        if (!faltas.isEmpty())
+            throw core::Error(QStringLiteral("O arquivo não foi gerado: faltam dados de registros obrigatórios.\n%1")
+                                  .arg(faltas.join(QLatin1Char('\n'))));
         spool = std::make_unique<data::TextFile>(fCaminhoEfd);
         LimpaClausulaIn(1);
         blocos();

@@ -7,6 +7,7 @@
 // record sequence of its layout; see TF_ExportacaoEFDContribuicoes002.
 #include "data/text_file.h"
 #include "efd/catalogo_registros.h"
+#include "platform/core/errors.h"
 #include "platform/db/query.h"
 
 #include <QDate>
@@ -32,6 +33,12 @@
 namespace efd {
 /// Values bound to the parameters of a record query, by parameter name (any letter case).
 using Parametros = std::vector<std::pair<QString, db::Value>>;
+
+/// A failure while a record was read or written, with the record type and the rows it belongs to in its message.
+class ErroRegistro : public core::Error {
+public:
+    using core::Error::Error;
+};
 } // namespace efd
 
 class TF_ExportacaoEFDContribuicoes {
@@ -128,6 +135,9 @@ protected:
     virtual QHash<QString, db::Value> parametrosEntrada() const;
     /// Sets the counters to zero.
     void zeraContadores();
+    /// What keeps the records every file must carry from being written, one line each (empty when nothing):
+    /// checked before the file is created, so that a refused run changes nothing.
+    virtual QStringList faltasObrigatorias() const;
 
 private:
     struct Contador {
@@ -135,6 +145,11 @@ private:
         double* real = nullptr;
     };
     Contador* contador(const QString& reg);
+    /// Runs `passo` for the record type; a failure comes out as efd::ErroRegistro naming the record, the rows
+    /// it belongs to and, when given, the row being written.
+    template <class F>
+    auto noRegistro(const QString& reg, db::Query* linha, F&& passo) -> decltype(passo());
+    QString onde(const QString& reg, db::Query* linha) const;
 
     const efd::CatalogoRegistros& catalogo_;
     std::map<QString, std::unique_ptr<db::Query>> queries_;

@@ -71,10 +71,8 @@ void TF_ExportacaoEFDContribuicoes002::blocoPorEstabelecimento(const QString& bl
 // ---------------------------------------------------------------------------------------------------------------
 // Block 0
 
-int TF_ExportacaoEFDContribuicoes002::indicadorBloco0() {
-    if (fNotasSaida || fNotasEntrada) return 0;
-    return temLinhas(QStringLiteral("F100"), kTodosEstabelecimentos) ? 0 : 1;
-}
+// Block 0 always has data: 0100, 0110 and 0140 follow 0001 in every file.
+int TF_ExportacaoEFDContribuicoes002::indicadorBloco0() { return 0; }
 
 void TF_ExportacaoEFDContribuicoes002::bloco0() {
     gravaRegistro(QStringLiteral("0001"), {}, Linhas::Todas, {{QStringLiteral("IND_MOV"), indicadorBloco0()}});

@@ -96,7 +96,7 @@ void registerTextCode(db::Connection& conn) {
         if (a[0].isNumeric()) return a[0];
         bool ok = false;
         double v = decimal::parse(a[0].toSqlText(), &ok);
-        if (!ok) throw db::DatabaseError(QStringLiteral("ORA-01722: invalid number"));
+        if (!ok) throw db::DatabaseError(QStringLiteral("ORA-01722: invalid number: '%1'").arg(a[0].toSqlText()));
         return db::Value(v);
     });
     conn.registerFunction("LPAD", -1, [](const std::vector<db::Value>& a) -> db::Value {

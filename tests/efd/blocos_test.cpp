@@ -41,9 +41,6 @@ auto periodoDesdeMarco = [](TF_ExportacaoEFDContribuicoes002& w) { w.fDataInicia
 using Bloco0 = BlocoTest;
 TEST_P(Bloco0, Linhas) { confere(); }
 INSTANTIATE_TEST_SUITE_P(Casos, Bloco0, ::testing::Values(
-    Caso{"EmpresaSemCidadeNaoTem0000", {"UPDATE CEP SET CODIGO_CIDADE = NULL WHERE CEP = '01310100'"}, {}, "|0000|", {}},
-    Caso{"EstabelecimentoSemCidadeNaoTem0140", {"UPDATE CEP SET CODIGO_CIDADE = NULL WHERE CEP = '01310100'"}, {},
-         "|0140|", {"|0140|12|Zolva Atacado de Alimentos Ltda - Filial Campinas|12345678000276|SP|244123456110|3509502|||"}},
     Caso{"SemEscritorioUma0100ComCamposVazios",
          {"UPDATE APURACAO_PIS_COFINS SET ID_ENTIDADE_ESCRITORIO = NULL WHERE ID_APURACAO_PIS_COFINS = 201205"}, {},
          "|0100|", {"|0100|Maria Aparecida Souza|11144477735|1SP123456O8|||||||||maria.souza@bandeirante.com.br||"}},
