@@ -256,8 +256,37 @@ void TF_ExportacaoEFDContribuicoes::gravaRegistro(const QString& reg, const std:
 // ---------------------------------------------------------------------------------------------------------------
 // Lines
 
+namespace {
+
+// The published layout admits at most 255 characters in a field (a few text fields aside, which the statements cut
+// to their own sizes): a longer value, such as a runaway amount, would give a file the validator rejects.
+constexpr int kTamanhoMaximoCampo = 255;
+
+void confereTamanhos(const QByteArray& linha, db::Query& q) {
+    int campo = 0;
+    qsizetype inicio = 1;  // after the leading separator
+    for (qsizetype i = 1; i < linha.size(); ++i) {
+        if (linha[i] != '|') continue;
+        if (i - inicio > kTamanhoMaximoCampo)
+            throw core::Error(QStringLiteral("o campo %1 (%2) tem %3 caracteres, mais que os %4 que o leiaute admite")
+                                  .arg(campo + 1)
+                                  .arg(q.fieldDef(campo).name)
+                                  .arg(i - inicio)
+                                  .arg(kTamanhoMaximoCampo));
+        ++campo;
+        inicio = i + 1;
+    }
+}
+
+} // namespace
+
 void TF_ExportacaoEFDContribuicoes::gravaLinha(db::Query& q, const QString& reg) {
-    noRegistro(reg, &q, [&] { GravaLinhaArquivo(q, 0, QStringLiteral("|"), *spool, 1); });
+    noRegistro(reg, &q, [&] {
+        QByteArray linha = MontaLinhaLatin1(q, 0, QStringLiteral("|"), 1);
+        confereTamanhos(linha, q);
+        linha += "\r\n";
+        spool->writeLatin1(linha);
+    });
     conta(reg);
 }
 
