@@ -357,6 +357,42 @@ QStringList TF_ExportacaoEFDContribuicoes::faltasObrigatorias() const {
     return efd::faltasRegistrosObrigatorios(fIdApuracao, fCodigoEmpresa);
 }
 
+namespace {
+
+// The records of one run read one consistent state of the database, in one read transaction (unless the caller
+// has one open): the statements skip the per-statement locking of the engine, and other sessions keep writing.
+// The transaction ends before the file is stored, which happens outside any transaction.
+class LeituraDoArquivo {
+public:
+    LeituraDoArquivo() : conn_(db::Database::byAlias(QStringLiteral("Data_Base")).connection()) {
+        if (conn_.inTransaction()) return;
+        conn_.startReadTransaction();
+        aberta_ = true;
+    }
+    ~LeituraDoArquivo() {
+        try {
+            termina();
+        } catch (...) {
+            try {
+                conn_.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    // Committed rather than rolled back: the scratch rows written so far stay, as after any run.
+    void termina() {
+        if (!aberta_) return;
+        aberta_ = false;
+        conn_.commit();
+    }
+
+private:
+    db::Connection& conn_;
+    bool aberta_ = false;
+};
+
+} // namespace
+
 void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& blocos,
                                                    const QStringList& registrosBloco9) {
     zeraContadores();
@@ -370,9 +406,12 @@ void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& 
             throw core::Error(QStringLiteral("O arquivo não foi gerado: faltam dados de registros obrigatórios.\n%1")
                                   .arg(faltas.join(QLatin1Char('\n'))));
         spool = std::make_unique<data::TextFile>(fCaminhoEfd);
+        LeituraDoArquivo leitura;
         LimpaClausulaIn(1);
         blocos();
         gravaBloco9(registrosBloco9);
+        for (auto& [reg, q] : queries_) q->close();
+        leitura.termina();
         // The file takes its name only now, complete; the stored copy follows it.
         spool->commit();
         spool.reset();

@@ -76,6 +76,10 @@ void Connection::startTransaction() {
     if (driver_->inTransaction()) throw DatabaseError(QStringLiteral("A transaction is already active"));
     driver_->begin();
 }
+void Connection::startReadTransaction() {
+    if (driver_->inTransaction()) throw DatabaseError(QStringLiteral("A transaction is already active"));
+    driver_->beginRead();
+}
 void Connection::commit() { driver_->commit(); }
 void Connection::rollback() { driver_->rollback(); }
 bool Connection::inTransaction() const { return driver_->inTransaction(); }

@@ -56,6 +56,8 @@ public:
 
     // --- transactions ---
     void startTransaction();
+    /// Starts a transaction that reads one consistent state and leaves the other sessions free to write.
+    void startReadTransaction();
     void commit();
     void rollback();
     bool inTransaction() const;
