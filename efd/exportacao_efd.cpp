@@ -72,6 +72,8 @@ db::Query& TF_ExportacaoEFDContribuicoes::Q_Registro(const QString& reg) {
     auto q = std::make_unique<db::Query>();
     q->name = QStringLiteral("Q_Registro") + reg;
     q->setSql(catalogo_.sql(q->name));
+    // Rows are read one at a time: a month of documents is never held in memory.
+    q->setUniDirectional(true);
     q->prepare();
     return *queries_.emplace(reg, std::move(q)).first->second;
 }
