@@ -3,6 +3,7 @@
 #include "erpdb/erpdb.h"
 #include "platform/core/decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,12 @@ namespace {
 // read back from its first 15 significant digits is the decimal the sum stands for.
 double limpo(double v) {
     char buf[64];
+    // Most values are clean already: their shortest text has at most 15 significant digits.
+    auto curto = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific);
+    const char* mantissaFim = std::find(buf, curto.ptr, 'e');
+    int significativos = 0;
+    for (const char* p = buf; p < mantissaFim; ++p) significativos += (*p >= '0' && *p <= '9');
+    if (significativos <= 15) return v;
     auto r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::general, 15);
     *r.ptr = '\0';
     double out = 0;

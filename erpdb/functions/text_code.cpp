@@ -3,6 +3,8 @@
 #include "platform/core/decimal.h"
 #include "platform/db/errors.h"
 
+#include <algorithm>
+
 namespace erpdb {
 namespace {
 
@@ -28,6 +30,8 @@ QString mask(const QString& digitsText, const QString& pattern) {
 }
 
 QString withoutAccents(const QString& s) {
+    // Plain ASCII has no accent to take away.
+    if (std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; })) return s;
     QString decomposed = s.normalized(QString::NormalizationForm_D);
     QString out;
     for (QChar ch : decomposed)

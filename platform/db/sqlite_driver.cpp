@@ -64,9 +64,8 @@ void resultOf(sqlite3_context* ctx, const Value& v) {
 
 void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     auto* fn = static_cast<SqlFunction*>(sqlite3_user_data(ctx));
-    std::vector<Value> args;
-    args.reserve(static_cast<std::size_t>(argc));
-    for (int i = 0; i < argc; ++i) args.push_back(fromSqlite(argv[i]));
+    std::vector<Value> args(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i) args[static_cast<std::size_t>(i)] = fromSqlite(argv[i]);
     try {
         resultOf(ctx, (*fn)(args));
     } catch (const std::exception& e) {
@@ -167,6 +166,10 @@ private:
 } // namespace
 
 SqliteDriver::SqliteDriver(const QString& path) : path_(path) {
+    // The engine's memory statistics take a global lock on every allocation; nothing here reads them. The setting
+    // only holds when made before the engine's first use (later calls are refused and change nothing).
+    static const int semEstatisticas = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)semEstatisticas;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -179,9 +182,9 @@ SqliteDriver::SqliteDriver(const QString& path) : path_(path) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db_, 5000);
     execScript(QStringLiteral("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = ON;"));
-    // Long reads (the EFD file of a month, reports) go through a page cache of up to 64 MB; a database file is
+    // Long reads (the EFD file of a month, reports) go through a page cache of up to 32 MB; a database file is
     // kept with a write-ahead journal, so that such a read never blocks the sessions that write.
-    execScript(QStringLiteral("PRAGMA cache_size = -65536;"));
+    execScript(QStringLiteral("PRAGMA cache_size = -32768;"));
     if (path != QLatin1String(":memory:") && !path.isEmpty()) {
         try {
             execScript(QStringLiteral("PRAGMA journal_mode = WAL;"));
