@@ -228,7 +228,8 @@ SELECT 'C400' AS REG, /*PRG# 8794*/
                   AND EXISTS (SELECT 1 FROM V_NOTA_SAIDA_PIS_COFINS S
                                WHERE S.BLOCO_EFD = 'C400'
                                  AND S.SERIE = P.SERIE_NOTA
-                                 AND DATE(S.DATA_EMISSAO) = DATE(Z.DATA)))
+                                 AND S.DATA_EMISSAO >= DATE(Z.DATA)
+                                 AND S.DATA_EMISSAO < DATE(Z.DATA, '+1 day')))
 
 --@ Q_RegistroC405
 SELECT 'C405' AS REG, /*PRG# 8794*/
@@ -262,7 +263,7 @@ SELECT 'C481' AS REG, /*PRG# 8794*/
   FROM REDUCAO_Z Z
   JOIN PDV P ON P.SEQUENCIAL_PDV = Z.SEQUENCIAL_PDV
   JOIN V_NOTA_SAIDA_PIS_COFINS S ON S.BLOCO_EFD = 'C400' AND S.SERIE = P.SERIE_NOTA
-                                AND DATE(S.DATA_EMISSAO) = DATE(Z.DATA)
+                                AND S.DATA_EMISSAO >= DATE(Z.DATA) AND S.DATA_EMISSAO < DATE(Z.DATA, '+1 day')
                                 AND S.COD_SIT NOT IN ('02', '04', '05')
  WHERE Z.ID_REDUCAO_Z = :ID_REDUCAO_Z
  GROUP BY S.CST_PIS, S.ALIQUOTA_PIS, S.CODIGO_PRODUTO
@@ -283,7 +284,7 @@ SELECT 'C485' AS REG, /*PRG# 8794*/
   FROM REDUCAO_Z Z
   JOIN PDV P ON P.SEQUENCIAL_PDV = Z.SEQUENCIAL_PDV
   JOIN V_NOTA_SAIDA_PIS_COFINS S ON S.BLOCO_EFD = 'C400' AND S.SERIE = P.SERIE_NOTA
-                                AND DATE(S.DATA_EMISSAO) = DATE(Z.DATA)
+                                AND S.DATA_EMISSAO >= DATE(Z.DATA) AND S.DATA_EMISSAO < DATE(Z.DATA, '+1 day')
                                 AND S.COD_SIT NOT IN ('02', '04', '05')
  WHERE Z.ID_REDUCAO_Z = :ID_REDUCAO_Z
  GROUP BY S.CST_COFINS, S.ALIQUOTA_COFINS, S.CODIGO_PRODUTO
