@@ -105,7 +105,8 @@ protected:
     /// `valores`; a key column (after `delimitador_fim`) of the open parent rows, innermost first; a writer
     /// input (parametrosEntrada). A parameter found nowhere fails the run.
     db::Query& abre(const QString& reg, const efd::Parametros& valores = {});
-    /// Whether the record query, opened as `abre` does, has a row.
+    /// Whether the record query, opened as `abre` does, has a row: an existence test that reads the first row
+    /// only.
     bool temLinhas(const QString& reg, const efd::Parametros& valores = {});
 
     enum class Linhas { Todas, Primeira };

@@ -2,8 +2,8 @@
 // May 2012 with eight items each (three quarters issued, one quarter received with credit, one in five at the
 // branch), stored in date order with each invoice's items beside it. For each size the benchmark prints the
 // writer's time, the baseline's time (a plain program that reads the same invoices and items with plain joins
-// and writes as many lines of the same shape), their ratio, and the process's peak memory so far, after the month
-// was built and after the writer's run.
+// and writes as many lines of the same shape), their ratio (of elapsed and of processor time), and the process's
+// peak memory so far, after the month was built and after the writer's run.
 //
 //   build/tests/efd/efd_benchmark [ITEMS ...]      (default: 100000 1000000)
 #include "efd/exportacao_efd_002.h"
@@ -76,6 +76,13 @@ db::Value digitoChave(const std::vector<db::Value>& a) {
     }
     const int resto = soma % 11;
     return db::Value(QString::number(resto < 2 ? 0 : 11 - resto));
+}
+
+// Processor time of the process so far, in milliseconds (user and system).
+double tempoCpuMs() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return (uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3 + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
 }
 
 double picoMemoriaMb() {
@@ -172,21 +179,25 @@ int main(int argc, char** argv) {
     std::vector<int> tamanhos;
     for (int i = 1; i < argc; ++i) tamanhos.push_back(std::atoi(argv[i]));
     if (tamanhos.empty()) tamanhos = {100000, 1000000};
-    std::printf("%10s %8s %10s %11s %7s %16s %14s\n", "items", "lines", "writer ms", "baseline ms", "ratio",
-                "peak MB (data)", "peak MB (run)");
+    std::printf("%10s %8s %10s %11s %7s %9s %16s %14s\n", "items", "lines", "writer ms", "baseline ms", "ratio",
+                "cpu ratio", "peak MB (data)", "peak MB (run)");
     for (int itens : tamanhos) {
         MesSintetico mes(itens);
         const double picoDados = picoMemoriaMb();
         QElapsedTimer relogio;
         relogio.start();
+        double cpu = tempoCpuMs();
         const int linhas = geraArquivo(mes);
         const double escritor = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+        const double cpuEscritor = tempoCpuMs() - cpu;
         const double pico = picoMemoriaMb();
         relogio.restart();
+        cpu = tempoCpuMs();
         linhaBase(mes.pasta.filePath("erp.db"), mes.pasta.filePath("base.txt"), linhas);
         const double base = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
-        std::printf("%10d %8d %10.0f %11.0f %7.2f %16.1f %14.1f\n", itens, linhas, escritor, base, escritor / base,
-                    picoDados, pico);
+        const double cpuBase = tempoCpuMs() - cpu;
+        std::printf("%10d %8d %10.0f %11.0f %7.2f %9.2f %16.1f %14.1f\n", itens, linhas, escritor, base, escritor / base,
+                    cpuEscritor / cpuBase, picoDados, pico);
         std::fflush(stdout);
     }
     return 0;
