@@ -335,7 +335,7 @@ void TF_ExportacaoEFDContribuicoes::IncluirClausulaIN(int chave, const QString& 
         .execSQL();
 }
 
-// The file goes into the column piece by piece, as it is read: the run never holds the whole file in memory.
+// The file goes into the column a block at a time, as it is read: the run never holds the whole file in memory.
 // The copy is replaced whole or not at all.
 void TF_ExportacaoEFDContribuicoes::GravaArquivo(int vIdApuracao, const QString& vCaminho) {
     QFile arquivo(vCaminho);

@@ -6,7 +6,7 @@
 
 namespace efd {
 
-/// One line per missing piece, naming its record and what is missing; empty when the records can be written.
+/// One line per missing item, naming its record and what is missing; empty when the records can be written.
 /// `codigoEmpresa` is the company whose establishments the file covers (the company and its own branches).
 QStringList faltasRegistrosObrigatorios(int idApuracao, int codigoEmpresa);
 

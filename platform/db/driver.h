@@ -33,7 +33,7 @@ public:
 
 using SqlFunction = std::function<Value(const std::vector<Value>& args)>;
 
-/// Hands out the bytes of a large value piece by piece: fills `buffer` with up to `size` bytes and returns how many
+/// Hands out the bytes of a large value a block at a time: fills `buffer` with up to `size` bytes and returns how many
 /// it gave (0 at the end); throws on a read failure.
 using BlobReader = std::function<std::int64_t(char* buffer, std::int64_t size)>;
 

@@ -62,7 +62,7 @@ TEST(SqliteBehaviour, FunctionsOfOursAndTheirErrors) {
 
 namespace {
 
-// A large value is written in pieces; a reader that fails, or hands out fewer or more bytes than announced,
+// A large value is written a block at a time; a reader that fails, or hands out fewer or more bytes than announced,
 // leaves the earlier value in place.
 TEST(SqliteBehaviour, BlobIsStreamedAllOrNothing) {
     auto c = memory();

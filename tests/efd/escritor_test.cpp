@@ -160,7 +160,7 @@ TEST_F(EscritorTest, RefusedRunsSayWhatToCorrect) {
         const char* nome;
         std::vector<const char*> sql;
         std::function<void(TF_ExportacaoEFDContribuicoes002&)> ajuste;
-        QStringList mensagem;  // pieces of the message
+        QStringList mensagem;  // fragments the message holds
     };
     const std::vector<Caso> casos = {
         {"empresa sem cidade", {"UPDATE CEP SET CODIGO_CIDADE = NULL WHERE CEP = '01310100'"}, {},
