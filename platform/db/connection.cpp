@@ -36,6 +36,10 @@ void Connection::callProcedure(const QString& fullName, Params& params) {
     it->second(*this, params);
 }
 
+void Connection::registerFastFunction(const QString& name, int nargs, FastSqlFunction fn) {
+    driver_->registerFastFunction(name, nargs, std::move(fn));
+}
+
 void Connection::registerFunction(const QString& name, int nargs, SqlFunction fn) {
     driver_->registerFunction(name, nargs, std::move(fn));
 }

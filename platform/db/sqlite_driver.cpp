@@ -75,6 +75,55 @@ void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void destroyFunction(void* p) { delete static_cast<SqlFunction*>(p); }
 
+class SqliteArguments : public SqlArguments {
+public:
+    SqliteArguments(int argc, sqlite3_value** argv) : argc_(argc), argv_(argv) {}
+    int count() const override { return argc_; }
+    bool isNull(int i) const override { return sqlite3_value_type(argv_[i]) == SQLITE_NULL; }
+    bool isNumber(int i) const override {
+        const int t = sqlite3_value_type(argv_[i]);
+        return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+    }
+    bool isInteger(int i) const override { return sqlite3_value_type(argv_[i]) == SQLITE_INTEGER; }
+    double number(int i) const override { return sqlite3_value_double(argv_[i]); }
+    std::int64_t integer(int i) const override { return sqlite3_value_int64(argv_[i]); }
+    std::string_view text(int i) const override {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv_[i]));
+        return t ? std::string_view(t, static_cast<std::size_t>(sqlite3_value_bytes(argv_[i]))) : std::string_view();
+    }
+
+private:
+    int argc_;
+    sqlite3_value** argv_;
+};
+
+class SqliteResult : public SqlResult {
+public:
+    explicit SqliteResult(sqlite3_context* ctx) : ctx_(ctx) {}
+    void setNull() override { sqlite3_result_null(ctx_); }
+    void setInteger(std::int64_t v) override { sqlite3_result_int64(ctx_, v); }
+    void setNumber(double v) override { sqlite3_result_double(ctx_, v); }
+    void setText(std::string_view utf8) override {
+        sqlite3_result_text(ctx_, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    }
+
+private:
+    sqlite3_context* ctx_;
+};
+
+void callFastFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* fn = static_cast<FastSqlFunction*>(sqlite3_user_data(ctx));
+    SqliteArguments args(argc, argv);
+    SqliteResult result(ctx);
+    try {
+        (*fn)(args, result);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void destroyFastFunction(void* p) { delete static_cast<FastSqlFunction*>(p); }
+
 class SqliteStatement : public Statement {
 public:
     SqliteStatement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {
@@ -286,6 +335,13 @@ void SqliteDriver::rollback() {
     if (inTransaction()) execScript(QStringLiteral("ROLLBACK"));
 }
 bool SqliteDriver::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+void SqliteDriver::registerFastFunction(const QString& name, int nargs, FastSqlFunction fn) {
+    auto* holder = new FastSqlFunction(std::move(fn));
+    int rc = sqlite3_create_function_v2(db_, name.toUtf8().constData(), nargs, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                        holder, callFastFunction, nullptr, nullptr, destroyFastFunction);
+    check(db_, rc);
+}
 
 void SqliteDriver::registerFunction(const QString& name, int nargs, SqlFunction fn) {
     auto* holder = new SqlFunction(std::move(fn));

@@ -20,6 +20,7 @@ public:
     void rollback() override;
     bool inTransaction() const override;
     void registerFunction(const QString& name, int nargs, SqlFunction fn) override;
+    void registerFastFunction(const QString& name, int nargs, FastSqlFunction fn) override;
     QString describe() const override { return path_; }
     void beginRead() override;
     std::int64_t writeBlob(const QString& table, const QString& column, const QString& keyColumn, const Value& key,

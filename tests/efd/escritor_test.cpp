@@ -300,6 +300,9 @@ TEST_F(EscritorTest, NumberFormatsOfTheStatements) {
         {"FORMATA_VALOR_TRUNC(TRUNC(40.123456, 3), 5)", "40,12300"},
         {"ROUND(0.285, 2)", "0,29"},                     {"TRUNC(1.15, 2)", "1,15"},
         {"TRUNC(5102.01)", "5102"},                      {"ROUND(0.1 + 0.2, 6)", "0,3"},
+        // Arguments held as text or as a fraction of places, and a null.
+        {"FORMATA_VALOR_TRUNC('1234,567', 2)", "1234,56"}, {"TRUNC(-1.999, 2.4)", "-1,99"},
+        {"ROUND(2.5)", "3"},                             {"COALESCE(FORMATA_VALOR(NULL, 2), 'nulo')", "nulo"},
     };
     for (const Caso& c : casos) {
         db::Query q;
