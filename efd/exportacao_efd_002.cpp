@@ -71,10 +71,8 @@ void TF_ExportacaoEFDContribuicoes002::blocoPorEstabelecimento(const QString& bl
 // ---------------------------------------------------------------------------------------------------------------
 // Block 0
 
-int TF_ExportacaoEFDContribuicoes002::indicadorBloco0() {
-    if (fNotasSaida || fNotasEntrada) return 0;
-    return temLinhas(QStringLiteral("F100"), kTodosEstabelecimentos) ? 0 : 1;
-}
+// Block 0 always has data: 0100, 0110 and 0140 follow 0001 in every file.
+int TF_ExportacaoEFDContribuicoes002::indicadorBloco0() { return 0; }
 
 void TF_ExportacaoEFDContribuicoes002::bloco0() {
     gravaRegistro(QStringLiteral("0001"), {}, Linhas::Todas, {{QStringLiteral("IND_MOV"), indicadorBloco0()}});
@@ -110,7 +108,8 @@ void TF_ExportacaoEFDContribuicoes002::filhosA100() {
 // Block C
 
 void TF_ExportacaoEFDContribuicoes002::blocoC() {
-    blocoPorEstabelecimento(QStringLiteral("C"), {QStringLiteral("C100"), QStringLiteral("C400"), QStringLiteral("C500")},
+    // The short document queries first: the indicator stops at the first that has a row.
+    blocoPorEstabelecimento(QStringLiteral("C"), {QStringLiteral("C500"), QStringLiteral("C400"), QStringLiteral("C100")},
                             [this] { filhosC010(); });
 }
 
@@ -195,7 +194,8 @@ void TF_ExportacaoEFDContribuicoes002::filhosF130() { gravaRegistro(QStringLiter
 
 void TF_ExportacaoEFDContribuicoes002::blocoM() {
     bool temDados = false;
-    for (const char* reg : {"M100", "M200", "M400", "M500", "M600", "M800"})
+    // M200 and M600 always have their row: looked at first, they end the search at once.
+    for (const char* reg : {"M200", "M600", "M100", "M400", "M500", "M800"})
         if (!temDados && temLinhas(QString::fromLatin1(reg))) temDados = true;
     gravaRegistro(QStringLiteral("M001"), {}, Linhas::Todas, {{QStringLiteral("IND_MOV"), temDados ? 0 : 1}});
     gravaRegistro(QStringLiteral("M100"), [this] { filhosM100(); });

@@ -29,7 +29,7 @@ protected:
     static const efd::Parametros creditosCofins;
 
     // --- steps inside the blocks (each runs with its parent row as the parent of the queries it opens) ---
-    /// IND_MOV of 0001.
+    /// IND_MOV of 0001: always 0.
     virtual int indicadorBloco0();
     /// The children of one 0140 row (the establishment).
     virtual void filhos0140();

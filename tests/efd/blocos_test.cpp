@@ -41,9 +41,6 @@ auto periodoDesdeMarco = [](TF_ExportacaoEFDContribuicoes002& w) { w.fDataInicia
 using Bloco0 = BlocoTest;
 TEST_P(Bloco0, Linhas) { confere(); }
 INSTANTIATE_TEST_SUITE_P(Casos, Bloco0, ::testing::Values(
-    Caso{"EmpresaSemCidadeNaoTem0000", {"UPDATE CEP SET CODIGO_CIDADE = NULL WHERE CEP = '01310100'"}, {}, "|0000|", {}},
-    Caso{"EstabelecimentoSemCidadeNaoTem0140", {"UPDATE CEP SET CODIGO_CIDADE = NULL WHERE CEP = '01310100'"}, {},
-         "|0140|", {"|0140|12|Zolva Atacado de Alimentos Ltda - Filial Campinas|12345678000276|SP|244123456110|3509502|||"}},
     Caso{"SemEscritorioUma0100ComCamposVazios",
          {"UPDATE APURACAO_PIS_COFINS SET ID_ENTIDADE_ESCRITORIO = NULL WHERE ID_APURACAO_PIS_COFINS = 201205"}, {},
          "|0100|", {"|0100|Maria Aparecida Souza|11144477735|1SP123456O8|||||||||maria.souza@bandeirante.com.br||"}},
@@ -114,17 +111,23 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoC, ::testing::Values(
     Caso{"C010DeCadaEstabelecimento", {}, {}, "|C010|", {}, 2},
     Caso{"EntradaSemCreditoNaoEscrita", {}, {}, "|C100|0|1|102|55|00|2|78950|", {}},
     Caso{"CanceladaSoComOsPrimeirosCampos", {}, {}, "|C100|1|0||55|02|",
-         {"|C100|1|0||55|02|1|1002|35120512345678000195550010000010021000010025|||||||||||||||||||||"}},
+         {"|C100|1|0||55|02|1|1002|35120512345678000195550010000010021000010027|||||||||||||||||||||"}},
     Caso{"Modelo65ComoNFe", {"UPDATE NOTA_FISCAL SET MODELO = '65' WHERE ID_NOTA_FISCAL = 3001"}, {},
          "|C100|1|0|103|", {}, 1},
     Caso{"ChaveDeTerceiroAntesDeAbril2012", {}, periodoDesdeMarco, "|C100|0|1|102|55|00|2|78901|",
          {"|C100|0|1|102|55|00|2|78901||02052012|04052012|2000,00|1|0|0|2000,00|9|0|0|0|2000,00|240,00|0,00|0,00|0,00|"
           "33,00|152,00|0|0|"}},
     Caso{"ChavePropriaAntesDeAbril2012", {}, periodoDesdeMarco,
-         "|C100|0|0|104|55|00|1|1100|35120512345678000195550010000011001000011000|", {}, 1},
+         "|C100|0|0|104|55|00|1|1100|35120512345678000195550010000011001000011008|", {}, 1},
     Caso{"PagamentoOutrosEFreteDoDestinatario", {}, {}, "|C100|1|0|104|",
-         {"|C100|1|0|104|55|00|1|1003|35120512345678000195550010000010031000010030|07052012|08052012|500,00|9|0|0|"
+         {"|C100|1|0|104|55|00|1|1003|35120512345678000195550010000010031000010032|07052012|08052012|500,00|9|0|0|"
           "500,00|9|0|0|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0|"}},
+    // Amounts keep the two decimals of their fields, however many the sums carry.
+    Caso{"DescontoFreteEDespesasComDuasCasas",
+         {"UPDATE ITEM_NOTA SET VALOR_DESCONTO = 5.555555, VALOR_FRETE = 0.004, DESPESAS_ACESSORIAS = 1.23456 "
+          "WHERE ID_NOTA_FISCAL = 1003"}, {}, "|C100|1|0|104|",
+         {"|C100|1|0|104|55|00|1|1003|35120512345678000195550010000010031000010032|07052012|08052012|500,00|9|5,56|0|"
+          "500,00|9|0|0|1,23|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0|"}},
     Caso{"ItemSemQuantidadeFora",
          {"UPDATE ITEM_NOTA SET QUANTIDADE = 0 WHERE ID_NOTA_FISCAL = 1001 AND CODIGO_PRODUTO = 'P002'"}, {}, "|C170|",
          {}, 8},

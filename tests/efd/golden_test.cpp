@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 
 namespace testing_efd {
 namespace {
@@ -46,6 +47,26 @@ TEST_F(GoldenTest, DemoFileHasEveryRecordTypeOfLayout002) {
                                "9990", "9999"};
     for (const QString& reg : todos) EXPECT_TRUE(contados.contains(reg)) << reg.toStdString();
     EXPECT_EQ(contados.size(), todos.size());
+}
+
+// Every access key of the file (44 digits: NF-e, CT-e and the like) passes its modulo-11 check digit.
+TEST_F(GoldenTest, EveryAccessKeyPassesItsCheckDigit) {
+    int chaves = 0;
+    for (const QString& l : gera()) {
+        for (const QString& campo : l.split('|')) {
+            if (campo.size() != 44 || !std::all_of(campo.begin(), campo.end(), [](QChar c) { return c.isDigit(); }))
+                continue;
+            int soma = 0, peso = 2;
+            for (int i = 42; i >= 0; --i) {
+                soma += campo[i].digitValue() * peso;
+                peso = peso == 9 ? 2 : peso + 1;
+            }
+            const int resto = soma % 11;
+            EXPECT_EQ(campo[43].digitValue(), resto < 2 ? 0 : 11 - resto) << l.toStdString();
+            ++chaves;
+        }
+    }
+    EXPECT_GT(chaves, 0);
 }
 
 // Every line's field count is the one the published layout gives its record (layout 002 where it differs).
