@@ -16,7 +16,49 @@ namespace efd {
 CatalogoRegistros::CatalogoRegistros(const QString& versao, const CatalogoRegistros* anterior)
     : versao_(versao), anterior_(anterior) {}
 
+namespace {
+
+// The two taxes of a text written once for both: its name, its tax type and how far its record group is
+// from the PIS one (M100 -> M500).
+struct Tributo {
+    const char* nome;
+    int tipoImposto;
+    int grupo;
+};
+constexpr Tributo kTributos[] = {{"PIS", 3, 0}, {"COFINS", 4, 4}};
+
+QString expandeTributo(QString texto, const Tributo& t) {
+    static const QRegularExpression grupo(QStringLiteral("\\{M([1-4])\\}"));
+    texto.replace(QStringLiteral("{TRIBUTO}"), QLatin1String(t.nome));
+    texto.replace(QStringLiteral("{TIPO_IMPOSTO}"), QString::number(t.tipoImposto));
+    QString saida;
+    qsizetype desde = 0;
+    for (auto it = grupo.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        saida += QStringView(texto).mid(desde, m.capturedStart() - desde);
+        saida += QLatin1Char('M') + QString::number(m.captured(1).toInt() + t.grupo);
+        desde = m.capturedEnd();
+    }
+    saida += QStringView(texto).mid(desde);
+    return saida;
+}
+
+} // namespace
+
 void CatalogoRegistros::carrega(const QString& texto) {
+    static const QRegularExpression porTributo(QStringLiteral("^--@\\s*POR TRIBUTO\\s*$"),
+                                               QRegularExpression::MultilineOption);
+    const auto m = porTributo.match(texto);
+    if (!m.hasMatch()) {
+        carregaSecoes(texto);
+        return;
+    }
+    carregaSecoes(texto.left(m.capturedStart()));
+    const QString modelo = texto.mid(m.capturedEnd());
+    for (const Tributo& t : kTributos) carregaSecoes(expandeTributo(modelo, t));
+}
+
+void CatalogoRegistros::carregaSecoes(const QString& texto) {
     static const QRegularExpression marca(QStringLiteral("^--@\\s*(\\S+)\\s*$"));
     static const QRegularExpression igual(QStringLiteral("^--@\\s*(\\S+)\\s*=\\s*(\\S+)\\s*$"));
     QString nome;

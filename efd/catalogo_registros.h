@@ -13,6 +13,9 @@ public:
 
     /// Adds the statements of a text made of sections, each opened by a line "--@ Q_RegistroXXXX". A line
     /// "--@ Q_RegistroYYYY = Q_RegistroXXXX" makes YYYY use XXXX's statement, as the layout in use has it.
+    /// The sections after a line "--@ POR TRIBUTO" are written once for PIS and COFINS and load once per tax:
+    /// {TRIBUTO} becomes PIS or COFINS, {TIPO_IMPOSTO} 3 or 4, and {M1} to {M4} the record group (M1 to M4
+    /// for PIS, M5 to M8 for COFINS).
     void carrega(const QString& texto);
     /// Makes one query use another's statement (looked up when asked, so a later layout's change reaches both).
     void defineIgual(const QString& nome, const QString& origem);
@@ -29,6 +32,8 @@ public:
     QStringList proprios() const { return sql_.keys() + iguais_.keys(); }
 
 private:
+    void carregaSecoes(const QString& texto);
+
     QString versao_;
     const CatalogoRegistros* anterior_;
     QHash<QString, QString> sql_;     // by upper-case name
