@@ -63,9 +63,16 @@ void CatalogoRegistros::carregaSecoes(const QString& texto) {
     static const QRegularExpression igual(QStringLiteral("^--@\\s*(\\S+)\\s*=\\s*(\\S+)\\s*$"));
     QString nome;
     QStringList linhas;
+    QHash<QString, QString> trechos;  // "--@ #NOME" sections: text that later sections take in as {#NOME}
     auto fecha = [&] {
         if (nome.isEmpty()) return;
         QString sql = linhas.join('\n').trimmed();
+        for (auto it = trechos.constBegin(); it != trechos.constEnd(); ++it)
+            sql.replace(QStringLiteral("{%1}").arg(it.key()), *it);
+        if (nome.startsWith('#')) {
+            trechos.insert(nome, sql);
+            return;
+        }
         if (sql.endsWith(';')) sql.chop(1);
         define(nome, sql);
     };

@@ -15,7 +15,8 @@ public:
     /// "--@ Q_RegistroYYYY = Q_RegistroXXXX" makes YYYY use XXXX's statement, as the layout in use has it.
     /// The sections after a line "--@ POR TRIBUTO" are written once for PIS and COFINS and load once per tax:
     /// {TRIBUTO} becomes PIS or COFINS, {TIPO_IMPOSTO} 3 or 4, and {M1} to {M4} the record group (M1 to M4
-    /// for PIS, M5 to M8 for COFINS).
+    /// for PIS, M5 to M8 for COFINS). A section "--@ #NOME" is no statement: the sections after it in the same
+    /// text take its text in where they write {#NOME}.
     void carrega(const QString& texto);
     /// Makes one query use another's statement (looked up when asked, so a later layout's change reaches both).
     void defineIgual(const QString& nome, const QString& origem);
