@@ -63,16 +63,9 @@ void CatalogoRegistros::carregaSecoes(const QString& texto) {
     static const QRegularExpression igual(QStringLiteral("^--@\\s*(\\S+)\\s*=\\s*(\\S+)\\s*$"));
     QString nome;
     QStringList linhas;
-    QHash<QString, QString> trechos;  // "--@ #NOME" sections: text that later sections take in as {#NOME}
     auto fecha = [&] {
         if (nome.isEmpty()) return;
         QString sql = linhas.join('\n').trimmed();
-        for (auto it = trechos.constBegin(); it != trechos.constEnd(); ++it)
-            sql.replace(QStringLiteral("{%1}").arg(it.key()), *it);
-        if (nome.startsWith('#')) {
-            trechos.insert(nome, sql);
-            return;
-        }
         if (sql.endsWith(';')) sql.chop(1);
         define(nome, sql);
     };
@@ -117,14 +110,41 @@ QString CatalogoRegistros::origem(const QString& nome) const {
     return QString();
 }
 
-QString CatalogoRegistros::sql(const QString& nome) const {
+QString CatalogoRegistros::texto(const QString& nome) const {
     for (const CatalogoRegistros* c = this; c; c = c->anterior_) {
         auto it = c->sql_.constFind(nome.toUpper());
         if (it != c->sql_.constEnd()) return *it;
         auto igual = c->iguais_.constFind(nome.toUpper());
-        if (igual != c->iguais_.constEnd() && *igual != nome.toUpper()) return sql(*igual);
+        if (igual != c->iguais_.constEnd() && *igual != nome.toUpper()) return texto(*igual);
     }
     throw core::Error(QStringLiteral("O leiaute %1 não tem a consulta %2.").arg(versao_, nome));
+}
+
+QString CatalogoRegistros::sql(const QString& nome) const {
+    // Each {#TRECHO} takes the text of this layout's section "--@ #TRECHO" (or the nearest earlier layout's).
+    static const QRegularExpression trecho(QStringLiteral("\\{(#[A-Za-z0-9_]+)\\}"));
+    QString sql = texto(nome);
+    for (int voltas = 0; voltas < 8; ++voltas) {
+        QString saida;
+        qsizetype desde = 0;
+        for (auto it = trecho.globalMatch(sql); it.hasNext();) {
+            const auto m = it.next();
+            saida += QStringView(sql).mid(desde, m.capturedStart() - desde);
+            saida += texto(m.captured(1));
+            desde = m.capturedEnd();
+        }
+        if (desde == 0) break;
+        saida += QStringView(sql).mid(desde);
+        sql = saida;
+    }
+    return sql;
+}
+
+QStringList CatalogoRegistros::proprios() const {
+    QStringList nomes;
+    for (const QString& n : sql_.keys() + iguais_.keys())
+        if (!n.startsWith('#')) nomes << n;
+    return nomes;
 }
 
 namespace {

@@ -211,6 +211,19 @@ TEST(EfdCatalogo, TextForBothTaxesLoadsOncePerTax) {
     }
 }
 
+// A piece of statement changed by a later layout reaches every earlier statement that uses it.
+TEST(EfdCatalogo, PieceOfALaterLayoutReachesTheStatementsThatUseIt) {
+    efd::CatalogoRegistros proximo(QStringLiteral("003"), &efd::catalogo002());
+    proximo.carrega(QStringLiteral("--@ #FILIAIS\nSELECT 99\n"));
+    for (const char* nome : {"Q_Registro0140", "Q_RegistroA010", "Q_RegistroM210", "Q_RegistroM620", "Q_Registro1100"}) {
+        EXPECT_TRUE(proximo.sql(nome).contains("SELECT 99")) << nome;
+        EXPECT_FALSE(proximo.sql(nome).contains("COLIGADA")) << nome;
+        EXPECT_TRUE(efd::catalogo002().sql(nome).contains("COLIGADA = 0")) << nome;
+        EXPECT_FALSE(efd::catalogo002().sql(nome).contains("{#")) << nome;
+    }
+    EXPECT_FALSE(proximo.proprios().contains("#FILIAIS"));
+}
+
 class EscritorDerivado : public TF_ExportacaoEFDContribuicoes002 {
 public:
     explicit EscritorDerivado(const efd::CatalogoRegistros& c) : TF_ExportacaoEFDContribuicoes002(c) {}

@@ -1,6 +1,10 @@
 -- Record queries of block 0. Each section is one query: the record code, its fields in the order of the
 -- published layout, the end column "#FIM#", then the key columns that the child queries take as parameters.
--- Company scope: the company and its own branches (FILIAL with COLIGADA = 0).
+-- Company scope: the company and the branches of piece #FILIAIS.
+
+--@ #FILIAIS
+-- The branches that join the company in the file: its own branches (FILIAL with COLIGADA = 0).
+SELECT F.CODIGO_EMPRESA_FILIAL FROM FILIAL F WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.COLIGADA = 0
 
 --@ Q_Registro0000
 SELECT '0000' AS REG, /*PRG# 8794*/
@@ -69,7 +73,7 @@ SELECT '0110' AS REG, /*PRG# 8794*/
 WITH ESCOPO AS (
   SELECT :CODIGO_EMPRESA AS CODIGO_EMPRESA
   UNION
-  SELECT F.CODIGO_EMPRESA_FILIAL FROM FILIAL F WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.COLIGADA = 0
+  {#FILIAIS}
 ),
 RECEITAS AS (
   SELECT S.RATEIO_CREDITO AS CLASSE, S.TOTAL_RATEIO AS BASE, 0 AS DEVOLUCAO
@@ -129,8 +133,7 @@ SELECT '0140' AS REG, /*PRG# 8794*/
   JOIN CEP C ON C.CEP = E.CEP
   JOIN CIDADE CI ON CI.ID_CIDADE = C.CODIGO_CIDADE
  WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA
-    OR E.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA_FILIAL FROM FILIAL F
-                             WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.COLIGADA = 0)
+    OR E.CODIGO_EMPRESA IN ({#FILIAIS})
  ORDER BY E.CODIGO_EMPRESA
 
 --@ Q_Registro0190

@@ -8,7 +8,7 @@
 WITH ESCOPO AS (
   SELECT :CODIGO_EMPRESA AS CODIGO_EMPRESA
   UNION
-  SELECT F.CODIGO_EMPRESA_FILIAL FROM FILIAL F WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.COLIGADA = 0
+  {#FILIAIS}
 ),
 -- The uses of a credit as they stood at the end of the period: later periods' uses of the same credit do not
 -- change this period's file.
@@ -146,7 +146,7 @@ SELECT '{M2}00' AS REG, /*PRG# 8794*/
                CASE WHEN :codigo_incidencia_tributaria = 2 THEN 0 ELSE :TOTAL_{TRIBUTO}_DEVIDO END AS NC_DEV,
                CASE WHEN :codigo_incidencia_tributaria = 2 THEN :VALOR_CONTRIBUICAO_{TRIBUTO} ELSE 0 END AS CUM_PER) V
 
---@ #AJUSTES_CONTRIBUICAO
+--@ #AJUSTES_CONTRIBUICAO_{TRIBUTO}
 -- The adjustments of the contribution, each once under its own contribution code: those entered in the
 -- assessment (without a code, the lowest code of the period's contributions, else 01) and, under the cumulative
 -- regime when the company's adjustment code is in the table, one reduction per returned document and rate,
@@ -154,7 +154,7 @@ SELECT '{M2}00' AS REG, /*PRG# 8794*/
 ESCOPO AS (
   SELECT :CODIGO_EMPRESA AS CODIGO_EMPRESA
   UNION
-  SELECT F.CODIGO_EMPRESA_FILIAL FROM FILIAL F WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.COLIGADA = 0
+  {#FILIAIS}
 ),
 CODIGOS AS (
   SELECT C.CODIGO_CONTRIBUICAO, C.ALIQUOTA
@@ -202,7 +202,7 @@ AJUSTES AS (
 -- One line per contribution code with a rate, and a line with zero base for a code that has adjustments but no
 -- contribution, so that every adjustment has its line; the increases and reductions are those of its {M2}20
 -- lines.
-WITH {#AJUSTES_CONTRIBUICAO},
+WITH {#AJUSTES_CONTRIBUICAO_{TRIBUTO}},
 LINHAS AS (
   SELECT C.CODIGO_CONTRIBUICAO, C.RECEITA_BRUTA, C.BASE_CALCULO, C.ALIQUOTA, C.VALOR_CONTRIBUICAO
     FROM PC_CONTRIBUICAO C
@@ -243,7 +243,7 @@ SELECT '{M2}10' AS REG, /*PRG# 8794*/
 
 --@ Q_Registro{M2}20
 -- Under each {M2}10 line: the adjustments of its contribution code.
-WITH {#AJUSTES_CONTRIBUICAO}
+WITH {#AJUSTES_CONTRIBUICAO_{TRIBUTO}}
 SELECT '{M2}20' AS REG, /*PRG# 8794*/
        J.IND_AJ,
        FORMATA_VALOR(J.VALOR, 2) AS VL_AJ,
@@ -260,7 +260,7 @@ SELECT '{M2}20' AS REG, /*PRG# 8794*/
 WITH ESCOPO AS (
   SELECT :CODIGO_EMPRESA AS CODIGO_EMPRESA
   UNION
-  SELECT F.CODIGO_EMPRESA_FILIAL FROM FILIAL F WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.COLIGADA = 0
+  {#FILIAIS}
 ),
 RECEITAS AS (
   SELECT S.CST_{TRIBUTO} AS CST, SUM(COALESCE(S.TOTAL_ITEM, 0) + COALESCE(S.VALOR_FRETE, 0)) AS VALOR
@@ -296,7 +296,7 @@ SELECT '{M4}00' AS REG, /*PRG# 8794*/
 WITH ESCOPO AS (
   SELECT :CODIGO_EMPRESA AS CODIGO_EMPRESA
   UNION
-  SELECT F.CODIGO_EMPRESA_FILIAL FROM FILIAL F WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.COLIGADA = 0
+  {#FILIAIS}
 ),
 RECEITAS AS (
   SELECT NR.CODIGO_NATUREZA_RECEITA AS NATUREZA,
