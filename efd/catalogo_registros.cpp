@@ -10,6 +10,7 @@
 using EmbeddedFiles = std::vector<std::pair<std::string_view, std::string_view>>;
 const EmbeddedFiles& efdSqlBase();
 const EmbeddedFiles& efdSql002();
+const EmbeddedFiles& efdSql003();
 
 namespace efd {
 
@@ -168,6 +169,15 @@ const CatalogoRegistros& catalogo002() {
     static const CatalogoRegistros c = [] {
         CatalogoRegistros l(QStringLiteral("002"), &catalogoBase());
         carregaArquivos(l, efdSql002());
+        return l;
+    }();
+    return c;
+}
+
+const CatalogoRegistros& catalogo003() {
+    static const CatalogoRegistros c = [] {
+        CatalogoRegistros l(QStringLiteral("003"), &catalogo002());
+        carregaArquivos(l, efdSql003());
         return l;
     }();
     return c;

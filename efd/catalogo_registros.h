@@ -48,5 +48,8 @@ private:
 const CatalogoRegistros& catalogoBase();
 /// Layout 002: the base with its own participants query.
 const CatalogoRegistros& catalogo002();
+/// Layout 003: accounts and cost centres, consumer invoices, SAT coupons, contribution per revenue code, and
+/// the active-establishment rule of the company scope; the rest as 002.
+const CatalogoRegistros& catalogo003();
 
 } // namespace efd

@@ -200,10 +200,10 @@ void TF_ExportacaoEFDContribuicoes002::blocoM() {
     gravaRegistro(QStringLiteral("M001"), {}, Linhas::Todas, {{QStringLiteral("IND_MOV"), temDados ? 0 : 1}});
     gravaRegistro(QStringLiteral("M100"), [this] { filhosM100(); });
     gravaRegistro(QStringLiteral("M200"), [this] { filhosM200(); });
-    gravaRegistro(QStringLiteral("M400"), [this] { filhosM400(); });
+    grupoM400();
     gravaRegistro(QStringLiteral("M500"), [this] { filhosM500(); });
     gravaRegistro(QStringLiteral("M600"), [this] { filhosM600(); });
-    gravaRegistro(QStringLiteral("M800"), [this] { filhosM800(); });
+    grupoM800();
     fechaBloco(QStringLiteral("M990"));
 }
 
@@ -216,6 +216,9 @@ void TF_ExportacaoEFDContribuicoes002::filhosM100() {
 void TF_ExportacaoEFDContribuicoes002::filhosM200() { gravaRegistro(QStringLiteral("M210"), [this] { filhosM210(); }); }
 
 void TF_ExportacaoEFDContribuicoes002::filhosM210() { gravaRegistro(QStringLiteral("M220")); }
+void TF_ExportacaoEFDContribuicoes002::grupoM400() { gravaRegistro(QStringLiteral("M400"), [this] { filhosM400(); }); }
+void TF_ExportacaoEFDContribuicoes002::grupoM800() { gravaRegistro(QStringLiteral("M800"), [this] { filhosM800(); }); }
+
 void TF_ExportacaoEFDContribuicoes002::filhosM400() { gravaRegistro(QStringLiteral("M410")); }
 
 void TF_ExportacaoEFDContribuicoes002::filhosM500() {

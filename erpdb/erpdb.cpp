@@ -52,6 +52,7 @@ void install(db::Connection& conn, const QString& user) {
     registerInconsistenciaContabilCode(conn);
     registerApuracaoCode(conn);
     registerEfdCode(conn);
+    registerContaContabilCode(conn);
 }
 
 std::unique_ptr<db::Connection> open(const QString& path, const QString& user) {

@@ -1,0 +1,49 @@
+-- Schema ZOLVA_FIS: the chart of accounts of each company with its referential accounts, and the dates the
+-- EFD-Contribuições file needs from the cost objects (ZOLVA_GER.OBJETO_CUSTO) and the items' accounts.
+
+-- An account of a company's chart: CLASSIFICACAO is its dotted code (1.1.01.001), GRUPO_CONTAS the nature of its
+-- group (01 assets, 02 liabilities, 03 equity, 04 results, 05 clearing, 09 others).
+CREATE TABLE CONTA_CONTABIL (
+  CODIGO_CONTA_CONTABIL  INTEGER PRIMARY KEY,
+  CODIGO_EMPRESA         INTEGER NOT NULL,
+  CONTA                  INTEGER NOT NULL,
+  CLASSIFICACAO          VARCHAR(40) NOT NULL,
+  DESCRICAO              VARCHAR(100) NOT NULL,
+  GRUPO_CONTAS           INTEGER NOT NULL,
+  ATIVA                  INTEGER NOT NULL DEFAULT 1,
+  POSSUI_CENTRO_CUSTO    INTEGER NOT NULL DEFAULT 0,
+  DATA_CRIACAO           DATE
+);
+CREATE INDEX CONTA_CONTABIL_CLASSIFICACAO ON CONTA_CONTABIL (CODIGO_EMPRESA, CLASSIFICACAO);
+
+-- The referential chart of the tax authority: TIPO 'A' analytic, 'S' synthetic, with its validity.
+CREATE TABLE PLANO_CONTAS_REFERENCIAL (
+  ID_PLANO_CONTAS_REFERENCIAL  INTEGER PRIMARY KEY,
+  CODIGO                       VARCHAR(60) NOT NULL,
+  DESCRICAO                    VARCHAR(400) NOT NULL,
+  TIPO                         VARCHAR(1) NOT NULL,
+  DATA_INICIO_VALIDADE         DATE NOT NULL,
+  DATA_FIM_VALIDADE            DATE
+);
+
+-- Which referential account an account maps to, from a date on (the latest start on or before a date holds).
+CREATE TABLE CONTA_CONTABIL_REFERENCIAL (
+  CODIGO_CONTA_CONTABIL        INTEGER NOT NULL,
+  DATA_INICIAL                 DATE NOT NULL,
+  ID_PLANO_CONTAS_REFERENCIAL  INTEGER NOT NULL,
+  PRIMARY KEY (CODIGO_CONTA_CONTABIL, DATA_INICIAL)
+);
+
+-- The account a material is booked to, by document direction (TIPO_DOCUMENTO 0 purchase, 1 sale):
+-- ZOLVA_FIS.CONTA_CONTABIL_ITEM reads it.
+CREATE TABLE CONTA_CONTABIL_MATERIAL (
+  CODIGO_MATERIAL        INTEGER NOT NULL,
+  TIPO_DOCUMENTO         INTEGER NOT NULL,
+  CODIGO_CONTA_CONTABIL  INTEGER NOT NULL,
+  PRIMARY KEY (CODIGO_MATERIAL, TIPO_DOCUMENTO)
+);
+
+-- When a cost object was created.
+ALTER TABLE OBJETO_CUSTO ADD COLUMN DATA_CRIACAO DATETIME;
+-- The ICMS substitution rate of an item.
+ALTER TABLE ITEM_NOTA ADD COLUMN ALIQUOTA_ICMS_ST NUMBER(7,4);
