@@ -102,10 +102,11 @@ INSERT INTO CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSI
   (10, 11, 420101, '4.2.01.001', 'Energia elétrica', 4, 1, 1, '2008-01-02'),
   (11, 11, 420102, '4.2.01.002', 'Telefonia e dados', 4, 1, 1, '2008-01-02'),
   (12, 11, 420103, '4.2.01.003', 'Fretes e carretos', 4, 1, 1, '2008-01-02'),
-  (13, 11, 420104, '4.2.01.004', 'Serviços de manutenção', 4, 0, 1, '2008-01-02'),
+  (13, 11, 420104, '4.2.01.004', 'Serviços de manutenção', 4, 1, 1, '2008-01-02'),
   (14, 11, 420201, '4.2.02.001', 'Aluguel de máquinas', 4, 1, 1, NULL),
   (15, 13, 420104, '4.2.01.004', 'Serviços de manutenção', 4, 1, 1, '2009-03-01'),
-  (16, 11, 420301, '4.2.03.001', 'Depreciação', 4, 1, 1, '2008-01-02');
+  (16, 11, 420301, '4.2.03.001', 'Depreciação', 4, 1, 1, '2008-01-02'),
+  (17, 11, 420109, '4.2.01.009', 'Serviços de limpeza (encerrada)', 4, 0, 1, '2008-01-02');
 -- The referential chart: one account out of validity in 2014.
 INSERT INTO PLANO_CONTAS_REFERENCIAL (ID_PLANO_CONTAS_REFERENCIAL, CODIGO, DESCRICAO, TIPO, DATA_INICIO_VALIDADE,
   DATA_FIM_VALIDADE) VALUES

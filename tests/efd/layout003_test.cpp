@@ -112,6 +112,36 @@ TEST_F(Layout003, UnchangedRecordsWriteTheSameLinesAsLayout002) {
     EXPECT_GT(comparados, 20);
 }
 
+// Every account and cost centre a line names has its 0500 or 0600 line.
+TEST_F(Layout003, EveryAccountAndCostCentreIsDescribedInBlock0) {
+    QHash<QString, QStringList> nomes;
+    QFile csv(QStringLiteral(EFD_LAYOUT_CSV));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    csv.readLine();
+    while (!csv.atEnd()) {
+        const QList<QByteArray> c = csv.readLine().split(',');
+        if (c.size() > 5) nomes.insert(QString::fromLatin1(c[1]), QString::fromLatin1(c[5]).split(' '));
+    }
+    const QStringList arquivo = gera(*escritor003());
+    QSet<QString> contas, centros;
+    for (const QString& l : linhas(arquivo, "0500")) contas.insert(l.section('|', 6, 6));
+    for (const QString& l : linhas(arquivo, "0600")) centros.insert(l.section('|', 3, 3));
+    int nomeados = 0;
+    for (const QString& l : arquivo) {
+        const QString reg = l.section('|', 1, 1);
+        if (reg.startsWith('0')) continue;
+        const QStringList campos = nomes.value(reg);
+        for (const auto& [campo, descritos] : {std::pair{QStringLiteral("COD_CTA"), &contas},
+                                               std::pair{QStringLiteral("COD_CCUS"), &centros}}) {
+            const int i = campos.indexOf(campo);
+            if (i < 0 || l.section('|', i + 1, i + 1).isEmpty()) continue;
+            EXPECT_TRUE(descritos->contains(l.section('|', i + 1, i + 1))) << l.toStdString();
+            ++nomeados;
+        }
+    }
+    EXPECT_GT(nomeados, 30);
+}
+
 TEST(Layout003Escritores, WriterByLayoutVersion) {
     EXPECT_NE(dynamic_cast<TF_ExportacaoEFDContribuicoes003*>(efd::criaEscritor("003").get()), nullptr);
     auto de002 = efd::criaEscritor("002");
@@ -198,9 +228,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
     Caso{"ContaUsadaMuitasVezesUmaLinha", {}, {}, "^\\|0500\\|.*\\|4\\.1\\.01\\.001\\|",
          {"|0500|02012008|04|A|4|4.1.01.001|Receita de vendas de mercadorias|3.01.01.01.01.01|12345678000195|"}},
     Caso{"ContaInativaOuDeOutraEmpresaFora",
-         {"UPDATE PC_OUTRAS_CONTRIBUICOES SET CODIGO_CONTA_CONTABIL = 13 WHERE CODIGO_EMPRESA = 11",
-          "UPDATE PC_OUTRAS_CONTRIBUICOES SET CODIGO_CONTA_CONTABIL = 15 WHERE CODIGO_EMPRESA = 12"},
-         {}, "^\\|0500\\|.*\\|4\\.2\\.01\\.004\\|", {}},
+         {"UPDATE PC_OUTRAS_CONTRIBUICOES SET CODIGO_CONTA_CONTABIL = 17 WHERE CODIGO_EMPRESA = 11",
+          "UPDATE PC_OUTRAS_CONTRIBUICOES SET CODIGO_CONTA_CONTABIL = 15 WHERE CODIGO_EMPRESA = 12",
+          "UPDATE CONTA_CONTABIL_MATERIAL SET CODIGO_CONTA_CONTABIL = 17 WHERE CODIGO_MATERIAL = 3",
+          "UPDATE CONTA_CONTABIL SET ATIVA = 0 WHERE CODIGO_CONTA_CONTABIL = 13"},
+         {}, "^\\|0500\\|.*\\|4\\.2\\.01\\.00[49]\\|", {}},
     Caso{"ContaSinteticaComReferencialForaDeValidade",
          {"INSERT INTO CONTA_CONTABIL_MATERIAL (CODIGO_MATERIAL, TIPO_DOCUMENTO, CODIGO_CONTA_CONTABIL) VALUES (7, 1, 7)",
           "UPDATE ITEM_NOTA SET CODIGO_MATERIAL = 7 WHERE ID_NOTA_FISCAL = 101003",

@@ -1,6 +1,10 @@
 -- Layout 003, block 0: the statements that differ from layout 002, and the new accounts (0500) and cost
 -- centres (0600) records.
 
+--@ #CONTA_DO_ITEM
+-- The account of a document item (its columns SEQUENCIAL_NOTA and CODIGO_MATERIAL).
+CONTA_CONTABIL_ITEM(SEQUENCIAL_NOTA, CODIGO_MATERIAL)
+
 --@ #FILIAIS
 -- The branches that join the company in the file: its own branches that are active, or inactive with
 -- activity in the period (a document issued, another credit or contribution, an asset acquisition, or a

@@ -2,6 +2,10 @@
 -- published layout, the end column "#FIM#", then the key columns that the child queries take as parameters.
 -- Company scope: the company and the branches of piece #FILIAIS.
 
+--@ #CONTA_DO_ITEM
+-- The account of a document item (its columns SEQUENCIAL_NOTA and CODIGO_MATERIAL): none in this layout.
+' '
+
 --@ #FILIAIS
 -- The branches that join the company in the file: its own branches (FILIAL with COLIGADA = 0).
 SELECT F.CODIGO_EMPRESA_FILIAL FROM FILIAL F WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.COLIGADA = 0
