@@ -247,6 +247,12 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
          {"UPDATE PC_DEPRECIACAO SET CODIGO_OBJETO_CUSTO = 930 WHERE ID_APURACAO_PIS_COFINS = 201404",
           "UPDATE OBJETO_CUSTO SET DATA_CRIACAO = '2014-12-31 23:59:00' WHERE CODIGO_OBJETO_CUSTO = 930"},
          {}, "^\\|0600\\|\\d+\\|930\\|", {}, 1},
+    // Block A: a service taken that was issued before the period has the period's end as its day of service.
+    Caso{"DiaDoServicoPelaEmissao", {}, {}, "^\\|A100\\|", {}, 2},
+    Caso{"ServicoEmitidoAntesDoPeriodoNoFimDoPeriodo", {}, {}, "^\\|A100\\|0\\|1\\|108\\|00\\|E\\|\\|3021\\|\\|16042014\\|30042014\\|", {}, 1},
+    Caso{"ServicoEmitidoNoPeriodoNoDiaDaEmissao",
+         {"UPDATE NOTA_FISCAL SET DATA_EMISSAO = '2014-04-15' WHERE ID_NOTA_FISCAL = 102006"}, {},
+         "^\\|A100\\|0\\|1\\|108\\|00\\|E\\|\\|3021\\|\\|16042014\\|15042014\\|", {}, 1},
     // Block C.
     Caso{"Modelo65SoComC175",
          {}, {}, "^\\|C1[0-9][0-9]\\|(1\\|0\\|\\|65|5102|5405)\\|",
@@ -261,9 +267,23 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
          {"|C001|0|", "|C010|12345678000195|2|", "|C860|59|900004321|11042014|151|152|",
           "|C870|P001|5102|18,00|0,00|01|18,00|1,6500|0,29|01|18,00|7,6000|1,36|4.1.01.001|",
           "|C870|P002|5102|50,00|0,00|01|50,00|1,6500|0,82|01|50,00|7,6000|3,80|4.1.01.001|", "|C990|6|"}},
+    // The items, units and CFOPs of SAT coupons are listed in block 0 even when no other document has them.
+    Caso{"ItensSoDeCuponsSatNoBloco0",
+         {kSemOutrosDocumentos, kSemReducaoZ, "UPDATE ITEM_NOTA SET CFOP = 5405 WHERE ID_NOTA_FISCAL = 106004"},
+         {}, "^\\|0(190|200|400)\\|(P00|UN|KG|5405|5102)",
+         {"|0190|KG|Quilograma|", "|0190|UN|Unidade|",
+          "|0200|P001|Biscoito Integral Zolva 200g|7891234567895||UN|00|19059090||19||18,00|",
+          "|0200|P002|Arroz Tipo 1 Zolva 5kg|7891234567918||KG|00|10063021||10||7,00|",
+          "|0400|5405|Venda de mercadoria com substituição tributária|"}},
     Caso{"DiaComTodosOsCuponsCanceladosSemC860", {"UPDATE NOTA_FISCAL SET SITUACAO = '02' WHERE ID_NOTA_FISCAL = 106004"},
          {}, "^\\|C8", {}},
     Caso{"IndFrtPelaModalidade", {}, {}, "^\\|C100\\|", {}, 8},
+    // Block 1: a credit of the period partly deducted keeps its line with what is left; one deducted whole has none.
+    Caso{"CreditoDoPeriodoParcialmenteDescontadoComLinha", {}, {}, "^\\|1100\\|042014\\|01\\|\\|201\\|",
+         {"|1100|042014|01||201|13,20|0,00|13,20|0,00|0,00||13,20|5,00|0,00|0,00|0|0|8,20|"}},
+    Caso{"CreditoDoPeriodoTodoDescontadoSemLinha",
+         {"UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 13.20 WHERE ID_PC_APURACAO_CREDITO = 100502"}, {},
+         "^\\|1100\\|042014\\|01\\|\\|201\\|", {}},
     // Block M.
     Caso{"M205EmPeriodoDesde1DeAbrilDe2014", {}, {}, "^\\|M[26]05\\|", {"|M205|08|6912|8,85|", "|M605|08|5856|95,48|"}},
     Caso{"SemM205EmPeriodoDesde31DeMarco", {}, [](auto& w) { w.fDataInicial = QDate(2014, 3, 31); }, "^\\|M[26]05\\|", {}},

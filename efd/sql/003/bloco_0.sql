@@ -5,6 +5,16 @@
 -- The account of a document item (its columns SEQUENCIAL_NOTA and CODIGO_MATERIAL).
 CONTA_CONTABIL_ITEM(SEQUENCIAL_NOTA, CODIGO_MATERIAL)
 
+--@ #A100_DT_EXE_SERV
+-- The day the service was done (document row D): the day of issue, or the end of the period for a document
+-- issued before the period and entered in it.
+strftime('%d%m%Y', CASE WHEN D.DATA_EMISSAO < :DATA_INICIAL THEN :DATA_FINAL ELSE D.DATA_EMISSAO END)
+
+--@ #CUPOM_SAT
+-- Whether the outgoing document row S is a valid SAT coupon, whose items, units and CFOPs the file lists.
+(S.BLOCO_EFD = 'C800' AND LPAD(S.CST_PIS, 2, '0') IN ('01', '02', '04', '05', '06', '07', '08', '09', '49', '99')
+ AND TRIM(S.MODELO) <> '65' AND S.COD_SIT NOT IN ('02', '04', '05'))
+
 --@ #FILIAIS
 -- The branches that join the company in the file: its own branches that are active, or inactive with
 -- activity in the period (a document issued, another credit or contribution, an asset acquisition, or a
@@ -203,3 +213,10 @@ SELECT '0600' AS REG, /*PRG# 8794*/
  WHERE CAST(O.CODIGO_OBJETO_CUSTO AS TEXT) IN (SELECT K.CARACTER FROM CLAUSULA_IN K WHERE K.CHAVE = 3)
    AND DATE(O.DATA_CRIACAO) <= DATE(strftime('%Y', :DATA_INICIAL) || '-12-31')
  ORDER BY O.CODIGO_OBJETO_CUSTO
+
+--@ #CREDITO_DO_PERIODO_CONTROLADO
+-- Whether a credit of the period (C, with its uses U of the period) has its line: unless deductions are its only
+-- uses and leave nothing of it.
+(SUM(CASE WHEN U.TIPO_UTILIZACAO IS NULL OR U.TIPO_UTILIZACAO <> 'DESC' THEN 1 ELSE 0 END) > 0
+ OR ROUND(C.VALOR_CREDITO_DISPONIVEL
+          - SUM(CASE WHEN U.TIPO_UTILIZACAO = 'DESC' THEN COALESCE(U.VALOR_CREDITO_UTILIZADO, 0) ELSE 0 END), 2) > 0)
