@@ -39,11 +39,11 @@ void TF_ExportacaoEFDContribuicoes003::GerarArquivo() {
 // ---------------------------------------------------------------------------------------------------------------
 // Kept lines and collected codes
 
-void TF_ExportacaoEFDContribuicoes003::guarda(db::Query& q, const QString& reg, qint64 chave) {
+void TF_ExportacaoEFDContribuicoes003::guarda(db::Query& q, const QString& reg, const QString& chave) {
     guardadas_[reg][chave] << MontaLinhaArquivo(q, 0, QStringLiteral("|"), 1);
 }
 
-void TF_ExportacaoEFDContribuicoes003::gravaGuardadas(const QString& reg, qint64 chave) {
+void TF_ExportacaoEFDContribuicoes003::gravaGuardadas(const QString& reg, const QString& chave) {
     const auto porRegistro = guardadas_.constFind(reg);
     if (porRegistro == guardadas_.constEnd()) return;
     for (const QString& linha : porRegistro->value(chave)) gravaConteudo(linha, reg);
@@ -71,8 +71,11 @@ void TF_ExportacaoEFDContribuicoes003::percorre(const QString& reg, const std::f
     q.close();
 }
 
-qint64 TF_ExportacaoEFDContribuicoes003::documento(const QString& reg) {
-    return Q_Registro(reg).fieldByName(QStringLiteral("ID_NOTA_FISCAL")).asInteger();
+QString TF_ExportacaoEFDContribuicoes003::documento(const QString& reg) {
+    db::Query& q = Q_Registro(reg);
+    QString chave = q.fieldByName(QStringLiteral("ID_NOTA_FISCAL")).asString();
+    if (reg == QLatin1String("D100")) chave += QLatin1Char('|') + q.fieldByName(QStringLiteral("COD_CTA")).asString().trimmed();
+    return chave;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -81,12 +84,17 @@ qint64 TF_ExportacaoEFDContribuicoes003::documento(const QString& reg) {
 void TF_ExportacaoEFDContribuicoes003::prePassagem() {
     LimpaClausulaIn(kContas);
     LimpaClausulaIn(kCentrosCusto);
-    // The child lines of a document, kept under its ID_NOTA_FISCAL, with their accounts collected.
+    // The child lines of a document line, kept under its key, with their accounts collected. A D100 document has
+    // one line per account: each takes the child lines of its own account.
     auto filhos = [this](const QString& pai, const QStringList& regs) {
-        return [this, pai, regs](db::Query&) {
-            const qint64 chave = documento(pai);
+        return [this, pai, regs](db::Query& linhaPai) {
+            const QString chave = documento(pai);
+            const bool porConta = pai == QLatin1String("D100");
+            const QString conta =
+                porConta ? linhaPai.fieldByName(QStringLiteral("COD_CTA")).asString().trimmed() : QString();
             for (const QString& reg : regs)
                 percorre(reg, [&](db::Query& q) {
+                    if (porConta && q.fieldByName(QStringLiteral("COD_CTA")).asString().trimmed() != conta) return;
                     coleta(q);
                     guarda(q, reg, chave);
                 });
@@ -132,10 +140,10 @@ void TF_ExportacaoEFDContribuicoes003::prePassagem() {
 void TF_ExportacaoEFDContribuicoes003::guardaGrupoM(const QString& reg, const QString& detalhe) {
     percorre(reg, [&](db::Query& q) {
         coleta(q);
-        guarda(q, reg, 0);
+        guarda(q, reg, QString());
         percorre(detalhe, [&](db::Query& d) {
             coleta(d);
-            guarda(d, reg, 0);
+            guarda(d, reg, QString());
         });
     });
 }
@@ -157,13 +165,13 @@ void TF_ExportacaoEFDContribuicoes003::filhosC010() {
 void TF_ExportacaoEFDContribuicoes003::filhosC100() {
     gravaRegistro(QStringLiteral("C110"), {}, Linhas::Primeira);
     gravaRegistro(QStringLiteral("C120"), {}, Linhas::Primeira);
-    const qint64 chave = documento(QStringLiteral("C100"));
+    const QString chave = documento(QStringLiteral("C100"));
     gravaGuardadas(QStringLiteral("C170"), chave);
     gravaGuardadas(QStringLiteral("C175"), chave);
 }
 
 void TF_ExportacaoEFDContribuicoes003::filhosC500() {
-    const qint64 chave = documento(QStringLiteral("C500"));
+    const QString chave = documento(QStringLiteral("C500"));
     gravaGuardadas(QStringLiteral("C501"), chave);
     gravaGuardadas(QStringLiteral("C505"), chave);
 }
@@ -172,13 +180,13 @@ void TF_ExportacaoEFDContribuicoes003::filhosC500() {
 // Block D
 
 void TF_ExportacaoEFDContribuicoes003::filhosD100() {
-    const qint64 chave = documento(QStringLiteral("D100"));
+    const QString chave = documento(QStringLiteral("D100"));
     gravaGuardadas(QStringLiteral("D101"), chave);
     gravaGuardadas(QStringLiteral("D105"), chave);
 }
 
 void TF_ExportacaoEFDContribuicoes003::filhosD500() {
-    const qint64 chave = documento(QStringLiteral("D500"));
+    const QString chave = documento(QStringLiteral("D500"));
     gravaGuardadas(QStringLiteral("D501"), chave);
     gravaGuardadas(QStringLiteral("D505"), chave);
 }
@@ -209,11 +217,11 @@ void TF_ExportacaoEFDContribuicoes003::filhosM600() {
 
 void TF_ExportacaoEFDContribuicoes003::grupoM400() {
     // The kept lines carry their own record code (M400 or M410) in their first field.
-    for (const QString& linha : guardadas_.value(QStringLiteral("M400")).value(0))
+    for (const QString& linha : guardadas_.value(QStringLiteral("M400")).value(QString()))
         gravaConteudo(linha, linha.section(QLatin1Char('|'), 1, 1));
 }
 
 void TF_ExportacaoEFDContribuicoes003::grupoM800() {
-    for (const QString& linha : guardadas_.value(QStringLiteral("M800")).value(0))
+    for (const QString& linha : guardadas_.value(QStringLiteral("M800")).value(QString()))
         gravaConteudo(linha, linha.section(QLatin1Char('|'), 1, 1));
 }

@@ -38,22 +38,23 @@ protected:
 
 private:
     /// Keeps the current row of the query as a finished line of `reg` under `chave`.
-    void guarda(db::Query& q, const QString& reg, qint64 chave);
+    void guarda(db::Query& q, const QString& reg, const QString& chave);
     /// Writes the kept lines of `reg` under `chave`, in the order they were kept.
-    void gravaGuardadas(const QString& reg, qint64 chave);
+    void gravaGuardadas(const QString& reg, const QString& chave);
     /// Collects the account (key 2) and the cost centre (key 3) of the current row of the query.
     void coleta(db::Query& q, bool centroCusto = false);
     /// Opens the record query and runs `linha` on each row with the row as parent of the queries opened there.
     void percorre(const QString& reg, const std::function<void(db::Query&)>& linha, const efd::Parametros& valores = {});
     /// The M400/M800 group of a tax kept whole: each line then its detail lines.
     void guardaGrupoM(const QString& reg, const QString& detalhe);
-    /// The ID_NOTA_FISCAL key of the open row of a record query.
-    qint64 documento(const QString& reg);
+    /// The key of the kept child lines of the open row of a record query: its ID_NOTA_FISCAL and, for a D100
+    /// line (one per document and account), its account.
+    QString documento(const QString& reg);
     /// The M205/M605 lines of the open M200/M600 row.
     void gravaPorCodigoReceita(const QString& reg, const QString& regTotal, const char* colunaReceita);
 
-    // Finished lines, by record type and key (the parent document, or 0 for block M's groups).
-    QHash<QString, QHash<qint64, QStringList>> guardadas_;
+    // Finished lines, by record type and key (the parent line's, or empty for block M's groups).
+    QHash<QString, QHash<QString, QStringList>> guardadas_;
     QSet<QString> contas_;
     QSet<QString> centrosCusto_;
 };

@@ -284,6 +284,21 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
     Caso{"CreditoDoPeriodoTodoDescontadoSemLinha",
          {"UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 13.20 WHERE ID_PC_APURACAO_CREDITO = 100502"}, {},
          "^\\|1100\\|042014\\|01\\|\\|201\\|", {}},
+    // Block D: a document with items of two accounts has one D100 line per account, each with its own items.
+    Caso{"DocumentoDeTransporteComDuasContas",
+         {"INSERT INTO ITEM_NOTA (ID_NOTA_FISCAL, CODIGO_MATERIAL, CODIGO_PRODUTO, CFOP, QUANTIDADE, TOTAL_ITEM, CST_PIS, "
+          "CST_COFINS, BASE_PIS_MI, VALOR_PIS_MI, BASE_COFINS_MI, VALOR_COFINS_MI, ALIQUOTA_PIS, ALIQUOTA_COFINS, "
+          "CODIGO_BASE_CREDITO, CODIGO_TIPO_TRIBUTACAO) VALUES "
+          "(102007, 1, 'P001', 1353, 1, 50, '50', '50', 50, 0.83, 50, 3.8, 1.65, 7.6, '14', 1)"},
+         {}, "^\\|D10[015]\\|",
+         {"|D100|0|1|105|57|00|1||45001|35140433000167000101570010000450011000450010|17042014|18042014|||200,00|0,00|0|"
+          "200,00|0,00|0,00|0,00||1.1.04.001|",
+          "|D101|0|50,00|50|14|50,00|1,65|0,83|1.1.04.001|", "|D105|0|50,00|50|14|50,00|7,6|3,80|1.1.04.001|",
+          "|D100|0|1|105|57|00|1||45001|35140433000167000101570010000450011000450010|17042014|18042014|||200,00|0,00|0|"
+          "200,00|200,00|24,00|0,00||4.2.01.003|",
+          "|D101|0|200,00|50|14|200,00|1,65|3,30|4.2.01.003|", "|D105|0|200,00|50|14|200,00|7,6|15,20|4.2.01.003|",
+          "|D100|0|1|105|08|00|1||45002||17042014|18042014|||150,00|0,00|1|150,00|150,00|18,00|25,00||4.2.01.003|",
+          "|D101|1|150,00|50|14|150,00|1,65|2,47|4.2.01.003|", "|D105|1|150,00|50|14|150,00|7,6|11,40|4.2.01.003|"}},
     // Block M.
     Caso{"M205EmPeriodoDesde1DeAbrilDe2014", {}, {}, "^\\|M[26]05\\|", {"|M205|08|6912|8,85|", "|M605|08|5856|95,48|"}},
     Caso{"SemM205EmPeriodoDesde31DeMarco", {}, [](auto& w) { w.fDataInicial = QDate(2014, 3, 31); }, "^\\|M[26]05\\|", {}},
