@@ -1,5 +1,5 @@
--- Layout 003, block 0: the statements that differ from layout 002, and the new accounts (0500) and cost
--- centres (0600) records.
+-- Layout 003: the pieces of statements that differ from layout 002 (for every block), the statements of block 0
+-- that differ, and the new accounts (0500) and cost centres (0600) records.
 
 --@ #CONTA_DO_ITEM
 -- The account of a document item (its columns SEQUENCIAL_NOTA and CODIGO_MATERIAL).
@@ -14,6 +14,33 @@ strftime('%d%m%Y', CASE WHEN D.DATA_EMISSAO < :DATA_INICIAL THEN :DATA_FINAL ELS
 -- Whether the outgoing document row S is a valid SAT coupon, whose items, units and CFOPs the file lists.
 (S.BLOCO_EFD = 'C800' AND LPAD(S.CST_PIS, 2, '0') IN ('01', '02', '04', '05', '06', '07', '08', '09', '49', '99')
  AND TRIM(S.MODELO) <> '65' AND S.COD_SIT NOT IN ('02', '04', '05'))
+
+--@ #COD_VER
+'003'
+
+--@ #CNPJ_ESCRITORIO
+-- The CNPJ of the accountant's office (entity O), only when the office is a legal person.
+CASE WHEN O.TIPO_ENTIDADE = 'J' THEN REPLACE(REPLACE(REPLACE(REPLACE(O.CPF_CNPJ, '-', ''), '.', ''), '/', ''), ' ', '') END
+
+--@ #CAMPOS_0110
+-- IND_REG_CUM, empty.
+' ' AS IND_REG_CUM,
+
+--@ #D100_IND_FRT
+-- The freight indicator of a transport document (row D) from its freight mode: "1" for freight by third
+-- parties; the document's own indicator when it has no mode.
+CASE WHEN D.MODALIDADE_FRETE IS NULL THEN CAST(D.IND_FRT AS TEXT) WHEN D.MODALIDADE_FRETE = 2 THEN '1'
+     ELSE CAST(D.MODALIDADE_FRETE AS TEXT) END
+
+--@ #CONTA_DA_OPERACAO
+-- The account of an operation row (its column CODIGO_CONTA_CONTABIL).
+(SELECT TRIM(K.CLASSIFICACAO_CONTA) FROM (SELECT CODIGO_CONTA_CONTABIL AS CHAVE_CONTA, CLASSIFICACAO AS CLASSIFICACAO_CONTA
+                                           FROM CONTA_CONTABIL) K
+  WHERE K.CHAVE_CONTA = CODIGO_CONTA_CONTABIL)
+
+--@ #CENTRO_DE_CUSTO_DA_OPERACAO
+-- The cost centre of an operation row (its column CODIGO_OBJETO_CUSTO).
+CODIGO_OBJETO_CUSTO
 
 --@ #FILIAIS
 -- The branches that join the company in the file: its own branches that are active, or inactive with
@@ -43,72 +70,6 @@ SELECT F.CODIGO_EMPRESA_FILIAL
                      JOIN APURACAO_PIS_COFINS A ON A.ID_APURACAO_PIS_COFINS = X.ID_APURACAO_PIS_COFINS
                     WHERE X.CODIGO_EMPRESA = F.CODIGO_EMPRESA_FILIAL
                       AND A.DATA_INICIAL = :DATA_INICIAL AND A.DATA_FINAL = :DATA_FINAL))
-
---@ Q_Registro0000
--- After the end column, besides the incidence and adjustment codes, the revenue codes of the PIS and COFINS
--- payment slips that M205 and M605 write (0 when the assessment names none).
-SELECT '0000' AS REG, /*PRG# 8794*/
-       '003' AS COD_VER,
-       A.TIPO_ESCRITURACAO AS TIPO_ESCRIT,
-       ' ' AS IND_SIT_ESP,
-       A.NUMERO_RECIBO_ANTERIOR AS NUM_REC_ANTERIOR,
-       strftime('%d%m%Y', A.DATA_INICIAL) AS DT_INI,
-       strftime('%d%m%Y', A.DATA_FINAL) AS DT_FIN,
-       E.RAZAO_SOCIAL AS NOME,
-       REPLACE(REPLACE(REPLACE(E.CGC, '.', ''), '-', ''), '/', '') AS CNPJ,
-       E.UF,
-       LPAD(CI.CODIGO_MUNICIPIO_IBGE, 7, '0') AS COD_MUN,
-       ' ' AS SUFRAMA,
-       LPAD(A.NATUREZA_PESSOA_JURIDICA, 2, '0') AS IND_NAT_PJ,
-       A.ATIVIDADE_PREPONDERANTE AS IND_ATIV,
-       '#FIM#' AS delimitador_fim,
-       A.CODIGO_INCIDENCIA_TRIBUTARIA AS codigo_incidencia_tributaria,
-       E.CODIGO_AJUSTE_PIS_COFINS AS codigo_ajuste,
-       COALESCE(RP.CODIGO_RECEITA, '0') AS codigo_receita_pis,
-       COALESCE(RC.CODIGO_RECEITA, '0') AS codigo_receita_cofins
-  FROM APURACAO_PIS_COFINS A
-  JOIN EMPRESA E ON E.CODIGO_EMPRESA = A.CODIGO_EMPRESA
-  JOIN CEP C ON C.CEP = E.CEP
-  JOIN CIDADE CI ON CI.ID_CIDADE = C.CODIGO_CIDADE
-  LEFT JOIN CODIGO_RECEITA_PIS_COFINS RP ON RP.ID_CODIGO_RECEITA_PIS_COFINS = A.ID_CODIGO_RECEITA_PIS
-  LEFT JOIN CODIGO_RECEITA_PIS_COFINS RC ON RC.ID_CODIGO_RECEITA_PIS_COFINS = A.ID_CODIGO_RECEITA_COFINS
- WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
-
---@ Q_Registro0100
--- The office's CNPJ only when the office is a legal person.
-SELECT '0100' AS REG, /*PRG# 8794*/
-       RETIRA_ESPACOS(A.NOME_CONTADOR) AS NOME,
-       LPAD(REPLACE(REPLACE(REPLACE(REPLACE(A.CPF_CONTADOR, '-', ''), '.', ''), '/', ''), ' ', ''), 11, '0') AS CPF,
-       SUBSTR(REPLACE(REPLACE(REPLACE(REPLACE(A.CRC_CONTADOR, '-', ''), '.', ''), '/', ''), ' ', ''), 1, 15) AS CRC,
-       CASE WHEN O.TIPO_ENTIDADE = 'J'
-            THEN REPLACE(REPLACE(REPLACE(REPLACE(O.CPF_CNPJ, '-', ''), '.', ''), '/', ''), ' ', '') END AS CNPJ,
-       RETIRA_ESPACOS(REPLACE(REPLACE(O.CEP, '.', ''), '-', '')) AS CEP,
-       RETIRA_ESPACOS(O.ENDERECO) AS ENDERECO,
-       RETIRA_ESPACOS(O.NUMERO) AS NUM,
-       RETIRA_ESPACOS(O.COMPLEMENTO_ENDERECO) AS COMPL,
-       RETIRA_ESPACOS(O.BAIRRO) AS BAIRRO,
-       REPLACE(REPLACE(REPLACE(REPLACE(O.FONE, '-', ''), '(', ''), ')', ''), ' ', '') AS FONE,
-       REPLACE(REPLACE(REPLACE(REPLACE(O.FAX, '-', ''), '(', ''), ')', ''), ' ', '') AS FAX,
-       RETIRA_ESPACOS((SELECT MAX(X.E_MAIL)
-                         FROM ENTIDADE X
-                        WHERE TO_NUMBER(SO_NUMERO(X.CPF_CNPJ)) = A.CPF_CONTADOR)) AS EMAIL,
-       LPAD(CI.CODIGO_MUNICIPIO_IBGE, 7, '0') AS COD_MUN,
-       '#FIM#' AS delimitador_fim
-  FROM APURACAO_PIS_COFINS A
-  LEFT JOIN ENTIDADE O ON O.ID_ENTIDADE = A.ID_ENTIDADE_ESCRITORIO
-  LEFT JOIN CEP C ON C.CEP = O.CEP
-  LEFT JOIN CIDADE CI ON CI.ID_CIDADE = C.CODIGO_CIDADE
- WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
-
---@ Q_Registro0110
-SELECT '0110' AS REG, /*PRG# 8794*/
-       A.CODIGO_INCIDENCIA_TRIBUTARIA AS COD_INC_TRIB,
-       A.METODO_APROPRIACAO_CREDITOS AS IND_APRO_CRED,
-       A.TIPO_CONTRIBUICAO AS COD_TIPO_CONT,
-       ' ' AS IND_REG_CUM,
-       '#FIM#' AS delimitador_fim
-  FROM APURACAO_PIS_COFINS A
- WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
 
 --@ Q_Registro0150
 -- Participants of an establishment: those of its documents (consumer invoices and SAT coupons bring none) and
