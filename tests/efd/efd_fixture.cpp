@@ -93,4 +93,34 @@ QStringList EfdFixture::linhas(const QStringList& arquivo, const QString& reg) {
 
 void EfdFixture::exec(const QString& sql) { erp.conn->exec(sql); }
 
+QHash<QString, QStringList> EfdFixture::camposDoLeiaute() {
+    QHash<QString, QStringList> campos;
+    QFile csv(QStringLiteral(EFD_LAYOUT_CSV));
+    if (!csv.open(QIODevice::ReadOnly)) return campos;
+    csv.readLine();
+    while (!csv.atEnd()) {
+        const QList<QByteArray> c = csv.readLine().split(',');
+        if (c.size() > 5) campos.insert(QString::fromLatin1(c[1]), QString::fromLatin1(c[5]).split(' '));
+    }
+    return campos;
+}
+
+void EfdFixture::confereComRevisado(const QString& gerado, const QString& revisado) {
+    QFile arquivo(gerado);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = arquivo.readAll();
+    if (qEnvironmentVariableIsSet("EFD_ATUALIZA_GOLDEN")) {
+        QFile g(revisado);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(bytes);
+    }
+    QFile golden(revisado);
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QByteArray esperado = golden.readAll();
+    // Compared line by line so that a difference names its line.
+    const QList<QByteArray> a = bytes.split('\n'), b = esperado.split('\n');
+    for (int i = 0; i < std::min(a.size(), b.size()); ++i) ASSERT_EQ(a[i], b[i]) << "line " << i + 1;
+    EXPECT_EQ(a.size(), b.size());
+}
+
 } // namespace testing_efd

@@ -19,6 +19,10 @@ class EfdFixture : public ::testing::Test {
 public:
     /// The lines of a record type.
     static QStringList linhas(const QStringList& arquivo, const QString& reg);
+    /// The field names (REG included) of each record in the published layout's table.
+    static QHash<QString, QStringList> camposDoLeiaute();
+    /// Compares the written file with its reviewed copy line by line (EFD_ATUALIZA_GOLDEN set: rewrites the copy).
+    static void confereComRevisado(const QString& gerado, const QString& revisado);
 
 protected:
     EfdFixture();

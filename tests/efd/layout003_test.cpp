@@ -19,20 +19,7 @@ QString caminhoGolden() { return QStringLiteral(EFD_GOLDEN_DIR "/demo_2014_04_la
 TEST_F(Layout003, DemoAssessmentMatchesReviewedFile) {
     auto w = escritor003();
     gera(*w);
-    QFile gerado(w->fCaminhoEfd);
-    ASSERT_TRUE(gerado.open(QIODevice::ReadOnly));
-    const QByteArray bytes = gerado.readAll();
-    if (qEnvironmentVariableIsSet("EFD_ATUALIZA_GOLDEN")) {
-        QFile g(caminhoGolden());
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write(bytes);
-    }
-    QFile golden(caminhoGolden());
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    const QByteArray esperado = golden.readAll();
-    const QList<QByteArray> a = bytes.split('\n'), b = esperado.split('\n');
-    for (int i = 0; i < std::min(a.size(), b.size()); ++i) ASSERT_EQ(a[i], b[i]) << "line " << i + 1;
-    EXPECT_EQ(a.size(), b.size());
+    confereComRevisado(w->fCaminhoEfd, caminhoGolden());
     EXPECT_EQ(mensagens.texts(), QStringList{"Processamento Concluído!"});
 }
 
@@ -71,13 +58,9 @@ TEST_F(Layout003, DemoFileHasEveryRecordTypeAndItsCounts) {
 // Every line has the field count of its record in the published layout, as layout 003 has it.
 TEST_F(Layout003, EveryLineHasTheFieldsOfItsRecord) {
     QHash<QString, int> campos;
-    QFile csv(QStringLiteral(EFD_LAYOUT_CSV));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    csv.readLine();
-    while (!csv.atEnd()) {
-        const QList<QByteArray> c = csv.readLine().split(',');
-        if (c.size() > 4) campos.insert(QString::fromLatin1(c[1]), c[4].toInt());
-    }
+    const auto leiaute = camposDoLeiaute();
+    ASSERT_FALSE(leiaute.isEmpty());
+    for (auto it = leiaute.constBegin(); it != leiaute.constEnd(); ++it) campos.insert(it.key(), int(it->size()));
     // Before the later additions: C500 without CHV_DOCe, M210/M610 without the base adjustments.
     campos["C500"] = 14;
     campos["M210"] = 13;
@@ -114,14 +97,7 @@ TEST_F(Layout003, UnchangedRecordsWriteTheSameLinesAsLayout002) {
 
 // Every account and cost centre a line names has its 0500 or 0600 line.
 TEST_F(Layout003, EveryAccountAndCostCentreIsDescribedInBlock0) {
-    QHash<QString, QStringList> nomes;
-    QFile csv(QStringLiteral(EFD_LAYOUT_CSV));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    csv.readLine();
-    while (!csv.atEnd()) {
-        const QList<QByteArray> c = csv.readLine().split(',');
-        if (c.size() > 5) nomes.insert(QString::fromLatin1(c[1]), QString::fromLatin1(c[5]).split(' '));
-    }
+    const QHash<QString, QStringList> nomes = camposDoLeiaute();
     const QStringList arquivo = gera(*escritor003());
     QSet<QString> contas, centros;
     for (const QString& l : linhas(arquivo, "0500")) contas.insert(l.section('|', 6, 6));
