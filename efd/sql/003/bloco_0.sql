@@ -164,15 +164,16 @@ SELECT '0500' AS REG, /*PRG# 8794*/
  ORDER BY C.CLASSIFICACAO
 
 --@ Q_Registro0600
--- The cost centres the detail records name (scratch key 3) created up to the end of the period's year.
+-- The cost centres the detail records name (scratch key 3) created up to the end of the period's year; one
+-- without a creation date is listed too, changed at the period's start.
 SELECT '0600' AS REG, /*PRG# 8794*/
-       strftime('%d%m%Y', O.DATA_CRIACAO) AS DT_ALT,
+       strftime('%d%m%Y', COALESCE(O.DATA_CRIACAO, :DATA_INICIAL)) AS DT_ALT,
        O.CODIGO_OBJETO_CUSTO AS COD_CCUS,
        O.DESCRICAO AS CCUS,
        '#FIM#' AS delimitador_fim
   FROM OBJETO_CUSTO O
  WHERE CAST(O.CODIGO_OBJETO_CUSTO AS TEXT) IN (SELECT K.CARACTER FROM CLAUSULA_IN K WHERE K.CHAVE = 3)
-   AND DATE(O.DATA_CRIACAO) <= DATE(strftime('%Y', :DATA_INICIAL) || '-12-31')
+   AND (O.DATA_CRIACAO IS NULL OR DATE(O.DATA_CRIACAO) <= DATE(strftime('%Y', :DATA_INICIAL) || '-12-31'))
  ORDER BY O.CODIGO_OBJETO_CUSTO
 
 --@ #CREDITO_DO_PERIODO_CONTROLADO
