@@ -42,6 +42,18 @@ CASE WHEN D.MODALIDADE_FRETE IS NULL THEN CAST(D.IND_FRT AS TEXT) WHEN D.MODALID
 -- The cost centre of an operation row (its column CODIGO_OBJETO_CUSTO).
 CODIGO_OBJETO_CUSTO
 
+--@ #INFORMACAO_DE_CUPOM_SAT
+-- Whether the complementary information of an outgoing document row S that is a SAT coupon is listed in 0450.
+S.BLOCO_EFD = 'C800'
+
+--@ #DESCRICAO_DO_ITEM
+-- The description of an item in 0200 (item rows IT, with its product P and material M): the items' own.
+COALESCE(IT.DESCRICAO, P.DESCRICAO, M.NOME)
+
+--@ #UNIDADE_DO_ITEM
+-- The unit of an item in 0200 (item rows IT, with its product P and material M): the items' own, as 0190 lists.
+COALESCE(IT.UNIDADE, P.CODIGO_UNIDADE_MEDIDA, M.CODIGO_UNIDADE_MEDIDA)
+
 --@ #FILIAIS
 -- The branches that join the company in the file: its own branches that are active, or inactive with
 -- activity in the period (a document issued, another credit or contribution, an asset acquisition, or a

@@ -13,6 +13,10 @@ CAST(M.FORMA_PAGAMENTO AS TEXT)
 -- The freight indicator of a document (row M): "9" for a consumer invoice; "1" for freight by third parties.
 CASE WHEN M.COD_MOD = '65' THEN '9' WHEN M.MODALIDADE_FRETE = 2 THEN '1' ELSE CAST(M.MODALIDADE_FRETE AS TEXT) END
 
+--@ #CUPOM_DO_C400
+-- Whether a coupon (outgoing row S) shows its fiscal printer in C400: not a cancelled one.
+S.COD_SIT NOT IN ('02', '04', '05')
+
 --@ #NUM_DOC_IMP
 -- The import document number of an item (row E), without "/" and "-".
 REPLACE(REPLACE(E.NUMERO_DI, '/', ''), '-', '')

@@ -10,6 +10,19 @@
 -- Whether the outgoing document row S is a valid SAT coupon whose items the file lists: none in this layout.
 0 = 1
 
+--@ #INFORMACAO_DE_CUPOM_SAT
+-- Whether the complementary information of an outgoing document row S that is a SAT coupon is listed in 0450:
+-- not in this layout.
+0 = 1
+
+--@ #DESCRICAO_DO_ITEM
+-- The description of an item in 0200 (item rows IT, with its product P and material M).
+COALESCE(P.DESCRICAO, M.NOME, IT.DESCRICAO)
+
+--@ #UNIDADE_DO_ITEM
+-- The unit of an item in 0200 (item rows IT, with its product P and material M).
+COALESCE(P.CODIGO_UNIDADE_MEDIDA, M.CODIGO_UNIDADE_MEDIDA, IT.UNIDADE)
+
 --@ #FILIAIS
 -- The branches that join the company in the file: its own branches (FILIAL with COLIGADA = 0).
 SELECT F.CODIGO_EMPRESA_FILIAL FROM FILIAL F WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.COLIGADA = 0
@@ -205,9 +218,9 @@ ITENS AS (
 ),
 LINHAS AS (
   SELECT IT.CODIGO_PRODUTO AS COD_ITEM,
-         COALESCE(P.DESCRICAO, M.NOME, IT.DESCRICAO) AS DESCRICAO,
+         {#DESCRICAO_DO_ITEM} AS DESCRICAO,
          P.CODIGO_BARRA AS COD_BARRA,
-         COALESCE(P.CODIGO_UNIDADE_MEDIDA, M.CODIGO_UNIDADE_MEDIDA, IT.UNIDADE) AS UNIDADE,
+         {#UNIDADE_DO_ITEM} AS UNIDADE,
          COALESCE(T.CODIGO_TIPO_EFD, '01') AS TIPO_ITEM,
          COALESCE(IT.NCM, CP.CODIGO_NCM, CM.CODIGO_NCM) AS NCM,
          M.CODIGO_EX_IPI AS EX_IPI,
@@ -295,7 +308,7 @@ WITH DOCUMENTOS AS (
     FROM V_NOTA_SAIDA_PIS_COFINS S
    WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA
      AND S.DATA_EMISSAO >= :DATA_INICIAL AND S.DATA_EMISSAO < DATE(:DATA_FINAL, '+1 day')
-     AND S.BLOCO_EFD IN ('A100', 'C100', 'C400', 'D200')
+     AND (S.BLOCO_EFD IN ('A100', 'C100', 'C400', 'D200') OR {#INFORMACAO_DE_CUPOM_SAT})
 )
 -- Line breaks count as blanks, so a text of blanks and line breaks alone gives no line (as in A110).
 SELECT DISTINCT '0450' AS REG, /*PRG# 8794*/

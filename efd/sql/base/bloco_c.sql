@@ -252,6 +252,10 @@ SELECT 'C170' AS REG, /*PRG# 8794*/
   LEFT JOIN PRODUTO P ON P.CODIGO_MATERIAL = M.CODIGO_MATERIAL
  WHERE P.PRINCIPAL = 1 OR P.CODIGO_PRODUTO IS NULL
 
+--@ #CUPOM_DO_C400
+-- Whether a coupon (outgoing row S) shows its fiscal printer in C400: every coupon in this layout.
+1 = 1
+
 --@ Q_RegistroC400
 SELECT 'C400' AS REG, /*PRG# 8794*/
        COALESCE(MD.CODIGO, '2D') AS COD_MOD,
@@ -269,6 +273,7 @@ SELECT 'C400' AS REG, /*PRG# 8794*/
                   AND Z.DATA >= :DATA_INICIAL AND Z.DATA < DATE(:DATA_FINAL, '+1 day')
                   AND EXISTS (SELECT 1 FROM V_NOTA_SAIDA_PIS_COFINS S
                                WHERE S.BLOCO_EFD = 'C400'
+                                 AND {#CUPOM_DO_C400}
                                  AND S.SERIE = P.SERIE_NOTA
                                  AND DATE(S.DATA_EMISSAO) = DATE(Z.DATA)))
 
