@@ -1,5 +1,6 @@
--- Schema ZOLVA_FIS: the chart of accounts of each company with its referential accounts, and the dates the
--- EFD-Contribuições file needs from the cost objects (ZOLVA_GER.OBJETO_CUSTO) and the items' accounts.
+-- Schema ZOLVA_FIS: the chart of accounts of each company with its referential accounts and the accounts of the
+-- materials; what the EFD-Contribuições file needs besides from the cost objects (ZOLVA_GER.OBJETO_CUSTO) and the
+-- invoice items (ZOLVA_NFE.ITEM_NOTA).
 
 -- An account of a company's chart: CLASSIFICACAO is its dotted code (1.1.01.001), GRUPO_CONTAS the nature of its
 -- group (01 assets, 02 liabilities, 03 equity, 04 results, 05 clearing, 09 others).
@@ -45,5 +46,6 @@ CREATE TABLE CONTA_CONTABIL_MATERIAL (
 
 -- When a cost object was created.
 ALTER TABLE OBJETO_CUSTO ADD COLUMN DATA_CRIACAO DATETIME;
--- The ICMS substitution rate of an item.
+-- The ICMS substitution rate of an item, and its accounting value (what the item adds to the document's total).
 ALTER TABLE ITEM_NOTA ADD COLUMN ALIQUOTA_ICMS_ST NUMBER(7,4);
+ALTER TABLE ITEM_NOTA ADD COLUMN VALOR_CONTABIL NUMBER(15,2);

@@ -17,6 +17,18 @@ CASE WHEN M.COD_MOD = '65' THEN '9' WHEN M.MODALIDADE_FRETE = 2 THEN '1' ELSE CA
 -- Whether a coupon (outgoing row S) shows its fiscal printer in C400: not a cancelled one.
 S.COD_SIT NOT IN ('02', '04', '05')
 
+--@ #VALOR_CONTABIL
+-- The accounting value of an outgoing item (row S).
+(SELECT COALESCE(I.VALOR_CONTABIL, 0) FROM ITEM_NOTA I WHERE I.ID_ITEM_NOTA = S.ID_ITEM_NOTA)
+
+--@ #VALOR_DO_CUPOM_PIS
+-- The value of a coupon item (row S) in C481: its accounting value.
+{#VALOR_CONTABIL}
+
+--@ #VALOR_DO_CUPOM_COFINS
+-- The value of a coupon item (row S) in C485: its accounting value.
+{#VALOR_CONTABIL}
+
 --@ #NUM_DOC_IMP
 -- The import document number of an item (row E), without "/" and "-".
 REPLACE(REPLACE(E.NUMERO_DI, '/', ''), '-', '')

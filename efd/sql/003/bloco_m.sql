@@ -2,8 +2,9 @@
 -- like the layout-002 texts, and the pieces of the revenue without contribution that change.
 
 --@ #RECEITA_DO_ITEM
--- The revenue of an outgoing item (row S) without contribution.
-COALESCE(S.TOTAL_ITEM, 0) + COALESCE(S.VALOR_FRETE, 0) + COALESCE(S.VALOR_SEGURO, 0)
+-- The revenue of an outgoing item (row S) without contribution: the accounting value of a coupon item.
+CASE WHEN S.BLOCO_EFD = 'C400' THEN {#VALOR_CONTABIL}
+     ELSE COALESCE(S.TOTAL_ITEM, 0) + COALESCE(S.VALOR_FRETE, 0) + COALESCE(S.VALOR_SEGURO, 0) END
 
 --@ #PRODUTO_DA_RECEITA
 -- Which item (with its product P) counts in the revenue per nature: the main product of its material, or an item
