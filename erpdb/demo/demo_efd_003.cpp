@@ -120,6 +120,10 @@ INSERT INTO CONTA_CONTABIL_REFERENCIAL (CODIGO_CONTA_CONTABIL, DATA_INICIAL, ID_
 -- Where each material is booked: sales (1) and purchases (0).
 INSERT INTO CONTA_CONTABIL_MATERIAL (CODIGO_MATERIAL, TIPO_DOCUMENTO, CODIGO_CONTA_CONTABIL) VALUES
   (1, 1, 6), (2, 1, 6), (3, 1, 8), (4, 1, 8), (1, 0, 4), (2, 0, 4), (3, 0, 13), (4, 0, 12), (5, 0, 10), (6, 0, 11);
+-- The genre of services and of the goods sold.
+INSERT INTO GENERO_ITEM (ID_GENERO_ITEM, CODIGO, DESCRICAO) VALUES
+  (1, '00', 'Serviço'), (19, '19', 'Preparações à base de cereais'), (10, '10', 'Cereais');
+UPDATE MATERIAL SET ID_GENERO_ITEM = 1 WHERE CODIGO_MATERIAL IN (3, 4);
 -- Cost centres: the last one created on the first day of the next year.
 INSERT INTO OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO, DATA_CRIACAO) VALUES
   (910, 'Administração', 1, '2013-05-10 09:00:00'),
@@ -190,6 +194,8 @@ INSERT INTO ITEM_NOTA (ID_NOTA_FISCAL, CODIGO_MATERIAL, CODIGO_PRODUTO, DESCRICA
    '01', 18.00, 7.6, 1.36, 1, 'MI', 18.00),
   (106004, 2, 'P002', 'Arroz Tipo 1 5kg', 'KG', '1006.30.21', 5102, 1, 50.00, 0, 0, '01', 50.00, 1.65, 0.82,
    '01', 50.00, 7.6, 3.80, 1, 'MI', 50.00);
+-- The rice sold on 3 April carries its own revenue nature.
+UPDATE ITEM_NOTA SET ID_NATUREZA_RECEITA_PIS_COFINS = 2 WHERE ID_NOTA_FISCAL = 101001 AND CODIGO_PRODUTO = 'P002';
 -- What each item adds to its document's total.
 UPDATE ITEM_NOTA
    SET VALOR_CONTABIL = COALESCE(TOTAL_ITEM, 0) + COALESCE(VALOR_FRETE, 0) + COALESCE(VALOR_SEGURO, 0)

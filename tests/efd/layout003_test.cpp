@@ -259,6 +259,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
           "|0200|P001|Biscoito Integral 200g|7891234567895||UN|00|19059090||19||18,00|",
           "|0200|P002|Arroz Tipo 1 5kg|7891234567918||KG|00|10063021||10||7,00|",
           "|0400|5405|Venda de mercadoria com substituição tributária|"}},
+    Caso{"MercadoriasPeloTotalDosItensComDesoneracao",
+         {"UPDATE ITEM_NOTA SET VALOR_DESONERACAO_ICMS = 5 WHERE ID_NOTA_FISCAL = 101001 AND CODIGO_PRODUTO = 'P002'"}, {},
+         "^\\|C100\\|1\\|0\\|101\\|55\\|00\\|1\\|1001\\|",
+         {"|C100|1|0|101|55|00|1|1001|35140412345678000195550010000010011000010011|03042014|04042014|1150,29|1|0|0|"
+          "1150,00|0|0,29|0|0|1000,00|180,00|0,00|0,00|0,00|16,50|76,00|0|0|"}},
     Caso{"ValorDoCupomPeloValorContabil",
          {"UPDATE ITEM_NOTA SET VALOR_CONTABIL = 0 WHERE ID_NOTA_FISCAL IN (101009, 101010) AND CODIGO_PRODUTO = 'P001'"},
          {}, "^\\|C48[15]\\|01\\|",
@@ -298,6 +303,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
           "|D100|0|1|105|08|00|1||45002||17042014|18042014|||150,00|0,00|1|150,00|150,00|18,00|25,00||4.2.01.003|",
           "|D101|1|150,00|50|14|150,00|1,65|2,47|4.2.01.003|", "|D105|1|150,00|50|14|150,00|7,6|11,40|4.2.01.003|"}},
     // Block M.
+    Caso{"NaturezaDaReceitaDoProprioItem", {}, {}, "^\\|M410\\|\\d",
+         {"|M410|101|6,00|4.1.01.001||", "|M410|121|150,00|4.1.01.001||", "|M410|101|500,00|4.1.01.001||"}},
+    Caso{"NaturezaDaReceitaDaClassificacaoSemADoItem", {"UPDATE ITEM_NOTA SET ID_NATUREZA_RECEITA_PIS_COFINS = NULL"}, {},
+         "^\\|M410\\|\\d", {"|M410|101|156,00|4.1.01.001||", "|M410|101|500,00|4.1.01.001||"}},
     Caso{"M205EmPeriodoDesde1DeAbrilDe2014", {}, {}, "^\\|M[26]05\\|", {"|M205|08|6912|8,85|", "|M605|08|5856|95,48|"}},
     Caso{"SemM205EmPeriodoDesde31DeMarco", {}, [](auto& w) { w.fDataInicial = QDate(2014, 3, 31); }, "^\\|M[26]05\\|", {}},
     Caso{"M205DoRegimeCumulativo",

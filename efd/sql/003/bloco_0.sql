@@ -54,6 +54,10 @@ COALESCE(IT.DESCRICAO, P.DESCRICAO, M.NOME)
 -- The unit of an item in 0200 (item rows IT, with its product P and material M): the items' own, as 0190 lists.
 COALESCE(IT.UNIDADE, P.CODIGO_UNIDADE_MEDIDA, M.CODIGO_UNIDADE_MEDIDA)
 
+--@ #GENERO_DO_ITEM
+-- The genre of an item in 0200 (its material M): the material's, else the NCM's first two digits.
+(SELECT G.CODIGO FROM GENERO_ITEM G WHERE G.ID_GENERO_ITEM = M.ID_GENERO_ITEM)
+
 --@ #FILIAIS
 -- The branches that join the company in the file: its own branches that are active, or inactive with
 -- activity in the period (a document issued, another credit or contribution, an asset acquisition, or a

@@ -1,6 +1,10 @@
 -- Layout 003, block C: consumer invoices (model 65) in C100 with their C175 lines instead of C170, and the SAT
 -- coupons (C860, C870).
 
+--@ #DESONERACAO_DO_ITEM
+-- The ICMS relief of an outgoing item (row S) that makes VL_MERC the items' total, with the discount.
+(SELECT COALESCE(I.VALOR_DESONERACAO_ICMS, 0) FROM ITEM_NOTA I WHERE I.ID_ITEM_NOTA = S.ID_ITEM_NOTA)
+
 --@ #C100_MODELOS
 -- The models C100 writes as they are (any other as 55): consumer invoices keep theirs.
 ('01', '1B', '04', '55', '65')

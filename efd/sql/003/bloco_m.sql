@@ -11,6 +11,12 @@ CASE WHEN S.BLOCO_EFD = 'C400' THEN {#VALOR_CONTABIL}
 -- without product.
 (P.PRINCIPAL = 1 OR P.CODIGO_PRODUTO IS NULL)
 
+--@ #NATUREZA_DO_ITEM
+-- The revenue nature of an outgoing item (row S, its product's fiscal classification CF): the item's own, else the
+-- classification's.
+COALESCE((SELECT I.ID_NATUREZA_RECEITA_PIS_COFINS FROM ITEM_NOTA I WHERE I.ID_ITEM_NOTA = S.ID_ITEM_NOTA),
+         CF.ID_NATUREZA_RECEITA_PIS_COFINS)
+
 --@ #NAT_REC
 -- The revenue nature of a line (R.NATUREZA, its code) as three digits; none for code 0.
 CASE WHEN COALESCE(R.NATUREZA, '0') IN ('0', '') THEN NULL ELSE LPAD(R.NATUREZA, 3, '0') END
