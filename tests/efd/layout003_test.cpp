@@ -118,6 +118,26 @@ TEST_F(Layout003, EveryAccountAndCostCentreIsDescribedInBlock0) {
     EXPECT_GT(nomeados, 30);
 }
 
+// Every access key of the demo file has its check digit (modulo 11 over the first 43 digits).
+TEST_F(Layout003, AccessKeysHaveTheirCheckDigit) {
+    int chaves = 0;
+    for (const QString& l : gera(*escritor003())) {
+        const QString reg = l.section('|', 1, 1);
+        const QString chave = reg == "C100" ? l.section('|', 9, 9) : reg == "D100" ? l.section('|', 10, 10) : QString();
+        if (chave.isEmpty()) continue;
+        ASSERT_EQ(chave.size(), 44) << l.toStdString();
+        int soma = 0, peso = 2;
+        for (int i = 42; i >= 0; --i) {
+            soma += chave.at(i).digitValue() * peso;
+            peso = peso == 9 ? 2 : peso + 1;
+        }
+        const int resto = soma % 11;
+        EXPECT_EQ(chave.at(43).digitValue(), resto < 2 ? 0 : 11 - resto) << l.toStdString();
+        ++chaves;
+    }
+    EXPECT_GT(chaves, 5);
+}
+
 TEST(Layout003Escritores, WriterByLayoutVersion) {
     EXPECT_NE(dynamic_cast<TF_ExportacaoEFDContribuicoes003*>(efd::criaEscritor("003").get()), nullptr);
     auto de002 = efd::criaEscritor("002");
