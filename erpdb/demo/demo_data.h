@@ -18,5 +18,7 @@ void demoApuracao(db::Connection& conn);
 void demoEfd(db::Connection& conn);
 /// A closed assessment of April 2014 (layout 003) whose EFD file has every record type of that layout.
 void demoEfd003(db::Connection& conn);
+/// The credit uses' sequence after the demo's uses (runs last).
+void demoFechamento(db::Connection& conn);
 
 } // namespace erpdb::demo

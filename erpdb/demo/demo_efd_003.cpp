@@ -28,7 +28,7 @@ const int kDocumentos = 100000;   // added to the keys and sequences of the docu
 const int kApuracoes = 199;       // 201204 -> 201403, 201205 -> 201404
 
 // Carries the rows of `tabela` that `filtro` selects: keys of documents, credits and assessments moved on, dates
-// 23 months later, other integer keys new (from the table's sequence when it has one).
+// 23 months later, other integer keys new (the table's sequence, when it has one, then passes them).
 void carrega(db::Connection& c, const QString& tabela, const QString& filtro, const QHash<QString, QString>& proprias = {}) {
     const QStringList colunas = c.scalar(QStringLiteral("SELECT group_concat(name || ':' || type || ':' || pk, '|') "
                                                         "FROM pragma_table_info('%1')").arg(tabela))
@@ -37,6 +37,7 @@ void carrega(db::Connection& c, const QString& tabela, const QString& filtro, co
     const bool sequencia =
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM SEQUENCIA WHERE NOME = 'SQ_%1'").arg(tabela)).toInt() > 0;
     QStringList nomes, valores;
+    QString chaveNova;
     for (const QString& descricao : colunas) {
         const QStringList d = descricao.split(QLatin1Char(':'));
         const QString nome = d.value(0), tipo = d.value(1).toUpper();
@@ -46,8 +47,7 @@ void carrega(db::Connection& c, const QString& tabela, const QString& filtro, co
         else if (nome.startsWith(QLatin1String("ID_NOTA_FISCAL")) || nome.startsWith(QLatin1String("SEQUENCIAL_NOTA")) ||
                  nome == QLatin1String("ID_PC_APURACAO_CREDITO"))
             valor = QStringLiteral("%1 + %2").arg(nome).arg(kDocumentos);
-        else if (d.value(2) == QLatin1String("1") && tipo == QLatin1String("INTEGER"))
-            valor = sequencia ? QStringLiteral("NEXTVAL('SQ_%1')").arg(tabela) : QString();
+        else if (d.value(2) == QLatin1String("1") && tipo == QLatin1String("INTEGER")) chaveNova = nome;
         else if (tipo == QLatin1String("DATE")) valor = desloca(nome);
         else if (tipo == QLatin1String("DATETIME")) valor = QStringLiteral("DATETIME(%1, '+23 months')").arg(nome);
         else valor = nome;
@@ -57,6 +57,9 @@ void carrega(db::Connection& c, const QString& tabela, const QString& filtro, co
     }
     c.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4")
                .arg(tabela, nomes.join(QLatin1String(", ")), valores.join(QLatin1String(", ")), filtro));
+    if (sequencia && !chaveNova.isEmpty())
+        c.exec(QStringLiteral("UPDATE SEQUENCIA SET VALOR = MAX(VALOR, (SELECT MAX(%1) FROM %2)) WHERE NOME = 'SQ_%2'")
+                   .arg(chaveNova, tabela));
 }
 
 // The check digit of an access key (modulo 11 over the first 43 digits, weights 2 to 9 from the right).
@@ -143,7 +146,10 @@ UPDATE PC_OUTRAS_CONTRIBUICOES SET CODIGO_CONTA_CONTABIL = 9, CODIGO_OBJETO_CUST
 UPDATE PC_OUTROS_CREDITOS SET CODIGO_CONTA_CONTABIL = 14, CODIGO_OBJETO_CUSTO = 920 WHERE ID_APURACAO_PIS_COFINS = 201404;
 UPDATE PC_DEPRECIACAO SET CODIGO_CONTA_CONTABIL = 16, CODIGO_OBJETO_CUSTO = 910 WHERE ID_APURACAO_PIS_COFINS = 201404;
 UPDATE PC_AQUISICAO_BEM SET CODIGO_CONTA_CONTABIL = 5, CODIGO_OBJETO_CUSTO = 920 WHERE ID_APURACAO_PIS_COFINS = 201404;
--- The accountant's office of 2014 is a natural person, with its own address.
+-- The accountant's office of 2014 is a natural person, with its own address, and a supplier (so the month's
+-- assessment can be saved).
+INSERT INTO FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA, SITUACAO)
+SELECT COALESCE(MAX(CODIGO_FORNECEDOR), 0) + 1, 110, 'Maria Aparecida Souza', 'Maria Souza', 'A' FROM FORNECEDOR;
 UPDATE ENTIDADE SET ENDERECO = 'Rua Augusta', NUMERO = '1508', COMPLEMENTO_ENDERECO = 'Sala 21', BAIRRO = 'Consolação',
        FONE = '(11) 3255-7788'
  WHERE ID_ENTIDADE = 110;
@@ -196,10 +202,10 @@ INSERT INTO ITEM_NOTA (ID_NOTA_FISCAL, CODIGO_MATERIAL, CODIGO_PRODUTO, DESCRICA
    '01', 50.00, 7.6, 3.80, 1, 'MI', 50.00);
 -- The rice sold on 3 April carries its own revenue nature.
 UPDATE ITEM_NOTA SET ID_NATUREZA_RECEITA_PIS_COFINS = 2 WHERE ID_NOTA_FISCAL = 101001 AND CODIGO_PRODUTO = 'P002';
--- What each item adds to its document's total.
+-- Each item of the month names its account, as the ERP books it.
 UPDATE ITEM_NOTA
-   SET VALOR_CONTABIL = COALESCE(TOTAL_ITEM, 0) + COALESCE(VALOR_FRETE, 0) + COALESCE(VALOR_SEGURO, 0)
-                        + COALESCE(DESPESAS_ACESSORIAS, 0) - COALESCE(VALOR_DESCONTO, 0)
+   SET COD_CTA_ITEM = CONTA_CONTABIL_ITEM((SELECT N.SEQUENCIAL_NOTA FROM NOTA_FISCAL N
+                                            WHERE N.ID_NOTA_FISCAL = ITEM_NOTA.ID_NOTA_FISCAL), CODIGO_MATERIAL)
  WHERE ID_NOTA_FISCAL > 100000;
 )SQL";
 

@@ -2,20 +2,12 @@
 -- materials; what the EFD-Contribuições file needs besides from the cost objects (ZOLVA_GER.OBJETO_CUSTO) and the
 -- invoice items (ZOLVA_NFE.ITEM_NOTA).
 
--- An account of a company's chart: CLASSIFICACAO is its dotted code (1.1.01.001), GRUPO_CONTAS the nature of its
--- group (01 assets, 02 liabilities, 03 equity, 04 results, 05 clearing, 09 others).
-CREATE TABLE CONTA_CONTABIL (
-  CODIGO_CONTA_CONTABIL  INTEGER PRIMARY KEY,
-  CODIGO_EMPRESA         INTEGER NOT NULL,
-  CONTA                  INTEGER NOT NULL,
-  CLASSIFICACAO          VARCHAR(40) NOT NULL,
-  DESCRICAO              VARCHAR(100) NOT NULL,
-  GRUPO_CONTAS           INTEGER NOT NULL,
-  ATIVA                  INTEGER NOT NULL DEFAULT 1,
-  POSSUI_CENTRO_CUSTO    INTEGER NOT NULL DEFAULT 0,
-  DATA_CRIACAO           DATE
-);
-CREATE INDEX CONTA_CONTABIL_CLASSIFICACAO ON CONTA_CONTABIL (CODIGO_EMPRESA, CLASSIFICACAO);
+-- An account of a company's chart (ZOLVA_FIS.CONTA_CONTABIL; CLASSIFICACAO is its dotted code 1.1.01.001): the
+-- nature of its group (GRUPO_CONTAS: 01 assets, 02 liabilities, 03 equity, 04 results, 05 clearing, 09 others)
+-- and the day it was created.
+ALTER TABLE CONTA_CONTABIL ADD COLUMN GRUPO_CONTAS INTEGER;
+ALTER TABLE CONTA_CONTABIL ADD COLUMN DATA_CRIACAO DATE;
+CREATE INDEX IF NOT EXISTS CONTA_CONTABIL_CLASSIFICACAO ON CONTA_CONTABIL (CODIGO_EMPRESA, CLASSIFICACAO);
 
 -- The referential chart of the tax authority: TIPO 'A' analytic, 'S' synthetic, with its validity.
 CREATE TABLE PLANO_CONTAS_REFERENCIAL (
@@ -46,12 +38,9 @@ CREATE TABLE CONTA_CONTABIL_MATERIAL (
 
 -- When a cost object was created.
 ALTER TABLE OBJETO_CUSTO ADD COLUMN DATA_CRIACAO DATETIME;
--- The ICMS substitution rate of an item, and its accounting value (what the item adds to the document's total).
+-- The ICMS substitution rate and the ICMS relief of an item.
 ALTER TABLE ITEM_NOTA ADD COLUMN ALIQUOTA_ICMS_ST NUMBER(7,4);
-ALTER TABLE ITEM_NOTA ADD COLUMN VALOR_CONTABIL NUMBER(15,2);
--- The ICMS relief of an item and its own revenue nature for PIS/COFINS (ZOLVA_FIS.NATUREZA_RECEITA_PIS_COFINS).
 ALTER TABLE ITEM_NOTA ADD COLUMN VALOR_DESONERACAO_ICMS NUMBER(15,2);
-ALTER TABLE ITEM_NOTA ADD COLUMN ID_NATUREZA_RECEITA_PIS_COFINS INTEGER;
 
 -- Item genres of the fiscal table (the first two digits of the NCM, or 00 for services), and a material's genre.
 CREATE TABLE GENERO_ITEM (

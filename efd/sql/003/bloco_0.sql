@@ -2,8 +2,8 @@
 -- that differ, and the new accounts (0500) and cost centres (0600) records.
 
 --@ #CONTA_DO_ITEM
--- The account of a document item (its columns SEQUENCIAL_NOTA and CODIGO_MATERIAL).
-CONTA_CONTABIL_ITEM(SEQUENCIAL_NOTA, CODIGO_MATERIAL)
+-- The account of a document item (its column COD_CTA_ITEM of the document views).
+NULLIF(TRIM(COD_CTA_ITEM), '')
 
 --@ #A100_DT_EXE_SERV
 -- The day the service was done (document row D): the day of issue, or the end of the period for a document

@@ -14,8 +14,7 @@ CASE WHEN S.BLOCO_EFD = 'C400' THEN {#VALOR_CONTABIL}
 --@ #NATUREZA_DO_ITEM
 -- The revenue nature of an outgoing item (row S, its product's fiscal classification CF): the item's own, else the
 -- classification's.
-COALESCE((SELECT I.ID_NATUREZA_RECEITA_PIS_COFINS FROM ITEM_NOTA I WHERE I.ID_ITEM_NOTA = S.ID_ITEM_NOTA),
-         CF.ID_NATUREZA_RECEITA_PIS_COFINS)
+COALESCE(S.ID_NATUREZA_RECEITA_PIS_COFINS, CF.ID_NATUREZA_RECEITA_PIS_COFINS)
 
 --@ #NAT_REC
 -- The revenue nature of a line (R.NATUREZA, its code) as three digits; none for code 0.

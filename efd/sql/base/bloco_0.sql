@@ -3,7 +3,7 @@
 -- Company scope: the company and the branches of piece #FILIAIS.
 
 --@ #CONTA_DO_ITEM
--- The account of a document item (its columns SEQUENCIAL_NOTA and CODIGO_MATERIAL): none in this layout.
+-- The account of a document item (its column COD_CTA_ITEM of the document views): none in this layout.
 ' '
 
 --@ #CUPOM_SAT
