@@ -200,10 +200,10 @@ void TF_ExportacaoEFDContribuicoes002::blocoM() {
     gravaRegistro(QStringLiteral("M001"), {}, Linhas::Todas, {{QStringLiteral("IND_MOV"), temDados ? 0 : 1}});
     gravaRegistro(QStringLiteral("M100"), [this] { filhosM100(); });
     gravaRegistro(QStringLiteral("M200"), [this] { filhosM200(); });
-    gravaRegistro(QStringLiteral("M400"), [this] { filhosM400(); });
+    grupoM400();
     gravaRegistro(QStringLiteral("M500"), [this] { filhosM500(); });
     gravaRegistro(QStringLiteral("M600"), [this] { filhosM600(); });
-    gravaRegistro(QStringLiteral("M800"), [this] { filhosM800(); });
+    grupoM800();
     fechaBloco(QStringLiteral("M990"));
 }
 
@@ -212,14 +212,13 @@ void TF_ExportacaoEFDContribuicoes002::filhosM100() {
     gravaRegistro(QStringLiteral("M110"));
 }
 
-// Each M220 goes under the M210 of its own contribution code; adjustments of a code without M210 line follow
-// the last M210.
-void TF_ExportacaoEFDContribuicoes002::filhosM200() {
-    gravaRegistro(QStringLiteral("M210"), [this] { filhosM210(); });
-    gravaRegistro(QStringLiteral("M220"), {}, Linhas::Todas, {{QStringLiteral("CODIGO_CONTRIBUICAO"), db::Value()}});
-}
+// Each M220 goes under the M210 of its own contribution code (a code with adjustments only has its M210 too).
+void TF_ExportacaoEFDContribuicoes002::filhosM200() { gravaRegistro(QStringLiteral("M210"), [this] { filhosM210(); }); }
 
 void TF_ExportacaoEFDContribuicoes002::filhosM210() { gravaRegistro(QStringLiteral("M220")); }
+void TF_ExportacaoEFDContribuicoes002::grupoM400() { gravaRegistro(QStringLiteral("M400"), [this] { filhosM400(); }); }
+void TF_ExportacaoEFDContribuicoes002::grupoM800() { gravaRegistro(QStringLiteral("M800"), [this] { filhosM800(); }); }
+
 void TF_ExportacaoEFDContribuicoes002::filhosM400() { gravaRegistro(QStringLiteral("M410")); }
 
 void TF_ExportacaoEFDContribuicoes002::filhosM500() {
@@ -227,10 +226,7 @@ void TF_ExportacaoEFDContribuicoes002::filhosM500() {
     gravaRegistro(QStringLiteral("M510"));
 }
 
-void TF_ExportacaoEFDContribuicoes002::filhosM600() {
-    gravaRegistro(QStringLiteral("M610"), [this] { filhosM610(); });
-    gravaRegistro(QStringLiteral("M620"), {}, Linhas::Todas, {{QStringLiteral("CODIGO_CONTRIBUICAO"), db::Value()}});
-}
+void TF_ExportacaoEFDContribuicoes002::filhosM600() { gravaRegistro(QStringLiteral("M610"), [this] { filhosM610(); }); }
 
 void TF_ExportacaoEFDContribuicoes002::filhosM610() { gravaRegistro(QStringLiteral("M620")); }
 void TF_ExportacaoEFDContribuicoes002::filhosM800() { gravaRegistro(QStringLiteral("M810")); }

@@ -53,6 +53,9 @@ protected:
     virtual void filhosM100();
     virtual void filhosM200();
     virtual void filhosM210();
+    /// The M400 and M800 groups of block M (later layouts write them from a line buffer).
+    virtual void grupoM400();
+    virtual void grupoM800();
     virtual void filhosM400();
     virtual void filhosM500();
     virtual void filhosM600();

@@ -16,6 +16,8 @@ void demoCompanies(db::Connection& conn);
 void demoApuracao(db::Connection& conn);
 /// A closed assessment of May 2012 (layout 002) whose EFD file has every record type of that layout.
 void demoEfd(db::Connection& conn);
+/// A closed assessment of April 2014 (layout 003) whose EFD file has every record type of that layout.
+void demoEfd003(db::Connection& conn);
 /// The credit uses' sequence after the demo's uses (runs last).
 void demoFechamento(db::Connection& conn);
 

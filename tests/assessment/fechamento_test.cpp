@@ -572,6 +572,9 @@ namespace {
 // April.
 TEST(CreditosAnteriores, AvailableUsedBeforeAndUsedNow) {
     Tela t(11);
+    // The later months of the demo (2014) are not closed here, so May 2012 can be reopened.
+    t.exec("UPDATE APURACAO_PIS_COFINS SET USUARIO_FECHAMENTO = NULL, DATA_FECHAMENTO = NULL "
+           "WHERE CODIGO_EMPRESA = 11 AND DATA_INICIAL > '2012-05-01'");
     std::vector<QStringList> linhas;
     t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
         d.b_fechamento->click();  // reopened: nothing later is closed

@@ -258,6 +258,41 @@ TEST(EfdCatalogo, LayoutFallsBackToTheOneBefore) {
     }
 }
 
+// A text written once for both taxes loads as the PIS and the COFINS statement of its record pair, so a later
+// layout that changes the pair changes both.
+TEST(EfdCatalogo, TextForBothTaxesLoadsOncePerTax) {
+    efd::CatalogoRegistros proximo(QStringLiteral("003"), &efd::catalogo002());
+    proximo.carrega(QStringLiteral("--@ Q_Registro0110\nSELECT 1\n--@ POR TRIBUTO\n--@ Q_Registro{M2}10\n"
+                                   "SELECT '{M2}10' AS REG, X.VALOR_{TRIBUTO} FROM X WHERE T = {TIPO_IMPOSTO}\n"));
+    EXPECT_EQ(proximo.sql("Q_Registro0110"), "SELECT 1");
+    EXPECT_EQ(proximo.sql("Q_RegistroM210"), "SELECT 'M210' AS REG, X.VALOR_PIS FROM X WHERE T = 3");
+    EXPECT_EQ(proximo.sql("Q_RegistroM610"), "SELECT 'M610' AS REG, X.VALOR_COFINS FROM X WHERE T = 4");
+    EXPECT_EQ(proximo.origem("Q_RegistroM620"), "base");
+    // The shipped pairs: each statement names its own record and keeps no placeholder.
+    for (const char* reg : {"M100", "M105", "M110", "M200", "M210", "M220", "M400", "M410"}) {
+        const QString pis = QString::fromLatin1(reg);
+        const QString cofins = QLatin1Char('M') + QString::number(pis.mid(1, 1).toInt() + 4) + pis.mid(2);
+        for (const QString& r : {pis, cofins}) {
+            const QString sql = efd::catalogo002().sql("Q_Registro" + r);
+            EXPECT_TRUE(sql.contains("'" + r + "' AS REG")) << r.toStdString();
+            EXPECT_FALSE(sql.contains('{')) << r.toStdString();
+        }
+    }
+}
+
+// A piece of statement changed by a later layout reaches every earlier statement that uses it.
+TEST(EfdCatalogo, PieceOfALaterLayoutReachesTheStatementsThatUseIt) {
+    efd::CatalogoRegistros proximo(QStringLiteral("003"), &efd::catalogo002());
+    proximo.carrega(QStringLiteral("--@ #FILIAIS\nSELECT 99\n"));
+    for (const char* nome : {"Q_Registro0140", "Q_RegistroA010", "Q_RegistroM210", "Q_RegistroM620", "Q_Registro1100"}) {
+        EXPECT_TRUE(proximo.sql(nome).contains("SELECT 99")) << nome;
+        EXPECT_FALSE(proximo.sql(nome).contains("COLIGADA")) << nome;
+        EXPECT_TRUE(efd::catalogo002().sql(nome).contains("COLIGADA = 0")) << nome;
+        EXPECT_FALSE(efd::catalogo002().sql(nome).contains("{#")) << nome;
+    }
+    EXPECT_FALSE(proximo.proprios().contains("#FILIAIS"));
+}
+
 class EscritorDerivado : public TF_ExportacaoEFDContribuicoes002 {
 public:
     explicit EscritorDerivado(const efd::CatalogoRegistros& c) : TF_ExportacaoEFDContribuicoes002(c) {}
