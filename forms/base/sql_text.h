@@ -13,9 +13,10 @@ namespace sqltext {
 inline const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
 inline const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
 
-/// Index of the last line that contains the marker; -1 when there is none. A marker on line 0 counts as absent.
+/// Index of the last line that contains the marker outside string literals; -1 when there is none. A marker on
+/// line 0 counts as absent.
 int lastMarkerLine(const QStringList& lines, const QString& marker);
-/// Whether any line contains the marker.
+/// Whether any line contains the marker outside string literals.
 bool containsMarker(const QStringList& lines, const QString& marker);
 
 /// A field name in double quotes, a double quote inside it doubled.

@@ -9,6 +9,7 @@ ModalDriver& driver() {
 } // namespace
 
 void setModalDriver(ModalDriver d) { driver() = std::move(d); }
+ModalDriver modalDriver() { return driver(); }
 
 int execModal(QDialog& form) {
     if (driver()) {
