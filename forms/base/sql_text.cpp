@@ -52,6 +52,10 @@ QString quoteLiteral(const QString& text) {
     return '\'' + t + '\'';
 }
 
+QString dateOnly(const QString& operand) { return "DATE(" + operand + ')'; }
+
+QString dateAsShown(const QString& operand) { return "STRFTIME('%d/%m/%Y', " + operand + ')'; }
+
 namespace {
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }

@@ -24,6 +24,11 @@ QString quoteIdentifier(const QString& name);
 /// A text as an SQL string literal in single quotes, every single quote inside doubled (NUL characters dropped).
 QString quoteLiteral(const QString& text);
 
+/// The date part of a date or date-time column, to compare with an ISO date literal.
+QString dateOnly(const QString& operand);
+/// A date column as the screens show it, dd/mm/yyyy, to match a typed pattern.
+QString dateAsShown(const QString& operand);
+
 /// How a title-click sort treats a statement without an ORDER BY marker.
 enum class WhereMarker {
     AppendWhenNoOrderBy,  // append the WHERE marker whenever no ORDER BY marker was found

@@ -103,6 +103,8 @@ struct HangGuard {
         QPointer<QDialog> f(&form);
         QObject::connect(&timer, &QTimer::timeout, [this, f] {
             fired = true;
+            // A hidden dialog is not closed by done(): it is shown first, so that its loop ends.
+            if (f && !f->isVisible()) f->show();
             if (f) f->done(QDialog::Rejected);
         });
         timer.start(seconds * 1000);
