@@ -214,3 +214,14 @@ TEST(ApuracaoLista, ReopenedPeriodCanBeDeleted) {
 }
 
 } // namespace
+
+// A user with no permission row has no company to choose: there is nothing to create.
+TEST(ApuracaoListaSemEmpresa, NewIsDisabled) {
+    ListaApuracao t(QStringLiteral("VISITANTE"));
+    ASSERT_TRUE(t.lista->Q_Empresa.isEmpty());
+    EXPECT_FALSE(t.lista->B_Novo->isEnabled());
+    EXPECT_FALSE(t.lista->Novo1->isEnabled());
+    t.lista->Novo1->trigger();
+    EXPECT_TRUE(t.modais.opened.empty());
+    EXPECT_TRUE(t.mensagens.shown.empty());
+}
