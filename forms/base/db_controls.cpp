@@ -1,5 +1,6 @@
 #include "forms/base/db_controls.h"
 
+#include "forms/base/focus_exit.h"
 #include "platform/core/decimal.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
@@ -129,6 +130,7 @@ void TDBEdit::writeToField() {
 
 void TDBEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    if (!focusMovedWithinForm(*this)) return;
     ui::guarded([this] {
         writeToField();
         if (onExit) onExit();

@@ -1,6 +1,7 @@
 #include "forms/base/db_field_controls.h"
 
 #include "forms/base/dataset_model.h"
+#include "forms/base/focus_exit.h"
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
 
@@ -59,6 +60,7 @@ void TDBDateEdit::writeToField() {
 
 void TDBDateEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    if (!focusMovedWithinForm(*this)) return;
     ui::guarded([&] {
         writeToField();
         if (onExit) onExit();

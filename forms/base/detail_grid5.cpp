@@ -2,6 +2,7 @@
 
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
+#include "forms/base/db_field_controls.h"
 #include "forms/base/proibicoes.h"
 #include "forms/base/sql_text.h"
 #include "platform/core/errors.h"
@@ -292,6 +293,11 @@ void TF_DetailGrid5::ExecutaOnExit() {
         return;
     }
     focus->clearFocus();
+    // A date edit writes its date and runs its exit handler, once, as it does when the focus moves on.
+    if (auto* date = qobject_cast<TDBDateEdit*>(focus)) {
+        date->writeToField();
+        if (date->onExit) date->onExit();
+    }
     if (focus->isEnabled() && focus->focusPolicy() != Qt::NoFocus) focus->setFocus();
 }
 
