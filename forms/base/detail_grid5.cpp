@@ -1,4 +1,5 @@
 #include "forms/base/detail_grid5.h"
+#include "forms/base/esc_popup.h"
 
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
@@ -63,7 +64,10 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : TF_Global_Form5(parent) {
     ui::connectGuarded(B_Sair, &QToolButton::clicked, this, [this](auto&&...) { B_SairClick(); });
     ui::connectGuarded(Novo1, &QAction::triggered, this, [this](auto&&...) { B_Novo->click(); });
     ui::connectGuarded(Grava1, &QAction::triggered, this, [this](auto&&...) { B_Grava->click(); });
-    ui::connectGuarded(Sair1, &QAction::triggered, this, [this](auto&&...) { B_Sair->click(); });
+    ui::connectGuarded(Sair1, &QAction::triggered, this, [this](auto&&...) {
+        if (!escpopup::escClosedPopup()) B_Sair->click();
+    });
+    escpopup::watch();
 
     ui::followLanguage(this, [this] {
         B_Novo->setText(ui::tr3("&Novo", "&Nuevo", "&New"));

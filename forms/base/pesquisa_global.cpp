@@ -1,4 +1,5 @@
 #include "forms/base/pesquisa_global.h"
+#include "forms/base/esc_popup.h"
 
 #include "forms/base/db_controls.h"
 #include "forms/base/sql_text.h"
@@ -153,7 +154,10 @@ TF_PesquisaBase::TF_PesquisaBase(QWidget* parent, const QStringList& operators) 
     ui::connectGuarded(B_OK, &QToolButton::clicked, this, [this](auto&&...) { accept(); });
     ui::connectGuarded(B_Cancela, &QToolButton::clicked, this, [this](auto&&...) { QDialog::reject(); });
     ui::connectGuarded(OK1, &QAction::triggered, this, [this](auto&&...) { B_OK->click(); });
-    ui::connectGuarded(Cancela1, &QAction::triggered, this, [this](auto&&...) { B_Cancela->click(); });
+    ui::connectGuarded(Cancela1, &QAction::triggered, this, [this](auto&&...) {
+        if (!escpopup::escClosedPopup()) B_Cancela->click();
+    });
+    escpopup::watch();
     DBGrid1->onDblClick = [this] { B_OK->click(); };
     DBGrid1->installEventFilter(this);
     Word_Search->installEventFilter(this);
