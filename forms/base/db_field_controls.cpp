@@ -51,10 +51,8 @@ void TDBDateEdit::writeToField() {
         return;
     }
     const QDate d = QDate::fromString(text(), QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) {
-        readFromField();
-        throw core::Error(QStringLiteral("'%1' não é uma data válida.").arg(text()));
-    }
+    // The typed text stays for correction and the message quotes it.
+    if (!d.isValid()) throw core::Error(QStringLiteral("'%1' não é uma data válida.").arg(text()));
     link_.write(db::Value(d));
 }
 
