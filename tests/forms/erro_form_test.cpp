@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTest>
 
 using namespace forms_test;
 using testing_ui::ScriptedMessages;
@@ -117,6 +118,28 @@ TEST_F(ErroFormTest, PrintButtonOfTheListRunsTheReportHook) {
     EXPECT_EQ(printed, 1);
     EXPECT_TRUE(form.sPeriodoContabil.contains(" a "));
     TF_ProcessarContabilizacaoInconsistencia::showReport = nullptr;
+}
+
+TEST_F(ErroFormTest, IsANormalDialogSizedToItsTextAndCentredOnItsWindowEveryTime) {
+    testing_ui::RealModalLoops real;
+    QWidget janela;
+    janela.setGeometry(300, 200, 900, 600);
+    janela.show();
+    for (int vez = 0; vez < 2; ++vez) {
+        janela.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+        QRect onde;
+        bool semTitulo = true;
+        testing_ui::onNextModal([&](QWidget& w) {
+            onde = w.frameGeometry();
+            semTitulo = w.windowFlags().testFlag(Qt::FramelessWindowHint);
+            F_Erro->SpeedButton1->click();
+        });
+        ui::guarded([] { throw core::Error("algo inesperado"); });
+        EXPECT_FALSE(semTitulo);
+        EXPECT_LE((onde.center() - janela.frameGeometry().center()).manhattanLength(), 40) << vez;
+        EXPECT_LT(onde.height(), 220) << vez;
+    }
 }
 
 } // namespace
