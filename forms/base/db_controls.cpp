@@ -7,6 +7,7 @@
 #include "platform/ui/guard.h"
 
 #include <QFocusEvent>
+#include <algorithm>
 #include <QHeaderView>
 
 // ---------------------------------------------------------------- TDBGrid
@@ -66,6 +67,16 @@ void TDBGrid::applyVisibility() {
         setCurrentIndex(model_->index(ds->recNo(), 0));
         selectRow(ds->recNo());
     }
+}
+
+int TDBGrid::ownColumnWidth(int column) const {
+    const QHeaderView* h = horizontalHeader();
+    if (!h->stretchLastSection()) return columnWidth(column);
+    int last = -1;
+    for (int v = h->count() - 1; v >= 0 && last < 0; --v)
+        if (!h->isSectionHidden(h->logicalIndex(v))) last = h->logicalIndex(v);
+    if (column != last) return columnWidth(column);
+    return std::max(h->sectionSizeHint(column), sizeHintForColumn(column));
 }
 
 QString TDBGrid::fieldNameOf(int column) const {
