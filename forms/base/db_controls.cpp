@@ -7,6 +7,7 @@
 #include "platform/ui/guard.h"
 
 #include <QFocusEvent>
+#include <QHash>
 #include <algorithm>
 #include <QHeaderView>
 
@@ -101,7 +102,12 @@ void TDBGrid::nextColumn() {
 void TDBGrid::sortByColumn(int column, sqltext::WhereMarker where, const QString& direction) {
     auto* query = dynamic_cast<db::Query*>(dataset());
     if (!query) return;
+    // Reopening the query resets the columns: the widths the user sees survive the re-sort, by field name.
+    QHash<QString, int> widths;
+    for (int c = 0; c < model_->columnCount(); ++c) widths.insert(fieldNameOf(c), ownColumnWidth(c));
     sqltext::sortByField(*query, fieldNameOf(column), where, direction);
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (const auto it = widths.constFind(fieldNameOf(c)); it != widths.constEnd()) setColumnWidth(c, *it);
 }
 
 // ---------------------------------------------------------------- TDBEdit
