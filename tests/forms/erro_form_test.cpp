@@ -97,6 +97,23 @@ TEST_F(ErroFormTest, AccountingInconsistenciesAreListedThenCleared) {
     EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
 }
 
+TEST_F(ErroFormTest, AccountingPathRecordsListsAndClearsTheRefusedEntries) {
+    erp->conn->exec("INSERT INTO CONTABILIZACAO_ONLINE_RECUSA VALUES (1, '2024-05-09', 'NF 10', 'NFE', '10', "
+                    "'Conta sem centro de custo'), (1, '2024-05-10', 'NF 11', 'NFE', '11', 'Período contábil fechado')");
+    ScriptedModals modals;
+    QStringList listadas;
+    modals.drivers.push_back([&](QDialog& d) {
+        auto& f = static_cast<TF_ProcessarContabilizacaoInconsistencia&>(d);
+        for (int r = 0; r < f.Q_Inconsistencia->recordCount(); ++r)
+            listadas << f.Q_Inconsistencia->valueAt(r, f.Q_Inconsistencia->fieldIndex("DOCUMENTO")).toString();
+        return int(QDialog::Accepted);
+    });
+    ui::guarded([] { throw db::DatabaseError("ORA-20001: CTB_ONLINE - lançamento recusado"); });
+    EXPECT_EQ(listadas, (QStringList{"10", "11"}));
+    for (const char* tabela : {"CONTABILIZACAO_ONLINE_RECUSA", "INCONSISTENCIA_CONTABILIZACAO"})
+        EXPECT_EQ(erp->conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)).toInt(), 0) << tabela;
+}
+
 TEST_F(ErroFormTest, AccountingPathWithoutInconsistenciesShowsNothingAndStillClears) {
     countCalls();
     ScriptedModals modals;
