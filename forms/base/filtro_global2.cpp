@@ -294,12 +294,15 @@ void TF_FiltroGlobal2::rebuildRows() {
         connect(w.operador, &QComboBox::currentTextChanged, this, [this, index, guardedWrite](const QString& t) {
             if (rebuilding_) return;
             // NULO clears both values; any operator but ENTRE clears the second.
+            // The values are taken before any write: each write shows the row again from the criteria.
             RowWidgets& r = rows_[std::size_t(index)];
+            const QString v1 = t == "NULO" ? QString() : r.valor1->text();
+            const QString v2 = t != "ENTRE" ? QString() : r.valor2->text();
             guardedWrite(OPERADOR, t);
-            if (t == "NULO") r.valor1->clear();
-            if (t != "ENTRE") r.valor2->clear();
-            guardedWrite(VALOR1, r.valor1->text());
-            guardedWrite(VALOR2, r.valor2->text());
+            guardedWrite(VALOR1, v1);
+            guardedWrite(VALOR2, v2);
+            r.valor1->setText(v1);
+            r.valor2->setText(v2);
             updateValueEdits(r);
         });
         connect(w.valor1, &QLineEdit::editingFinished, this, [this, index, guardedWrite] {
