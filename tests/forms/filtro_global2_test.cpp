@@ -297,4 +297,25 @@ INSTANTIATE_TEST_SUITE_P(Operators, OperatorChange,
                                            TrocaOperador{"MAIOR", "1", ""}),
                          [](const auto& info) { return std::string(info.param.para); });
 
+// A computed column of an empty result has no type: a text value is a text literal, a number a number.
+TEST_F(FiltroTest, AnUntypedColumnTakesTextOrNumbers) {
+    ScriptedMessages msgs;
+    q->close();
+    q->setSql(QStringList{"SELECT * FROM (", "SELECT CODIGO, CASE WHEN VALOR > 5 THEN 'ALTO' END AS FAIXA,",
+                          "       CODIGO * 2 AS DOBRO FROM PRODUTO_TESTE WHERE CODIGO > :LIMITE", ") T",
+                          "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY CODIGO"});
+    q->bind("LIMITE", db::Value(100));
+    q->open();
+    ASSERT_EQ(q->fieldDef(1).type, db::FieldType::Unknown);
+    EXPECT_TRUE(filtra({{"E", "FAIXA", "IGUAL", "ALTO", nullptr}}));
+    EXPECT_TRUE(filtra({{"E", "DOBRO", "MAIOR", "4", nullptr}}));
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('|').toStdString();
+    // The same statement with rows: the values are those of the literals' kinds.
+    q->close();
+    q->bind("LIMITE", db::Value(0));
+    q->open();
+    EXPECT_TRUE(filtra({{"E", "FAIXA", "IGUAL", "ALTO", nullptr}, {"E", "DOBRO", "MAIOR", "4", nullptr}}));
+    EXPECT_EQ(codigos(), (QList<std::int64_t>{4}));
+}
+
 } // namespace
