@@ -7,6 +7,7 @@ namespace escpopup {
 namespace {
 
 bool closedPopup = false;
+ulong popupEscStamp = 0;  // the time stamp of the Esc press that met an open pop-up
 
 class Watcher : public QObject {
 public:
@@ -14,9 +15,15 @@ public:
         switch (e->type()) {
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
-                // The same key visits several receivers; any of them seeing the pop-up open counts.
-                if (QApplication::activePopupWidget()) closedPopup = true;
+            if (auto* k = static_cast<QKeyEvent*>(e); k->key() == Qt::Key_Escape) {
+                // The same press visits several receivers (one time stamp); any of them seeing the pop-up open
+                // counts. A later press without a pop-up starts afresh.
+                if (QApplication::activePopupWidget()) {
+                    closedPopup = true;
+                    popupEscStamp = k->timestamp();
+                } else if (k->timestamp() != popupEscStamp) {
+                    closedPopup = false;
+                }
             } else {
                 closedPopup = false;
             }

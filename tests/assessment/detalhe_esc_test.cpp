@@ -52,6 +52,9 @@ TEST(ApuracaoDetalheEsc, EscOnTheSearchFormsFieldListKeepsItOpen) {
         QObject::connect(&d, &QDialog::finished, &d, [&] { terminou = true; });
         escNaLista(busca.ComboBox1);
         aberto = d.isVisible() && !terminou;
+        // With the list closed, Esc cancels the form again.
+        QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(terminou);
         return int(QDialog::Rejected);
     });
     busca.Open(QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM EMPRESA"), 1, 2, 3, pgWordSearch);
