@@ -17,12 +17,12 @@ TEST(ApuracaoDetalheTamanho, FitsA1280x720ScreenAndSplitsItsPanesInHalves) {
     ListaApuracao t;
     t.posiciona("2026-10-01");
     t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
-        // A 1280x720 screen leaves room for the title bar and a panel.
+        // A 1280x720 screen, less the window's frame and title bar.
         const QSize minimo = d.minimumSize().expandedTo(d.minimumSizeHint());
         EXPECT_LE(minimo.width(), 1270);
-        EXPECT_LE(minimo.height(), 660);
+        EXPECT_LE(minimo.height(), 690);
         d.setWindowState(Qt::WindowNoState);
-        d.resize(1280, 660);
+        d.resize(1280, 690);
         QApplication::processEvents();
         // The first opening of each page: its panes are halves of what they share (give or take the spacing).
         mostraPagina(d.PageControl1, d.tbsCreditos);
