@@ -10,6 +10,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
 
+#include <QBoxLayout>
 #include <QShortcut>
 #include <QSignalBlocker>
 
@@ -323,9 +324,16 @@ void TF_ApuracaoPISCOFINSDetalhe::resizeEvent(QResizeEvent* e) {
 }
 
 void TF_ApuracaoPISCOFINSDetalhe::FormResize() {
-    pnlAquisicao->setFixedHeight(TabSheet1->height() / 2);
-    const int ocupado = pnlReceitaBruta->isVisible() ? pnlReceitaBruta->width() : 0;
-    pnlApuracaoContribuicao->setFixedWidth(std::max(0, (TSResumo->width() - ocupado) / 2));
+    // The halves are kept by the pages' own layouts, with equal stretch: a page sized while hidden is right when
+    // it shows, and after every resize. The acquisition panel takes half of its page; the contribution panel half
+    // of what the gross-revenue panel leaves.
+    if (auto* l = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
+        l->setStretchFactor(pnlAquisicao, 1);
+        l->setStretchFactor(pnlDepreciasao, 1);
+    }
+    if (auto* l = qobject_cast<QBoxLayout*>(TSResumo->layout()))
+        for (int i = 0; i < l->count(); ++i)
+            if (QWidget* w = l->itemAt(i)->widget()) l->setStretch(i, w == pnlReceitaBruta ? 0 : 1);
 }
 
 // ---------------------------------------------------------------------------------------------- parameters

@@ -125,7 +125,8 @@ void TF_ApuracaoPISCOFINSDetalhe::criaParametros() {
     cxDBRadioGroup2 = radio(p, "cxDBRadioGroup2", QStringLiteral("Natureza Pessoa Jurídica"),
                             {{0, "Sociedade Empresarial Geral"},
                              {1, "Sociedade Cooperativa"},
-                             {2, "Entidade Sujeita ao PIS/PASEP exclusivamente com base na Folha de Salários"}});
+                             // Two lines, so that the page fits a 1280-pixel screen.
+                             {2, "Entidade Sujeita ao PIS/PASEP exclusivamente\ncom base na Folha de Salários"}});
     cxDBRadioGroup4 = radio(p, "cxDBRadioGroup4", QStringLiteral("Atividade Predominante"),
                             {{0, "Industrial ou Equiparado Industrial"},
                              {1, "Prestador de Serviços"},
@@ -155,7 +156,6 @@ void TF_ApuracaoPISCOFINSDetalhe::criaParametros() {
     meio->addWidget(rdgIncidenciaTributaria);
     meio->addWidget(cxDBRadioGroup5);
     meio->addWidget(cxDBRadioGroup6);
-    meio->addStretch(1);
 
     // Accountant and accounting office.
     auto* responsavel = grupo(p, "grbResponsavel", QStringLiteral("Responsável"));
@@ -246,8 +246,9 @@ void TF_ApuracaoPISCOFINSDetalhe::criaParametros() {
     linha->addWidget(grbComposicaoReceitaBruta, 1);
     direita->addLayout(linha);
     direita->addWidget(presumido);
-    direita->addWidget(receita);
     direita->addStretch(1);
+    meio->addWidget(receita);
+    meio->addStretch(1);
 
     grid->addLayout(esquerda, 0, 0);
     grid->addLayout(meio, 0, 1);

@@ -112,6 +112,15 @@ void TF_ApuracaoPisCofins::MainTableAfterOpen() {
     }
 }
 
+void TF_ApuracaoPisCofins::Ativa_Desativa_Botoes() {
+    TF_EntryGrid5::Ativa_Desativa_Botoes();
+    // An assessment belongs to a company: with none to offer there is nothing to create.
+    if (!Q_Empresa.active() || Q_Empresa.isEmpty()) {
+        B_Novo->setEnabled(false);
+        Novo1->setEnabled(false);
+    }
+}
+
 void TF_ApuracaoPisCofins::B_NovoClick() { detalhe_->NovoRegistro(*MainTable); }
 
 void TF_ApuracaoPisCofins::B_AlteraClick() {
