@@ -2,6 +2,7 @@
 
 #include "assessment/apuracao_list_form.h"
 #include "assessment/apuracao_registro.h"
+#include "assessment/listas/lista_lancamentos.h"
 #include "forms/base/db_field_controls.h"
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
@@ -123,6 +124,7 @@ TF_ApuracaoPISCOFINSDetalhe::TF_ApuracaoPISCOFINSDetalhe(TF_ApuracaoPisCofins& l
     FirstTabField = DBEdit1;
     Lbl_CNPJConsolidada->clear();
     Memo_CNPJConsolidada->clear();
+    listasLancamentos_ = std::make_unique<lancamentos::Listas>(*this);
 }
 
 TF_ApuracaoPISCOFINSDetalhe::~TF_ApuracaoPISCOFINSDetalhe() {
@@ -437,6 +439,7 @@ void TF_ApuracaoPISCOFINSDetalhe::atualizarControlesFechamento() {
                                                       edtAliquotaCofinsA, edtAliquotaPisB, edtAliquotaCofinsB,
                                                       edtAliquotaPisC, edtAliquotaCofinsC})
         corDeFundo(w, aberto);
+    if (listasLancamentos_) listasLancamentos_->atualizaBotoes();
 }
 
 void TF_ApuracaoPISCOFINSDetalhe::carregarApuracaoConsolidada() {

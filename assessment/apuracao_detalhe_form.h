@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <memory>
 #include <vector>
 
 class TF_ApuracaoPisCofins;
@@ -21,6 +22,9 @@ class TDBDateEdit;
 class TDBRadioGroup;
 class TDBCheckBox;
 class TDBLookupComboBox;
+namespace lancamentos {
+class Listas;
+}
 
 /// One entry list of the detail form: its grid, its add, modify and delete buttons and popup items.
 struct ListaLancamentos {
@@ -121,6 +125,16 @@ public:
 
     QDate dataInicial() const { return dataInicial_; }
 
+    // --- entry lists (assessment/listas) ---
+    lancamentos::Listas& listasLancamentos() const { return *listasLancamentos_; }
+    db::Dataset& registroApuracao() const { return registro(); }
+    /// Reopens the contribution summary (the other revenues and the gross revenue with it).
+    void reabrirResumoContribuicao();
+    /// Reopens the credits by credit base.
+    void reabrirCreditosBaseCredito();
+    /// Reopens the contribution-base adjustments of the assessment.
+    void reabrirAjustesBC();
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
@@ -141,6 +155,7 @@ private:
     TF_ApuracaoPisCofins& lista_;
     QDate dataInicial_;
     std::vector<ListaLancamentos*> listas_;
+    std::unique_ptr<lancamentos::Listas> listasLancamentos_;
 };
 
 extern TF_ApuracaoPISCOFINSDetalhe* F_ApuracaoPISCOFINSDetalhe;

@@ -16,5 +16,7 @@ void demoCompanies(db::Connection& conn);
 void demoApuracao(db::Connection& conn);
 /// A closed assessment of May 2012 (layout 002) whose EFD file has every record type of that layout.
 void demoEfd(db::Connection& conn);
+/// Accounts, cost objects and rows of every entry list of the head office's open assessment.
+void demoLancamentos(db::Connection& conn);
 
 } // namespace erpdb::demo
