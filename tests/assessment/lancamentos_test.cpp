@@ -1,0 +1,214 @@
+// The entry lists of the detail form: add, modify and delete through each list's own dialog (shown, run through the
+// modal seam, saved with its own buttons), the stamps, the period check and the deletion stamp, then each list's
+// own checks.
+#include "assessment/listas/dialogo_lancamento.h"
+#include "assessment/listas/lista_lancamentos.h"
+#include "forms/base/db_controls.h"
+#include "forms/base/db_field_controls.h"
+#include "tests/assessment/apuracao_fixture.h"
+
+#include <QToolButton>
+#include <map>
+
+using testing_assessment::ListaApuracao;
+
+namespace {
+
+using Valores = std::vector<std::pair<const char*, db::Value>>;
+
+/// Opens the open demo assessment (November 2026), runs `passos` on the detail form and closes it.
+void naApuracaoAberta(ListaApuracao& t, std::function<void(TF_ApuracaoPISCOFINSDetalhe&)> passos) {
+    t.posiciona("2026-11-01");
+    t.noDetalhe(std::move(passos));
+    t.lista->B_Altera->click();
+}
+
+/// The next modal run of a dialog: shows it, writes the values into its row and clicks "Grava" until a click
+/// closes it (at most `tentativas` clicks); `entre` runs between two clicks (to mend the row).
+void noDialogo(ListaApuracao& t, Valores valores, std::function<void(lancamentos::DialogoLancamento&)> entre = nullptr) {
+    t.modais.drivers.push_back([valores, entre](QDialog& form) {
+        auto& d = static_cast<lancamentos::DialogoLancamento&>(form);
+        form.show();
+        for (const auto& [campo, valor] : valores) d.dados()[campo].setValue(valor);
+        d.B_Grava->click();
+        if (form.isVisible() && entre) {
+            entre(d);
+            d.B_Grava->click();
+        }
+        const bool fechou = !form.isVisible();
+        form.hide();
+        return fechou ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+}
+
+struct CasoLista {
+    const char* nome;
+    ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles;
+    const char* tabela;
+    const char* chave;
+    const char* campoData;     // nullptr: the rows carry no date
+    const char* textoPeriodo;  // start of the period message
+    bool carimbos;             // creation and change stamps of the list's own
+    bool carimboExclusao;
+    Valores valores;           // a valid new row
+    const char* campoAlterado;
+    db::Value valorAlterado;
+};
+
+class ListasDeLancamentos : public ::testing::TestWithParam<CasoLista> {};
+
+TEST_P(ListasDeLancamentos, AddModifyDeleteWithStampsPeriodAndDeletionStamp) {
+    const CasoLista& c = GetParam();
+    ListaApuracao t;
+    const QString tabela = QString::fromLatin1(c.tabela), chave = QString::fromLatin1(c.chave);
+    auto conta = [&](const QString& onde = QString()) {
+        return t.erp.conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_APURACAO_PIS_COFINS = "
+                                                 "(SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS WHERE "
+                                                 "CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-11-01')%2")
+                                      .arg(tabela, onde))
+            .toInt();
+    };
+    const std::int64_t antes = conta();
+    db::Value novaChave;
+    QStringList mensagensDoPeriodo;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        ListaLancamentos& l = d.*c.controles;
+        Valores valores = c.valores;
+        if (c.campoData) valores.push_back({c.campoData, db::Value(QDate(2026, 12, 1))});  // a day after the period
+        noDialogo(t, valores, [&](lancamentos::DialogoLancamento& dlg) {
+            mensagensDoPeriodo = t.mensagens.texts();
+            dlg.dados()[c.campoData].setValue(db::Value(QDate(2026, 11, 30)));  // the last day is inside
+        });
+        ASSERT_TRUE(l.add->isEnabled());
+        l.add->click();
+        novaChave = t.erp.conn->scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(chave, tabela));
+
+        // Modify the new row.
+        ASSERT_TRUE(l.grid->dataset()->locate(chave, novaChave));
+        noDialogo(t, {{c.campoAlterado, c.valorAlterado}});
+        ASSERT_TRUE(l.mod->isEnabled());
+        l.mod->click();
+
+        // Delete it: No keeps it, Yes deletes it.
+        ASSERT_TRUE(l.grid->dataset()->locate(chave, novaChave));
+        l.exc->click();
+        EXPECT_EQ(conta(QStringLiteral(" AND %1 = %2").arg(chave, novaChave.toSqlText())), 1) << "answered No";
+        EXPECT_TRUE(t.erp.conn->scalar("SELECT EXCLUSAO_AJUSTES_OPERACOES FROM APURACAO_PIS_COFINS WHERE "
+                                       "CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-11-01'")
+                        .isNull());
+        ASSERT_TRUE(l.grid->dataset()->locate(chave, novaChave));
+        t.mensagens.answers.push_back(ui::MsgResult::Yes);
+        l.exc->click();
+    });
+
+    if (c.campoData) {
+        ASSERT_EQ(mensagensDoPeriodo.size(), 1);
+        EXPECT_EQ(mensagensDoPeriodo[0],
+                  QString::fromUtf8(c.textoPeriodo) + QStringLiteral("01/11/2026 à 30/11/2026)."));
+    }
+    EXPECT_FALSE(novaChave.isNull());
+    EXPECT_EQ(t.erp.conn->scalar(QStringLiteral("SELECT VALOR FROM SEQUENCIA WHERE NOME = 'SQ_%1'").arg(tabela)),
+              novaChave)
+        << "the key comes from the list's sequence";
+    EXPECT_EQ(conta(), antes) << "the row is gone after Yes";
+    const db::Value exclusao = t.erp.conn->scalar("SELECT EXCLUSAO_AJUSTES_OPERACOES FROM APURACAO_PIS_COFINS WHERE "
+                                                  "CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-11-01'");
+    EXPECT_EQ(!exclusao.isNull(), c.carimboExclusao) << "the deletion stamp is stored with the deletion";
+    EXPECT_TRUE(t.mensagens.texts().contains(QStringLiteral("Deseja excluir registro?")));
+}
+
+// The stamps a save writes: read back before the row is deleted.
+TEST_P(ListasDeLancamentos, SavesStampCreationAndChange) {
+    const CasoLista& c = GetParam();
+    ListaApuracao t;
+    const QString tabela = QString::fromLatin1(c.tabela), chave = QString::fromLatin1(c.chave);
+    db::Value novaChave;
+    auto coluna = [&](const char* nome) {
+        return t.erp.conn->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :K").arg(nome, tabela, chave),
+                                  {{"K", novaChave}});
+    };
+    db::Value criadoPor, alteradoAntes, alteradoPor, dataAlteracao;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        ListaLancamentos& l = d.*c.controles;
+        Valores valores = c.valores;
+        if (c.campoData) valores.push_back({c.campoData, db::Value(QDate(2026, 11, 1))});  // the first day is inside
+        noDialogo(t, valores);
+        l.add->click();
+        novaChave = t.erp.conn->scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(chave, tabela));
+        if (c.carimbos) criadoPor = coluna("USUARIO_CRIACAO");
+        alteradoAntes = coluna("USUARIO_ALTERACAO");
+        ASSERT_TRUE(l.grid->dataset()->locate(chave, novaChave));
+        noDialogo(t, {{c.campoAlterado, c.valorAlterado}});
+        l.mod->click();
+        alteradoPor = coluna("USUARIO_ALTERACAO");
+        dataAlteracao = coluna("DATA_ALTERACAO");
+    });
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    if (c.carimbos) EXPECT_EQ(criadoPor, db::Value("DEMO"));
+    EXPECT_TRUE(alteradoAntes.isNull()) << "a new row has no change stamp";
+    EXPECT_EQ(alteradoPor, db::Value("DEMO"));
+    EXPECT_FALSE(dataAlteracao.isNull());
+    EXPECT_EQ(coluna(c.campoAlterado).toString(), c.valorAlterado.toString());
+}
+
+const Valores kContaSemCentro{{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}};
+
+Valores com(Valores a, const Valores& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Todas, ListasDeLancamentos,
+    ::testing::Values(
+        CasoLista{"AjustesContribuicao", &TF_ApuracaoPISCOFINSDetalhe::ajustesContribuicao, "PC_AJUSTE_CONTRIBUICAO",
+                  "ID_PC_AJUSTE_CONTRIBUICAO", "DATA", "A data do ajuste deve estar compreendida no período de apuração (",
+                  true, true,
+                  {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
+                   {"VALOR", db::Value(10.0)}},
+                  "VALOR", db::Value(12.5)},
+        CasoLista{"AjustesBC", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC",
+                  "ID_PC_AJUSTE_CONTRIBUICAO_BC", nullptr, nullptr, false, false,
+                  {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(0)}, {"CODIGO_AJUSTE", db::Value(1)},
+                   {"VALOR", db::Value(10.0)}, {"ALIQUOTA", db::Value(1.65)}, {"CST", db::Value("01")}},
+                  "VALOR", db::Value(12.5)},
+        CasoLista{"OutrasContribuicoes", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "PC_OUTRAS_CONTRIBUICOES",
+                  "ID_PC_OUTRAS_CONTRIBUICOES", "DATA",
+                  "A data da operação deve estar compreendida no período de apuração (", true, true,
+                  com(kContaSemCentro, {{"ID_OPERACAO_PIS_COFINS", db::Value(12)}, {"VALOR_OPERACAO", db::Value(1000.0)},
+                                        {"CST_PIS", db::Value("01")}, {"ALIQUOTA_PIS", db::Value(1.65)},
+                                        {"ALIQUOTA_COFINS", db::Value(7.6)}}),
+                  "DESCRICAO", db::Value("ALUGUEL")},
+        CasoLista{"AjustesCreditos", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
+                  "ID_PC_AJUSTE_CREDITO", "DATA", "A data do ajuste deve estar compreendida no período de apuração (",
+                  true, true,
+                  {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"CODIGO_TIPO_RECEITA", db::Value(1)},
+                   {"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
+                   {"NUMERO_DOCUMENTO", db::Value("NF 1")}, {"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.65)}},
+                  "VALOR", db::Value(7.5)},
+        CasoLista{"OutrosCreditos", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "PC_OUTROS_CREDITOS",
+                  "ID_PC_OUTROS_CREDITOS", "DATA", "A data da operação deve estar compreendida no período de apuração (",
+                  true, true,
+                  com(kContaSemCentro, {{"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_BASE_CREDITO", db::Value(6)},
+                                        {"ID_OPERACAO_PIS_COFINS", db::Value(13)}, {"VALOR_OPERACAO", db::Value(100.0)},
+                                        {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
+                                        {"ALIQUOTA_COFINS", db::Value(7.6)}}),
+                  "DESCRICAO", db::Value("EMPILHADEIRA")},
+        CasoLista{"Aquisicao", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "PC_AQUISICAO_BEM", "ID_PC_AQUISICAO_BEM",
+                  "DATA_OPERACAO", "A data da aquisição deve estar compreendida no período de apuração (", true, true,
+                  com(kContaSemCentro, {{"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_BASE_CREDITO", db::Value(10)},
+                                        {"VALOR_OPERACAO", db::Value(1200.0)}, {"BASE_CALCULO_CREDITO", db::Value(1200.0)},
+                                        {"NUMERO_PARCELAS", db::Value(1)}, {"VALOR_PARCELAS", db::Value(1200.0)},
+                                        {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
+                                        {"ALIQUOTA_COFINS", db::Value(7.6)}}),
+                  "DESCRICAO_BEM", db::Value("PRENSA")},
+        CasoLista{"Depreciacao", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "PC_DEPRECIACAO", "ID_PC_DEPRECIACAO",
+                  nullptr, nullptr, true, true,
+                  com(kContaSemCentro, {{"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_BASE_CREDITO", db::Value(9)},
+                                        {"VALOR_OPERACAO", db::Value(500.0)}, {"VALOR_ENCARGO_DEDUZIR", db::Value(100.0)},
+                                        {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
+                                        {"ALIQUOTA_COFINS", db::Value(7.6)}}),
+                  "DESCRICAO_BEM", db::Value("PRENSA")}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace
