@@ -211,4 +211,144 @@ INSTANTIATE_TEST_SUITE_P(
                   "DESCRICAO_BEM", db::Value("PRENSA")}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// ------------------------------------------------------------------------------------------ each list's checks
+
+// An incoming document of the head office in November 2026 with PIS 1.65 and COFINS 7.6 on a credit CST.
+const char* kNotaEntrada =
+    "INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, EMITENTE, MODELO, NUMERO_DOCUMENTO, "
+    "DATA_EMISSAO, DATA_SAIDA_ENTRADA) VALUES (9001, 1, 0, 1, '55', '7001', '2026-11-10', '2026-11-10');"
+    "INSERT INTO ITEM_NOTA (ID_NOTA_FISCAL, CST_PIS, ALIQUOTA_PIS, VALOR_PIS, CST_COFINS, ALIQUOTA_COFINS, VALOR_COFINS) "
+    "VALUES (9001, '50', 1.65, 16.5, '50', 7.6, 76)";
+
+struct CasoRecusa {
+    const char* nome;
+    ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles;
+    const char* tabela;
+    const char* preparo;  // data the case needs, or nullptr
+    Valores valores;
+    const char* mensagem;  // nullptr: the row is saved
+};
+
+class ChecagensAoGravar : public ::testing::TestWithParam<CasoRecusa> {};
+
+TEST_P(ChecagensAoGravar, RefuseWithTheirMessageOrSave) {
+    const CasoRecusa& c = GetParam();
+    ListaApuracao t;
+    if (c.preparo) t.erp.conn->driver().execScript(QString::fromUtf8(c.preparo));
+    const QString contagem = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.tabela));
+    const std::int64_t antes = t.erp.conn->scalar(contagem).toInt();
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        noDialogo(t, c.valores);
+        (d.*c.controles).add->click();
+    });
+    if (c.mensagem) {
+        EXPECT_EQ(t.mensagens.texts(), QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_EQ(t.erp.conn->scalar(contagem).toInt(), antes) << "nothing is stored";
+    } else {
+        EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+        EXPECT_EQ(t.erp.conn->scalar(contagem).toInt(), antes + 1);
+    }
+}
+
+const Valores kAjusteBC{{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(0)},
+                        {"CODIGO_AJUSTE", db::Value(1)}, {"VALOR", db::Value(10.0)}};
+const Valores kAjusteCredito{{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"CODIGO_TIPO_RECEITA", db::Value(1)},
+                             {"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
+                             {"NUMERO_DOCUMENTO", db::Value("NF 1")}, {"DATA", db::Value(QDate(2026, 11, 5))}};
+const Valores kOutraContribuicao{{"CODIGO_EMPRESA", db::Value(1)}, {"DATA", db::Value(QDate(2026, 11, 5))},
+                                 {"VALOR_OPERACAO", db::Value(1000.0)}, {"CST_PIS", db::Value("01")},
+                                 {"ALIQUOTA_PIS", db::Value(1.65)}, {"ALIQUOTA_COFINS", db::Value(7.6)}};
+const Valores kDepreciacao{{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}, {"CST_PIS", db::Value("50")},
+                           {"VALOR_OPERACAO", db::Value(500.0)}};
+const char* kContaNaoLocalizada = "Conta Contábil não localizada. Por favor verifique!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ChecagensAoGravar,
+    ::testing::Values(
+        // Contribution-base adjustments: the rate must be given and above zero.
+        CasoRecusa{"BaseSemAliquota", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC", nullptr,
+                   kAjusteBC, "ATENÇÃO: O Campo Alíquota deve ser informado!"},
+        CasoRecusa{"BaseAliquotaZero", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC", nullptr,
+                   com(kAjusteBC, {{"ALIQUOTA", db::Value(0.0)}}),
+                   "ATENÇÃO: A Alíquota informada deve ser maior que Zero!"},
+        CasoRecusa{"BaseAliquotaMinima", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC", nullptr,
+                   com(kAjusteBC, {{"ALIQUOTA", db::Value(0.0001)}}), nullptr},
+        // Credit adjustments: value before account, account among the active leaves, rates compared as numbers.
+        CasoRecusa{"CreditoValorZeroAntesDaConta", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
+                   nullptr,
+                   com(kAjusteCredito, {{"VALOR", db::Value(0.0)}, {"ALIQUOTA", db::Value(1.65)},
+                                        {"CONTA_CONTABIL", db::Value("9999")}}),
+                   "O campo Valor não pode ser nulo, menor ou igual a zero! Por favor verifique!"},
+        CasoRecusa{"CreditoSemDocumento", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"NUMERO_DOCUMENTO", db::Value()}, {"VALOR", db::Value(5.0)},
+                                        {"CONTA_CONTABIL", db::Value("9999")}}),
+                   "O campo Processo, Documento ou Ato concessório é obrigatorio! Por favor verifique!"},
+        CasoRecusa{"CreditoContaInativa", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.65)},
+                                        {"CONTA_CONTABIL", db::Value("3105")}}),
+                   kContaNaoLocalizada},
+        CasoRecusa{"CreditoContaDeGrupo", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"CONTA_CONTABIL", db::Value("3100")}}),
+                   kContaNaoLocalizada},
+        CasoRecusa{"CreditoContaNaoNumerica", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"CONTA_CONTABIL", db::Value("31O4")}}),
+                   kContaNaoLocalizada},
+        CasoRecusa{"CreditoPisComAliquotaSoDeCofins", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
+                   kNotaEntrada, com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(7.6)}}),
+                   "Atenção: Alíquota de PIS informada não foi encontrada no período desta apuração!"},
+        CasoRecusa{"CreditoCofinsSemAliquotaNemTipo", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
+                   kNotaEntrada,
+                   com(kAjusteCredito, {{"CODIGO_TIPO_IMPOSTO", db::Value(4)}, {"CODIGO_TIPO_CREDITO", db::Value(8)},
+                                        {"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.65)}}),
+                   "Atenção: Alíquota de Cofins informada não foi encontrada no período desta apuração!"},
+        CasoRecusa{"CreditoTipoAusente", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
+                   kNotaEntrada,
+                   com(kAjusteCredito, {{"CODIGO_TIPO_CREDITO", db::Value(8)}, {"VALOR", db::Value(5.0)},
+                                        {"ALIQUOTA", db::Value(1.65)}}),
+                   "Atenção: Tipo Crédito informado não foi encontrado no período desta apuração!"},
+        CasoRecusa{"CreditoAliquotaComoNumero", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
+                   kNotaEntrada,
+                   com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.6500)},
+                                        {"CONTA_CONTABIL", db::Value("3104")}}),
+                   nullptr},
+        CasoRecusa{"CreditoSemData", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"DATA", db::Value()}, {"VALOR", db::Value(5.0)}}),
+                   "A data do ajuste deve estar compreendida no período de apuração (01/11/2026 à 30/11/2026)."},
+        // Contributions of other operations: the process, then the account with its cost object.
+        CasoRecusa{"OutraContribuicaoProcessoSemNumero", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes,
+                   "PC_OUTRAS_CONTRIBUICOES", nullptr,
+                   com(kOutraContribuicao, {{"CONTA", db::Value("3102")}, {"ORIGEM_PROCESSO", db::Value(1)}}),
+                   "Para as Origens de Processo: Justiça Federal, Secretaria da Receita Federal e Outros, é necessário "
+                   "informar o Número do Processo! "},
+        CasoRecusa{"OutraContribuicaoSemConta", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes,
+                   "PC_OUTRAS_CONTRIBUICOES", nullptr, kOutraContribuicao,
+                   "É necessário informar a Conta Contábil. \rPreencha esse campo para continuar!"},
+        CasoRecusa{"OutraContribuicaoContaInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes,
+                   "PC_OUTRAS_CONTRIBUICOES", nullptr, com(kOutraContribuicao, {{"CONTA", db::Value("9999")}}),
+                   kContaNaoLocalizada},
+        CasoRecusa{"OutraContribuicaoContaComCentroSemObjeto", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes,
+                   "PC_OUTRAS_CONTRIBUICOES", nullptr, com(kOutraContribuicao, {{"CONTA", db::Value("3103")}}),
+                   "A Conta Contábil informada necessita de Objeto de Custo. \rPreencha esse campo para continuar!"},
+        CasoRecusa{"OutraContribuicaoContaComCentroEObjeto", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes,
+                   "PC_OUTRAS_CONTRIBUICOES", nullptr,
+                   com(kOutraContribuicao, {{"CONTA", db::Value("3103")}, {"CODIGO_OBJETO_CUSTO", db::Value(10)}}),
+                   nullptr},
+        // Credits of other operations: no CST of an exit.
+        CasoRecusa{"OutroCreditoCstDeSaida", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "PC_OUTROS_CREDITOS", nullptr,
+                   com(kOutraContribuicao, {{"CONTA", db::Value("3104")}}),
+                   "Só é permitido informar uma Situação Tributária de Operação igual a Entrada ou Outros! Por Favor "
+                   "Verifique!"},
+        // Acquisitions: a row without date is outside the period.
+        CasoRecusa{"AquisicaoSemData", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "PC_AQUISICAO_BEM", nullptr,
+                   {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}, {"VALOR_OPERACAO", db::Value(10.0)}},
+                   "A data da aquisição deve estar compreendida no período de apuração (01/11/2026 à 30/11/2026)."},
+        // Depreciation: origin required, deduction not above the value.
+        CasoRecusa{"DepreciacaoSemOrigem", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "PC_DEPRECIACAO", nullptr,
+                   com(kDepreciacao, {{"ORIGEM", db::Value()}}),
+                   "É necessário informar se a Origem é Mercado Interno ou Mercado Externo! "},
+        CasoRecusa{"DepreciacaoDeducaoMaior", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "PC_DEPRECIACAO", nullptr,
+                   com(kDepreciacao, {{"VALOR_ENCARGO_DEDUZIR", db::Value(600.0)}}),
+                   "ATENÇÃO: O valor da dedução não pode ser maior que o valor da Depreciação!"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 } // namespace
