@@ -36,11 +36,11 @@ QString colunasDaDivisao(const QString& a) {
         for (const char* parte : {"MI", "NT", "EX"})
             l << QStringLiteral("%1.BASE_%2_%3").arg(a, imposto, parte) << QStringLiteral("%1.VALOR_%2_%3").arg(a, imposto, parte);
     for (const char* imposto : {"PIS", "COFINS"}) {
-        l << QStringLiteral("COALESCE(%1.BASE_%2_MI, 0) + COALESCE(%1.BASE_%2_NT, 0) + COALESCE(%1.BASE_%2_EX, 0) "
-                            "AS BASE_CREDITO_%2")
+        l << QStringLiteral("CAST(COALESCE(%1.BASE_%2_MI, 0) + COALESCE(%1.BASE_%2_NT, 0) + COALESCE(%1.BASE_%2_EX, 0) "
+                            "AS REAL) AS BASE_CREDITO_%2")
                  .arg(a, imposto);
-        l << QStringLiteral("COALESCE(%1.VALOR_%2_MI, 0) + COALESCE(%1.VALOR_%2_NT, 0) + COALESCE(%1.VALOR_%2_EX, 0) "
-                            "AS VALOR_CREDITO_%2")
+        l << QStringLiteral("CAST(COALESCE(%1.VALOR_%2_MI, 0) + COALESCE(%1.VALOR_%2_NT, 0) + COALESCE(%1.VALOR_%2_EX, 0) "
+                            "AS REAL) AS VALOR_CREDITO_%2")
                  .arg(a, imposto);
     }
     return l.join(",\n       ");
@@ -135,8 +135,8 @@ SqlLista sqlAjustesBC() {
         "SELECT A.ID_PC_AJUSTE_CONTRIBUICAO_BC, A.ID_APURACAO_PIS_COFINS, A.CODIGO_TIPO_IMPOSTO, A.TIPO_AJUSTE,\n"
         "       A.CODIGO_AJUSTE, A.NUMERO_DOCUMENTO, A.DATA, A.VALOR, A.DESCRICAO_AJUSTE, A.CST,\n"
         "       COALESCE(A.ALIQUOTA, 0) AS ALIQUOTA, A.CODIGO_CONTA_CONTABIL, A.CODIGO_CONTRIBUICAO,\n"
-        "       CASE WHEN A.TIPO_AJUSTE = 1 THEN A.VALOR ELSE 0 END AS VALOR_ACRESCIMO,\n"
-        "       CASE WHEN A.TIPO_AJUSTE = 0 THEN A.VALOR ELSE 0 END AS VALOR_REDUCAO,\n"
+        "       CAST(CASE WHEN A.TIPO_AJUSTE = 1 THEN A.VALOR ELSE 0 END AS REAL) AS VALOR_ACRESCIMO,\n"
+        "       CAST(CASE WHEN A.TIPO_AJUSTE = 0 THEN A.VALOR ELSE 0 END AS REAL) AS VALOR_REDUCAO,\n"
         "       USER() AS USUARIO_CRIACAO, SYSDATE() AS DATA_CRIACAO, USER() AS USUARIO_ALTERACAO,\n"
         "       SYSDATE() AS DATA_ALTERACAO, T.DESCRICAO AS DESC_TIPO_IMPOSTO,\n"
         "       CASE WHEN A.TIPO_AJUSTE = 0 THEN 'Redução' ELSE 'Acréscimo' END AS DESC_TIPO_AJUSTE,\n"
@@ -266,9 +266,9 @@ SqlLista sqlAquisicao() {
                        "       CASE WHEN X.NUMERO_PARCELAS = 1 THEN 'Integral' WHEN X.QUANTIDADE_PARCELAS = 1 THEN '1 Mês'\n"
                        "            WHEN COALESCE(X.QUANTIDADE_PARCELAS, 0) = 0 THEN NULL\n"
                        "            ELSE X.QUANTIDADE_PARCELAS || ' Meses' END AS DESC_PARCELAS,\n"
-                       "       CASE WHEN X.NUMERO_PARCELAS <> 1 AND COALESCE(X.QUANTIDADE_PARCELAS, 0) <> 0\n"
+                       "       CAST(CASE WHEN X.NUMERO_PARCELAS <> 1 AND COALESCE(X.QUANTIDADE_PARCELAS, 0) <> 0\n"
                        "            THEN ROUND(X.BASE_CALCULO_CREDITO / X.QUANTIDADE_PARCELAS, 2)\n"
-                       "            ELSE X.BASE_CALCULO_CREDITO END AS VALOR_PARCELAS,\n"
+                       "            ELSE X.BASE_CALCULO_CREDITO END AS REAL) AS VALOR_PARCELAS,\n"
                        "       ST.DESCRICAO AS DESCRICAO_CST, CC.CONTA, CC.DESCRICAO AS DESC_CONTA_CONTABIL,\n"
                        "       OC.DESCRICAO AS DESC_OBJETO_CUSTO, CAST(NULL AS VARCHAR(1)) AS TIPO_CREDITO,\n       ") +
         colunasDaDivisao("X") + ",\n       " + carimbosExibidos("X") +
@@ -293,7 +293,7 @@ SqlLista sqlDepreciacao() {
     QStringList proprias = s.colunas.mid(0, s.colunas.size() - divisao().size());
     s.consulta =
         QStringLiteral("/*PRG# 8794*/ SELECT ") + prefixadas("X", proprias) +
-        QStringLiteral(",\n       COALESCE(X.VALOR_OPERACAO, 0) - COALESCE(X.VALOR_ENCARGO_DEDUZIR, 0) AS VALOR_BASE,\n       ") +
+        QStringLiteral(",\n       CAST(COALESCE(X.VALOR_OPERACAO, 0) - COALESCE(X.VALOR_ENCARGO_DEDUZIR, 0) AS REAL) AS VALOR_BASE,\n       ") +
         grupoBem("X.IDENTIFICACAO_BEM") +
         QStringLiteral(" AS GRUPO_BEM,\n"
                        "       CASE WHEN X.ORIGEM = 1 THEN 'Mercado Externo' ELSE 'Mercado Interno' END AS DESC_ORIGEM,\n"

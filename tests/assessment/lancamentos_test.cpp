@@ -351,4 +351,160 @@ INSTANTIATE_TEST_SUITE_P(
                    "ATENÇÃO: O valor da dedução não pode ser maior que o valor da Depreciação!"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// ------------------------------------------------------------------------------------------ automatic rows
+
+TEST(AjustesContribuicao, ReturnsOfTheCumulativeRegimeAreReadOnlyRows) {
+    ListaApuracao t;
+    t.erp.conn->driver().execScript(
+        "UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE CODIGO_EMPRESA = 1 AND "
+        "DATA_INICIAL = '2026-11-01';"
+        "INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, MODELO, NUMERO_DOCUMENTO, DATA_EMISSAO, "
+        "DATA_SAIDA_ENTRADA) VALUES (9100, 1, 1, '55', '5500', '2026-10-20', '2026-10-20');"
+        "INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, EMITENTE, MODELO, NUMERO_DOCUMENTO, "
+        "DATA_EMISSAO, DATA_SAIDA_ENTRADA, NOTA_DEVOLUCAO) VALUES (9101, 1, 0, 0, '55', '812', '2026-11-14', "
+        "'2026-11-14', 1);"
+        "INSERT INTO ITEM_NOTA (ID_NOTA_FISCAL, CST_PIS, ALIQUOTA_PIS, VALOR_PIS, CST_COFINS, ALIQUOTA_COFINS, "
+        "VALOR_COFINS) VALUES (9101, '01', 0.65, 10, '01', 3, 46);"
+        "INSERT INTO NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL_DEVOLUCAO, ID_NOTA_FISCAL_REFERENCIADA) VALUES (9101, 9100);");
+    t.lista->B_Localiza->click();  // the list reads the regime again
+    struct Linha {
+        QString tipo;
+        std::int64_t imposto;
+        double valor;
+        QString descricao;
+        bool mod, exc;
+    };
+    std::vector<Linha> linhas;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        db::Query& q = d.Q_PC_Ajuste_Contribuicao;
+        for (q.first(); !q.eof(); q.next())
+            linhas.push_back({q["TIPO"].asString(), q["CODIGO_TIPO_IMPOSTO"].asInteger(), q["VALOR"].asFloat(),
+                              q["DESCRICAO_AJUSTE"].asString(), d.ajustesContribuicao.mod->isEnabled(),
+                              d.ajustesContribuicao.exc->isEnabled()});
+        // On an automatic row, the double click and the popup items do nothing.
+        ASSERT_TRUE(q.locate("TIPO", db::Value("A")));
+        d.ajustesContribuicao.grid->onDblClick();
+        d.ajustesContribuicao.miExc->trigger();
+    });
+    EXPECT_EQ(t.modais.opened, std::vector<QString>{"F_ApuracaoPISCOFINSDetalhe"});
+    EXPECT_TRUE(t.mensagens.texts().isEmpty());
+    ASSERT_EQ(linhas.size(), 3u);
+    EXPECT_EQ(linhas[0].tipo, "M");
+    EXPECT_TRUE(linhas[0].mod && linhas[0].exc);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(linhas[i].tipo, "A");
+        EXPECT_FALSE(linhas[i].mod || linhas[i].exc) << i;
+        EXPECT_EQ(linhas[i].descricao, QStringLiteral("Devolução Ref. NFe 5500 = NFe 812"));
+    }
+    EXPECT_EQ(linhas[1].imposto, 3);
+    EXPECT_DOUBLE_EQ(linhas[1].valor, 10);
+    EXPECT_EQ(linhas[2].imposto, 4);
+    EXPECT_DOUBLE_EQ(linhas[2].valor, 46);
+}
+
+TEST(Depreciacao, AutomaticRowOpensLockedAndIsNotDeleted) {
+    ListaApuracao t;
+    bool descricaoEditavel = true, valorEditavel = true;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        ASSERT_TRUE(d.Q_Depreciacao.locate("ORIGEM_LANCAMENTO", db::Value("A")));
+        t.modais.drivers.push_back([&](QDialog& form) -> int {
+            form.show();
+            auto* descricao = form.findChild<TDBEdit*>("DBEdit1");
+            auto* valor = form.findChild<TDBEdit*>("DBEdit2");
+            descricaoEditavel = descricao->isEnabled() && !descricao->isReadOnly();
+            valorEditavel = valor->isEnabled() && !valor->isReadOnly();
+            form.hide();
+            return int(QDialog::Rejected);
+        });
+        d.depreciacao.mod->click();
+        ASSERT_TRUE(d.Q_Depreciacao.locate("ORIGEM_LANCAMENTO", db::Value("A")));
+        d.depreciacao.exc->click();
+    });
+    EXPECT_FALSE(descricaoEditavel);
+    EXPECT_FALSE(valorEditavel);
+    EXPECT_EQ(t.mensagens.texts(), QStringList{QStringLiteral("Atenção! Operação não permitida! Lançamento inserido "
+                                                              "automaticamente através do Processo de Depreciação!")});
+    EXPECT_EQ(t.erp.conn->scalar("SELECT COUNT(*) FROM PC_DEPRECIACAO WHERE ORIGEM_LANCAMENTO = 'A'").toInt(), 1);
+    EXPECT_TRUE(t.erp.conn->scalar("SELECT EXCLUSAO_AJUSTES_OPERACOES FROM APURACAO_PIS_COFINS WHERE "
+                                   "CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-11-01'")
+                    .isNull());
+}
+
+// ------------------------------------------------------------------------------------------ the split of a credit
+
+TEST(OutrosCreditos, CstWithoutLinkFlagsIsSplitWithFlagsZero) {
+    ListaApuracao t;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        noDialogo(t, {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}, {"DATA", db::Value(QDate(2026, 11, 3))},
+                      {"VALOR_OPERACAO", db::Value(100.0)}, {"CST_PIS", db::Value("99")},
+                      {"ALIQUOTA_PIS", db::Value(1.65)}, {"ALIQUOTA_COFINS", db::Value(7.6)}});
+        d.outrosCreditos.add->click();
+    });
+    ASSERT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    db::Query q;
+    q.setSql("SELECT BASE_CALCULO_PIS, BASE_PIS_MI, BASE_PIS_NT, BASE_PIS_EX, VALOR_PIS, VALOR_COFINS, CST_COFINS "
+             "FROM PC_OUTROS_CREDITOS WHERE CST_PIS = '99'");
+    q.open();
+    ASSERT_FALSE(q.isEmpty());
+    EXPECT_DOUBLE_EQ(q["BASE_CALCULO_PIS"].asFloat(), 100);
+    // Linked to no destination, the whole credit stays in MI.
+    EXPECT_DOUBLE_EQ(q["BASE_PIS_MI"].asFloat(), 100);
+    EXPECT_DOUBLE_EQ(q["BASE_PIS_NT"].asFloat() + q["BASE_PIS_EX"].asFloat(), 0);
+    EXPECT_DOUBLE_EQ(q["VALOR_PIS"].asFloat(), 1.65);
+    EXPECT_DOUBLE_EQ(q["VALOR_COFINS"].asFloat(), 7.6);
+    EXPECT_EQ(q["CST_COFINS"].asString(), "99");
+}
+
+// ------------------------------------------------------------------------------------------ typed in the dialog
+
+TEST(Aquisicao, TwelveInstalmentsTypedInTheDialog) {
+    ListaApuracao t;
+    QString parcelas, quantidade;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& form) -> int {
+            auto& dlg = static_cast<lancamentos::DialogoLancamento&>(form);
+            form.show();
+            auto digita = [&](const char* nome, const QString& texto) {
+                auto* e = form.findChild<TDBEdit*>(nome);
+                e->setText(texto);
+                // Leaving the edit: the text goes into the field, then the exit runs.
+                e->writeToField();
+                if (e->onExit) e->onExit();
+            };
+            EXPECT_TRUE(form.findChild<TDBLookupComboBox*>("dlcEmpresa")->chooseKey(db::Value(1)));
+            auto* data = form.findChild<TDBDateEdit*>("cxDBAquisicao");
+            data->setText("12/11/2026");
+            data->writeToField();
+            digita("DBEValorAquisicao", "1200");
+            digita("DBEDeducao", "0");
+            auto* opcao = form.findChild<TDBLookupComboBox*>("DBLNumeroParcelas");
+            const int indice = opcao->findText("2 - 12 Meses");
+            opcao->setCurrentIndex(indice);
+            emit opcao->activated(indice);
+            parcelas = dlg.dados()["DESC_PARCELAS"].asString();
+            quantidade = dlg.dados()["QUANTIDADE_PARCELAS"].asString();
+            digita("DBECST", "50");
+            digita("edContaContabil", "3104");
+            dlg.B_Grava->click();
+            const bool fechou = !form.isVisible();
+            form.hide();
+            return fechou ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        d.aquisicao.add->click();
+    });
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    EXPECT_EQ(parcelas, "12 Meses");
+    EXPECT_EQ(quantidade, "12");
+    db::Query q;
+    q.setSql("SELECT BASE_CALCULO_CREDITO, QUANTIDADE_PARCELAS, BASE_CALCULO_PIS, BASE_CALCULO_COFINS, "
+             "CODIGO_CONTA_CONTABIL FROM PC_AQUISICAO_BEM WHERE VALOR_OPERACAO = 1200");
+    q.open();
+    ASSERT_FALSE(q.isEmpty());
+    EXPECT_DOUBLE_EQ(q["BASE_CALCULO_CREDITO"].asFloat(), 1200);
+    EXPECT_EQ(q["QUANTIDADE_PARCELAS"].asInteger(), 12);
+    EXPECT_DOUBLE_EQ(q["BASE_CALCULO_PIS"].asFloat(), 100);
+    EXPECT_DOUBLE_EQ(q["BASE_CALCULO_COFINS"].asFloat(), 100);
+    EXPECT_EQ(q["CODIGO_CONTA_CONTABIL"].asInteger(), 1004);
+}
+
 } // namespace
