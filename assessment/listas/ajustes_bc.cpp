@@ -79,6 +79,20 @@ std::unique_ptr<Lista> criaAjustesBC(TF_ApuracaoPISCOFINSDetalhe& form) {
     config.carimbos = false;
     config.carimboExclusao = false;
     config.reabre = Reabre::AjustesBCeResumo;
+    config.colunas = {
+        {"DESC_TIPO_IMPOSTO", QStringLiteral("Imposto")},
+        {"DESC_TIPO_CONTRIBUICAO", QStringLiteral("Tipo de Contribuição")},
+        {"CST", QStringLiteral("CST")},
+        {"ALIQUOTA", QStringLiteral("Alíquota")},
+        {"DESC_TIPO_AJUSTE", QStringLiteral("Tipo")},
+        {"CODIGO_AJUSTE", QStringLiteral("Ajuste")},
+        {"NUMERO_DOCUMENTO", QStringLiteral("Documento")},
+        {"DESCRICAO_AJUSTE", QStringLiteral("Descrição")},
+        {"DATA", QStringLiteral("Data")},
+        {"VALOR_ACRESCIMO", QStringLiteral("Acréscimos")},
+        {"VALOR_REDUCAO", QStringLiteral("Reduções")},
+        {"CRIACAO", QStringLiteral("Criação")},
+        {"ALTERACAO", QStringLiteral("Alteração")}};
     auto lista = std::make_unique<Lista>(form, form.ajustesBC, form.Q_PC_Ajuste_Contribuicao_BC, sqlAjustesBC(), config);
     auto dialogo = std::make_unique<TF_ApuracaoPisCofinsDetalheBC>(&form, form.Q_PC_Ajuste_Contribuicao_BC, form);
     auto* d = dialogo.get();

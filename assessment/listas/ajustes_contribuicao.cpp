@@ -64,6 +64,17 @@ std::unique_ptr<Lista> criaAjustesContribuicao(TF_ApuracaoPISCOFINSDetalhe& form
     config.campoData = "DATA";
     config.textoPeriodo = QStringLiteral("A data do ajuste deve estar compreendida no período de apuração (");
     config.reabre = Reabre::ResumoContribuicao;
+    config.colunas = {
+        {"DESC_TIPO_IMPOSTO", QStringLiteral("Imposto")},
+        {"ALIQUOTA", QStringLiteral("Alíquota")},
+        {"DESC_TIPO_AJUSTE", QStringLiteral("Tipo")},
+        {"CODIGO_AJUSTE", QStringLiteral("Ajuste")},
+        {"NUMERO_DOCUMENTO", QStringLiteral("Documento")},
+        {"DESCRICAO_AJUSTE", QStringLiteral("Descrição")},
+        {"DATA", QStringLiteral("Data")},
+        {"VALOR", QStringLiteral("Valor")},
+        {"CRIACAO", QStringLiteral("Criação")},
+        {"ALTERACAO", QStringLiteral("Alteração")}};
     auto lista = std::make_unique<Lista>(form, form.ajustesContribuicao, form.Q_PC_Ajuste_Contribuicao,
                                          sqlAjustesContribuicao(), config);
     auto dialogo = std::make_unique<TF_ApuracaoPisCofinsDetalheContribuicao>(&form, form.Q_PC_Ajuste_Contribuicao);

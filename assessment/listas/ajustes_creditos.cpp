@@ -154,6 +154,22 @@ std::unique_ptr<Lista> criaAjustesCreditos(TF_ApuracaoPISCOFINSDetalhe& form) {
     config.campoData = "DATA";
     config.textoPeriodo = QStringLiteral("A data do ajuste deve estar compreendida no período de apuração (");
     config.reabre = Reabre::CreditosBaseCredito;
+    config.colunas = {
+        {"DESC_TIPO_IMPOSTO", QStringLiteral("Imposto")},
+        {"ALIQUOTA", QStringLiteral("Alíquota")},
+        {"desc_origem_credito", QStringLiteral("Origem de Crédito")},
+        {"DESC_TIPO_AJUSTE", QStringLiteral("Tipo")},
+        {"DESC_RECEITA", QStringLiteral("Receita")},
+        {"CODIGO_TIPO_CREDITO", QStringLiteral("Crédito")},
+        {"CODIGO_AJUSTE", QStringLiteral("Ajuste")},
+        {"NUMERO_DOCUMENTO", QStringLiteral("Documento")},
+        {"DESC_AJUSTE", QStringLiteral("Descrição")},
+        {"DATA", QStringLiteral("Data")},
+        {"VALOR", QStringLiteral("Valor")},
+        {"CRIACAO", QStringLiteral("Criação")},
+        {"ALTERACAO", QStringLiteral("Alteração")},
+        {"CONTA_CONTABIL", QStringLiteral("Conta Contábil")},
+        {"DESCRICAO_CONTA_CONTABIL", QStringLiteral("Descrição")}};
     auto lista = std::make_unique<Lista>(form, form.ajustesCreditos, form.Q_PC_Ajuste_Creditos, sqlAjustesCreditos(),
                                          config);
     auto dialogo = std::make_unique<TF_ApuracaoPisCofinsDetalheCreditos>(&form, form.Q_PC_Ajuste_Creditos, form);

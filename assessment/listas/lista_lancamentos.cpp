@@ -8,6 +8,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
 
+#include <QHeaderView>
 #include <QMenu>
 #include <QToolButton>
 
@@ -44,6 +45,13 @@ Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db:
             if (f.name.startsWith("ALIQUOTA", Qt::CaseInsensitive)) f.displayFormat = "#,0.0000";
             else if (f.name.startsWith("VALOR", Qt::CaseInsensitive) || f.name.startsWith("BASE_", Qt::CaseInsensitive))
                 f.displayFormat = "#,0.00";
+            if (!config_.colunas.empty()) f.visible = false;
+        }
+        for (const auto& [campo, titulo] : config_.colunas) {
+            const int i = d.fieldIndex(campo);
+            if (i < 0) continue;
+            d.fieldDef(i).visible = true;
+            d.fieldDef(i).displayLabel = titulo;
         }
         atualizaBotoes();
     };
@@ -60,6 +68,17 @@ Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db:
         });
         controles_.grid->addAction(item);
     }
+    // The columns in the list's order.
+    dados_.addObserver([this](db::Dataset::Event e, int) {
+        if (e != db::Dataset::Event::Opened) return;
+        QHeaderView* h = controles_.grid->horizontalHeader();
+        int posicao = 0;
+        for (const auto& [campo, titulo] : config_.colunas) {
+            const int i = dados_.fieldIndex(campo);
+            if (i < 0) continue;
+            h->moveSection(h->visualIndex(i), posicao++);
+        }
+    });
     controles_.grid->onDblClick = [this] {
         if (controles_.mod->isEnabled()) controles_.mod->click();
     };

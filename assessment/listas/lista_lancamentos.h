@@ -32,6 +32,8 @@ struct ConfigLista {
     bool carimbos = true;        // creation and change stamps on save
     bool carimboExclusao = true; // EXCLUSAO_AJUSTES_OPERACOES on delete
     Reabre reabre = Reabre::ResumoContribuicao;
+    /// The grid's columns in order: field and caption; the other fields are not shown.
+    std::vector<std::pair<QString, QString>> colunas;
 };
 
 class Lista {

@@ -155,6 +155,24 @@ std::unique_ptr<Lista> criaOutrasContribuicoes(TF_ApuracaoPISCOFINSDetalhe& form
     config.campoData = "DATA";
     config.textoPeriodo = QStringLiteral("A data da operação deve estar compreendida no período de apuração (");
     config.reabre = Reabre::ResumoContribuicao;
+    config.colunas = {
+        {"CODIGO_EMPRESA", QStringLiteral("Código Empresa")},
+        {"DESCRICAO_OPERACAO_PIS_COFINS", QStringLiteral("Operação")},
+        {"DESC_TIPO_CONTRIBUICAO", QStringLiteral("Tipo de Contribuição")},
+        {"ID_ENTIDADE", QStringLiteral("Entidade")},
+        {"RAZAO_SOCIAL", QStringLiteral("Nome")},
+        {"DATA", QStringLiteral("Data")},
+        {"VALOR_OPERACAO", QStringLiteral("Valor")},
+        {"CST_PIS", QStringLiteral("CST")},
+        {"BASE_CALCULO_PIS", QStringLiteral("Base Cálculo")},
+        {"ALIQUOTA_PIS", QStringLiteral("Alíquota")},
+        {"VALOR_PIS", QStringLiteral("Valor Contribuição")},
+        {"CST_COFINS", QStringLiteral("CST")},
+        {"BASE_CALCULO_COFINS", QStringLiteral("Base Calcúlo")},
+        {"ALIQUOTA_COFINS", QStringLiteral("Alíquota")},
+        {"VALOR_COFINS", QStringLiteral("Valor Contribuição")},
+        {"CRIACAO", QStringLiteral("Criação")},
+        {"ALTERACAO", QStringLiteral("Alteração")}};
     auto lista = std::make_unique<Lista>(form, form.outrasContribuicoes, form.Q_OutrasContribuicoes,
                                          sqlOutrasContribuicoes(), config);
     auto dialogo = std::make_unique<TF_ApuracaoPISCOFINSDetalheContribuicaoOutrasOperacoes>(
