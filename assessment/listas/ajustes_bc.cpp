@@ -100,7 +100,8 @@ std::unique_ptr<Lista> criaAjustesBC(TF_ApuracaoPISCOFINSDetalhe& form) {
         ds["CODIGO_CONTRIBUICAO"].setValue(db::Value(1));
         ds["DESC_TIPO_CONTRIBUICAO"].setValue(QString::fromUtf8(kContribuicao1));
     };
-    lista->antesDeGravar = [d](db::Dataset& ds) {
+    TF_ApuracaoPISCOFINSDetalhe* f = &form;
+    lista->antesDeGravar = [d, f](db::Dataset& ds) {
         auto recusa = [d](const char* texto) {
             ui::showMessage(ui::MsgKind::Information, QString::fromUtf8(texto));
             if (d->Edit_Aliquota->isEnabled() && d->Edit_Aliquota->isVisible()) d->Edit_Aliquota->setFocus();
@@ -108,6 +109,16 @@ std::unique_ptr<Lista> criaAjustesBC(TF_ApuracaoPISCOFINSDetalhe& form) {
         };
         if (ds["ALIQUOTA"].isNull()) recusa("ATENÇÃO: O Campo Alíquota deve ser informado!");
         if (ds["ALIQUOTA"].asFloat() <= 0) recusa("ATENÇÃO: A Alíquota informada deve ser maior que Zero!");
+        // A typed account must be one of the assessment company's accounts: its key is the one stored.
+        if (!ds["CONTA"].asString().trimmed().isEmpty()) {
+            const db::Value chave = contaAceita(ds["CONTA"].asString(), f->registroApuracao()["CODIGO_EMPRESA"].value(), false);
+            if (chave.isNull()) {
+                ui::showMessage(ui::MsgKind::Warning, QString::fromUtf8(kContaNaoLocalizada));
+                if (d->conta.edContaContabil->isVisible()) d->conta.edContaContabil->setFocus();
+                core::abort();
+            }
+            ds["CODIGO_CONTA_CONTABIL"].setValue(chave);
+        }
     };
     lista->defineDialogo(std::move(dialogo));
     return lista;

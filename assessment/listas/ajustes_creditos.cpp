@@ -1,7 +1,7 @@
 // "Ajustes" of the credits page: manual adjustments of a PIS or COFINS credit; the rate and the credit type must
 // occur among the incoming documents of the period.
 #include "assessment/apuracao_detalhe_form.h"
-#include "assessment/listas/dialogo_lancamento.h"
+#include "assessment/listas/consultas_compartilhadas.h"
 #include "assessment/listas/lista_lancamentos.h"
 #include "assessment/listas/lista_sql.h"
 #include "data/rotinas.h"
@@ -18,11 +18,6 @@
 
 namespace lancamentos {
 namespace {
-
-// Active leaf accounts of the assessment's company or of a company that lists it as a branch.
-const char* kContasAtivas =
-    "C.ATIVA = 1 AND (C.CODIGO_EMPRESA = :EMPRESA OR C.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM FILIAL F "
-    "WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA)) AND PKG_CONTA_CONTABIL_POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0";
 
 class TF_ApuracaoPisCofinsDetalheCreditos : public DialogoLancamento {
 public:
@@ -112,7 +107,7 @@ public:
         const db::Value conta = F_PesquisaGlobal5->Open(
             QStringLiteral("SELECT C.CONTA AS \"Conta\", C.CLASSIFICACAO AS \"Classificação\", C.DESCRICAO AS "
                            "\"Descrição\" FROM CONTA_CONTABIL C WHERE ") +
-                QString::fromLatin1(kContasAtivas).replace(":EMPRESA", empresa()) + " ORDER BY C.CLASSIFICACAO",
+                condicaoContasDaEmpresa(true).replace(":EMPRESA", empresa()) + " ORDER BY C.CLASSIFICACAO",
             1, 2, 1, pgWordSearch);
         if (conta.isNull()) return;
         dados_["conta_contabil"].setValue(db::Value(conta.toString()));
@@ -212,13 +207,9 @@ std::unique_ptr<Lista> criaAjustesCreditos(TF_ApuracaoPISCOFINSDetalhe& form) {
         if (ds["CONTA_CONTABIL"].asString().trimmed().isEmpty()) {
             ds["CODIGO_CONTA_CONTABIL"].clear();
         } else {
-            db::Query q;
-            q.setSql(QStringLiteral("SELECT C.CODIGO_CONTA_CONTABIL FROM CONTA_CONTABIL C WHERE CAST(C.CONTA AS TEXT) = "
-                                    "TRIM(:CONTA) AND ") +
-                     QString::fromLatin1(kContasAtivas));
-            q.bind("CONTA", ds["CONTA_CONTABIL"].asString()).bind("EMPRESA", t["CODIGO_EMPRESA"].value()).open();
-            if (q.isEmpty()) recusa(QStringLiteral("Conta Contábil não localizada. Por favor verifique!"), d->DBEdit4);
-            ds["CODIGO_CONTA_CONTABIL"].setValue(q["CODIGO_CONTA_CONTABIL"].value());
+            const db::Value chave = contaAceita(ds["CONTA_CONTABIL"].asString(), t["CODIGO_EMPRESA"].value(), true);
+            if (chave.isNull()) recusa(QString::fromUtf8(kContaNaoLocalizada), d->DBEdit4);
+            ds["CODIGO_CONTA_CONTABIL"].setValue(chave);
         }
         // The rate and the credit type must occur among the period's incoming documents (rates compared as numbers).
         db::Query grupos;

@@ -258,6 +258,21 @@ void ContaObjeto::edObjetoCustoExit() {
 
 // ---------------------------------------------------------------------------------------------- checks
 
+const char* const kContaNaoLocalizada = "Conta Contábil não localizada. Por favor verifique!";
+
+QString condicaoContasDaEmpresa(bool soAtivas) {
+    return QString::fromLatin1(kContasDaEmpresa) + (soAtivas ? QStringLiteral(" AND C.ATIVA = 1") : QString());
+}
+
+db::Value contaAceita(const QString& conta, const db::Value& empresa, bool soAtivas) {
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT C.CODIGO_CONTA_CONTABIL FROM CONTA_CONTABIL C\n"
+                            " WHERE CAST(C.CONTA AS TEXT) = TRIM(:CONTA) AND ") +
+             condicaoContasDaEmpresa(soAtivas));
+    q.bind("CONTA", conta).bind("EMPRESA", empresa).open();
+    return q.isEmpty() ? db::Value() : q["CODIGO_CONTA_CONTABIL"].value();
+}
+
 void validaConta(db::Dataset& ds, ContaObjeto* controles) {
     auto foca = [](QWidget* w) {
         if (w && w->isEnabled() && w->isVisible()) w->setFocus();
@@ -268,19 +283,15 @@ void validaConta(db::Dataset& ds, ContaObjeto* controles) {
         if (controles) foca(controles->edContaContabil);
         core::abort();
     }
-    db::Query q;
-    q.setSql(QStringLiteral("SELECT C.CODIGO_CONTA_CONTABIL, C.POSSUI_CENTRO_CUSTO FROM CONTA_CONTABIL C\n"
-                            " WHERE CAST(C.CONTA AS TEXT) = TRIM(:CONTA) AND ") +
-             QString::fromLatin1(kContasDaEmpresa));
-    q.bind("CONTA", ds["CONTA"].asString()).bind("EMPRESA", ds["CODIGO_EMPRESA"].value()).open();
-    // An account that is not one of the company's leaf accounts cannot take the entry.
-    if (q.isEmpty()) {
-        ui::showMessage(ui::MsgKind::Warning, QStringLiteral("Conta Contábil não localizada. Por favor verifique!"));
+    const db::Value chave = contaAceita(ds["CONTA"].asString(), ds["CODIGO_EMPRESA"].value(), false);
+    if (chave.isNull()) {
+        ui::showMessage(ui::MsgKind::Warning, QString::fromUtf8(kContaNaoLocalizada));
         if (controles) foca(controles->edContaContabil);
         core::abort();
     }
-    ds["CODIGO_CONTA_CONTABIL"].setValue(q["CODIGO_CONTA_CONTABIL"].value());
-    if (q["POSSUI_CENTRO_CUSTO"].asInteger() == 1 && ds["CODIGO_OBJETO_CUSTO"].isNull()) {
+    ds["CODIGO_CONTA_CONTABIL"].setValue(chave);
+    if (BuscaValor("CONTA_CONTABIL", "POSSUI_CENTRO_CUSTO", "CODIGO_CONTA_CONTABIL", QString(), chave).toInt() == 1 &&
+        ds["CODIGO_OBJETO_CUSTO"].isNull()) {
         ui::showMessage(ui::MsgKind::Information,
                         QStringLiteral("A Conta Contábil informada necessita de Objeto de Custo. \rPreencha esse "
                                        "campo para continuar!"));

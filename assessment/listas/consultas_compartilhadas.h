@@ -55,6 +55,17 @@ private:
     std::function<db::Value()> empresa_;
 };
 
+/// The SQL condition on CONTA_CONTABIL C of the accounts that take entries for the company :EMPRESA.
+QString condicaoContasDaEmpresa(bool soAtivas);
+
+/// "Conta Contábil não localizada. Por favor verifique!"
+extern const char* const kContaNaoLocalizada;
+
+/// The key of the account of that number that takes entries for the company (a leaf of the company or of a
+/// company that lists it as a branch; with `soAtivas`, an active one); null when there is none, also for a number
+/// that is not one.
+db::Value contaAceita(const QString& conta, const db::Value& empresa, bool soAtivas);
+
 /// The account check before a row of the four lists with a company is saved.
 void validaConta(db::Dataset& ds, ContaObjeto* controles);
 

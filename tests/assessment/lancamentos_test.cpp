@@ -5,6 +5,7 @@
 #include "assessment/listas/lista_lancamentos.h"
 #include "forms/base/db_controls.h"
 #include "forms/base/db_field_controls.h"
+#include "platform/ui/guard.h"
 #include "tests/assessment/apuracao_fixture.h"
 
 #include <QToolButton>
@@ -271,6 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecusa{"BaseAliquotaZero", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC", nullptr,
                    com(kAjusteBC, {{"ALIQUOTA", db::Value(0.0)}}),
                    "ATENÇÃO: A Alíquota informada deve ser maior que Zero!"},
+        CasoRecusa{"BaseContaInexistente", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC",
+                   nullptr, com(kAjusteBC, {{"ALIQUOTA", db::Value(1.65)}, {"CONTA", db::Value("9999")}}),
+                   kContaNaoLocalizada},
         CasoRecusa{"BaseAliquotaMinima", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC", nullptr,
                    com(kAjusteBC, {{"ALIQUOTA", db::Value(0.0001)}}), nullptr},
         // Credit adjustments: value before account, account among the active leaves, rates compared as numbers.
@@ -506,5 +510,158 @@ TEST(Aquisicao, TwelveInstalmentsTypedInTheDialog) {
     EXPECT_DOUBLE_EQ(q["BASE_CALCULO_COFINS"].asFloat(), 100);
     EXPECT_EQ(q["CODIGO_CONTA_CONTABIL"].asInteger(), 1004);
 }
+
+// ------------------------------------------------------------------------------------------ shared lookups
+
+/// Runs `passos` in the dialog of a new row of a list, then leaves it without saving.
+void numaLinhaNova(ListaApuracao& t, ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles,
+                   std::function<void(lancamentos::DialogoLancamento&)> passos) {
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& form) -> int {
+            form.show();
+            passos(static_cast<lancamentos::DialogoLancamento&>(form));
+            form.hide();
+            return int(QDialog::Rejected);
+        });
+        (d.*controles).add->click();
+    });
+}
+
+/// Types the text into the dialog's edit and leaves it (the field takes the text, then the exit runs).
+void digita(QDialog& form, const char* nome, const QString& texto) {
+    auto* e = form.findChild<TDBEdit*>(nome);
+    ASSERT_NE(e, nullptr) << nome;
+    e->setText(texto);
+    e->writeToField();
+    if (e->onExit) ui::guarded([e] { e->onExit(); });
+}
+
+struct CasoConta {
+    const char* conta;
+    db::Value objeto;  // cost object after the exit
+    bool objetoTravado;
+    const char* descricao;
+};
+
+class SaidaDaConta : public ::testing::TestWithParam<CasoConta> {};
+
+TEST_P(SaidaDaConta, FillsTheAccountAndSetsTheCostObject) {
+    const CasoConta& c = GetParam();
+    ListaApuracao t;
+    db::Value objeto, chave;
+    QString descricao;
+    bool travado = false, botao = true;
+    numaLinhaNova(t, &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, [&](lancamentos::DialogoLancamento& d) {
+        EXPECT_TRUE(d.findChild<TDBLookupComboBox*>("dlcEmpresa")->chooseKey(db::Value(1)));
+        d.dados()["CODIGO_OBJETO_CUSTO"].setValue(db::Value(10));  // typed before the account
+        digita(d, "edContaContabil", QString::fromLatin1(c.conta));
+        objeto = d.dados()["CODIGO_OBJETO_CUSTO"].value();
+        chave = d.dados()["CODIGO_CONTA_CONTABIL"].value();
+        descricao = d.dados()["DESC_CONTA_CONTABIL"].asString();
+        travado = d.findChild<TDBEdit*>("edObjetoCusto")->isReadOnly();
+        botao = d.findChild<QToolButton*>("b_ObjetoCusto")->isEnabled();
+    });
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    EXPECT_EQ(objeto, c.objeto);
+    EXPECT_EQ(travado, c.objetoTravado);
+    EXPECT_EQ(botao, !c.objetoTravado);
+    EXPECT_EQ(descricao, QString::fromUtf8(c.descricao));
+}
+
+INSTANTIATE_TEST_SUITE_P(Contas, SaidaDaConta,
+                         ::testing::Values(CasoConta{"1320", db::Value(20), true, "Máquinas e equipamentos"},
+                                           CasoConta{"3101", db::Value(10), false, "Aluguéis de máquinas"},
+                                           CasoConta{"3104", db::Value(), true, "Depreciação de máquinas"},
+                                           CasoConta{"9999", db::Value(10), false, ""}),
+                         [](const auto& info) { return std::string("Conta") + info.param.conta; });
+
+TEST(ConsultasCompartilhadas, AccountSearchNeedsTheRowCompany) {
+    ListaApuracao t;
+    numaLinhaNova(t, &TF_ApuracaoPISCOFINSDetalhe::aquisicao, [&](lancamentos::DialogoLancamento& d) {
+        d.findChild<QToolButton*>("b_ContaContabil")->click();
+    });
+    EXPECT_EQ(t.mensagens.texts(),
+              QStringList{QStringLiteral("Por Favor, informe a empresa antes de informar a conta contábil!")});
+    EXPECT_EQ(t.modais.opened.size(), 2u) << "no search form";
+}
+
+TEST(ConsultasCompartilhadas, MissingOrInactiveCostObjectIsRefusedOnLeaving) {
+    ListaApuracao t;
+    numaLinhaNova(t, &TF_ApuracaoPISCOFINSDetalhe::depreciacao, [&](lancamentos::DialogoLancamento& d) {
+        digita(d, "edObjetoCusto", "77");
+        digita(d, "edObjetoCusto", "40");
+        digita(d, "edObjetoCusto", "20");
+    });
+    EXPECT_EQ(t.mensagens.texts(), (QStringList{QStringLiteral("Objeto de Custo não encontrado!!"),
+                                                QStringLiteral("Objeto de Custo não esta Ativo!!")}));
+}
+
+TEST(ConsultasCompartilhadas, NoProcessOriginClearsTheNumber) {
+    ListaApuracao t;
+    db::Value numero;
+    bool habilitado = true;
+    numaLinhaNova(t, &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, [&](lancamentos::DialogoLancamento& d) {
+        auto* origem = d.findChild<TDBRadioGroup*>("dbrgOrigem");
+        origem->clickItem(1);
+        digita(d, "DBEdit7", "0001234-56.2026");
+        origem->clickItem(0);
+        numero = d.dados()["PROCESSO_REFERENCIADO"].value();
+        habilitado = d.findChild<TDBEdit*>("DBEdit7")->isEnabled();
+    });
+    EXPECT_TRUE(numero.isNull());
+    EXPECT_FALSE(habilitado);
+}
+
+struct CasoCst {
+    const char* nome;
+    ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles;
+    const char* edit;
+    const char* cst;
+    const char* mensagem;  // nullptr: accepted
+    bool aliquotasLivres;  // the rate edits stay enabled with the typed rates
+};
+
+class SaidaDoCst : public ::testing::TestWithParam<CasoCst> {};
+
+TEST_P(SaidaDoCst, RefusesTheWrongOperationAndSetsTheRates) {
+    const CasoCst& c = GetParam();
+    ListaApuracao t;
+    double pis = -1, cofins = -1;
+    numaLinhaNova(t, c.controles, [&](lancamentos::DialogoLancamento& d) {
+        d.dados()["ALIQUOTA_PIS"].setValue(db::Value(1.65));
+        d.dados()["ALIQUOTA_COFINS"].setValue(db::Value(7.6));
+        digita(d, c.edit, QString::fromLatin1(c.cst));
+        pis = d.dados()["ALIQUOTA_PIS"].asFloat();
+        cofins = d.dados()["ALIQUOTA_COFINS"].asFloat();
+    });
+    EXPECT_EQ(t.mensagens.texts(), c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList{});
+    if (c.mensagem) return;
+    EXPECT_DOUBLE_EQ(pis, c.aliquotasLivres ? 1.65 : 0);
+    EXPECT_DOUBLE_EQ(cofins, c.aliquotasLivres ? 7.6 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cst, SaidaDoCst,
+    ::testing::Values(
+        CasoCst{"OutroCreditoDeSaida", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "DBCST", "01",
+                "Só é permitido informar uma Situação Tributária de Operação igual a Entrada ou Outros! Por Favor "
+                "Verifique!",
+                false},
+        CasoCst{"OutroCreditoTributado", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "DBCST", "50", nullptr, true},
+        CasoCst{"OutroCreditoNaoTributado", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "DBCST", "70", nullptr, false},
+        CasoCst{"OutraContribuicaoDeEntrada", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit3", "50",
+                "ATENÇÃO: Apenas é permitido informar Situação Tributária de Operação igual a Saída ou Outros. Por "
+                "favor verifique!",
+                false},
+        CasoCst{"OutraContribuicaoAliquotaZero", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit3", "06",
+                nullptr, false},
+        CasoCst{"OutraContribuicaoInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit3", "98",
+                nullptr, false},
+        CasoCst{"AquisicaoDeSaida", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "DBECST", "01",
+                "ATENÇÃO: Apenas é permitido informar Situação Tributária de Operação igual a Entrada ou Outros. Por "
+                "favor verifique!",
+                false},
+        CasoCst{"DepreciacaoTributada", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "DBCst", "53", nullptr, true}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
