@@ -220,25 +220,8 @@ std::unique_ptr<Lista> criaAquisicao(TF_ApuracaoPISCOFINSDetalhe& form) {
         {"VALOR_ENCARGO_DEDUZIR", QStringLiteral("Dedução")},
         {"BASE_CALCULO_CREDITO", QStringLiteral("Valor Base")},
         {"DESC_PARCELAS", QStringLiteral("Número Parcelas")},
-        {"VALOR_PARCELAS", QStringLiteral("Valor Parcela")},
-        {"CST_PIS", QStringLiteral("CST")},
-        {"BASE_CALCULO_PIS", QStringLiteral("Base Cálculo")},
-        {"ALIQUOTA_PIS", QStringLiteral("Alíquota")},
-        {"BASE_PIS_MI", QStringLiteral("MI")},
-        {"BASE_PIS_NT", QStringLiteral("NT")},
-        {"BASE_PIS_EX", QStringLiteral("EX")},
-        {"BASE_CREDITO_PIS", QStringLiteral("Base Crédito")},
-        {"VALOR_CREDITO_PIS", QStringLiteral("Valor Crédito")},
-        {"CST_COFINS", QStringLiteral("CST")},
-        {"BASE_CALCULO_COFINS", QStringLiteral("Base Cálculo")},
-        {"ALIQUOTA_COFINS", QStringLiteral("Alíquota")},
-        {"BASE_COFINS_MI", QStringLiteral("MI")},
-        {"BASE_COFINS_NT", QStringLiteral("NT")},
-        {"BASE_COFINS_EX", QStringLiteral("EX")},
-        {"BASE_CREDITO_COFINS", QStringLiteral("Base Crédito")},
-        {"VALOR_CREDITO_COFINS", QStringLiteral("Valor Crédito")},
-        {"CRIACAO", QStringLiteral("Criação")},
-        {"ALTERACAO", QStringLiteral("Alteração")}};
+        {"VALOR_PARCELAS", QStringLiteral("Valor Parcela")}};
+    acrescentaColunasDosCreditos(config.colunas);
     auto lista = std::make_unique<Lista>(form, form.aquisicao, form.Q_Aquisicao, sqlAquisicao(), config);
     auto dialogo = std::make_unique<TF_ApuracaoPISCOFINSDetalheImobilizadoAquisicao>(&form, form.Q_Aquisicao, form);
     auto* d = dialogo.get();

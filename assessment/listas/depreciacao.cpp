@@ -165,25 +165,8 @@ std::unique_ptr<Lista> criaDepreciacao(TF_ApuracaoPISCOFINSDetalhe& form) {
         {"INDICADOR_UTILIZACAO", QStringLiteral("Indicador Utilização")},
         {"VALOR_OPERACAO", QStringLiteral("Valor")},
         {"VALOR_ENCARGO_DEDUZIR", QStringLiteral("Dedução")},
-        {"VALOR_BASE", QStringLiteral("Valor Base")},
-        {"CST_PIS", QStringLiteral("CST")},
-        {"BASE_CALCULO_PIS", QStringLiteral("Base Cálculo")},
-        {"ALIQUOTA_PIS", QStringLiteral("Alíquota")},
-        {"BASE_PIS_MI", QStringLiteral("MI")},
-        {"BASE_PIS_NT", QStringLiteral("NT")},
-        {"BASE_PIS_EX", QStringLiteral("EX")},
-        {"BASE_CREDITO_PIS", QStringLiteral("Base Crédito")},
-        {"VALOR_CREDITO_PIS", QStringLiteral("Valor Crédito")},
-        {"CST_COFINS", QStringLiteral("CST")},
-        {"BASE_CALCULO_COFINS", QStringLiteral("Base Cálculo")},
-        {"ALIQUOTA_COFINS", QStringLiteral("Alíquota")},
-        {"BASE_COFINS_MI", QStringLiteral("MI")},
-        {"BASE_COFINS_NT", QStringLiteral("NT")},
-        {"BASE_COFINS_EX", QStringLiteral("EX")},
-        {"BASE_CREDITO_COFINS", QStringLiteral("Base Crédito")},
-        {"VALOR_CREDITO_COFINS", QStringLiteral("Valor Crédito")},
-        {"CRIACAO", QStringLiteral("Criação")},
-        {"ALTERACAO", QStringLiteral("Alteração")}};
+        {"VALOR_BASE", QStringLiteral("Valor Base")}};
+    acrescentaColunasDosCreditos(config.colunas);
     auto lista = std::make_unique<Lista>(form, form.depreciacao, form.Q_Depreciacao, sqlDepreciacao(), config);
     auto dialogo = std::make_unique<TF_ApuracaoPISCOFINSDetalheImobilizado_Depreciacao>(&form, form.Q_Depreciacao, form);
     Lista* l = lista.get();

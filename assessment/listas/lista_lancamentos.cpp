@@ -25,6 +25,20 @@ QString textoCarimbo(const QDateTime& quando) {
 
 } // namespace
 
+void acrescentaColunasDosCreditos(std::vector<std::pair<QString, QString>>& colunas) {
+    for (const QString imposto : {QStringLiteral("PIS"), QStringLiteral("COFINS")}) {
+        colunas.push_back({"CST_" + imposto, QStringLiteral("CST")});
+        colunas.push_back({"BASE_CALCULO_" + imposto, QStringLiteral("Base Cálculo")});
+        colunas.push_back({"ALIQUOTA_" + imposto, QStringLiteral("Alíquota")});
+        for (const char* parte : {"MI", "NT", "EX"})
+            colunas.push_back({QStringLiteral("BASE_%1_%2").arg(imposto, parte), QString::fromLatin1(parte)});
+        colunas.push_back({"BASE_CREDITO_" + imposto, QStringLiteral("Base Crédito")});
+        colunas.push_back({"VALOR_CREDITO_" + imposto, QStringLiteral("Valor Crédito")});
+    }
+    colunas.push_back({"CRIACAO", QStringLiteral("Criação")});
+    colunas.push_back({"ALTERACAO", QStringLiteral("Alteração")});
+}
+
 Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db::Query& dados, const SqlLista& sql,
              ConfigLista config)
     : form_(form), controles_(controles), dados_(dados), config_(std::move(config)) {

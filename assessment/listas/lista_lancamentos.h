@@ -36,6 +36,10 @@ struct ConfigLista {
     std::vector<std::pair<QString, QString>> colunas;
 };
 
+/// Adds the per-tax columns of the credit lists (CST, base, rate, MI, NT, EX, credit base and value, for PIS then
+/// COFINS) and the stamps.
+void acrescentaColunasDosCreditos(std::vector<std::pair<QString, QString>>& colunas);
+
 class Lista {
 public:
     Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db::Query& dados, const SqlLista& sql,

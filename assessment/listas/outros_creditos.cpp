@@ -160,25 +160,8 @@ std::unique_ptr<Lista> criaOutrosCreditos(TF_ApuracaoPISCOFINSDetalhe& form) {
         {"NOME_ENTIDADE", QStringLiteral("Nome")},
         {"DESC_ORIGEM", QStringLiteral("Origem")},
         {"DATA", QStringLiteral("Data")},
-        {"VALOR_OPERACAO", QStringLiteral("Valor")},
-        {"CST_PIS", QStringLiteral("CST")},
-        {"BASE_CALCULO_PIS", QStringLiteral("Base Cálculo")},
-        {"ALIQUOTA_PIS", QStringLiteral("Alíquota")},
-        {"BASE_PIS_MI", QStringLiteral("MI")},
-        {"BASE_PIS_NT", QStringLiteral("NT")},
-        {"BASE_PIS_EX", QStringLiteral("EX")},
-        {"BASE_CREDITO_PIS", QStringLiteral("Base Crédito")},
-        {"VALOR_CREDITO_PIS", QStringLiteral("Valor Crédito")},
-        {"CST_COFINS", QStringLiteral("CST")},
-        {"BASE_CALCULO_COFINS", QStringLiteral("Base Cálculo")},
-        {"ALIQUOTA_COFINS", QStringLiteral("Alíquota")},
-        {"BASE_COFINS_MI", QStringLiteral("MI")},
-        {"BASE_COFINS_NT", QStringLiteral("NT")},
-        {"BASE_COFINS_EX", QStringLiteral("EX")},
-        {"BASE_CREDITO_COFINS", QStringLiteral("Base Crédito")},
-        {"VALOR_CREDITO_COFINS", QStringLiteral("Valor Crédito")},
-        {"CRIACAO", QStringLiteral("Criação")},
-        {"ALTERACAO", QStringLiteral("Alteração")}};
+        {"VALOR_OPERACAO", QStringLiteral("Valor")}};
+    acrescentaColunasDosCreditos(config.colunas);
     auto lista = std::make_unique<Lista>(form, form.outrosCreditos, form.Q_OutrosCreditos, sqlOutrosCreditos(), config);
     auto dialogo = std::make_unique<TF_ApuracaoPISCOFINSDetalheCreditosOutrasOperacoes>(&form, form.Q_OutrosCreditos, form);
     auto* d = dialogo.get();

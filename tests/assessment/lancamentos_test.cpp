@@ -664,4 +664,23 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCst{"DepreciacaoTributada", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "DBCst", "53", nullptr, true}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// ------------------------------------------------------------------------------------------ state of the period
+
+TEST(ListasDeLancamentos, ClosedPeriodIgnoresPopupItemsKeysAndDoubleClicks) {
+    ListaApuracao t;
+    t.posiciona("2026-09-01");
+    t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        for (ListaLancamentos* l : {&d.ajustesContribuicao, &d.ajustesBC, &d.outrasContribuicoes, &d.ajustesCreditos,
+                                    &d.outrosCreditos, &d.aquisicao, &d.depreciacao}) {
+            l->miAdd->trigger();
+            l->miMod->trigger();
+            l->miExc->trigger();
+            l->grid->onDblClick();
+        }
+    });
+    t.lista->B_Altera->click();
+    EXPECT_EQ(t.modais.opened, std::vector<QString>{"F_ApuracaoPISCOFINSDetalhe"});
+    EXPECT_TRUE(t.mensagens.texts().isEmpty());
+}
+
 } // namespace
