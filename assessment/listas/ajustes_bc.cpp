@@ -76,7 +76,6 @@ public:
 std::unique_ptr<Lista> criaAjustesBC(TF_ApuracaoPISCOFINSDetalhe& form) {
     ConfigLista config;
     config.sequencia = "SQ_PC_AJUSTE_CONTRIBUICAO_BC";
-    config.carimbos = false;
     config.carimboExclusao = false;
     config.reabre = Reabre::AjustesBCeResumo;
     config.colunas = {

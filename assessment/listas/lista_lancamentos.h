@@ -29,7 +29,6 @@ struct ConfigLista {
     QString sequencia;           // SQ_... of the key
     QString campoData;           // date checked against the period; empty: no check
     QString textoPeriodo;        // start of the period message, "A data do ajuste deve ..."
-    bool carimbos = true;        // creation and change stamps on save
     bool carimboExclusao = true; // EXCLUSAO_AJUSTES_OPERACOES on delete
     Reabre reabre = Reabre::ResumoContribuicao;
     /// The grid's columns in order: field and caption; the other fields are not shown.
