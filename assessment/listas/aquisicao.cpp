@@ -115,6 +115,7 @@ public:
             processo.mostra(false);
             ui::guarded([this] { conta.edContaContabilExit(); });
         } else {
+            ui::guarded([this] { DBECSTExit(); });
             processo.clique();
         }
     }

@@ -333,6 +333,11 @@ bool saidaCst(db::Dataset& ds, const QString& descricao, const QString& operacao
             ds["ALIQUOTA_COFINS"].setValue(db::Value(0.0));
         }
     };
+    if (codigo.isNull()) {
+        // No CST chosen yet: the rates stay free.
+        aliquotas(true);
+        return false;
+    }
     if (q.isEmpty()) {
         if (emEdicao(ds)) ds[descricao].clear();
         if (inexistenteZera) aliquotas(false);

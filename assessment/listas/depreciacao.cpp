@@ -96,6 +96,11 @@ public:
     void FormShow() override {
         Q_Empresa->bind("EMPRESA", form_.registroApuracao()["CODIGO_EMPRESA"].value());
         DialogoLancamento::FormShow();
+        // A row the depreciation process wrote opens read-only; the others open with every control free first, and
+        // the exits then lock what the row's CST and account lock.
+        QWidget* painel = findChild<QWidget*>("Panel1");
+        const bool manual = dados_["ORIGEM_LANCAMENTO"].asString() == QLatin1String("M");
+        if (manual) HabilitaControles(painel, true);
         ui::guarded([this] { DBCstExit(); });
         if (!inserindo()) ui::guarded([this] { conta.edContaContabilExit(); });
         if (dados_["ORIGEM_PROCESSO"].isNull() || inserindo()) {
@@ -104,11 +109,10 @@ public:
         } else {
             processo.numero->setEnabled(true);
         }
-        // A row the depreciation process wrote opens read-only.
-        HabilitaControles(findChild<QWidget*>("Panel1"), dados_["ORIGEM_LANCAMENTO"].asString() == QLatin1String("M"));
-        for (QWidget* w : std::initializer_list<QWidget*>{conta.edContaContabil, conta.edObjetoCusto,
-                                                          conta.b_ContaContabil, conta.b_ObjetoCusto, b_CST})
-            if (dados_["ORIGEM_LANCAMENTO"].asString() != QLatin1String("M")) w->setEnabled(false);
+        if (manual) return;
+        HabilitaControles(painel, false);
+        for (QWidget* w : std::initializer_list<QWidget*>{conta.b_ContaContabil, conta.b_ObjetoCusto, b_CST})
+            w->setEnabled(false);
     }
 
     void valorEDeducao(QWidget* deixado) {
@@ -134,7 +138,6 @@ public:
         DBCstExit();
     }
     void DBCstExit() {
-        if (DBCst->text().trimmed().isEmpty()) return;
         saidaCst(dados_, "DESCRICAO_CST", "S", QString::fromUtf8(kSoEntradaOuOutros), DBEdit5, DBEdit4, DBCst, false);
     }
 

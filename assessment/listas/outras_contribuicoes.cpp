@@ -92,6 +92,7 @@ public:
             processo.mostra(false);
             ui::guarded([this] { conta.edContaContabilExit(); });
         } else {
+            ui::guarded([this] { DBEdit3Exit(); });
             processo.clique();
             dados_["TIPO_CONTRIBUICAO"].setValue(form_.registroApuracao()["TIPO_CONTRIBUICAO"].value());
         }

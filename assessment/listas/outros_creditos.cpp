@@ -94,6 +94,7 @@ public:
             processo.mostra(false);
             ui::guarded([this] { conta.edContaContabilExit(); });
         } else {
+            ui::guarded([this] { DBCSTExit(); });
             processo.clique();
         }
     }
@@ -127,7 +128,6 @@ public:
         DBCSTExit();
     }
     void DBCSTExit() {
-        if (dados_["CST_PIS"].isNull()) return;
         saidaCst(dados_, "DESC_CST", "S", QString::fromUtf8(kSoEntradaOuOutros), DBEAliquotaPIS, DBEAliquotaCofins, nullptr,
                  false);
     }

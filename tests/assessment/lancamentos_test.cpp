@@ -411,7 +411,7 @@ TEST(Depreciacao, AutomaticRowOpensLockedAndIsNotDeleted) {
     bool descricaoEditavel = true, valorEditavel = true;
     naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
         ASSERT_TRUE(d.Q_Depreciacao.locate("ORIGEM_LANCAMENTO", db::Value("A")));
-        t.modais.drivers.push_back([&](QDialog& form) -> int {
+        auto olha = [&](QDialog& form) -> int {
             form.show();
             auto* descricao = form.findChild<TDBEdit*>("DBEdit1");
             auto* valor = form.findChild<TDBEdit*>("DBEdit2");
@@ -419,13 +419,20 @@ TEST(Depreciacao, AutomaticRowOpensLockedAndIsNotDeleted) {
             valorEditavel = valor->isEnabled() && !valor->isReadOnly();
             form.hide();
             return int(QDialog::Rejected);
-        });
+        };
+        t.modais.drivers.push_back(olha);
+        t.modais.drivers.push_back(olha);
         d.depreciacao.mod->click();
+        EXPECT_FALSE(descricaoEditavel);
+        EXPECT_FALSE(valorEditavel);
+        // The same dialog opens a row entered here editable again.
+        ASSERT_TRUE(d.Q_Depreciacao.locate("ORIGEM_LANCAMENTO", db::Value("M")));
+        d.depreciacao.mod->click();
+        EXPECT_TRUE(descricaoEditavel);
+        EXPECT_TRUE(valorEditavel);
         ASSERT_TRUE(d.Q_Depreciacao.locate("ORIGEM_LANCAMENTO", db::Value("A")));
         d.depreciacao.exc->click();
     });
-    EXPECT_FALSE(descricaoEditavel);
-    EXPECT_FALSE(valorEditavel);
     EXPECT_EQ(t.mensagens.texts(), QStringList{QStringLiteral("Atenção! Operação não permitida! Lançamento inserido "
                                                               "automaticamente através do Processo de Depreciação!")});
     EXPECT_EQ(t.erp.conn->scalar("SELECT COUNT(*) FROM PC_DEPRECIACAO WHERE ORIGEM_LANCAMENTO = 'A'").toInt(), 1);
