@@ -690,4 +690,101 @@ TEST(ListasDeLancamentos, ClosedPeriodIgnoresPopupItemsKeysAndDoubleClicks) {
     EXPECT_TRUE(t.mensagens.texts().isEmpty());
 }
 
+// ------------------------------------------------------------------------------------------ acquisitions
+
+struct CasoParcelas {
+    const char* nome;
+    const char* valor;
+    const char* deducao;
+    const char* opcao;       // text of the instalment option
+    const char* quantidade;  // typed for option 9, or nullptr
+    const char* mensagem;    // refusal when leaving the deduction, or nullptr
+    const char* descricao;   // DESC_PARCELAS
+    double parcela;
+};
+
+class ParcelasDaAquisicao : public ::testing::TestWithParam<CasoParcelas> {};
+
+TEST_P(ParcelasDaAquisicao, BaseAndInstalmentFollowTheTypedValues) {
+    const CasoParcelas& c = GetParam();
+    ListaApuracao t;
+    QString descricao;
+    double parcela = -1, base = -1;
+    numaLinhaNova(t, &TF_ApuracaoPISCOFINSDetalhe::aquisicao, [&](lancamentos::DialogoLancamento& d) {
+        digita(d, "DBEValorAquisicao", QString::fromLatin1(c.valor));
+        digita(d, "DBEDeducao", QString::fromLatin1(c.deducao));
+        auto* opcao = d.findChild<TDBLookupComboBox*>("DBLNumeroParcelas");
+        const int i = opcao->findText(QString::fromUtf8(c.opcao));
+        ASSERT_GE(i, 0) << c.opcao;
+        opcao->setCurrentIndex(i);
+        emit opcao->activated(i);
+        EXPECT_EQ(d.findChild<TDBEdit*>("DBQuantidade")->isVisibleTo(&d), c.quantidade != nullptr);
+        if (c.quantidade) digita(d, "DBQuantidade", QString::fromLatin1(c.quantidade));
+        descricao = d.dados()["DESC_PARCELAS"].asString();
+        parcela = d.dados()["VALOR_PARCELAS"].asFloat();
+        base = d.dados()["BASE_CALCULO_CREDITO"].asFloat();
+    });
+    EXPECT_EQ(t.mensagens.texts(), c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList{});
+    if (c.mensagem) return;
+    EXPECT_EQ(descricao, QString::fromUtf8(c.descricao));
+    EXPECT_DOUBLE_EQ(parcela, c.parcela);
+    EXPECT_DOUBLE_EQ(base, QString::fromLatin1(c.valor).toDouble() - QString::fromLatin1(c.deducao).toDouble());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ParcelasDaAquisicao,
+    ::testing::Values(
+        CasoParcelas{"DozeMeses", "1200", "0", "2 - 12 Meses", nullptr, nullptr, "12 Meses", 100},
+        CasoParcelas{"OutraPeriodicidade", "1000", "0", "9 - Outra periodicidade", "3", nullptr, "3 Meses", 333.33},
+        CasoParcelas{"Integral", "1000", "200", "1 - Integral", nullptr, nullptr, "Integral", 800},
+        CasoParcelas{"DeducaoIgualAoValor", "1000", "1000", "3 - 24 Meses", nullptr, nullptr, "24 Meses", 0},
+        CasoParcelas{"DeducaoMaior", "1000", "1000.01", "1 - Integral", nullptr,
+                     "ATENÇÃO: O valor da dedução não pode ser maior que o valor da aquisição!", nullptr, 0}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ------------------------------------------------------------------------------------------ what the lists show
+
+TEST(ListasDeLancamentos, RowsThatCountInATotalAreListed) {
+    ListaApuracao t;
+    t.erp.conn->driver().execScript(
+        "INSERT INTO PC_OUTRAS_CONTRIBUICOES (ID_PC_OUTRAS_CONTRIBUICOES, ID_APURACAO_PIS_COFINS, DATA, VALOR_OPERACAO, "
+        "ALIQUOTA_PIS, VALOR_PIS) SELECT 990, ID_APURACAO_PIS_COFINS, '2026-11-02', 100, 1.65, 1.65 FROM "
+        "APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-11-01';"
+        "INSERT INTO PC_AJUSTE_CONTRIBUICAO_BC (ID_PC_AJUSTE_CONTRIBUICAO_BC, ID_APURACAO_PIS_COFINS, "
+        "CODIGO_TIPO_IMPOSTO, TIPO_AJUSTE, VALOR, ALIQUOTA, CODIGO_CONTA_CONTABIL) SELECT 990, ID_APURACAO_PIS_COFINS, "
+        "3, 1, 50, 1.65, 77777 FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-11-01';");
+    bool outra = false, base = false;
+    QString descricaoConta = "x";
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        outra = d.Q_OutrasContribuicoes.locate("ID_PC_OUTRAS_CONTRIBUICOES", db::Value(990));
+        base = d.Q_PC_Ajuste_Contribuicao_BC.locate("ID_PC_AJUSTE_CONTRIBUICAO_BC", db::Value(990));
+        if (base) descricaoConta = d.Q_PC_Ajuste_Contribuicao_BC["DESC_CONTA_CONTABIL"].asString();
+    });
+    EXPECT_TRUE(outra) << "without operation and entity";
+    EXPECT_TRUE(base) << "whose account is gone";
+    EXPECT_EQ(descricaoConta, "");
+}
+
+TEST(OutrasContribuicoes, ContributionsAreBaseTimesRate) {
+    ListaApuracao t;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        noDialogo(t, {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3102")}, {"DATA", db::Value(QDate(2026, 11, 3))},
+                      {"VALOR_OPERACAO", db::Value(1000.0)}, {"CST_PIS", db::Value("01")},
+                      {"ALIQUOTA_PIS", db::Value(1.65)}, {"ALIQUOTA_COFINS", db::Value(7.6)},
+                      {"DESCRICAO", db::Value("TESTE")}});
+        d.outrasContribuicoes.add->click();
+    });
+    db::Query q;
+    q.setSql("SELECT BASE_CALCULO_PIS, BASE_CALCULO_COFINS, VALOR_PIS, VALOR_COFINS, CST_COFINS, CODIGO_CONTA_CONTABIL "
+             "FROM PC_OUTRAS_CONTRIBUICOES WHERE DESCRICAO = 'TESTE'");
+    q.open();
+    ASSERT_FALSE(q.isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(q["BASE_CALCULO_PIS"].asFloat(), 1000);
+    EXPECT_DOUBLE_EQ(q["BASE_CALCULO_COFINS"].asFloat(), 1000);
+    EXPECT_DOUBLE_EQ(q["VALOR_PIS"].asFloat(), 16.5);
+    EXPECT_DOUBLE_EQ(q["VALOR_COFINS"].asFloat(), 76);
+    EXPECT_EQ(q["CST_COFINS"].asString(), "01");
+    EXPECT_EQ(q["CODIGO_CONTA_CONTABIL"].asInteger(), 1002);
+}
+
 } // namespace
