@@ -92,6 +92,7 @@ std::unique_ptr<Lista> criaAjustesBC(TF_ApuracaoPISCOFINSDetalhe& form) {
         {"VALOR_REDUCAO", QStringLiteral("Reduções")},
         {"CRIACAO", QStringLiteral("Criação")},
         {"ALTERACAO", QStringLiteral("Alteração")}};
+    config.somados = QStringList{"VALOR_ACRESCIMO", "VALOR_REDUCAO"};
     auto lista = std::make_unique<Lista>(form, form.ajustesBC, form.Q_PC_Ajuste_Contribuicao_BC, sqlAjustesBC(), config);
     auto dialogo = std::make_unique<TF_ApuracaoPisCofinsDetalheBC>(&form, form.Q_PC_Ajuste_Contribuicao_BC, form);
     auto* d = dialogo.get();

@@ -2,12 +2,14 @@
 
 #include "assessment/apuracao_detalhe_form.h"
 #include "assessment/listas/lista_sql.h"
+#include "assessment/listas/rodape_lista.h"
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QToolButton>
@@ -37,6 +39,15 @@ void acrescentaColunasDosCreditos(std::vector<std::pair<QString, QString>>& colu
     }
     colunas.push_back({"CRIACAO", QStringLiteral("Criação")});
     colunas.push_back({"ALTERACAO", QStringLiteral("Alteração")});
+}
+
+QStringList somasDosCreditos() {
+    QStringList l;
+    for (const char* imposto : {"PIS", "COFINS"})
+        for (const char* coluna : {"BASE_CALCULO_%1", "BASE_%1_MI", "BASE_%1_NT", "BASE_%1_EX", "BASE_CREDITO_%1",
+                                   "VALOR_CREDITO_%1"})
+            l << QString::fromLatin1(coluna).arg(QString::fromLatin1(imposto));
+    return l;
 }
 
 Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db::Query& dados, const SqlLista& sql,
@@ -93,6 +104,13 @@ Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db:
             h->moveSection(h->visualIndex(i), posicao++);
         }
     });
+    if (!config_.somados.isEmpty()) {
+        // The footer goes right under the grid.
+        if (auto* v = qobject_cast<QBoxLayout*>(controles_.grid->parentWidget()->layout())) {
+            auto* rodape = new RodapeLista(controles_.grid, config_.somados, controles_.grid->parentWidget());
+            v->insertWidget(v->indexOf(controles_.grid) + 1, rodape);
+        }
+    }
     controles_.grid->onDblClick = [this] {
         if (controles_.mod->isEnabled()) controles_.mod->click();
     };

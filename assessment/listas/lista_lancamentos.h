@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,11 +34,15 @@ struct ConfigLista {
     Reabre reabre = Reabre::ResumoContribuicao;
     /// The grid's columns in order: field and caption; the other fields are not shown.
     std::vector<std::pair<QString, QString>> colunas;
+    /// The columns the grid's footer sums (none: no footer).
+    QStringList somados;
 };
 
 /// Adds the per-tax columns of the credit lists (CST, base, rate, MI, NT, EX, credit base and value, for PIS then
 /// COFINS) and the stamps.
 void acrescentaColunasDosCreditos(std::vector<std::pair<QString, QString>>& colunas);
+/// The per-tax sums of the credit lists' footers: calculation base, MI, NT and EX bases, credit base and value.
+QStringList somasDosCreditos();
 
 class Lista {
 public:

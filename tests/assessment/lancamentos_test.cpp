@@ -8,6 +8,7 @@
 #include "platform/ui/guard.h"
 #include "tests/assessment/apuracao_fixture.h"
 
+#include <QTableWidget>
 #include <QToolButton>
 #include <map>
 
@@ -785,6 +786,25 @@ TEST(OutrasContribuicoes, ContributionsAreBaseTimesRate) {
     EXPECT_DOUBLE_EQ(q["VALOR_COFINS"].asFloat(), 76);
     EXPECT_EQ(q["CST_COFINS"].asString(), "01");
     EXPECT_EQ(q["CODIGO_CONTA_CONTABIL"].asInteger(), 1002);
+}
+
+TEST(ListasDeLancamentos, FootersSumTheirOwnColumns) {
+    ListaApuracao t;
+    std::map<QString, QString> somas;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        auto* rodape = d.findChild<QTableWidget*>("cxGridDBBandedTableView11Rodape");
+        ASSERT_NE(rodape, nullptr);
+        for (const char* campo : {"VALOR_OPERACAO", "VALOR_ENCARGO_DEDUZIR", "VALOR_BASE", "VALOR_CREDITO_COFINS", "CST_PIS"}) {
+            QTableWidgetItem* item = rodape->item(0, d.Q_Depreciacao.fieldIndex(campo));
+            somas[campo] = item ? item->text() : QString();
+        }
+    });
+    // The demo's depreciation: 500,00 less 100,00 entered here and 1.500,00 of the depreciation process.
+    EXPECT_EQ(somas["VALOR_OPERACAO"], "2.000,00");
+    EXPECT_EQ(somas["VALOR_ENCARGO_DEDUZIR"], "100,00");
+    EXPECT_EQ(somas["VALOR_BASE"], "1.900,00");
+    EXPECT_EQ(somas["VALOR_CREDITO_COFINS"], "144,40");
+    EXPECT_EQ(somas["CST_PIS"], "");
 }
 
 } // namespace
