@@ -807,4 +807,43 @@ TEST(ListasDeLancamentos, FootersSumTheirOwnColumns) {
     EXPECT_EQ(somas["CST_PIS"], "");
 }
 
+struct CasoEntidade {
+    const char* nome;
+    ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles;
+    const char* edit;
+    const char* campoNome;
+    bool existe;
+};
+
+class SaidaDaEntidade : public ::testing::TestWithParam<CasoEntidade> {};
+
+TEST_P(SaidaDaEntidade, FillsTheNameOrLeavesItEmpty) {
+    const CasoEntidade& c = GetParam();
+    ListaApuracao t;
+    const db::Value entidade =
+        t.erp.conn->scalar("SELECT ID_ENTIDADE FROM ENTIDADE WHERE NOME = 'Locadora Paulista de Máquinas Ltda'");
+    QString nome = "x";
+    db::Value id;
+    numaLinhaNova(t, c.controles, [&](lancamentos::DialogoLancamento& d) {
+        digita(d, c.edit, c.existe ? entidade.toString() : QStringLiteral("999999"));
+        nome = d.dados()[c.campoNome].asString();
+        id = d.dados()["ID_ENTIDADE"].value();
+    });
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    EXPECT_EQ(nome, c.existe ? QStringLiteral("Locadora Paulista de Máquinas Ltda") : QString());
+    if (c.existe) EXPECT_EQ(id.toInt(), entidade.toInt());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entidades, SaidaDaEntidade,
+    ::testing::Values(
+        CasoEntidade{"OutroCredito", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "DBEEntidade", "NOME_ENTIDADE", true},
+        CasoEntidade{"OutroCreditoInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "DBEEntidade",
+                     "NOME_ENTIDADE", false},
+        CasoEntidade{"OutraContribuicao", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit1", "RAZAO_SOCIAL",
+                     true},
+        CasoEntidade{"OutraContribuicaoInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit1",
+                     "RAZAO_SOCIAL", false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 } // namespace
