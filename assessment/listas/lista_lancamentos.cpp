@@ -94,7 +94,7 @@ Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db:
         controles_.grid->addAction(item);
     }
     // The columns in the list's order.
-    dados_.addObserver([this](db::Dataset::Event e, int) {
+    observador_ = dados_.addObserver([this](db::Dataset::Event e, int) {
         if (e != db::Dataset::Event::Opened) return;
         QHeaderView* h = controles_.grid->horizontalHeader();
         int posicao = 0;
@@ -117,6 +117,8 @@ Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db:
 }
 
 Lista::~Lista() {
+    dados_.removeObserver(observador_);
+    dados_.beforeOpen = nullptr;
     dados_.afterInsert = nullptr;
     dados_.beforePost = nullptr;
     dados_.afterScroll = nullptr;

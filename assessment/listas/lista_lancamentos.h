@@ -93,6 +93,7 @@ private:
     ConfigLista config_;
     std::unique_ptr<TF_DetailGrid5> dialogo_;
     QDateTime exclusao_;
+    int observador_ = 0;
 };
 
 /// The seven lists of the detail form, with their dialogs; created with the form and freed with it.
