@@ -93,6 +93,13 @@ Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db:
         });
         controles_.grid->addAction(item);
     }
+    if (!config_.somados.isEmpty()) {
+        // The footer goes right under the grid.
+        if (auto* v = qobject_cast<QBoxLayout*>(controles_.grid->parentWidget()->layout())) {
+            rodape_ = new RodapeLista(controles_.grid, config_.somados, controles_.grid->parentWidget());
+            v->insertWidget(v->indexOf(controles_.grid) + 1, rodape_);
+        }
+    }
     // The columns in the list's order.
     observador_ = dados_.addObserver([this](db::Dataset::Event e, int) {
         if (e != db::Dataset::Event::Opened) return;
@@ -103,14 +110,12 @@ Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db:
             if (i < 0) continue;
             h->moveSection(h->visualIndex(i), posicao++);
         }
+        // Each column as wide as its title and values, within reason.
+        controles_.grid->resizeColumnsToContents();
+        for (int c = 0; c < h->count(); ++c)
+            if (h->sectionSize(c) > 260) h->resizeSection(c, 260);
+        if (rodape_) rodape_->recalcula();
     });
-    if (!config_.somados.isEmpty()) {
-        // The footer goes right under the grid.
-        if (auto* v = qobject_cast<QBoxLayout*>(controles_.grid->parentWidget()->layout())) {
-            auto* rodape = new RodapeLista(controles_.grid, config_.somados, controles_.grid->parentWidget());
-            v->insertWidget(v->indexOf(controles_.grid) + 1, rodape);
-        }
-    }
     controles_.grid->onDblClick = [this] {
         if (controles_.mod->isEnabled()) controles_.mod->click();
     };

@@ -22,6 +22,7 @@ struct ListaLancamentos;
 namespace lancamentos {
 
 struct SqlLista;
+class RodapeLista;
 
 /// What the list refreshes after each action.
 enum class Reabre { ResumoContribuicao, CreditosBaseCredito, AjustesBCeResumo };
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<TF_DetailGrid5> dialogo_;
     QDateTime exclusao_;
     int observador_ = 0;
+    RodapeLista* rodape_ = nullptr;
 };
 
 /// The seven lists of the detail form, with their dialogs; created with the form and freed with it.

@@ -16,6 +16,7 @@ RodapeLista::RodapeLista(TDBGrid* grid, const QStringList& somados, QWidget* par
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
+    setWordWrap(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedHeight(verticalHeader()->defaultSectionSize() + 2);
@@ -57,9 +58,13 @@ void RodapeLista::recalcula() {
         if (i < 0) continue;
         double soma = 0;
         for (int linha = 0; linha < ds->recordCount(); ++linha) soma += ds->valueAt(linha, i).toDouble();
-        auto* item = new QTableWidgetItem(DatasetModel::displayText(db::Value(soma), formato));
+        const QString texto = DatasetModel::displayText(db::Value(soma), formato);
+        auto* item = new QTableWidgetItem(texto);
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setItem(0, i, item);
+        // A sum wider than its column widens the column.
+        const int largura = fontMetrics().horizontalAdvance(texto) + 12;
+        if (grid_->horizontalHeader()->sectionSize(i) < largura) grid_->horizontalHeader()->resizeSection(i, largura);
     }
 }
 
