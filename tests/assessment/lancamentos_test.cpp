@@ -5,6 +5,7 @@
 #include "assessment/listas/lista_lancamentos.h"
 #include "forms/base/db_controls.h"
 #include "forms/base/db_field_controls.h"
+#include "forms/base/pesquisa_global.h"
 #include "platform/ui/guard.h"
 #include "tests/assessment/apuracao_fixture.h"
 
@@ -845,5 +846,50 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEntidade{"OutraContribuicaoInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit1",
                      "RAZAO_SOCIAL", false}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// ------------------------------------------------------------------------------------------ the search form
+
+/// Makes a search form the screens' one while alive.
+struct ComPesquisa {
+    TF_PesquisaGlobal5 form;
+    ComPesquisa() { F_PesquisaGlobal5 = &form; }
+    ~ComPesquisa() { F_PesquisaGlobal5 = nullptr; }
+};
+
+/// The next modal run of the search form: keeps the values of its first column and confirms the row whose first
+/// column is `escolha`.
+void naPesquisa(ListaApuracao& t, ComPesquisa& p, QStringList& oferecidos, const QString& escolha) {
+    t.modais.drivers.push_back([&p, &oferecidos, escolha](QDialog&) -> int {
+        db::Query& q = p.form.Query();
+        for (int linha = 0; linha < q.recordCount(); ++linha) oferecidos << q.valueAt(linha, 0).toString();
+        EXPECT_TRUE(q.locate(q.fieldDef(0).name, db::Value(escolha))) << escolha.toStdString();
+        p.form.B_OK->click();
+        return p.form.result();
+    });
+}
+
+TEST(ConsultasCompartilhadas, SearchesOfferLeafAccountsAndTheUsersActiveCostObjects) {
+    ListaApuracao t;
+    ComPesquisa pesquisa;
+    QStringList contas, objetos;
+    QString descricao;
+    db::Value objeto;
+    numaLinhaNova(t, &TF_ApuracaoPISCOFINSDetalhe::depreciacao, [&](lancamentos::DialogoLancamento& d) {
+        EXPECT_TRUE(d.findChild<TDBLookupComboBox*>("dlcEmpresa")->chooseKey(db::Value(1)));
+        naPesquisa(t, pesquisa, objetos, "Administração");
+        d.findChild<QToolButton*>("b_ObjetoCusto")->click();
+        objeto = d.dados()["CODIGO_OBJETO_CUSTO"].value();
+        naPesquisa(t, pesquisa, contas, "3103");
+        d.findChild<QToolButton*>("b_ContaContabil")->click();
+        descricao = d.dados()["DESC_CONTA_CONTABIL"].asString();
+    });
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    contas.sort();
+    EXPECT_EQ(contas, (QStringList{"1320", "3101", "3102", "3103", "3104", "3105"})) << "no group account";
+    objetos.sort();
+    EXPECT_EQ(objetos, (QStringList{"Administração", "Frota", "Logística"})) << "no inactive cost object";
+    EXPECT_EQ(objeto, db::Value(10));
+    EXPECT_EQ(descricao, QStringLiteral("Fretes e carretos"));
+}
 
 } // namespace
