@@ -131,6 +131,7 @@ TEST_P(ListasDeLancamentos, SavesStampCreationAndChange) {
                                   {{"K", novaChave}});
     };
     db::Value criadoPor, alteradoAntes, alteradoPor, dataAlteracao;
+    QString textoCriacao, esperadoCriacao;
     naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
         ListaLancamentos& l = d.*c.controles;
         Valores valores = c.valores;
@@ -138,7 +139,13 @@ TEST_P(ListasDeLancamentos, SavesStampCreationAndChange) {
         noDialogo(t, valores);
         l.add->click();
         novaChave = t.erp.conn->scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(chave, tabela));
-        if (c.carimbos) criadoPor = coluna("USUARIO_CRIACAO");
+        if (c.carimbos) {
+            criadoPor = coluna("USUARIO_CRIACAO");
+            // The new row, as the grid shows it: its creation text is user and server time.
+            ASSERT_TRUE(l.grid->dataset()->locate(chave, novaChave));
+            textoCriacao = l.grid->dataset()->fieldByName("CRIACAO").asString();
+            esperadoCriacao = "DEMO - " + coluna("DATA_CRIACAO").toDateTime().toString("dd/MM/yyyy hh:mm");
+        }
         alteradoAntes = coluna("USUARIO_ALTERACAO");
         ASSERT_TRUE(l.grid->dataset()->locate(chave, novaChave));
         noDialogo(t, {{c.campoAlterado, c.valorAlterado}});
@@ -147,7 +154,10 @@ TEST_P(ListasDeLancamentos, SavesStampCreationAndChange) {
         dataAlteracao = coluna("DATA_ALTERACAO");
     });
     EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
-    if (c.carimbos) EXPECT_EQ(criadoPor, db::Value("DEMO"));
+    if (c.carimbos) {
+        EXPECT_EQ(criadoPor, db::Value("DEMO"));
+        EXPECT_EQ(textoCriacao, esperadoCriacao);
+    }
     EXPECT_TRUE(alteradoAntes.isNull()) << "a new row has no change stamp";
     EXPECT_EQ(alteradoPor, db::Value("DEMO"));
     EXPECT_FALSE(dataAlteracao.isNull());
