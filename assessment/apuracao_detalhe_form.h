@@ -15,6 +15,7 @@
 #include <vector>
 
 class TF_ApuracaoPisCofins;
+class PaginaFechamento;
 class TDBEdit;
 class TDBGrid;
 class TDBText;
@@ -116,6 +117,11 @@ public:
     void carregarContribuicao();
     void carregarCreditos();
     void carregarFechamento();
+    /// Reopens the contribution summary, the other revenues and the gross revenue with their current parameters
+    /// (the entry lists call it after a change).
+    void reabrirResumoContribuicao();
+    /// Reopens the credit summary with its current parameters (the run and the credit entry lists call it).
+    void reabrirCreditosBaseCredito();
     /// Copies the presumed-credit method rates from the company, or clears them, by the check box.
     void configurarMetodoCalcPresumido();
     /// Shows or hides the presumed-credit method tab.
@@ -124,14 +130,12 @@ public:
     void fecharDadosApuracao();
 
     QDate dataInicial() const { return dataInicial_; }
+    /// The closing page's actions (result, closing, credits, EFD file, printing).
+    PaginaFechamento& fechamento() const { return *fechamento_; }
 
     // --- entry lists (assessment/listas) ---
     lancamentos::Listas& listasLancamentos() const { return *listasLancamentos_; }
     db::Dataset& registroApuracao() const { return registro(); }
-    /// Reopens the contribution summary (the other revenues and the gross revenue with it).
-    void reabrirResumoContribuicao();
-    /// Reopens the credits by credit base.
-    void reabrirCreditosBaseCredito();
     /// Reopens the contribution-base adjustments of the assessment.
     void reabrirAjustesBC();
 
@@ -156,6 +160,7 @@ private:
     QDate dataInicial_;
     std::vector<ListaLancamentos*> listas_;
     std::unique_ptr<lancamentos::Listas> listasLancamentos_;
+    PaginaFechamento* fechamento_ = nullptr;
 };
 
 extern TF_ApuracaoPISCOFINSDetalhe* F_ApuracaoPISCOFINSDetalhe;

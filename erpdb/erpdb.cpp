@@ -53,7 +53,8 @@ void install(db::Connection& conn, const QString& user) {
     registerApuracaoCode(conn);
     registerEfdCode(conn);
     registerContaContabilCode(conn);
-    registerCalculoMiNtExCode(conn);
+    registerApuracaoListasCode(conn);
+    registerApuracaoProcessaCode(conn);
 }
 
 std::unique_ptr<db::Connection> open(const QString& path, const QString& user) {

@@ -34,6 +34,7 @@ void registerInconsistenciaContabilCode(db::Connection& conn);
 void registerApuracaoCode(db::Connection& conn);
 void registerEfdCode(db::Connection& conn);
 void registerContaContabilCode(db::Connection& conn);
-void registerCalculoMiNtExCode(db::Connection& conn);
+void registerApuracaoListasCode(db::Connection& conn);
+void registerApuracaoProcessaCode(db::Connection& conn);
 
 } // namespace erpdb

@@ -213,18 +213,15 @@ std::unique_ptr<Lista> criaAjustesCreditos(TF_ApuracaoPISCOFINSDetalhe& form) {
         }
         // The rate and the credit type must occur among the period's incoming documents (rates compared as numbers).
         db::Query grupos;
-        // The credit rows of the period's incoming documents (credit-bearing CSTs), grouped by rates and type.
+        // The incoming-document rows of the period, grouped by rates and credit type.
         grupos.setSql(QStringLiteral(
-            "SELECT V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS, 1 AS CODIGO_TIPO_CREDITO\n"
-            "  FROM V_NOTA_ENTRADA_PIS_COFINS V\n"
-            " WHERE (V.CODIGO_EMPRESA = :EMPRESA OR V.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA_FILIAL FROM FILIAL F\n"
-            "        WHERE F.CODIGO_EMPRESA = :EMPRESA AND F.COLIGADA = 0))\n"
-            "   AND DATE(V.DATA_SAIDA_ENTRADA) BETWEEN DATE(:INICIO) AND DATE(:FIM)\n"
-            "   AND V.CST_PIS BETWEEN '50' AND '66'\n"
-            " GROUP BY V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS"));
+            "SELECT ALIQUOTA_PIS, ALIQUOTA_COFINS, CODIGO_TIPO_CREDITO\n"
+            "  FROM PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(:EMPRESA, :INICIO, :FIM, :ID, 0, 0, 0, 0, 0, 0, NULL)\n"
+            " GROUP BY ALIQUOTA_PIS, ALIQUOTA_COFINS, CODIGO_TIPO_CREDITO"));
         grupos.bind("EMPRESA", t["CODIGO_EMPRESA"].value())
             .bind("INICIO", db::Value(t["DATA_INICIAL"].asDate()))
             .bind("FIM", db::Value(t["DATA_FINAL"].asDate()))
+            .bind("ID", t["ID_APURACAO_PIS_COFINS"].value())
             .open();
         if (grupos.isEmpty()) return;
         const int imposto = int(ds["CODIGO_TIPO_IMPOSTO"].asInteger());

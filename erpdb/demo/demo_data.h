@@ -18,5 +18,7 @@ void demoApuracao(db::Connection& conn);
 void demoEfd(db::Connection& conn);
 /// Accounts, cost objects and rows of every entry list of the head office's open assessment.
 void demoLancamentos(db::Connection& conn);
+/// The credit uses' sequence after the demo's uses (runs last).
+void demoFechamento(db::Connection& conn);
 
 } // namespace erpdb::demo

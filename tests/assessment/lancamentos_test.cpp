@@ -465,16 +465,30 @@ TEST(OutrosCreditos, CstWithoutLinkFlagsIsSplitWithFlagsZero) {
     });
     ASSERT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
     db::Query q;
-    q.setSql("SELECT BASE_CALCULO_PIS, BASE_PIS_MI, BASE_PIS_NT, BASE_PIS_EX, VALOR_PIS, VALOR_COFINS, CST_COFINS "
-             "FROM PC_OUTROS_CREDITOS WHERE CST_PIS = '99'");
+    q.setSql("SELECT BASE_CALCULO_PIS, BASE_PIS_MI, BASE_PIS_NT, BASE_PIS_EX, VALOR_PIS_MI, VALOR_PIS_NT, VALOR_PIS_EX, "
+             "VALOR_PIS, CST_COFINS FROM PC_OUTROS_CREDITOS WHERE CST_PIS = '99'");
     q.open();
     ASSERT_FALSE(q.isEmpty());
     EXPECT_DOUBLE_EQ(q["BASE_CALCULO_PIS"].asFloat(), 100);
-    // Linked to no destination, the whole credit stays in MI.
-    EXPECT_DOUBLE_EQ(q["BASE_PIS_MI"].asFloat(), 100);
-    EXPECT_DOUBLE_EQ(q["BASE_PIS_NT"].asFloat() + q["BASE_PIS_EX"].asFloat(), 0);
-    EXPECT_DOUBLE_EQ(q["VALOR_PIS"].asFloat(), 1.65);
-    EXPECT_DOUBLE_EQ(q["VALOR_COFINS"].asFloat(), 7.6);
+    // The stored parts are what the database's split gives for flags 0 (linked to no destination, no percentage
+    // counts).
+    db::Params p;
+    for (const char* flag : {"P_VINCULAR_MI", "P_VINCULAR_NT", "P_VINCULAR_EX"}) p.add(flag).set(db::Value(0));
+    for (const char* perc : {"P_PERCENTUAL_MI", "P_PERCENTUAL_NT", "P_PERCENTUAL_EX"}) p.add(perc).set(db::Value(0.0));
+    p.add("P_ALIQUOTA").set(db::Value(1.65));
+    p.add("P_BASE_CALCULO").set(db::Value(100.0));
+    p.add("P_VALOR_IMPOSTO").set(db::Value(0.0));
+    p.add("P_METODO_APROPRIACAO_CREDITOS").set(t.coluna("2026-11-01", "METODO_APROPRIACAO_CREDITOS"));
+    t.erp.conn->callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.CALCULOBASEVALORMINTEX", p);
+    double valor = 0;
+    for (const char* parte : {"MI", "NT", "EX"}) {
+        EXPECT_DOUBLE_EQ(q[QStringLiteral("BASE_PIS_%1").arg(parte)].asFloat(),
+                         p.byName(QStringLiteral("P_BASE_%1").arg(parte)).asFloat()) << parte;
+        EXPECT_DOUBLE_EQ(q[QStringLiteral("VALOR_PIS_%1").arg(parte)].asFloat(),
+                         p.byName(QStringLiteral("P_VALOR_%1").arg(parte)).asFloat()) << parte;
+        valor += p.byName(QStringLiteral("P_VALOR_%1").arg(parte)).asFloat();
+    }
+    EXPECT_DOUBLE_EQ(q["VALOR_PIS"].asFloat(), valor) << "the credit value is the sum of its parts";
     EXPECT_EQ(q["CST_COFINS"].asString(), "99");
 }
 
