@@ -20,21 +20,9 @@ QString carimbosExibidos(const QString& alias, bool segundos = false) {
            textoCarimbo(alias, "ALTERACAO", segundos) + " AS ALTERACAO";
 }
 
-QString grupoBem(const QString& coluna) {
-    return QStringLiteral(
-               "CASE %1 WHEN 1 THEN '1 - Edificações e benfeitorias  em imóveis próprios' "
-               "WHEN 2 THEN '2 - Edificações e benfeitorias em imóveis de terceiros' WHEN 3 THEN '3 - Instalações' "
-               "WHEN 4 THEN '4 - Máquinas' WHEN 5 THEN '5 - Equipamentos' WHEN 6 THEN '6 - Veículos' "
-               "WHEN 99 THEN '99 - Outros Bens' END")
-        .arg(coluna);
-}
-
-/// The columns a credit list shows besides its table's: the split of the credit and its sums.
-QString colunasDaDivisao(const QString& a) {
+/// The sums of the MI, NT and EX parts of a credit row, per tax.
+QString somasDaDivisao(const QString& a) {
     QStringList l;
-    for (const char* imposto : {"PIS", "COFINS"})
-        for (const char* parte : {"MI", "NT", "EX"})
-            l << QStringLiteral("%1.BASE_%2_%3").arg(a, imposto, parte) << QStringLiteral("%1.VALOR_%2_%3").arg(a, imposto, parte);
     for (const char* imposto : {"PIS", "COFINS"}) {
         l << QStringLiteral("CAST(COALESCE(%1.BASE_%2_MI, 0) + COALESCE(%1.BASE_%2_NT, 0) + COALESCE(%1.BASE_%2_EX, 0) "
                             "AS REAL) AS BASE_CREDITO_%2")
@@ -58,6 +46,18 @@ QString prefixadas(const QString& alias, const QStringList& colunas) {
     QStringList l;
     for (const QString& c : colunas) l << alias + "." + c;
     return l.join(", ");
+}
+
+/// A credit list read from its table function: the table's own columns, the descriptions the function gives, the
+/// split it computes with the period's apportionment, and the sums of the split.
+QString daFuncao(const QString& funcao, const QStringList& proprias, const QString& descricoes, const QString& ordem) {
+    QStringList colunas;
+    for (const QString& c : proprias) colunas << "F." + c;
+    for (const QString& c : divisao()) colunas << "F." + c;
+    return QStringLiteral("/*PRG# 8794*/ SELECT %1,\n       %2, F.TIPO_CREDITO,\n       %3,\n       F.CRIACAO, F.ALTERACAO\n"
+                          "  FROM %4(:ID_APURACAO_PIS_COFINS, :PERCENTUAL_NT, :PERCENTUAL_MI, :PERCENTUAL_EX,\n"
+                          "       :PERCENTUAL_NT_CP, :PERCENTUAL_MI_CP, :PERCENTUAL_EX_CP) F%5")
+        .arg(colunas.join(", "), descricoes, somasDaDivisao("F"), funcao, ordem.isEmpty() ? QString() : "\n ORDER BY " + ordem);
 }
 
 // Accounts, cost objects and CST that the credit and other-operation lists show beside their codes.
@@ -184,8 +184,8 @@ SqlLista sqlAjustesCreditos() {
     return s;
 }
 
-// The three credit lists keep the split of each credit with the row, as the save computed it with the
-// apportionment of the period.
+// The three credit lists read the table functions of the database, which split each credit again with the
+// apportionment they are given; the save stores the split it computed.
 SqlLista sqlOutrosCreditos() {
     SqlLista s;
     s.tabela = "PC_OUTROS_CREDITOS";
@@ -198,20 +198,10 @@ SqlLista sqlOutrosCreditos() {
                     .append(kCarimbos)
                     .split(", ") +
                 divisao();
-    QStringList proprias = s.colunas.mid(0, s.colunas.size() - divisao().size());
-    s.consulta = QStringLiteral("/*PRG# 8794*/ SELECT ") + prefixadas("X", proprias) +
-                 QStringLiteral(",\n       X.ID_ENTIDADE AS CODIGO_ENTIDADE, E.NOME AS NOME_ENTIDADE,\n"
-                                "       CASE WHEN X.ORIGEM_CREDITO = 0 THEN 'Mercado Interno' ELSE 'Importação' END "
-                                "AS DESC_ORIGEM,\n"
-                                "       ST.DESCRICAO AS DESC_CST, O.DESCRICAO AS DESC_OPERACAO, CC.CONTA,\n"
-                                "       CC.DESCRICAO AS DESC_CONTA_CONTABIL, OC.DESCRICAO AS DESC_OBJETO_CUSTO,\n"
-                                "       CAST(NULL AS VARCHAR(1)) AS TIPO_CREDITO,\n       ") +
-                 colunasDaDivisao("X") + ",\n       " + carimbosExibidos("X") +
-                 QStringLiteral("\n  FROM PC_OUTROS_CREDITOS X\n"
-                                "  LEFT JOIN ENTIDADE E ON E.ID_ENTIDADE = X.ID_ENTIDADE\n"
-                                "  LEFT JOIN OPERACAO_PIS_COFINS O ON O.ID_OPERACAO_PIS_COFINS = X.ID_OPERACAO_PIS_COFINS\n") +
-                 kContaObjetoCst +
-                 QStringLiteral(" WHERE X.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS\n ORDER BY X.CODIGO_EMPRESA");
+    s.consulta = daFuncao("PKG_APURACAO_PIS_COFINS_PPL_OUTROS_CREDITOS", s.colunas.mid(0, s.colunas.size() - divisao().size()),
+                          "F.CODIGO_ENTIDADE, F.NOME_ENTIDADE, F.DESC_ORIGEM, F.DESC_CST, F.DESC_OPERACAO, F.CONTA, "
+                          "F.DESC_CONTA_CONTABIL, F.DESC_OBJETO_CUSTO",
+                          "F.CODIGO_EMPRESA");
     return s;
 }
 
@@ -258,22 +248,10 @@ SqlLista sqlAquisicao() {
                     .append(kCarimbos)
                     .split(", ") +
                 divisao();
-    QStringList proprias = s.colunas.mid(0, s.colunas.size() - divisao().size());
-    s.consulta =
-        QStringLiteral("/*PRG# 8794*/ SELECT ") + prefixadas("X", proprias) + ",\n       " + grupoBem("X.IDENTIFICACAO_BEM") +
-        QStringLiteral(" AS GRUPO_BEM,\n"
-                       "       CASE WHEN X.ORIGEM = 1 THEN 'Mercado Externo' ELSE 'Mercado Interno' END AS DESC_ORIGEM,\n"
-                       "       CASE WHEN X.NUMERO_PARCELAS = 1 THEN 'Integral' WHEN X.QUANTIDADE_PARCELAS = 1 THEN '1 Mês'\n"
-                       "            WHEN COALESCE(X.QUANTIDADE_PARCELAS, 0) = 0 THEN NULL\n"
-                       "            ELSE X.QUANTIDADE_PARCELAS || ' Meses' END AS DESC_PARCELAS,\n"
-                       "       CAST(CASE WHEN X.NUMERO_PARCELAS <> 1 AND COALESCE(X.QUANTIDADE_PARCELAS, 0) <> 0\n"
-                       "            THEN ROUND(X.BASE_CALCULO_CREDITO / X.QUANTIDADE_PARCELAS, 2)\n"
-                       "            ELSE X.BASE_CALCULO_CREDITO END AS REAL) AS VALOR_PARCELAS,\n"
-                       "       ST.DESCRICAO AS DESCRICAO_CST, CC.CONTA, CC.DESCRICAO AS DESC_CONTA_CONTABIL,\n"
-                       "       OC.DESCRICAO AS DESC_OBJETO_CUSTO, CAST(NULL AS VARCHAR(1)) AS TIPO_CREDITO,\n       ") +
-        colunasDaDivisao("X") + ",\n       " + carimbosExibidos("X") +
-        QStringLiteral("\n  FROM PC_AQUISICAO_BEM X\n") + kContaObjetoCst +
-        QStringLiteral(" WHERE X.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS");
+    s.consulta = daFuncao("PKG_APURACAO_PIS_COFINS_PPL_AQUISICAO_BEM", s.colunas.mid(0, s.colunas.size() - divisao().size()),
+                          "F.GRUPO_BEM, F.DESC_ORIGEM, F.DESC_PARCELAS, F.VALOR_PARCELAS, F.DESCRICAO_CST, F.CONTA, "
+                          "F.DESC_CONTA_CONTABIL, F.DESC_OBJETO_CUSTO",
+                          QString());
     return s;
 }
 
@@ -290,18 +268,10 @@ SqlLista sqlDepreciacao() {
                     .append(kCarimbos)
                     .split(", ") +
                 divisao();
-    QStringList proprias = s.colunas.mid(0, s.colunas.size() - divisao().size());
-    s.consulta =
-        QStringLiteral("/*PRG# 8794*/ SELECT ") + prefixadas("X", proprias) +
-        QStringLiteral(",\n       CAST(COALESCE(X.VALOR_OPERACAO, 0) - COALESCE(X.VALOR_ENCARGO_DEDUZIR, 0) AS REAL) AS VALOR_BASE,\n       ") +
-        grupoBem("X.IDENTIFICACAO_BEM") +
-        QStringLiteral(" AS GRUPO_BEM,\n"
-                       "       CASE WHEN X.ORIGEM = 1 THEN 'Mercado Externo' ELSE 'Mercado Interno' END AS DESC_ORIGEM,\n"
-                       "       ST.DESCRICAO AS DESCRICAO_CST, CC.CONTA, CC.DESCRICAO AS DESC_CONTA_CONTABIL,\n"
-                       "       OC.DESCRICAO AS DESC_OBJETO_CUSTO, CAST(NULL AS VARCHAR(1)) AS TIPO_CREDITO,\n       ") +
-        colunasDaDivisao("X") + ",\n       " + carimbosExibidos("X") +
-        QStringLiteral("\n  FROM PC_DEPRECIACAO X\n") + kContaObjetoCst +
-        QStringLiteral(" WHERE X.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS");
+    s.consulta = daFuncao("PKG_APURACAO_PIS_COFINS_PPL_DEPRECIACAO", s.colunas.mid(0, s.colunas.size() - divisao().size()),
+                          "F.VALOR_BASE, F.GRUPO_BEM, F.DESC_ORIGEM, F.DESCRICAO_CST, F.CONTA, F.DESC_CONTA_CONTABIL, "
+                          "F.DESC_OBJETO_CUSTO",
+                          QString());
     return s;
 }
 
