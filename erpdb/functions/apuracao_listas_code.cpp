@@ -55,7 +55,7 @@ QString sqlAquisicao() {
                           "S.DESCRICAO AS DESCRICAO_CST, C.CONTA, C.DESCRICAO AS DESC_CONTA_CONTABIL, "
                           "OC.DESCRICAO AS DESC_OBJETO_CUSTO, %3 FROM PC_AQUISICAO_BEM T %4"
                           "WHERE T.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS ORDER BY T.ID_PC_AQUISICAO_BEM")
-        .arg(QLatin1String(kGrupoBem), QLatin1String(kOrigemBem), QLatin1String(kCarimbos), QLatin1String(kContaCusto));
+        .arg(QString::fromUtf8(kGrupoBem), QString::fromUtf8(kOrigemBem), QLatin1String(kCarimbos), QLatin1String(kContaCusto));
 }
 
 QString sqlDepreciacao() {
@@ -65,7 +65,7 @@ QString sqlDepreciacao() {
                           "C.DESCRICAO AS DESC_CONTA_CONTABIL, OC.DESCRICAO AS DESC_OBJETO_CUSTO, %3 "
                           "FROM PC_DEPRECIACAO T %4"
                           "WHERE T.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS ORDER BY T.ID_PC_DEPRECIACAO")
-        .arg(QLatin1String(kGrupoBem), QLatin1String(kOrigemBem), QLatin1String(kCarimbos), QLatin1String(kContaCusto));
+        .arg(QString::fromUtf8(kGrupoBem), QString::fromUtf8(kOrigemBem), QLatin1String(kCarimbos), QLatin1String(kContaCusto));
 }
 
 // The EFD block of a document by its model, as the views give it.

@@ -916,4 +916,19 @@ TEST(ConsultasCompartilhadas, SearchesOfferLeafAccountsAndTheUsersActiveCostObje
     EXPECT_EQ(descricao, QStringLiteral("Fretes e carretos"));
 }
 
+TEST(ListasDeLancamentos, CreditListsShowTheTextsTheirDialogsWrite) {
+    ListaApuracao t;
+    QStringList vistos;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        vistos << d.Q_Aquisicao["GRUPO_BEM"].asString() << d.Q_Aquisicao["DESC_ORIGEM"].asString()
+               << d.Q_Aquisicao["DESC_PARCELAS"].asString() << d.Q_Aquisicao["VALOR_PARCELAS"].asString();
+        EXPECT_TRUE(d.Q_Depreciacao.locate("ORIGEM_LANCAMENTO", db::Value("A")));
+        vistos << d.Q_Depreciacao["GRUPO_BEM"].asString();
+        vistos << d.Q_OutrosCreditos["DESC_ORIGEM"].asString() << d.Q_OutrosCreditos["NOME_ENTIDADE"].asString();
+    });
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("4 - Máquinas"), "Mercado Interno", "12 Meses", "4000",
+                                   QStringLiteral("6 - Veículos"), "Mercado Interno",
+                                   QStringLiteral("Locadora Paulista de Máquinas Ltda")}));
+}
+
 } // namespace
