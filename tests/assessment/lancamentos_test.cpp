@@ -354,6 +354,19 @@ INSTANTIATE_TEST_SUITE_P(
                    com(kOutraContribuicao, {{"CONTA", db::Value("3104")}}),
                    "Só é permitido informar uma Situação Tributária de Operação igual a Entrada ou Outros! Por Favor "
                    "Verifique!"},
+        // Every list with a date refuses a row without one.
+        CasoRecusa{"AjusteContribuicaoSemData", &TF_ApuracaoPISCOFINSDetalhe::ajustesContribuicao,
+                   "PC_AJUSTE_CONTRIBUICAO", nullptr,
+                   {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(0)}, {"CODIGO_AJUSTE", db::Value(6)},
+                    {"VALOR", db::Value(1.0)}},
+                   "A data do ajuste deve estar compreendida no período de apuração (01/11/2026 à 30/11/2026)."},
+        CasoRecusa{"OutraContribuicaoSemData", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes,
+                   "PC_OUTRAS_CONTRIBUICOES", nullptr,
+                   com(kOutraContribuicao, {{"DATA", db::Value()}, {"CONTA", db::Value("3102")}}),
+                   "A data da operação deve estar compreendida no período de apuração (01/11/2026 à 30/11/2026)."},
+        CasoRecusa{"OutroCreditoSemData", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "PC_OUTROS_CREDITOS", nullptr,
+                   {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}, {"CST_PIS", db::Value("50")}},
+                   "A data da operação deve estar compreendida no período de apuração (01/11/2026 à 30/11/2026)."},
         // Acquisitions: a row without date is outside the period.
         CasoRecusa{"AquisicaoSemData", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "PC_AQUISICAO_BEM", nullptr,
                    {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}, {"VALOR_OPERACAO", db::Value(10.0)}},
