@@ -2,6 +2,7 @@
 
 #include "assessment/apuracao_list_form.h"
 #include "assessment/apuracao_registro.h"
+#include "assessment/listas/lista_lancamentos.h"
 #include "assessment/fechamento/pagina_fechamento.h"
 #include "forms/base/db_field_controls.h"
 #include "data/rotinas.h"
@@ -126,6 +127,7 @@ TF_ApuracaoPISCOFINSDetalhe::TF_ApuracaoPISCOFINSDetalhe(TF_ApuracaoPisCofins& l
     FirstTabField = DBEdit1;
     Lbl_CNPJConsolidada->clear();
     Memo_CNPJConsolidada->clear();
+    listasLancamentos_ = std::make_unique<lancamentos::Listas>(*this);
 }
 
 TF_ApuracaoPISCOFINSDetalhe::~TF_ApuracaoPISCOFINSDetalhe() {
@@ -461,6 +463,7 @@ void TF_ApuracaoPISCOFINSDetalhe::atualizarControlesFechamento() {
                                                       edtAliquotaCofinsA, edtAliquotaPisB, edtAliquotaCofinsB,
                                                       edtAliquotaPisC, edtAliquotaCofinsC})
         corDeFundo(w, aberto);
+    if (listasLancamentos_) listasLancamentos_->atualizaBotoes();
 }
 
 void TF_ApuracaoPISCOFINSDetalhe::carregarApuracaoConsolidada() {

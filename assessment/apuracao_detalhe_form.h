@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <memory>
 #include <vector>
 
 class TF_ApuracaoPisCofins;
@@ -22,6 +23,9 @@ class TDBDateEdit;
 class TDBRadioGroup;
 class TDBCheckBox;
 class TDBLookupComboBox;
+namespace lancamentos {
+class Listas;
+}
 
 /// One entry list of the detail form: its grid, its add, modify and delete buttons and popup items.
 struct ListaLancamentos {
@@ -129,6 +133,12 @@ public:
     /// The closing page's actions (result, closing, credits, EFD file, printing).
     PaginaFechamento& fechamento() const { return *fechamento_; }
 
+    // --- entry lists (assessment/listas) ---
+    lancamentos::Listas& listasLancamentos() const { return *listasLancamentos_; }
+    db::Dataset& registroApuracao() const { return registro(); }
+    /// Reopens the contribution-base adjustments of the assessment.
+    void reabrirAjustesBC();
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
@@ -149,6 +159,7 @@ private:
     TF_ApuracaoPisCofins& lista_;
     QDate dataInicial_;
     std::vector<ListaLancamentos*> listas_;
+    std::unique_ptr<lancamentos::Listas> listasLancamentos_;
     PaginaFechamento* fechamento_ = nullptr;
 };
 

@@ -6,12 +6,15 @@ namespace erpdb {
 
 void registerContaContabilCode(db::Connection& conn) {
     db::Connection* c = &conn;
-    // POSSUI_FILHOS(account key): 1 when another account of the company lies under it, 0 for a leaf account.
+    // POSSUI_FILHOS(account key): 1 when another account hangs below it (it names the account as its parent, or
+    // its classification continues the account's in the same company), 0 for a leaf account, which takes entries.
     conn.registerFunction("PKG_CONTA_CONTABIL_POSSUI_FILHOS", 1, [c](const std::vector<db::Value>& a) -> db::Value {
-        if (a[0].isNull()) return db::Value();
+        if (a[0].isNull()) return db::Value(std::int64_t(0));
         return db::Value(std::int64_t(
-            c->scalar("SELECT COUNT(*) FROM CONTA_CONTABIL P JOIN CONTA_CONTABIL F ON F.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
-                      "AND F.CLASSIFICACAO LIKE P.CLASSIFICACAO || '.%' WHERE P.CODIGO_CONTA_CONTABIL = :C",
+            c->scalar("SELECT EXISTS (SELECT 1 FROM CONTA_CONTABIL F WHERE F.CODIGO_CONTA_PAI = :C) "
+                      "OR EXISTS (SELECT 1 FROM CONTA_CONTABIL P JOIN CONTA_CONTABIL F "
+                      "ON F.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND F.CLASSIFICACAO LIKE P.CLASSIFICACAO || '.%' "
+                      "WHERE P.CODIGO_CONTA_CONTABIL = :C)",
                       {{"C", a[0]}})
                     .toInt() > 0));
     });
