@@ -11,6 +11,7 @@ using EmbeddedFiles = std::vector<std::pair<std::string_view, std::string_view>>
 const EmbeddedFiles& efdSqlBase();
 const EmbeddedFiles& efdSql002();
 const EmbeddedFiles& efdSql003();
+const EmbeddedFiles& efdSql004();
 
 namespace efd {
 
@@ -178,6 +179,15 @@ const CatalogoRegistros& catalogo003() {
     static const CatalogoRegistros c = [] {
         CatalogoRegistros l(QStringLiteral("003"), &catalogo002());
         carregaArquivos(l, efdSql003());
+        return l;
+    }();
+    return c;
+}
+
+const CatalogoRegistros& catalogo004() {
+    static const CatalogoRegistros c = [] {
+        CatalogoRegistros l(QStringLiteral("004"), &catalogo003());
+        carregaArquivos(l, efdSql004());
         return l;
     }();
     return c;

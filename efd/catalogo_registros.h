@@ -51,5 +51,7 @@ const CatalogoRegistros& catalogo002();
 /// Layout 003: accounts and cost centres, consumer invoices, SAT coupons, contribution per revenue code, and
 /// the active-establishment rule of the company scope; the rest as 002.
 const CatalogoRegistros& catalogo003();
+/// Layout 004: credit adjustments summed with their detail lines, transport documents of models 63 and 67.
+const CatalogoRegistros& catalogo004();
 
 } // namespace efd

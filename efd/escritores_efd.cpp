@@ -2,6 +2,7 @@
 
 #include "efd/exportacao_efd_002.h"
 #include "efd/exportacao_efd_003.h"
+#include "efd/exportacao_efd_004.h"
 
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@ const std::map<QString, Fabrica>& fabricas() {
     static const std::map<QString, Fabrica> f{
         {QStringLiteral("002"), [] { return std::make_unique<TF_ExportacaoEFDContribuicoes002>(); }},
         {QStringLiteral("003"), [] { return std::make_unique<TF_ExportacaoEFDContribuicoes003>(); }},
+        {QStringLiteral("004"), [] { return std::make_unique<TF_ExportacaoEFDContribuicoes004>(); }},
     };
     return f;
 }
@@ -22,8 +24,9 @@ const std::map<QString, Fabrica>& fabricas() {
 } // namespace
 
 std::unique_ptr<TF_ExportacaoEFDContribuicoes> criaEscritor(const QString& versaoEfd) {
+    // A version without a writer of its own (a later one, an empty one) is written by the latest layout's.
     const auto it = fabricas().find(versaoEfd.trimmed());
-    return it == fabricas().end() ? nullptr : it->second();
+    return it == fabricas().end() ? fabricas().rbegin()->second() : it->second();
 }
 
 QStringList versoesComEscritor() {

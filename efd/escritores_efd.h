@@ -6,7 +6,7 @@
 
 namespace efd {
 
-/// A new writer of the layout version; empty when this build has no writer for it.
+/// A new writer of the layout version; any version without a writer of its own gets the latest layout's.
 std::unique_ptr<TF_ExportacaoEFDContribuicoes> criaEscritor(const QString& versaoEfd);
 /// The layout versions this build writes.
 QStringList versoesComEscritor();

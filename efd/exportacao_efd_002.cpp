@@ -198,10 +198,10 @@ void TF_ExportacaoEFDContribuicoes002::blocoM() {
     for (const char* reg : {"M200", "M600", "M100", "M400", "M500", "M800"})
         if (!temDados && temLinhas(QString::fromLatin1(reg))) temDados = true;
     gravaRegistro(QStringLiteral("M001"), {}, Linhas::Todas, {{QStringLiteral("IND_MOV"), temDados ? 0 : 1}});
-    gravaRegistro(QStringLiteral("M100"), [this] { filhosM100(); });
+    grupoM100();
     gravaRegistro(QStringLiteral("M200"), [this] { filhosM200(); });
     grupoM400();
-    gravaRegistro(QStringLiteral("M500"), [this] { filhosM500(); });
+    grupoM500();
     gravaRegistro(QStringLiteral("M600"), [this] { filhosM600(); });
     grupoM800();
     fechaBloco(QStringLiteral("M990"));
@@ -216,6 +216,8 @@ void TF_ExportacaoEFDContribuicoes002::filhosM100() {
 void TF_ExportacaoEFDContribuicoes002::filhosM200() { gravaRegistro(QStringLiteral("M210"), [this] { filhosM210(); }); }
 
 void TF_ExportacaoEFDContribuicoes002::filhosM210() { gravaRegistro(QStringLiteral("M220")); }
+void TF_ExportacaoEFDContribuicoes002::grupoM100() { gravaRegistro(QStringLiteral("M100"), [this] { filhosM100(); }); }
+void TF_ExportacaoEFDContribuicoes002::grupoM500() { gravaRegistro(QStringLiteral("M500"), [this] { filhosM500(); }); }
 void TF_ExportacaoEFDContribuicoes002::grupoM400() { gravaRegistro(QStringLiteral("M400"), [this] { filhosM400(); }); }
 void TF_ExportacaoEFDContribuicoes002::grupoM800() { gravaRegistro(QStringLiteral("M800"), [this] { filhosM800(); }); }
 

@@ -53,8 +53,10 @@ protected:
     virtual void filhosM100();
     virtual void filhosM200();
     virtual void filhosM210();
-    /// The M400 and M800 groups of block M (later layouts write them from a line buffer).
+    /// The M100, M400, M500 and M800 groups of block M (later layouts write them from a line buffer).
+    virtual void grupoM100();
     virtual void grupoM400();
+    virtual void grupoM500();
     virtual void grupoM800();
     virtual void filhosM400();
     virtual void filhosM500();

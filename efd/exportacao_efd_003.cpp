@@ -129,12 +129,16 @@ void TF_ExportacaoEFDContribuicoes003::prePassagem() {
     // Block F: other operations and assets of every establishment.
     for (const char* reg : {"F100", "F120", "F130"})
         percorre(QString::fromLatin1(reg), [&](db::Query& q) { coleta(q, true); }, kTodosEstabelecimentos);
-    // Block M: the revenue without contribution, each line followed by its detail lines.
-    guardaGrupoM(QStringLiteral("M400"), QStringLiteral("M410"));
-    guardaGrupoM(QStringLiteral("M800"), QStringLiteral("M810"));
+    guardaBlocoM();
 
     gravaRegistro(QStringLiteral("0500"));
     gravaRegistro(QStringLiteral("0600"));
+}
+
+// Block M: the revenue without contribution, each line followed by its detail lines.
+void TF_ExportacaoEFDContribuicoes003::guardaBlocoM() {
+    guardaGrupoM(QStringLiteral("M400"), QStringLiteral("M410"));
+    guardaGrupoM(QStringLiteral("M800"), QStringLiteral("M810"));
 }
 
 void TF_ExportacaoEFDContribuicoes003::guardaGrupoM(const QString& reg, const QString& detalhe) {
@@ -215,13 +219,11 @@ void TF_ExportacaoEFDContribuicoes003::filhosM600() {
     TF_ExportacaoEFDContribuicoes002::filhosM600();
 }
 
-void TF_ExportacaoEFDContribuicoes003::grupoM400() {
-    // The kept lines carry their own record code (M400 or M410) in their first field.
-    for (const QString& linha : guardadas_.value(QStringLiteral("M400")).value(QString()))
+void TF_ExportacaoEFDContribuicoes003::gravaGrupo(const QString& reg) {
+    // The kept lines carry their own record code (M400 or M410 ...) in their first field.
+    for (const QString& linha : guardadas_.value(reg).value(QString()))
         gravaConteudo(linha, linha.section(QLatin1Char('|'), 1, 1));
 }
 
-void TF_ExportacaoEFDContribuicoes003::grupoM800() {
-    for (const QString& linha : guardadas_.value(QStringLiteral("M800")).value(QString()))
-        gravaConteudo(linha, linha.section(QLatin1Char('|'), 1, 1));
-}
+void TF_ExportacaoEFDContribuicoes003::grupoM400() { gravaGrupo(QStringLiteral("M400")); }
+void TF_ExportacaoEFDContribuicoes003::grupoM800() { gravaGrupo(QStringLiteral("M800")); }

@@ -36,7 +36,11 @@ protected:
     /// The first day of the periods that have M205 and M605.
     static const QDate inicioM205;
 
-private:
+    /// The block-M part of the pre-pass: the M400 and M800 groups kept whole.
+    virtual void guardaBlocoM();
+    /// Writes the kept lines of a block-M group, each counted under the record code of its first field.
+    void gravaGrupo(const QString& reg);
+
     /// Keeps the current row of the query as a finished line of `reg` under `chave`.
     void guarda(db::Query& q, const QString& reg, const QString& chave);
     /// Writes the kept lines of `reg` under `chave`, in the order they were kept.
@@ -47,6 +51,8 @@ private:
     void percorre(const QString& reg, const std::function<void(db::Query&)>& linha, const efd::Parametros& valores = {});
     /// The M400/M800 group of a tax kept whole: each line then its detail lines.
     void guardaGrupoM(const QString& reg, const QString& detalhe);
+
+private:
     /// The key of the kept child lines of the open row of a record query: its ID_NOTA_FISCAL and, for a D100
     /// line (one per document and account), its account.
     QString documento(const QString& reg);

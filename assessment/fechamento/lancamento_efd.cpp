@@ -1,23 +1,27 @@
 #include "assessment/fechamento/lancamento_efd.h"
 
-#include "efd/exportacao_efd_002.h"
+#include "efd/escritores_efd.h"
 #include "platform/db/query.h"
 
 namespace apuracao {
 
 const std::vector<EscritorEfd>& escritoresEfd() {
-    static const std::vector<EscritorEfd> escritores = {
-        {"002", [] { return std::make_unique<TF_ExportacaoEFDContribuicoes002>(); }},
-    };
+    static const std::vector<EscritorEfd> escritores = [] {
+        std::vector<EscritorEfd> t;
+        static const QStringList versoes = efd::versoesComEscritor();
+        static std::vector<QByteArray> nomes;
+        nomes.reserve(std::size_t(versoes.size()));
+        for (const QString& v : versoes) {
+            nomes.push_back(v.toLatin1());
+            t.push_back({nomes.back().constData(), [v] { return efd::criaEscritor(v); }});
+        }
+        return t;
+    }();
     return escritores;
 }
 
-std::unique_ptr<TF_ExportacaoEFDContribuicoes> criaEscritorEfd(const QString& versao) {
-    const std::vector<EscritorEfd>& t = escritoresEfd();
-    for (const EscritorEfd& e : t)
-        if (versao.trimmed() == QLatin1String(e.versao)) return e.cria();
-    return t.back().cria();
-}
+// The writers' own table decides, a version without a writer included.
+std::unique_ptr<TF_ExportacaoEFDContribuicoes> criaEscritorEfd(const QString& versao) { return efd::criaEscritor(versao); }
 
 QString nomeArquivoEfd(const QDate& inicio) {
     // The month: characters 4 and 5 of the start date written DD/MM/YYYY.

@@ -17,8 +17,8 @@ struct EscritorEfd {
     const char* versao;
     std::function<std::unique_ptr<TF_ExportacaoEFDContribuicoes>()> cria;
 };
-/// The writers by layout version, oldest first. A new layout adds its line at the end; a version without a
-/// line of its own (an empty one included) is written by the last line's writer.
+/// The writers by layout version, oldest first, as the EFD writers' own table (efd::criaEscritor) has them; a
+/// version without a line of its own (an empty one included) is written by the last line's writer.
 const std::vector<EscritorEfd>& escritoresEfd();
 /// The writer for the period's layout version (VERSAO_EFD).
 std::unique_ptr<TF_ExportacaoEFDContribuicoes> criaEscritorEfd(const QString& versao);

@@ -6,6 +6,7 @@
 // and entered in April, the branch closed (inactive) with documents still issued in the period, and an
 // accountant's office that is a natural person.
 #include "erpdb/demo/demo_data.h"
+#include "erpdb/demo/demo_transporte.h"
 
 #include <QHash>
 #include <QStringList>
@@ -13,81 +14,10 @@
 namespace erpdb::demo {
 namespace {
 
-// May 2012 -> April 2014: 23 months later, the last day of a month to the last day of the target month.
-QString desloca(const QString& coluna) {
-    return QStringLiteral(
-               "CASE WHEN %1 IS NULL THEN NULL "
-               "WHEN DATE(%1, '+1 day') = DATE(%1, 'start of month', '+1 month') "
-               "THEN DATE(%1, 'start of month', '+24 months', '-1 day') "
-               "ELSE MIN(DATE(%1, 'start of month', '+23 months', '+' || (CAST(strftime('%d', %1) AS INTEGER) - 1) || "
-               "' days'), DATE(%1, 'start of month', '+24 months', '-1 day')) END")
-        .arg(coluna);
-}
+// May 2012 -> April 2014: 23 months later; documents and credits keyed 100000 higher; 201204 -> 201403,
+// 201205 -> 201404.
+const Transporte kParaAbril2014{23, 100000, 199};
 
-const int kDocumentos = 100000;   // added to the keys and sequences of the documents carried
-const int kApuracoes = 199;       // 201204 -> 201403, 201205 -> 201404
-
-// Carries the rows of `tabela` that `filtro` selects: keys of documents, credits and assessments moved on, dates
-// 23 months later, other integer keys new (the table's sequence, when it has one, then passes them).
-void carrega(db::Connection& c, const QString& tabela, const QString& filtro, const QHash<QString, QString>& proprias = {}) {
-    const QStringList colunas = c.scalar(QStringLiteral("SELECT group_concat(name || ':' || type || ':' || pk, '|') "
-                                                        "FROM pragma_table_info('%1')").arg(tabela))
-                                    .toString()
-                                    .split(QLatin1Char('|'));
-    const bool sequencia =
-        c.scalar(QStringLiteral("SELECT COUNT(*) FROM SEQUENCIA WHERE NOME = 'SQ_%1'").arg(tabela)).toInt() > 0;
-    QStringList nomes, valores;
-    QString chaveNova;
-    for (const QString& descricao : colunas) {
-        const QStringList d = descricao.split(QLatin1Char(':'));
-        const QString nome = d.value(0), tipo = d.value(1).toUpper();
-        QString valor;
-        if (proprias.contains(nome)) valor = proprias.value(nome);
-        else if (nome == QLatin1String("ID_APURACAO_PIS_COFINS")) valor = QStringLiteral("%1 + %2").arg(nome).arg(kApuracoes);
-        else if (nome.startsWith(QLatin1String("ID_NOTA_FISCAL")) || nome.startsWith(QLatin1String("SEQUENCIAL_NOTA")) ||
-                 nome == QLatin1String("ID_PC_APURACAO_CREDITO"))
-            valor = QStringLiteral("%1 + %2").arg(nome).arg(kDocumentos);
-        else if (d.value(2) == QLatin1String("1") && tipo == QLatin1String("INTEGER")) chaveNova = nome;
-        else if (tipo == QLatin1String("DATE")) valor = desloca(nome);
-        else if (tipo == QLatin1String("DATETIME")) valor = QStringLiteral("DATETIME(%1, '+23 months')").arg(nome);
-        else valor = nome;
-        if (valor.isEmpty()) continue;
-        nomes << nome;
-        valores << valor;
-    }
-    c.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4")
-               .arg(tabela, nomes.join(QLatin1String(", ")), valores.join(QLatin1String(", ")), filtro));
-    if (sequencia && !chaveNova.isEmpty())
-        c.exec(QStringLiteral("UPDATE SEQUENCIA SET VALOR = MAX(VALOR, (SELECT MAX(%1) FROM %2)) WHERE NOME = 'SQ_%2'")
-                   .arg(chaveNova, tabela));
-}
-
-// The check digit of an access key (modulo 11 over the first 43 digits, weights 2 to 9 from the right).
-QChar digitoChave(const QString& chave43) {
-    int soma = 0, peso = 2;
-    for (int i = chave43.size() - 1; i >= 0; --i) {
-        soma += chave43.at(i).digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return QChar('0' + (resto < 2 ? 0 : 11 - resto));
-}
-
-// The access keys of the carried documents take the new year and month of issue and their own check digit.
-void refazChaves(db::Connection& c) {
-    const QStringList notas = c.scalar(QStringLiteral("SELECT group_concat(ID_NOTA_FISCAL || ':' || CHAVE_ACESSO || ':' || "
-                                                      "SUBSTR(strftime('%Y%m', DATA_EMISSAO), 3), ',') FROM NOTA_FISCAL "
-                                                      "WHERE ID_NOTA_FISCAL > %1 AND LENGTH(CHAVE_ACESSO) = 44")
-                                           .arg(kDocumentos))
-                                  .toString()
-                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& n : notas) {
-        const QStringList p = n.split(QLatin1Char(':'));
-        const QString base = p[1].left(2) + p[2] + p[1].mid(6, 37);
-        c.exec(QStringLiteral("UPDATE NOTA_FISCAL SET CHAVE_ACESSO = :C WHERE ID_NOTA_FISCAL = :I"),
-               {{"C", base + digitoChave(base)}, {"I", db::Value(std::int64_t(p[0].toLongLong()))}});
-    }
-}
 
 const char* kContas = R"SQL(
 -- The wholesaler's chart of accounts (and one account of the associated company with a code of the same shape).
@@ -212,29 +142,13 @@ UPDATE ITEM_NOTA
 } // namespace
 
 void demoEfd003(db::Connection& c) {
-    const QString documentos = QStringLiteral("ID_NOTA_FISCAL BETWEEN 1000 AND 4999");
-    const QString apuracoes = QStringLiteral("ID_APURACAO_PIS_COFINS IN (201204, 201205)");
-    carrega(c, QStringLiteral("APURACAO_PIS_COFINS"), apuracoes,
-            {{QStringLiteral("ARQUIVO_EFD"), QStringLiteral("NULL")}});
-    carrega(c, QStringLiteral("NOTA_FISCAL"), documentos);
-    carrega(c, QStringLiteral("ITEM_NOTA"), documentos);
-    carrega(c, QStringLiteral("NOTA_FISCAL_DEVOLUCAO"), QStringLiteral("ID_NOTA_FISCAL_DEVOLUCAO BETWEEN 1000 AND 4999"));
-    const QString sequencias = QStringLiteral("(SELECT SEQUENCIAL_NOTA FROM NOTA_FISCAL WHERE %1)").arg(documentos);
-    carrega(c, QStringLiteral("TRIBUTACAO_SAIDA"), QStringLiteral("SEQUENCIAL_NOTA_SAIDA IN ") + sequencias);
-    carrega(c, QStringLiteral("TRIBUTACAO_ENTRADA"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA IN ") + sequencias);
-    carrega(c, QStringLiteral("REDUCAO_Z"), QStringLiteral("DATA BETWEEN '2012-05-01' AND '2012-05-31'"));
-    for (const char* tabela : {"PC_OUTRAS_CONTRIBUICOES", "PC_OUTROS_CREDITOS", "PC_DEPRECIACAO", "PC_AQUISICAO_BEM",
-                               "PC_CONTRIBUICAO", "PC_AJUSTE_CONTRIBUICAO", "PC_APURACAO_CREDITO", "PC_UTILIZACAO_CREDITO",
-                               "PC_AJUSTE_CREDITO"})
-        carrega(c, QString::fromLatin1(tabela), apuracoes);
-    carrega(c, QStringLiteral("PC_APURACAO_CREDITO_DETALHE"),
-            QStringLiteral("ID_PC_APURACAO_CREDITO IN (SELECT ID_PC_APURACAO_CREDITO FROM PC_APURACAO_CREDITO WHERE %1)")
-                .arg(apuracoes));
+    carregaApuracoes(c, kParaAbril2014, {201204, 201205}, QStringLiteral("ID_NOTA_FISCAL BETWEEN 1000 AND 4999"),
+                     QStringLiteral("'2012-05-01' AND '2012-05-31'"));
     c.driver().execScript(QString::fromUtf8(kContas));
     c.driver().execScript(QString::fromUtf8(kAbril2014));
     // The consumer invoice's key was written with a placeholder for its check digit.
     c.exec(QStringLiteral("UPDATE NOTA_FISCAL SET CHAVE_ACESSO = SUBSTR(CHAVE_ACESSO, 1, 43) || '0' WHERE ID_NOTA_FISCAL = 105001"));
-    refazChaves(c);
+    refazChaves(c, kParaAbril2014.documentos);
 }
 
 } // namespace erpdb::demo

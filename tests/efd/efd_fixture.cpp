@@ -1,5 +1,7 @@
 #include "tests/efd/efd_fixture.h"
 
+#include "efd/escritores_efd.h"
+
 #include <QFile>
 
 namespace testing_efd {
@@ -47,6 +49,21 @@ std::unique_ptr<TF_ExportacaoEFDContribuicoes003> EfdFixture::escritor003(const 
     w->fIdApuracao = apuracao2014();
     w->fDataInicial = QDate(2014, 4, 1);
     w->fDataFinal = QDate(2014, 4, 30);
+    w->fCaminhoEfd = pasta.filePath(arquivo);
+    return w;
+}
+
+std::unique_ptr<TF_ExportacaoEFDContribuicoes> EfdFixture::escritorDe(const QString& versao, const QDate& inicio,
+                                                                      const QString& arquivo) {
+    auto w = efd::criaEscritor(versao);
+    preenche(*w);
+    w->fIdApuracao = static_cast<int>(erp.conn
+                                          ->scalar("SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS "
+                                                   "WHERE CODIGO_EMPRESA = 11 AND DATA_INICIAL = :D",
+                                                   {{"D", inicio}})
+                                          .toInt());
+    w->fDataInicial = inicio;
+    w->fDataFinal = inicio.addMonths(1).addDays(-1);
     w->fCaminhoEfd = pasta.filePath(arquivo);
     return w;
 }

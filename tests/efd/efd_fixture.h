@@ -36,6 +36,10 @@ protected:
     std::unique_ptr<TF_ExportacaoEFDContribuicoes003> escritor003(const QString& arquivo = QStringLiteral("efd003.txt"));
     /// The key of the demo assessment of April 2014.
     int apuracao2014() const;
+    /// The writer of a layout version (efd::criaEscritor) filled with the inputs of the demo assessment of company
+    /// 11 that starts on `inicio` (the totals are those of May 2012, whose entries the later demo months carry).
+    std::unique_ptr<TF_ExportacaoEFDContribuicoes> escritorDe(const QString& versao, const QDate& inicio,
+                                                              const QString& arquivo = QStringLiteral("efd_layout.txt"));
     /// Runs the writer and returns the lines of the file (without line ends).
     QStringList gera(TF_ExportacaoEFDContribuicoes& w);
     /// Runs a writer filled as `escritor` does.

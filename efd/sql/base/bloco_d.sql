@@ -20,6 +20,10 @@ SELECT 'D010' AS REG, /*PRG# 8794*/
 -- The freight indicator of a transport document (row D): the document's own.
 D.IND_FRT
 
+--@ #D100_MODELOS
+-- The document models D100 writes as they are; any other is written as "08".
+'07', '08', '8B', '09', '10', '11', '26', '27', '57'
+
 --@ Q_RegistroD100
 WITH DOCUMENTOS AS (
   SELECT E.EMITENTE, E.ID_ENTIDADE, E.MODELO, E.COD_SIT, E.SERIE, E.NUMERO_DOCUMENTO, E.CHAVE_ACESSO,
@@ -43,8 +47,7 @@ SELECT 'D100' AS REG, /*PRG# 8794*/
        '0' AS IND_OPER,
        D.EMITENTE AS IND_EMIT,
        D.ID_ENTIDADE AS COD_PART,
-       CASE WHEN TRIM(D.MODELO) IN ('07', '08', '8B', '09', '10', '11', '26', '27', '57') THEN TRIM(D.MODELO)
-            ELSE '08' END AS COD_MOD,
+       CASE WHEN TRIM(D.MODELO) IN ({#D100_MODELOS}) THEN TRIM(D.MODELO) ELSE '08' END AS COD_MOD,
        D.COD_SIT,
        SUBSTR(TRIM(D.SERIE), 1, 3) AS SER,
        ' ' AS SUB,

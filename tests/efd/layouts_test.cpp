@@ -1,0 +1,205 @@
+// The writers of layouts 004 and later on their demo assessments: the reviewed files, the shape of every line,
+// and the edge cases of each layout (a change to the demo data, and the lines the file then has).
+#include "assessment/fechamento/lancamento_efd.h"
+#include "efd/escritores_efd.h"
+#include "efd/exportacao_efd_004.h"
+#include "tests/efd/efd_fixture.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace testing_efd {
+namespace {
+
+using Layouts = EfdFixture;
+
+struct DemoLayout {
+    const char* versao;
+    QDate inicio;
+    const char* golden;
+    /// Records whose field count in this layout differs from the published table's (layout 006).
+    QHash<QString, int> camposProprios;
+    /// Record types the demo file must carry besides those of layout 003.
+    QStringList novos;
+};
+
+const QStringList kRegistros003 = {
+    "0000", "0001", "0100", "0110", "0111", "0140", "0150", "0190", "0200", "0400", "0450", "0500", "0600", "0990",
+    "A001", "A010", "A100", "A110", "A170", "A990", "C001", "C010", "C100", "C110", "C120", "C170", "C175", "C400",
+    "C405", "C481", "C485", "C500", "C501", "C505", "C860", "C870", "C990", "D001", "D010", "D100", "D101", "D105",
+    "D200", "D201", "D205", "D500", "D501", "D505", "D990", "F001", "F010", "F100", "F111", "F120", "F129", "F130",
+    "F139", "F990", "M001", "M100", "M105", "M110", "M200", "M205", "M210", "M220", "M400", "M410", "M500", "M505",
+    "M510", "M600", "M605", "M610", "M620", "M800", "M810", "M990", "1001", "1100", "1500", "1990", "9001", "9900",
+    "9990", "9999"};
+
+const std::vector<DemoLayout>& demos() {
+    static const std::vector<DemoLayout> d = {
+        {"004", QDate(2018, 6, 1), "demo_2018_06_layout004.txt", {{"C500", 14}, {"M210", 13}, {"M610", 13}},
+         {"M115", "M515"}},
+    };
+    return d;
+}
+
+QString caminhoGolden(const DemoLayout& d) { return QStringLiteral(EFD_GOLDEN_DIR "/") + QString::fromLatin1(d.golden); }
+
+TEST_F(Layouts, DemoAssessmentsMatchReviewedFiles) {
+    for (const DemoLayout& d : demos()) {
+        SCOPED_TRACE(d.versao);
+        auto w = escritorDe(QString::fromLatin1(d.versao), d.inicio, QString::fromLatin1(d.golden));
+        gera(*w);
+        confereComRevisado(w->fCaminhoEfd, caminhoGolden(d));
+    }
+}
+
+// Each demo file has every record type of its layout; its counts (X990, 9900, 9999) hold the buffered lines like
+// any other; every line has its record's field count in that layout; every access key passes its check digit.
+TEST_F(Layouts, DemoFilesHaveEveryRecordTheirCountsAndFieldCounts) {
+    const auto leiaute = camposDoLeiaute();
+    ASSERT_FALSE(leiaute.isEmpty());
+    for (const DemoLayout& d : demos()) {
+        SCOPED_TRACE(d.versao);
+        auto w = escritorDe(QString::fromLatin1(d.versao), d.inicio, QString::fromLatin1(d.golden));
+        const QStringList arquivo = gera(*w);
+        QHash<QString, int> porRegistro;
+        QHash<QChar, int> porBloco;
+        for (const QString& l : arquivo) {
+            ++porRegistro[l.section('|', 1, 1)];
+            ++porBloco[l.at(1)];
+        }
+        for (const QString& reg : kRegistros003 + d.novos) EXPECT_TRUE(porRegistro.contains(reg)) << reg.toStdString();
+        QHash<QString, int> declarados;
+        for (const QString& l : linhas(arquivo, "9900")) declarados.insert(l.section('|', 2, 2), l.section('|', 3, 3).toInt());
+        EXPECT_EQ(declarados, porRegistro);
+        for (const QString& l : arquivo) {
+            if (l.mid(2, 3) == QLatin1String("990"))
+                EXPECT_EQ(l.section('|', 2, 2).toInt(), porBloco.value(l.at(1))) << l.toStdString();
+            const QString reg = l.section('|', 1, 1);
+            const int campos = d.camposProprios.value(reg, int(leiaute.value(reg).size()));
+            EXPECT_EQ(l.count('|') - 1, campos) << l.toStdString();
+            for (const QString& campo : l.split('|')) {
+                if (campo.size() != 44 || !std::all_of(campo.begin(), campo.end(), [](QChar c) { return c.isDigit(); }))
+                    continue;
+                int soma = 0, peso = 2;
+                for (int i = 42; i >= 0; --i) {
+                    soma += campo[i].digitValue() * peso;
+                    peso = peso == 9 ? 2 : peso + 1;
+                }
+                EXPECT_EQ(campo[43].digitValue(), soma % 11 < 2 ? 0 : 11 - soma % 11) << l.toStdString();
+            }
+        }
+        EXPECT_EQ(linhas(arquivo, "9999"), QStringList{QStringLiteral("|9999|%1|").arg(arquivo.size())});
+    }
+}
+
+// The writer of each layout version, for the EFD writers' table and for the closing page's launch alike; any
+// version without a writer of its own gets the latest layout's.
+TEST(LayoutsEscritores, WriterByLayoutVersion) {
+    struct Caso {
+        const char* versao;
+        const char* layout;
+    };
+    const QString ultimo = efd::versoesComEscritor().last();
+    for (const Caso& c : {Caso{"002", "002"}, Caso{"003", "003"}, Caso{" 004", "004"}, Caso{"", nullptr},
+                          Caso{"007", nullptr}, Caso{"xyz", nullptr}}) {
+        const QString esperado = c.layout ? QString::fromLatin1(c.layout) : ultimo;
+        const auto doEfd = efd::criaEscritor(QString::fromLatin1(c.versao));
+        const auto doLancamento = apuracao::criaEscritorEfd(QString::fromLatin1(c.versao));
+        ASSERT_TRUE(doEfd && doLancamento) << c.versao;
+        EXPECT_EQ(doEfd->catalogo().versao(), esperado) << c.versao;
+        EXPECT_EQ(doLancamento->catalogo().versao(), esperado) << c.versao;
+    }
+    EXPECT_EQ(apuracao::escritoresEfd().size(), std::size_t(efd::versoesComEscritor().size()));
+}
+
+// --- layout 004 ------------------------------------------------------------------------------------------------
+
+class Layout004 : public EfdFixture {
+protected:
+    QStringList geraJunho2018() { return gera(*escritorDe("004", QDate(2018, 6, 1))); }
+    void ajustes(const QString& set) {
+        exec(QStringLiteral("UPDATE PC_AJUSTE_CREDITO SET %1 WHERE ID_APURACAO_PIS_COFINS = 201806").arg(set));
+    }
+};
+
+// Two adjustments alike in type, code, document, description and date make one M110 (M510) line with their sum,
+// each detailed by its own M115 (M515) line with its account; the amounts keep their leading zero.
+TEST_F(Layout004, EqualAdjustmentsSummedInM110AndListedApartInM115) {
+    const QStringList a = geraJunho2018();
+    EXPECT_EQ(linhas(a, "M110"), QStringList{"|M110|1|0,29|06|NF 78901|Complemento de crédito|30062018|"});
+    EXPECT_EQ(linhas(a, "M115"), (QStringList{"|M115|0,15|||1,6500|30062018|Complemento de crédito|1.1.04.001||",
+                                               "|M115|0,14|||1,6500|30062018|Complemento de crédito|4.2.01.003||"}));
+    EXPECT_EQ(linhas(a, "M510"), QStringList{"|M510|0|1,15|06|NF 78901|Estorno de crédito|30062018|"});
+    EXPECT_EQ(linhas(a, "M515").size(), 2);
+    // The M115 lines follow their M110 line directly.
+    const int m110 = int(a.indexOf(linhas(a, "M110").first()));
+    EXPECT_TRUE(a.at(m110 + 1).startsWith("|M115|0,15|"));
+    EXPECT_TRUE(a.at(m110 + 2).startsWith("|M115|0,14|"));
+}
+
+// Two M110 lines that share the adjustment code but differ in description each get the full detail list; an
+// adjustment without an account has an empty COD_CTA.
+TEST_F(Layout004, M110LinesOfOneCodeEachGetTheFullDetail) {
+    exec("UPDATE PC_AJUSTE_CREDITO SET DESCRICAO_AJUSTE = 'Complemento de crédito (frete)', CODIGO_CONTA_CONTABIL = NULL "
+         "WHERE ID_APURACAO_PIS_COFINS = 201806 AND CODIGO_TIPO_IMPOSTO = 3 AND VALOR = 0.14");
+    const QStringList a = geraJunho2018();
+    EXPECT_EQ(linhas(a, "M110"), (QStringList{"|M110|1|0,15|06|NF 78901|Complemento de crédito|30062018|",
+                                               "|M110|1|0,14|06|NF 78901|Complemento de crédito (frete)|30062018|"}));
+    EXPECT_EQ(linhas(a, "M115").size(), 4);
+    EXPECT_TRUE(linhas(a, "M115").contains("|M115|0,14|||1,6500|30062018|Complemento de crédito (frete)|||"));
+}
+
+// Before 1 April 2014 no detail lines and no 9900 line for them; the credit groups are still written.
+TEST_F(Layout004, NoDetailBeforeApril2014) {
+    auto w = escritorDe("004", QDate(2018, 6, 1));
+    w->fDataInicial = QDate(2014, 3, 1);
+    w->fDataFinal = QDate(2014, 3, 31);
+    const QStringList a = gera(*w);
+    EXPECT_EQ(linhas(a, "M110").size(), 1);
+    EXPECT_EQ(linhas(a, "M510").size(), 1);
+    EXPECT_TRUE(linhas(a, "M115").isEmpty());
+    EXPECT_TRUE(linhas(a, "M515").isEmpty());
+    for (const QString& l : linhas(a, "9900")) EXPECT_FALSE(l.contains("|M115|") || l.contains("|M515|")) << l.toStdString();
+    EXPECT_EQ(w->v_RegistroM115, 0);
+}
+
+// Without credits the M100 and M500 buffers stay empty: M001 is followed by M200, M400's group by M600.
+TEST_F(Layout004, NoCreditsLeavesTheCreditGroupsOut) {
+    exec("DELETE FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = 201806");
+    const QStringList a = geraJunho2018();
+    EXPECT_TRUE(linhas(a, "M100").isEmpty());
+    EXPECT_TRUE(linhas(a, "M115").isEmpty());
+    const int m001 = int(a.indexOf(linhas(a, "M001").first()));
+    EXPECT_TRUE(a.at(m001 + 1).startsWith("|M200|"));
+    EXPECT_TRUE(a.at(a.indexOf(linhas(a, "M600").first()) - 1).startsWith("|M410|"));
+}
+
+// An adjustment without a code stops the run before anything is written, with a message that names it.
+TEST_F(Layout004, AdjustmentWithoutCodeStopsTheRunNamingIt) {
+    exec("UPDATE PC_AJUSTE_CREDITO SET CODIGO_AJUSTE = NULL WHERE ID_APURACAO_PIS_COFINS = 201806 "
+         "AND CODIGO_TIPO_IMPOSTO = 4 AND VALOR = 0.50");
+    auto w = escritorDe("004", QDate(2018, 6, 1));
+    try {
+        w->GerarArquivo();
+        FAIL() << "the run went on";
+    } catch (const core::Error& e) {
+        EXPECT_TRUE(e.message().contains("Registro M510: o ajuste de crédito de COFINS \"Estorno de crédito\" "
+                                         "(documento NF 78901, data 30/06/2018, valor 0,50) não tem código de ajuste"))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(w->fCaminhoEfd));
+}
+
+// D100 writes models 63 and 67 as they are (like 57 and 8B).
+TEST_F(Layout004, D100Models) {
+    for (const auto& [modelo, codMod] : {std::pair{"63", "63"}, {"67", "67"}, {"57", "57"}, {"8B", "8B"}}) {
+        exec(QStringLiteral("UPDATE NOTA_FISCAL SET MODELO = '%1' WHERE ID_NOTA_FISCAL > 200000 AND NUMERO_DOCUMENTO = '45002'")
+                 .arg(QString::fromLatin1(modelo)));
+        QString linha;
+        for (const QString& l : linhas(geraJunho2018(), "D100"))
+            if (l.section('|', 9, 9) == "45002") linha = l;
+        EXPECT_EQ(linha.section('|', 5, 5), QString::fromLatin1(codMod)) << modelo;
+    }
+}
+
+} // namespace
+} // namespace testing_efd
