@@ -12,6 +12,7 @@ const EmbeddedFiles& efdSqlBase();
 const EmbeddedFiles& efdSql002();
 const EmbeddedFiles& efdSql003();
 const EmbeddedFiles& efdSql004();
+const EmbeddedFiles& efdSql005();
 
 namespace efd {
 
@@ -188,6 +189,15 @@ const CatalogoRegistros& catalogo004() {
     static const CatalogoRegistros c = [] {
         CatalogoRegistros l(QStringLiteral("004"), &catalogo003());
         carregaArquivos(l, efdSql004());
+        return l;
+    }();
+    return c;
+}
+
+const CatalogoRegistros& catalogo005() {
+    static const CatalogoRegistros c = [] {
+        CatalogoRegistros l(QStringLiteral("005"), &catalogo004());
+        carregaArquivos(l, efdSql005());
         return l;
     }();
     return c;

@@ -53,5 +53,7 @@ const CatalogoRegistros& catalogo002();
 const CatalogoRegistros& catalogo003();
 /// Layout 004: credit adjustments summed with their detail lines, transport documents of models 63 and 67.
 const CatalogoRegistros& catalogo004();
+/// Layout 005: the calculation-base adjustments (M210/M610 with 16 fields, M215, M615, 1050).
+const CatalogoRegistros& catalogo005();
 
 } // namespace efd

@@ -3,6 +3,7 @@
 #include "efd/exportacao_efd_002.h"
 #include "efd/exportacao_efd_003.h"
 #include "efd/exportacao_efd_004.h"
+#include "efd/exportacao_efd_005.h"
 
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@ const std::map<QString, Fabrica>& fabricas() {
         {QStringLiteral("002"), [] { return std::make_unique<TF_ExportacaoEFDContribuicoes002>(); }},
         {QStringLiteral("003"), [] { return std::make_unique<TF_ExportacaoEFDContribuicoes003>(); }},
         {QStringLiteral("004"), [] { return std::make_unique<TF_ExportacaoEFDContribuicoes004>(); }},
+        {QStringLiteral("005"), [] { return std::make_unique<TF_ExportacaoEFDContribuicoes005>(); }},
     };
     return f;
 }

@@ -9,6 +9,7 @@ void fillDemoData(db::Connection& conn) {
     demoEfd(conn);
     demoEfd003(conn);
     demoEfd004(conn);
+    demoEfd005(conn);
     demoLancamentos(conn);
     demoFechamento(conn);
     tx.commit();

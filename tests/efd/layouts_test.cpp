@@ -3,6 +3,7 @@
 #include "assessment/fechamento/lancamento_efd.h"
 #include "efd/escritores_efd.h"
 #include "efd/exportacao_efd_004.h"
+#include "efd/exportacao_efd_005.h"
 #include "tests/efd/efd_fixture.h"
 
 #include <QFile>
@@ -36,6 +37,7 @@ const std::vector<DemoLayout>& demos() {
     static const std::vector<DemoLayout> d = {
         {"004", QDate(2018, 6, 1), "demo_2018_06_layout004.txt", {{"C500", 14}, {"M210", 13}, {"M610", 13}},
          {"M115", "M515"}},
+        {"005", QDate(2019, 3, 1), "demo_2019_03_layout005.txt", {{"C500", 14}}, {"M115", "M515", "M215", "M615", "1050"}},
     };
     return d;
 }
@@ -199,6 +201,135 @@ TEST_F(Layout004, D100Models) {
             if (l.section('|', 9, 9) == "45002") linha = l;
         EXPECT_EQ(linha.section('|', 5, 5), QString::fromLatin1(codMod)) << modelo;
     }
+}
+
+// --- layout 005 ------------------------------------------------------------------------------------------------
+
+class Layout005 : public EfdFixture {
+protected:
+    QStringList geraMarco2019() { return gera(*escritorDe("005", QDate(2019, 3, 1))); }
+    void ajustesBc(const QString& sql) { exec(sql.arg(QStringLiteral("PC_AJUSTE_CONTRIBUICAO_BC"))); }
+    /// The lines of `reg` that follow the line `pai` directly.
+    static QStringList sob(const QStringList& a, const QString& pai, const QString& reg) {
+        QStringList r;
+        for (qsizetype i = a.indexOf(pai) + 1; i > 0 && i < a.size() && a.at(i).startsWith("|" + reg + "|"); ++i) r << a.at(i);
+        return r;
+    }
+};
+
+// Without calculation-base adjustments: no M215, M615 or 1050; each M210/M610 has "0,00" twice and its base
+// unchanged. With neither adjustments nor credits, 1001 declares no data.
+TEST_F(Layout005, NoBaseAdjustments) {
+    ajustesBc("DELETE FROM %1 WHERE ID_APURACAO_PIS_COFINS = 201903");
+    const QStringList a = geraMarco2019();
+    for (const char* reg : {"M215", "M615", "1050"}) EXPECT_TRUE(linhas(a, reg).isEmpty()) << reg;
+    for (const QString& l : linhas(a, "M210") + linhas(a, "M610")) {
+        EXPECT_EQ(l.section('|', 5, 6), "0,00|0,00") << l.toStdString();
+        EXPECT_EQ(l.section('|', 7, 7), l.section('|', 4, 4)) << l.toStdString();
+    }
+    EXPECT_EQ(linhas(a, "1001"), QStringList{"|1001|0|"});
+    exec("DELETE FROM PC_APURACAO_CREDITO");
+    EXPECT_EQ(linhas(geraMarco2019(), "1001"), QStringList{"|1001|1|"});
+}
+
+// Block 1 with 1050 lines only: 1001 declares data and the 1050 lines follow it, then 1990.
+TEST_F(Layout005, Block1WithOnly1050) {
+    exec("DELETE FROM PC_APURACAO_CREDITO");
+    const QStringList a = geraMarco2019();
+    const qsizetype i = a.indexOf("|1001|0|");
+    ASSERT_GT(i, 0);
+    EXPECT_EQ(sob(a, "|1001|0|", "1050").size(), 4);
+    EXPECT_EQ(a.at(i + 5), "|1990|6|");
+}
+
+// Each adjustment counts once, under the line of its tax, contribution code and rate (an adjustment without a
+// rate under its code's line); the M215 list under a line shows the kinds its sums have. The cases build on each
+// other.
+TEST_F(Layout005, BaseAdjustmentCountsUnderItsOwnLine) {
+    struct Caso {
+        const char* nome;
+        const char* mudanca;
+        const char* m210_01;  // fields 5 to 7 of the M210 line of code 01
+        const char* m210_02;  // fields 5 to 7 of the M210 line of code 02
+        int m215_01;
+        int m215_02;
+    };
+    const Caso casos[] = {
+        {"demo", "", "150,50|150,50|6310,79", "0,00|0,00|1500,50", 2, 0},
+        {"increases only, a reduction of zero", "UPDATE %1 SET VALOR = 0 WHERE CODIGO_TIPO_IMPOSTO = 3 AND TIPO_AJUSTE = 0",
+         "150,50|0,00|6461,29", "0,00|0,00|1500,50", 1, 0},
+        {"the reduction moved to code 02 without a rate",
+         "UPDATE %1 SET CODIGO_CONTRIBUICAO = 2, VALOR = 150.50 WHERE CODIGO_TIPO_IMPOSTO = 3 AND TIPO_AJUSTE = 0",
+         "150,50|0,00|6461,29", "0,00|150,50|1350,00", 1, 1},
+        {"then the increase at the rate of code 02 but under code 01: no line has it",
+         "UPDATE %1 SET ALIQUOTA = 0.65 WHERE CODIGO_TIPO_IMPOSTO = 3 AND TIPO_AJUSTE = 1",
+         "0,00|0,00|6310,79", "0,00|150,50|1350,00", 0, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (*c.mudanca) ajustesBc(QString::fromLatin1(c.mudanca) + " AND ID_APURACAO_PIS_COFINS = 201903");
+        const QStringList a = geraMarco2019();
+        const QStringList m210 = linhas(a, "M210");
+        ASSERT_EQ(m210.size(), 2);
+        EXPECT_EQ(m210[0].section('|', 5, 7), c.m210_01);
+        EXPECT_EQ(m210[1].section('|', 5, 7), c.m210_02);
+        const QStringList l01 = sob(a, m210[0], "M215"), l02 = sob(a, m210[1], "M215");
+        EXPECT_EQ(l01.size(), c.m215_01);
+        EXPECT_EQ(l02.size(), c.m215_02);
+        if (QString::fromLatin1(c.nome).startsWith("increases only")) EXPECT_TRUE(l01.value(0).startsWith("|M215|1|150,50|01|"));
+        EXPECT_EQ(linhas(a, "M215").size(), c.m215_01 + c.m215_02);
+    }
+}
+
+// 1050: one line per date, code and tax, the CST columns summing their situation; CST 50 counts in the total
+// only; two adjustments alike in everything both count.
+TEST_F(Layout005, Record1050Sums) {
+    ajustesBc("INSERT INTO %1 (ID_APURACAO_PIS_COFINS, CODIGO_CONTRIBUICAO, CODIGO_TIPO_IMPOSTO, TIPO_AJUSTE, "
+              "CODIGO_AJUSTE, NUMERO_DOCUMENTO, DATA, VALOR, DESCRICAO_AJUSTE, CST, ALIQUOTA) "
+              "SELECT ID_APURACAO_PIS_COFINS, CODIGO_CONTRIBUICAO, CODIGO_TIPO_IMPOSTO, TIPO_AJUSTE, CODIGO_AJUSTE, "
+              "NUMERO_DOCUMENTO, DATA, VALOR, DESCRICAO_AJUSTE, CST, ALIQUOTA FROM %1 "
+              "WHERE ID_APURACAO_PIS_COFINS = 201903 AND CODIGO_TIPO_IMPOSTO = 3 AND TIPO_AJUSTE = 1");
+    const QStringList l = linhas(geraMarco2019(), "1050");
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_EQ(l[0], "|1050|12032019|01|12345678000195|301,00|301,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|02|||");
+    EXPECT_EQ(l[3], "|1050|20032019|02|12345678000195|1500,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|03|||");
+}
+
+// An adjustment's account joins 0500 from May 2011 on, even when no M215 line shows it; the lines are written
+// all the same before then.
+TEST_F(Layout005, AdjustmentAccountsIn0500FromMay2011) {
+    const QString exportacao = QStringLiteral("|4.1.01.002|");
+    auto contas = [&](const QStringList& a) {
+        int n = 0;
+        for (const QString& l : linhas(a, "0500")) n += l.contains(exportacao);
+        return n;
+    };
+    ajustesBc("UPDATE %1 SET VALOR = 0 WHERE CODIGO_TIPO_IMPOSTO = 4 AND TIPO_AJUSTE = 0");
+    const QStringList a = geraMarco2019();
+    EXPECT_EQ(contas(a), 1);
+    EXPECT_EQ(linhas(a, "M615").size(), 1);
+    auto w = escritorDe("005", QDate(2019, 3, 1));
+    w->fDataInicial = QDate(2011, 4, 1);
+    w->fDataFinal = QDate(2011, 4, 30);
+    const QStringList antes = gera(*w);
+    EXPECT_EQ(contas(antes), 0);
+    EXPECT_EQ(linhas(antes, "M215").size(), 2);
+}
+
+// A calculation-base adjustment without a code stops the run before anything is written, naming it.
+TEST_F(Layout005, BaseAdjustmentWithoutCodeStopsTheRun) {
+    ajustesBc("UPDATE %1 SET CODIGO_AJUSTE = NULL WHERE ID_APURACAO_PIS_COFINS = 201903 AND CODIGO_TIPO_IMPOSTO = 3 "
+              "AND TIPO_AJUSTE = 0");
+    auto w = escritorDe("005", QDate(2019, 3, 1));
+    try {
+        w->GerarArquivo();
+        FAIL() << "the run went on";
+    } catch (const core::Error& e) {
+        EXPECT_TRUE(e.message().contains("Registro M215: o ajuste da base de cálculo de PIS \"Devolução de venda de "
+                                         "fevereiro\" (documento NF 60877, data 20/03/2019, valor 150,50)"))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(w->fCaminhoEfd));
 }
 
 } // namespace

@@ -218,6 +218,17 @@ AJUSTES AS (
    GROUP BY I.DOCUMENTO, I.DATA_SAIDA_ENTRADA, I.ID_REFERENCIADA, I.REFERENCIADA, I.CODIGO_CONTRIBUICAO, I.ALIQUOTA
 )
 
+--@ #AJUSTES_BC_DA_LINHA_{TRIBUTO}
+-- The calculation-base adjustments of a contribution line (L): none before layout 005.
+0 AS ACRESCIMO_BC, 0 AS REDUCAO_BC,
+
+--@ #CAMPOS_AJUSTE_BC_{TRIBUTO}
+-- The calculation-base adjustment fields of {M2}10 (from layout 005).
+
+--@ #VALOR_DA_CONTRIBUICAO
+-- The contribution of a line (C): the stored one.
+C.VALOR_CONTRIBUICAO
+
 --@ Q_Registro{M2}10
 -- One line per contribution code with a rate, and a line with zero base for a code that has adjustments but no
 -- contribution, so that every adjustment has its line; the increases and reductions are those of its {M2}20
@@ -238,6 +249,7 @@ LINHAS AS (
 ),
 CONTRIBUICOES AS (
   SELECT L.*,
+         {#AJUSTES_BC_DA_LINHA_{TRIBUTO}}
          COALESCE((SELECT SUM(J.VALOR) FROM AJUSTES J
                     WHERE J.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO AND J.IND_AJ = 1), 0) AS ACRESCIMO,
          COALESCE((SELECT SUM(J.VALOR) FROM AJUSTES J
@@ -248,17 +260,19 @@ SELECT '{M2}10' AS REG, /*PRG# 8794*/
        LPAD(C.CODIGO_CONTRIBUICAO, 2, '0') AS COD_CONT,
        FORMATA_VALOR(C.RECEITA_BRUTA, 2) AS VL_REC_BRT,
        FORMATA_VALOR(C.BASE_CALCULO, 2) AS VL_BC_CONT,
+       {#CAMPOS_AJUSTE_BC_{TRIBUTO}}
        FORMATA_VALOR(C.ALIQUOTA, 4) AS ALIQ_{TRIBUTO},
        ' ' AS QUANT_BC_{TRIBUTO},
        ' ' AS ALIQ_{TRIBUTO}_QUANT,
-       FORMATA_VALOR(C.VALOR_CONTRIBUICAO - C.ACRESCIMO + C.REDUCAO, 2) AS VL_CONT_APUR,
+       FORMATA_VALOR({#VALOR_DA_CONTRIBUICAO} - C.ACRESCIMO + C.REDUCAO, 2) AS VL_CONT_APUR,
        FORMATA_VALOR(C.ACRESCIMO, 2) AS VL_AJUS_ACRES,
        FORMATA_VALOR(C.REDUCAO, 2) AS VL_AJUS_REDUC,
        '0,00' AS VL_CONT_DIFER,
        '0,00' AS VL_CONT_DIFER_ANT,
-       FORMATA_VALOR(C.VALOR_CONTRIBUICAO, 2) AS VL_CONT_PER,
+       FORMATA_VALOR({#VALOR_DA_CONTRIBUICAO}, 2) AS VL_CONT_PER,
        '#FIM#' AS delimitador_fim,
-       C.CODIGO_CONTRIBUICAO
+       C.CODIGO_CONTRIBUICAO,
+       C.ALIQUOTA AS ALIQUOTA_{TRIBUTO}
   FROM CONTRIBUICOES C
 
 --@ Q_Registro{M2}20

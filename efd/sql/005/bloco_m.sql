@@ -1,0 +1,55 @@
+-- Layout 005, block M: the calculation-base adjustments of each contribution line ({M2}10 with 16 fields) and
+-- their list ({M2}15), written once for PIS and COFINS like the texts of layout 002. An adjustment belongs to
+-- the line of its tax and contribution code, and of its rate when it has one: it counts under that line only.
+
+--@ POR TRIBUTO
+
+--@ #AJUSTE_BC_DA_LINHA_{TRIBUTO}
+-- Whether a calculation-base adjustment (B) belongs to the line of contribution code :CODIGO_CONTRIBUICAO and
+-- rate :ALIQUOTA_{TRIBUTO}.
+B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
+AND B.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
+AND B.CODIGO_CONTRIBUICAO = :CODIGO_CONTRIBUICAO
+AND (COALESCE(B.ALIQUOTA, 0) = 0 OR ROUND(B.ALIQUOTA, 4) = ROUND(:ALIQUOTA_{TRIBUTO}, 4))
+
+--@ #AJUSTES_BC_DA_LINHA_{TRIBUTO}
+-- The calculation-base increases and reductions of a contribution line (L).
+COALESCE((SELECT SUM(B.VALOR) FROM PC_AJUSTE_CONTRIBUICAO_BC B
+           WHERE B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS AND B.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
+             AND B.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO
+             AND (COALESCE(B.ALIQUOTA, 0) = 0 OR ROUND(B.ALIQUOTA, 4) = ROUND(L.ALIQUOTA, 4))
+             AND B.TIPO_AJUSTE = 1), 0) AS ACRESCIMO_BC,
+COALESCE((SELECT SUM(B.VALOR) FROM PC_AJUSTE_CONTRIBUICAO_BC B
+           WHERE B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS AND B.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
+             AND B.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO
+             AND (COALESCE(B.ALIQUOTA, 0) = 0 OR ROUND(B.ALIQUOTA, 4) = ROUND(L.ALIQUOTA, 4))
+             AND B.TIPO_AJUSTE = 0), 0) AS REDUCAO_BC,
+
+--@ #CAMPOS_AJUSTE_BC_{TRIBUTO}
+-- The line's calculation-base increases and reductions, and its base after them.
+FORMATA_VALOR(C.ACRESCIMO_BC, 2) AS VL_AJUS_ACRES_BC_{TRIBUTO},
+       FORMATA_VALOR(C.REDUCAO_BC, 2) AS VL_AJUS_REDUC_BC_{TRIBUTO},
+       FORMATA_VALOR(C.BASE_CALCULO + C.ACRESCIMO_BC - C.REDUCAO_BC, 2) AS VL_BC_CONT_AJUS,
+
+--@ Q_Registro{M2}15
+-- Under an {M2}10 line: its calculation-base adjustments of the kind :TIPO_AJUSTE (1 increases, 0 reductions,
+-- 3 both). Without a contribution code (the pre-pass, which collects their accounts): every adjustment of the
+-- tax.
+SELECT '{M2}15' AS REG,
+       B.TIPO_AJUSTE AS IND_AJ_BC,
+       FORMATA_VALOR(COALESCE(B.VALOR, 0), 2) AS VL_AJ_BC,
+       LPAD(B.CODIGO_AJUSTE, 2, '0') AS COD_AJ_BC,
+       B.NUMERO_DOCUMENTO AS NUM_DOC,
+       B.DESCRICAO_AJUSTE AS DESCR_AJ_BC,
+       strftime('%d%m%Y', B.DATA) AS DT_REF,
+       TRIM(K.CLASSIFICACAO) AS COD_CTA,
+       :CNPJ AS CNPJ,
+       ' ' AS INFO_COMPL,
+       '#FIM#' AS delimitador_fim
+  FROM PC_AJUSTE_CONTRIBUICAO_BC B
+  LEFT JOIN CONTA_CONTABIL K ON K.CODIGO_CONTA_CONTABIL = B.CODIGO_CONTA_CONTABIL
+ WHERE B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
+   AND B.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
+   AND (:TIPO_AJUSTE = 3 OR B.TIPO_AJUSTE = :TIPO_AJUSTE)
+   AND (:CODIGO_CONTRIBUICAO IS NULL OR ({#AJUSTE_BC_DA_LINHA_{TRIBUTO}}))
+ ORDER BY B.ID_PC_AJUSTE_CONTRIBUICAO_BC
