@@ -332,5 +332,26 @@ TEST_F(Layout005, BaseAdjustmentWithoutCodeStopsTheRun) {
     EXPECT_FALSE(QFile::exists(w->fCaminhoEfd));
 }
 
+// Only legal persons are establishments of the file (0140 and the X010 records, with their documents); an exempt
+// state registration gives an empty IE, the word in mixed case stays as written.
+TEST_F(Layout005, EstablishmentsAndTheirStateRegistration) {
+    struct Caso {
+        const char* mudanca;
+        int estabelecimentos;
+        const char* ie;  // IE of the branch's 0140 line
+    };
+    for (const Caso& c : {Caso{"TIPO_PESSOA = 'F'", 1, nullptr}, Caso{"INSCRICAO_ESTADUAL = ' ISENTO '", 2, ""},
+                          Caso{"INSCRICAO_ESTADUAL = 'Isento'", 2, "Isento"}}) {
+        SCOPED_TRACE(c.mudanca);
+        exec(QStringLiteral("UPDATE EMPRESA SET %1 WHERE CODIGO_EMPRESA = 12").arg(QString::fromLatin1(c.mudanca)));
+        const QStringList a = geraMarco2019();
+        EXPECT_EQ(linhas(a, "0140").size(), c.estabelecimentos);
+        for (const char* reg : {"A010", "C010", "D010", "F010"})
+            EXPECT_EQ(linhas(a, reg).size(), c.estabelecimentos) << reg;
+        if (c.ie) EXPECT_EQ(linhas(a, "0140").value(1).section('|', 6, 6), QString::fromLatin1(c.ie));
+        exec("UPDATE EMPRESA SET TIPO_PESSOA = 'J', INSCRICAO_ESTADUAL = '244123456110' WHERE CODIGO_EMPRESA = 12");
+    }
+}
+
 } // namespace
 } // namespace testing_efd
