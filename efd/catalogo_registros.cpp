@@ -13,6 +13,7 @@ const EmbeddedFiles& efdSql002();
 const EmbeddedFiles& efdSql003();
 const EmbeddedFiles& efdSql004();
 const EmbeddedFiles& efdSql005();
+const EmbeddedFiles& efdSql006();
 
 namespace efd {
 
@@ -198,6 +199,15 @@ const CatalogoRegistros& catalogo005() {
     static const CatalogoRegistros c = [] {
         CatalogoRegistros l(QStringLiteral("005"), &catalogo004());
         carregaArquivos(l, efdSql005());
+        return l;
+    }();
+    return c;
+}
+
+const CatalogoRegistros& catalogo006() {
+    static const CatalogoRegistros c = [] {
+        CatalogoRegistros l(QStringLiteral("006"), &catalogo005());
+        carregaArquivos(l, efdSql006());
         return l;
     }();
     return c;

@@ -55,5 +55,7 @@ const CatalogoRegistros& catalogo003();
 const CatalogoRegistros& catalogo004();
 /// Layout 005: the calculation-base adjustments (M210/M610 with 16 fields, M215, M615, 1050).
 const CatalogoRegistros& catalogo005();
+/// Layout 006 (and every later version): 0900, the document keys of C500 and D500, the recomputed contribution.
+const CatalogoRegistros& catalogo006();
 
 } // namespace efd

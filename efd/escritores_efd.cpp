@@ -4,6 +4,7 @@
 #include "efd/exportacao_efd_003.h"
 #include "efd/exportacao_efd_004.h"
 #include "efd/exportacao_efd_005.h"
+#include "efd/exportacao_efd_006.h"
 
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@ const std::map<QString, Fabrica>& fabricas() {
         {QStringLiteral("003"), [] { return std::make_unique<TF_ExportacaoEFDContribuicoes003>(); }},
         {QStringLiteral("004"), [] { return std::make_unique<TF_ExportacaoEFDContribuicoes004>(); }},
         {QStringLiteral("005"), [] { return std::make_unique<TF_ExportacaoEFDContribuicoes005>(); }},
+        {QStringLiteral("006"), [] { return std::make_unique<TF_ExportacaoEFDContribuicoes006>(); }},
     };
     return f;
 }

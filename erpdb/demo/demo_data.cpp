@@ -10,6 +10,7 @@ void fillDemoData(db::Connection& conn) {
     demoEfd003(conn);
     demoEfd004(conn);
     demoEfd005(conn);
+    demoEfd006(conn);
     demoLancamentos(conn);
     demoFechamento(conn);
     tx.commit();

@@ -8,9 +8,9 @@ SELECT N.CODIGO_EMPRESA,
        I.ID_ITEM_NOTA,
        CASE WHEN N.MODELO IN ('01', '1B', '04', '55', '65') THEN 'C100'
             WHEN N.MODELO IN ('2B', '2C', '2D', '2E') THEN 'C400'
-            WHEN N.MODELO IN ('06', '28', '29') THEN 'C500'
+            WHEN N.MODELO IN ('06', '28', '29', '66') THEN 'C500'
             WHEN N.MODELO IN ('07', '08', '8B', '09', '10', '11', '26', '27', '57', '67') THEN 'D200'
-            WHEN N.MODELO IN ('21', '22') THEN 'D500'
+            WHEN N.MODELO IN ('21', '22', '62') THEN 'D500'
             WHEN N.MODELO = '59' THEN 'C800'
             ELSE 'A100' END AS BLOCO_EFD,
        N.TIPO_DOCUMENTO,
@@ -117,9 +117,9 @@ SELECT N.CODIGO_EMPRESA,
        I.ID_ITEM_NOTA,
        CASE WHEN N.MODELO IN ('01', '1B', '04', '55', '65') THEN 'C100'
             WHEN N.MODELO IN ('2B', '2C', '2D', '2E') THEN 'C400'
-            WHEN N.MODELO IN ('06', '28', '29') THEN 'C500'
+            WHEN N.MODELO IN ('06', '28', '29', '66') THEN 'C500'
             WHEN N.MODELO IN ('07', '08', '8B', '09', '10', '11', '26', '27', '57', '63', '67') THEN 'D100'
-            WHEN N.MODELO IN ('21', '22') THEN 'D500'
+            WHEN N.MODELO IN ('21', '22', '62') THEN 'D500'
             WHEN N.MODELO = '59' THEN 'C800'
             ELSE 'A100' END AS BLOCO_EFD,
        N.TIPO_DOCUMENTO,

@@ -1,6 +1,18 @@
 -- Layout 004, block M: the credit adjustments summed per type, code, document, description and date ({M1}10),
 -- each detailed by its own lines ({M1}15), written once for PIS and COFINS like the texts of layout 002.
 
+--@ #VALOR_DO_DETALHE
+-- The amount of a detail line (adjustments A): one adjustment's.
+A.VALOR
+
+--@ #CONTA_DO_DETALHE
+-- The account of a detail line (adjustment A, its account C).
+TRIM(C.CLASSIFICACAO)
+
+--@ #LINHAS_DO_DETALHE
+-- The detail lines: one per adjustment.
+ORDER BY A.ID_PC_AJUSTE_CREDITO
+
 --@ POR TRIBUTO
 
 --@ Q_Registro{M1}10
@@ -25,15 +37,15 @@ SELECT '{M1}10' AS REG, /*PRG# 8794*/
  ORDER BY MIN(A.ID_PC_AJUSTE_CREDITO)
 
 --@ Q_Registro{M1}15
--- Under an {M1}10 line: every adjustment of its credit with its adjustment code, one line each.
+-- Under an {M1}10 line: the adjustments of its credit with its adjustment code.
 SELECT '{M1}15' AS REG, /*PRG# 8794*/
-       FORMATA_VALOR_TRUNC(A.VALOR, 2) AS DET_VALOR_AJ,
+       FORMATA_VALOR_TRUNC({#VALOR_DO_DETALHE}, 2) AS DET_VALOR_AJ,
        ' ' AS CST_{TRIBUTO},
        ' ' AS DET_BC_CRED,
        FORMATA_VALOR_TRUNC(A.ALIQUOTA, 4) AS DET_ALIQ,
        strftime('%d%m%Y', A.DATA) AS DT_OPER_AJ,
        A.DESCRICAO_AJUSTE AS DESC_AJ,
-       TRIM(C.CLASSIFICACAO) AS COD_CTA,
+       {#CONTA_DO_DETALHE} AS COD_CTA,
        ' ' AS INFO_COMPL,
        '#FIM#' AS delimitador_fim
   FROM PC_AJUSTE_CREDITO A
@@ -45,4 +57,4 @@ SELECT '{M1}15' AS REG, /*PRG# 8794*/
    AND A.ALIQUOTA = :ALIQUOTA
    AND A.ORIGEM_CREDITO = :ORIGEM_CREDITO
    AND A.CODIGO_AJUSTE = :CODIGO_AJUSTE
- ORDER BY A.ID_PC_AJUSTE_CREDITO
+ {#LINHAS_DO_DETALHE}

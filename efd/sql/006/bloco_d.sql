@@ -1,0 +1,6 @@
+-- Layout 006, block D: the document key of D500, between the marks the writer cuts when the period starts before
+-- the production date of the technical note of model 62.
+
+--@ #D500_CHAVE
+-- The access key of a D500 document (E) of model 55 or 62.
+/*ini_chv_doc*/CASE WHEN CAST(E.MODELO AS INTEGER) IN (55, 62) THEN MAX(E.CHAVE_ACESSO) END AS CHV_DOC_E,/*fim_chv_doc*/
