@@ -354,5 +354,117 @@ TEST_F(Layout005, EstablishmentsAndTheirStateRegistration) {
     }
 }
 
+// --- layout 006 ------------------------------------------------------------------------------------------------
+
+class Layout006 : public EfdFixture {
+protected:
+    std::unique_ptr<TF_ExportacaoEFDContribuicoes> escritorMarco2020(const QString& arquivo = QStringLiteral("efd006.txt")) {
+        return escritorDe("006", QDate(2020, 3, 1), arquivo);
+    }
+    QStringList geraMarco2020() { return gera(*escritorMarco2020()); }
+    static QString campo(const QStringList& a, const QString& reg, int n) { return linhas(a, reg).value(0).section('|', n, n); }
+};
+
+// D500 carries CHV_DOC_E unless the period starts before the production date of the model-62 technical note of
+// the company's establishment group; C500 always carries CHV_DOCe. The same writer run again decides again.
+TEST_F(Layout006, DocumentKeyByTheModel62ProductionDate) {
+    struct Caso {
+        const char* nome;
+        const char* parametros;  // the company's technical-note rows (codigo_empresa, modelo_doc, producao)
+        bool chave;
+    };
+    const Caso casos[] = {
+        {"none", "", true},
+        {"no production date", "(11, 62, NULL)", true},
+        {"production at the period's first midnight", "(11, 62, '2020-03-01 00:00:00')", true},
+        {"production later that day", "(11, 62, '2020-03-01 00:00:01')", false},
+        {"production in 2025 (the demo)", "(11, 62, '2025-07-01 00:00:00')", false},
+        {"the latest of two, the earlier before the period", "(11, 62, '2019-01-01'), (11, 62, '2020-04-01')", false},
+        {"another model", "(11, 1, '2025-07-01 00:00:00')", true},
+        {"a company outside the establishment group", "(12, 62, '2025-07-01 00:00:00')", true},
+    };
+    auto w = escritorMarco2020();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("DELETE FROM PARAMETRO_NOTA_TECNICA");
+        if (*c.parametros)
+            exec(QStringLiteral("INSERT INTO PARAMETRO_NOTA_TECNICA (CODIGO_EMPRESA, MODELO_DOC, DATA_PRODUCAO) VALUES %1")
+                     .arg(QString::fromLatin1(c.parametros)));
+        const QStringList a = gera(*w);
+        const QString d500 = linhas(a, "D500").value(0), c500 = linhas(a, "C500").value(0);
+        EXPECT_EQ(d500.count('|') - 1, c.chave ? 23 : 22) << d500.toStdString();
+        if (c.chave) EXPECT_EQ(d500.section('|', 23, 23).size(), 44) << d500.toStdString();
+        EXPECT_EQ(c500.section('|', 15, 15).size(), 44) << c500.toStdString();
+    }
+}
+
+// Another model gets an empty key field in C500 and D500.
+TEST_F(Layout006, KeyOnlyForElectronicModels) {
+    exec("DELETE FROM PARAMETRO_NOTA_TECNICA");
+    exec("UPDATE NOTA_FISCAL SET MODELO = '06' WHERE ID_NOTA_FISCAL > 400000 AND NUMERO_DOCUMENTO = '4455667'");
+    exec("UPDATE NOTA_FISCAL SET MODELO = '22' WHERE ID_NOTA_FISCAL > 400000 AND NUMERO_DOCUMENTO = '998877'");
+    const QStringList a = geraMarco2020();
+    EXPECT_TRUE(linhas(a, "C500").value(0).endsWith("|22,80||"));
+    EXPECT_TRUE(linhas(a, "D500").value(0).endsWith("|11,40||"));
+}
+
+// Exactly one 0900, counted in 9900; without outgoing items its block totals are 0,00 and block F's stays a
+// number.
+TEST_F(Layout006, Record0900) {
+    QStringList a = geraMarco2020();
+    EXPECT_EQ(linhas(a, "0900").size(), 1);
+    EXPECT_EQ(linhas(a, "9900").filter("|0900|"), QStringList{"|9900|0900|1|"});
+    exec("UPDATE NOTA_FISCAL SET DATA_EMISSAO = '2000-01-01' WHERE ID_NOTA_FISCAL > 400000 AND TIPO_DOCUMENTO = 1");
+    a = geraMarco2020();
+    EXPECT_EQ(linhas(a, "0900"), QStringList{"|0900|0,00|0,00|0,00|0,00|0,00|0,00|3400,00|0,00|0,00|0,00|0,00|0,00|"
+                                             "3400,00|0,00|"});
+}
+
+// An item without a quantity but with a value has its C170 line with QTD 1, incoming and outgoing alike; one with
+// neither has none.
+TEST_F(Layout006, ItemWithoutQuantity) {
+    auto qtdDe = [](const QStringList& a, const char* produto, const char* cfop) {
+        QStringList q;
+        for (const QString& l : linhas(a, "C170"))
+            if (l.section('|', 3, 3) == produto && l.section('|', 11, 11) == cfop) q << l.section('|', 5, 5);
+        return q;
+    };
+    exec("UPDATE ITEM_NOTA SET QUANTIDADE = NULL WHERE ID_NOTA_FISCAL > 400000 AND CFOP = 5102 AND CODIGO_PRODUTO = 'P001' "
+         "AND TOTAL_ITEM = 240");
+    QStringList a = geraMarco2020();
+    EXPECT_EQ(qtdDe(a, "P001", "1102"), QStringList{"1,00000"});
+    EXPECT_EQ(qtdDe(a, "P001", "5102").filter("1,00000").size(), 1);
+    exec("UPDATE ITEM_NOTA SET TOTAL_ITEM = 0 WHERE ID_NOTA_FISCAL > 400000 AND CFOP = 1102 AND CODIGO_PRODUTO = 'P001'");
+    EXPECT_TRUE(qtdDe(geraMarco2020(), "P001", "1102").isEmpty());
+}
+
+// 0111: returns deduct from their class only while they do not exceed its revenue.
+TEST_F(Layout006, ReturnsAboveTheRevenueOfTheirClass) {
+    auto linha0111 = [&](int deduzir) {
+        auto w = escritorMarco2020();
+        w->fDeduzirDevolucaoVendas = deduzir;
+        return linhas(gera(*w), "0111");
+    };
+    const QStringList semDeducao = linha0111(0), comDeducao = linha0111(1);
+    EXPECT_NE(semDeducao, comDeducao);
+    exec("UPDATE ITEM_NOTA SET TOTAL_RATEIO = 100000 WHERE ID_NOTA_FISCAL IN "
+         "(SELECT ID_NOTA_FISCAL_DEVOLUCAO FROM NOTA_FISCAL_DEVOLUCAO WHERE ID_NOTA_FISCAL_DEVOLUCAO > 400000)");
+    EXPECT_EQ(linha0111(1), semDeducao);
+}
+
+// The contribution is recomputed on the adjusted base when the base adjustments of the line do not even out; the
+// credit adjustment details are grouped by rate, date and description, with the greatest account.
+TEST_F(Layout006, AdjustedBaseAndGroupedDetails) {
+    QStringList a = geraMarco2020();
+    EXPECT_EQ(linhas(a, "M210").value(0).section('|', 16, 16), "114,13");
+    EXPECT_EQ(linhas(a, "M115"), QStringList{"|M115|0,29|||1,6500|31032020|Complemento de crédito|4.2.01.003||"});
+    exec("UPDATE PC_AJUSTE_CONTRIBUICAO_BC SET VALOR = 0 WHERE ID_APURACAO_PIS_COFINS = 202003 AND CODIGO_TIPO_IMPOSTO = 3 "
+         "AND TIPO_AJUSTE = 0");
+    a = geraMarco2020();
+    // (6310,79 + 150,50) x 1,65% = 106,61; VL_CONT_APUR takes the M220 increase of 10,00 off.
+    EXPECT_EQ(linhas(a, "M210").value(0).section('|', 5, 16),
+              "150,50|0,00|6461,29|1,6500|||96,61|10,00|0,00|0,00|0,00|106,61");
+}
+
 } // namespace
 } // namespace testing_efd
