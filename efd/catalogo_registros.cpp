@@ -141,7 +141,27 @@ QString CatalogoRegistros::sql(const QString& nome) const {
         saida += QStringView(sql).mid(desde);
         sql = saida;
     }
+    static const QRegularExpression filtro(QStringLiteral("\\b([A-Za-z][A-Za-z0-9_]*)\\.CODIGO_EMPRESA\\s*=\\s*:CODIGO_EMPRESA\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const CatalogoRegistros* c = this; c; c = c->anterior_) {
+        const auto troca = c->filtrosEmpresa_.constFind(nome.toUpper());
+        if (troca == c->filtrosEmpresa_.constEnd()) continue;
+        QString saida;
+        qsizetype desde = 0;
+        for (auto it = filtro.globalMatch(sql); it.hasNext();) {
+            const auto m = it.next();
+            saida += QStringView(sql).mid(desde, m.capturedStart() - desde);
+            saida += troca->arg(m.captured(1));
+            desde = m.capturedEnd();
+        }
+        saida += QStringView(sql).mid(desde);
+        sql = saida;
+    }
     return sql;
+}
+
+void CatalogoRegistros::trocaFiltroEmpresa(const QStringList& nomes, const QString& por) {
+    for (const QString& n : nomes) filtrosEmpresa_.insert(n.toUpper(), por);
 }
 
 QStringList CatalogoRegistros::proprios() const {
@@ -208,6 +228,15 @@ const CatalogoRegistros& catalogo006() {
     static const CatalogoRegistros c = [] {
         CatalogoRegistros l(QStringLiteral("006"), &catalogo005());
         carregaArquivos(l, efdSql006());
+        // Beneath an establishment (one per CNPJ) the documents of its whole group: the companies of the same
+        // CNPJ and state registration.
+        QStringList doEstabelecimento;
+        for (const char* r : {"0150", "0190", "0200", "0400", "0450", "A100", "C100", "C400", "C405", "C500", "C860",
+                              "C870", "D100", "D200", "D201", "D205", "D500", "F100", "F120", "F130"})
+            doEstabelecimento << QStringLiteral("Q_Registro") + QLatin1String(r);
+        l.trocaFiltroEmpresa(doEstabelecimento,
+                             QStringLiteral("%1.CODIGO_EMPRESA IN (SELECT G.CODIGO_EMPRESA_GRUPO FROM GRUPO_ESTABELECIMENTO G "
+                                            "WHERE G.CODIGO_EMPRESA = :CODIGO_EMPRESA)"));
         return l;
     }();
     return c;

@@ -23,6 +23,9 @@ public:
     void defineIgual(const QString& nome, const QString& origem);
     /// Adds or replaces one statement.
     void define(const QString& nome, const QString& sql);
+    /// In the statements `nomes`, as this layout (or a later one) takes them, every company filter
+    /// "<alias>.CODIGO_EMPRESA = :CODIGO_EMPRESA" (any letter case) becomes `por`, %1 standing for the alias.
+    void trocaFiltroEmpresa(const QStringList& nomes, const QString& por);
 
     /// The statement of the query (e.g. "Q_RegistroC100"); fails with a clear message when no layout has it.
     QString sql(const QString& nome) const;
@@ -42,6 +45,7 @@ private:
     const CatalogoRegistros* anterior_;
     QHash<QString, QString> sql_;     // by upper-case name
     QHash<QString, QString> iguais_;  // by upper-case name: the query whose statement it uses
+    QHash<QString, QString> filtrosEmpresa_;  // by upper-case name: the company filter's replacement
 };
 
 /// Statements shared by every layout (the writer base's record queries).

@@ -466,5 +466,53 @@ TEST_F(Layout006, AdjustedBaseAndGroupedDetails) {
               "150,50|0,00|6461,29|1,6500|||96,61|10,00|0,00|0,00|0,00|106,61");
 }
 
+// Each establishment stands for one CNPJ (its lowest candidate code) and takes the documents of every company of
+// the same CNPJ and state registration, branch of the assessment's company or not.
+TEST_F(Layout006, EstablishmentGroups) {
+    auto documentos = [](const QStringList& a) {
+        return linhas(a, "C100").size() + linhas(a, "C500").size() + linhas(a, "D100").size() + linhas(a, "A100").size();
+    };
+    const QStringList demo = geraMarco2020();
+    const qsizetype todos = documentos(demo);
+    ASSERT_EQ(linhas(demo, "0140").size(), 2);
+    struct Caso {
+        const char* nome;
+        const char* mudanca;
+        int estabelecimentos;
+        bool todosOsDocumentos;
+    };
+    const Caso casos[] = {
+        {"the branch with the head office's CNPJ and state registration",
+         "UPDATE EMPRESA SET CGC = '12.345.678/0001-95', INSCRICAO_ESTADUAL = ' 110.042.490.114 ' WHERE CODIGO_EMPRESA = 12",
+         1, true},
+        {"the branch with the head office's CNPJ, another state registration",
+         "UPDATE EMPRESA SET CGC = '12.345.678/0001-95', INSCRICAO_ESTADUAL = '244.123.456.110' WHERE CODIGO_EMPRESA = 12",
+         1, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QString::fromLatin1(c.mudanca));
+        const QStringList a = geraMarco2020();
+        EXPECT_EQ(linhas(a, "0140").size(), c.estabelecimentos);
+        EXPECT_EQ(linhas(a, "0140").value(0).section('|', 2, 2), "11");
+        for (const char* reg : {"A010", "C010", "D010", "F010"}) EXPECT_EQ(linhas(a, reg).size(), c.estabelecimentos) << reg;
+        if (c.todosOsDocumentos) EXPECT_EQ(documentos(a), todos);
+        else EXPECT_LT(documentos(a), todos);
+        // Participants and items are listed once beneath the establishment.
+        const QStringList participantes = linhas(a, "0150");
+        EXPECT_EQ(QSet<QString>(participantes.begin(), participantes.end()).size(), participantes.size());
+    }
+    // A company that is no branch of the assessment's company but shares the establishment's CNPJ and state
+    // registration brings its documents in.
+    exec("UPDATE EMPRESA SET CGC = '12.345.678/0002-76', INSCRICAO_ESTADUAL = '244.123.456.110' WHERE CODIGO_EMPRESA = 12");
+    exec("UPDATE EMPRESA SET CGC = '12.345.678/0001-95', INSCRICAO_ESTADUAL = '110.042.490.114', TIPO_PESSOA = 'J' "
+         "WHERE CODIGO_EMPRESA = 13");
+    exec("UPDATE NOTA_FISCAL SET CODIGO_EMPRESA = 13 WHERE ID_NOTA_FISCAL > 400000 AND CODIGO_EMPRESA = 12");
+    const QStringList a = geraMarco2020();
+    EXPECT_EQ(linhas(a, "0140").size(), 2);
+    // The branch's documents, now the associated company's, are still written (with the associated company's own).
+    EXPECT_GE(documentos(a), todos);
+}
+
 } // namespace
 } // namespace testing_efd

@@ -67,3 +67,11 @@ SELECT MAX(P.DATA_HOMOLOGACAO) AS DATA_HOMOLOGACAO,
  WHERE M.CODIGO = :CODIGO_MODELO_DOCUMENTO_EFD
    AND P.CODIGO_EMPRESA IN (SELECT G.CODIGO_EMPRESA_GRUPO FROM GRUPO_ESTABELECIMENTO G
                              WHERE G.CODIGO_EMPRESA = :CODIGO_EMPRESA)
+
+--@ #ESTABELECIMENTO_DO_ARQUIVO
+-- Which company (E) of the company scope is an establishment of the file: a legal person, the lowest code of
+-- the candidates with its stored CNPJ (the establishment of that CNPJ).
+E.TIPO_PESSOA = 'J'
+AND NOT EXISTS (SELECT 1 FROM EMPRESA E2
+                 WHERE E2.CGC = E.CGC AND E2.CODIGO_EMPRESA < E.CODIGO_EMPRESA AND E2.TIPO_PESSOA = 'J'
+                   AND (E2.CODIGO_EMPRESA = :CODIGO_EMPRESA OR E2.CODIGO_EMPRESA IN ({#FILIAIS})))
