@@ -192,15 +192,22 @@ TEST_F(Layout004, AdjustmentWithoutCodeStopsTheRunNamingIt) {
     EXPECT_FALSE(QFile::exists(w->fCaminhoEfd));
 }
 
-// D100 writes models 63 and 67 as they are (like 57 and 8B).
+// D100 writes models 63 and 67 as they are (like 57 and 8B); layout 003 writes them as "08".
 TEST_F(Layout004, D100Models) {
-    for (const auto& [modelo, codMod] : {std::pair{"63", "63"}, {"67", "67"}, {"57", "57"}, {"8B", "8B"}}) {
+    struct Caso {
+        const char* modelo;
+        const char* layout004;
+        const char* layout003;
+    };
+    for (const Caso& c : {Caso{"63", "63", "08"}, Caso{"67", "67", "08"}, Caso{"57", "57", "57"}, Caso{"8B", "8B", "8B"}}) {
         exec(QStringLiteral("UPDATE NOTA_FISCAL SET MODELO = '%1' WHERE ID_NOTA_FISCAL > 200000 AND NUMERO_DOCUMENTO = '45002'")
-                 .arg(QString::fromLatin1(modelo)));
-        QString linha;
-        for (const QString& l : linhas(geraJunho2018(), "D100"))
-            if (l.section('|', 9, 9) == "45002") linha = l;
-        EXPECT_EQ(linha.section('|', 5, 5), QString::fromLatin1(codMod)) << modelo;
+                 .arg(QString::fromLatin1(c.modelo)));
+        for (const auto& [versao, esperado] : {std::pair{"004", c.layout004}, {"003", c.layout003}}) {
+            QString linha;
+            for (const QString& l : linhas(gera(*escritorDe(QString::fromLatin1(versao), QDate(2018, 6, 1))), "D100"))
+                if (l.section('|', 9, 9) == "45002") linha = l;
+            EXPECT_EQ(linha.section('|', 5, 5), QString::fromLatin1(esperado)) << c.modelo << " " << versao;
+        }
     }
 }
 
