@@ -108,6 +108,16 @@ QStringList EfdFixture::linhas(const QStringList& arquivo, const QString& reg) {
     return r;
 }
 
+int EfdFixture::digitoChave(const QString& chave) {
+    int soma = 0, peso = 2;
+    for (int i = 42; i >= 0; --i) {
+        soma += chave[i].digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+
 void EfdFixture::exec(const QString& sql) { erp.conn->exec(sql); }
 
 QHash<QString, QStringList> EfdFixture::camposDoLeiaute() {

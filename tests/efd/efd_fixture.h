@@ -19,6 +19,8 @@ class EfdFixture : public ::testing::Test {
 public:
     /// The lines of a record type.
     static QStringList linhas(const QStringList& arquivo, const QString& reg);
+    /// The check digit an access key of 44 digits must end with (modulo 11 over the first 43, weights 2 to 9).
+    static int digitoChave(const QString& chave);
     /// The field names (REG included) of each record in the published layout's table.
     static QHash<QString, QStringList> camposDoLeiaute();
     /// Compares the written file with its reviewed copy line by line (EFD_ATUALIZA_GOLDEN set: rewrites the copy).

@@ -42,13 +42,7 @@ TEST_F(GoldenTest, EveryAccessKeyPassesItsCheckDigit) {
         for (const QString& campo : l.split('|')) {
             if (campo.size() != 44 || !std::all_of(campo.begin(), campo.end(), [](QChar c) { return c.isDigit(); }))
                 continue;
-            int soma = 0, peso = 2;
-            for (int i = 42; i >= 0; --i) {
-                soma += campo[i].digitValue() * peso;
-                peso = peso == 9 ? 2 : peso + 1;
-            }
-            const int resto = soma % 11;
-            EXPECT_EQ(campo[43].digitValue(), resto < 2 ? 0 : 11 - resto) << l.toStdString();
+            EXPECT_EQ(campo[43].digitValue(), digitoChave(campo)) << l.toStdString();
             ++chaves;
         }
     }

@@ -82,12 +82,7 @@ TEST_F(Layouts, DemoFilesHaveEveryRecordTheirCountsAndFieldCounts) {
             for (const QString& campo : l.split('|')) {
                 if (campo.size() != 44 || !std::all_of(campo.begin(), campo.end(), [](QChar c) { return c.isDigit(); }))
                     continue;
-                int soma = 0, peso = 2;
-                for (int i = 42; i >= 0; --i) {
-                    soma += campo[i].digitValue() * peso;
-                    peso = peso == 9 ? 2 : peso + 1;
-                }
-                EXPECT_EQ(campo[43].digitValue(), soma % 11 < 2 ? 0 : 11 - soma % 11) << l.toStdString();
+                EXPECT_EQ(campo[43].digitValue(), digitoChave(campo)) << l.toStdString();
             }
         }
         EXPECT_EQ(linhas(arquivo, "9999"), QStringList{QStringLiteral("|9999|%1|").arg(arquivo.size())});
