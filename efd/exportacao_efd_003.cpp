@@ -74,7 +74,7 @@ void TF_ExportacaoEFDContribuicoes003::percorre(const QString& reg, const std::f
 QString TF_ExportacaoEFDContribuicoes003::documento(const QString& reg) {
     db::Query& q = Q_Registro(reg);
     QString chave = q.fieldByName(QStringLiteral("ID_NOTA_FISCAL")).asString();
-    if (reg == QLatin1String("D100")) chave += QLatin1Char('|') + q.fieldByName(QStringLiteral("COD_CTA")).asString().trimmed();
+    if (reg == QLatin1String("D100") && d100PorConta()) chave += QLatin1Char('|') + q.fieldByName(QStringLiteral("COD_CTA")).asString().trimmed();
     return chave;
 }
 
@@ -89,7 +89,7 @@ void TF_ExportacaoEFDContribuicoes003::prePassagem() {
     auto filhos = [this](const QString& pai, const QStringList& regs) {
         return [this, pai, regs](db::Query& linhaPai) {
             const QString chave = documento(pai);
-            const bool porConta = pai == QLatin1String("D100");
+            const bool porConta = pai == QLatin1String("D100") && d100PorConta();
             const QString conta =
                 porConta ? linhaPai.fieldByName(QStringLiteral("COD_CTA")).asString().trimmed() : QString();
             for (const QString& reg : regs)

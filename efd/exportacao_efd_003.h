@@ -36,6 +36,8 @@ protected:
     /// The first day of the periods that have M205 and M605.
     static const QDate inicioM205;
 
+    /// Whether D100 has one line per document and account (each with the D101/D105 lines of its account).
+    virtual bool d100PorConta() const { return true; }
     /// The block-M part of the pre-pass: the M400 and M800 groups kept whole.
     virtual void guardaBlocoM();
     /// Writes the kept lines of a block-M group, each counted under the record code of its first field.

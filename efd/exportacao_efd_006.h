@@ -13,6 +13,8 @@ protected:
     explicit TF_ExportacaoEFDContribuicoes006(const efd::CatalogoRegistros& catalogo);
 
     QStringList registrosDoLayout() const override;
+    /// One D100 line per document, whose D101/D105 lines merge the items that differ only in their account.
+    bool d100PorConta() const override { return false; }
     /// The D500 key decided before block 0 (and the pre-pass) reads anything.
     void bloco0() override;
     /// The pre-pass, 0500 and 0600 as in layout 005, then 0900.

@@ -516,5 +516,33 @@ TEST_F(Layout006, EstablishmentGroups) {
     EXPECT_GE(documentos(a), todos);
 }
 
+// A D100 document whose items carry two accounts: one line per account up to layout 005, one line with the
+// greater account from layout 006, whose D101/D105 lines merge the items that differ only in the account.
+TEST_F(Layout006, D100OneLinePerDocument) {
+    exec("CREATE TEMP TABLE SEGUNDO_ITEM AS SELECT * FROM ITEM_NOTA WHERE ID_NOTA_FISCAL IN "
+         "(SELECT ID_NOTA_FISCAL FROM NOTA_FISCAL WHERE ID_NOTA_FISCAL > 400000 AND NUMERO_DOCUMENTO = '45001')");
+    exec("UPDATE SEGUNDO_ITEM SET ID_ITEM_NOTA = NULL, COD_CTA_ITEM = '4.2.01.004'");
+    exec("INSERT INTO ITEM_NOTA SELECT * FROM SEGUNDO_ITEM");
+    auto doDocumento = [](const QStringList& a, const char* reg) {
+        QStringList r;
+        bool dentro = false;
+        for (const QString& l : a) {
+            if (l.startsWith("|D100|")) dentro = l.section('|', 9, 9) == "45001";
+            if (dentro && l.startsWith(QStringLiteral("|%1|").arg(QLatin1String(reg)))) r << l;
+        }
+        return r;
+    };
+    const QStringList de005 = gera(*escritorDe("005", QDate(2020, 3, 1), "efd005.txt"));
+    EXPECT_EQ(doDocumento(de005, "D100").size(), 2);
+    EXPECT_EQ(doDocumento(de005, "D101").size(), 2);
+    const QStringList a = geraMarco2020();
+    const QStringList d100 = doDocumento(a, "D100"), d101 = doDocumento(a, "D101"), d105 = doDocumento(a, "D105");
+    ASSERT_EQ(d100.size(), 1);
+    EXPECT_TRUE(d100[0].endsWith("|4.2.01.004|")) << d100[0].toStdString();
+    ASSERT_EQ(d101.size(), 1);
+    EXPECT_EQ(d101[0], "|D101|0|400,00|50|14|400,00|1,65|6,60|4.2.01.004|");
+    EXPECT_EQ(d105.size(), 1);
+}
+
 } // namespace
 } // namespace testing_efd
