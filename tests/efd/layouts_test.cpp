@@ -544,5 +544,16 @@ TEST_F(Layout006, D100OneLinePerDocument) {
     EXPECT_EQ(d105.size(), 1);
 }
 
+// F120 takes its amounts from the parts per revenue class of the depreciation, an empty part counting as zero.
+TEST_F(Layout006, F120FromTheRevenueClassParts) {
+    exec("UPDATE PC_DEPRECIACAO SET VALOR_OPERACAO = 9999, BASE_CALCULO_PIS = 9999, BASE_PIS_MI = 4900.50, "
+         "BASE_PIS_NT = 99.50, BASE_PIS_EX = NULL, VALOR_PIS_MI = 80.8583, VALOR_PIS_NT = 1.6417 "
+         "WHERE ID_APURACAO_PIS_COFINS = 202003");
+    const QString f120 = linhas(geraMarco2020(), "F120").value(0);
+    EXPECT_EQ(f120.section('|', 6, 6), "5000,00") << f120.toStdString();
+    EXPECT_EQ(f120.section('|', 9, 9), "5000,00") << f120.toStdString();
+    EXPECT_EQ(f120.section('|', 11, 11), "82,50") << f120.toStdString();
+}
+
 } // namespace
 } // namespace testing_efd
