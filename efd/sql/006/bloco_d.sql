@@ -19,3 +19,7 @@ MAX({#CONTA_DO_ITEM})
 
 --@ #AGRUPA_CONTA_D101
 
+
+--@ #D200_VL_DOC
+-- The documents' value of a D200 group (rows S): its items with their freight, less their discounts.
+SUM(COALESCE(S.TOTAL_ITEM, 0) + COALESCE(S.VALOR_FRETE, 0) - COALESCE(S.VALOR_DESCONTO, 0))
