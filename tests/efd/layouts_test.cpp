@@ -555,5 +555,21 @@ TEST_F(Layout006, F120FromTheRevenueClassParts) {
     EXPECT_EQ(f120.section('|', 11, 11), "82,50") << f120.toStdString();
 }
 
+// A170: an incoming service item returning goods sent for export has credit origin 1, as one from abroad.
+TEST_F(Layout006, A170CreditOriginOfExportReturns) {
+    auto origens = [&](const QString& versao) {
+        QStringList r;
+        for (const QString& l : linhas(gera(*escritorDe(versao, QDate(2020, 3, 1), versao + ".txt")), "A170"))
+            r << l.section('|', 8, 8);
+        return r;
+    };
+    const QStringList antes = origens("006");
+    exec("UPDATE ITEM_NOTA SET CFOP = 2503 WHERE ID_NOTA_FISCAL IN (SELECT ID_NOTA_FISCAL FROM NOTA_FISCAL "
+         "WHERE ID_NOTA_FISCAL > 400000 AND TIPO_DOCUMENTO = 0 AND MODELO NOT IN ('55', '57', '67', '06', '62', '65'))");
+    EXPECT_NE(origens("006"), antes);
+    EXPECT_TRUE(origens("006").contains("1"));
+    EXPECT_EQ(origens("005"), antes);
+}
+
 } // namespace
 } // namespace testing_efd
