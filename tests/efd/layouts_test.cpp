@@ -319,6 +319,23 @@ TEST_F(Layout005, AdjustmentAccountsIn0500FromMay2011) {
     EXPECT_EQ(linhas(antes, "M215").size(), 2);
 }
 
+// An incoming document lends its units (0190) and items (0200) only when a line is taxed or its PIS and COFINS
+// are above zero (layout 004: every incoming document).
+TEST_F(Layout005, UnitsAndItemsOfIncomingDocumentsWithContribution) {
+    exec("INSERT INTO UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('CX', 'Caixa')");
+    const QString doDocumento = QStringLiteral(
+        "WHERE ID_NOTA_FISCAL IN (SELECT ID_NOTA_FISCAL FROM NOTA_FISCAL WHERE ID_NOTA_FISCAL BETWEEN 300000 AND 399999 "
+        "AND NUMERO_DOCUMENTO = '78901')");
+    exec("UPDATE ITEM_NOTA SET UNIDADE_MEDIDA = 'CX' " + doDocumento);
+    auto temCaixa = [&] { return !linhas(geraMarco2019(), "0190").filter("|CX|").isEmpty(); };
+    EXPECT_TRUE(temCaixa());
+    exec("UPDATE ITEM_NOTA SET CODIGO_TIPO_TRIBUTACAO = 2, VALOR_PIS = 0, VALOR_COFINS = 0, VALOR_PIS_MI = 0, "
+         "VALOR_PIS_NT = 0, VALOR_PIS_EX = 0, VALOR_COFINS_MI = 0, VALOR_COFINS_NT = 0, VALOR_COFINS_EX = 0 " + doDocumento);
+    EXPECT_FALSE(temCaixa());
+    auto w = escritorDe("004", QDate(2019, 3, 1));
+    EXPECT_FALSE(linhas(gera(*w), "0190").filter("|CX|").isEmpty());
+}
+
 // A calculation-base adjustment without a code stops the run before anything is written, naming it.
 TEST_F(Layout005, BaseAdjustmentWithoutCodeStopsTheRun) {
     ajustesBc("UPDATE %1 SET CODIGO_AJUSTE = NULL WHERE ID_APURACAO_PIS_COFINS = 201903 AND CODIGO_TIPO_IMPOSTO = 3 "

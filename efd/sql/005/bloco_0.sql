@@ -11,3 +11,17 @@ E.TIPO_PESSOA = 'J'
 -- The state registration of an establishment (E) as 0140 writes it: none for an exempt one ("ISENTO").
 CASE WHEN TRIM(E.INSCRICAO_ESTADUAL) = 'ISENTO' THEN NULL
      ELSE REPLACE(REPLACE(REPLACE(E.INSCRICAO_ESTADUAL, '.', ''), '-', ''), '/', '') END
+
+--@ #ENTRADA_DO_CADASTRO
+-- Whether an incoming document row (E) lends its units (0190) and items (0200): when one of its lines is taxed or
+-- its PIS and COFINS are above zero, as 0400, 0450 and C100 take it.
+E.ID_NOTA_FISCAL IN (
+  SELECT X.ID_NOTA_FISCAL
+    FROM V_NOTA_ENTRADA_PIS_COFINS X
+   WHERE X.CODIGO_EMPRESA = :CODIGO_EMPRESA
+     AND X.DATA_SAIDA_ENTRADA >= :DATA_INICIAL AND X.DATA_SAIDA_ENTRADA < DATE(:DATA_FINAL, '+1 day')
+   GROUP BY X.ID_NOTA_FISCAL
+  HAVING MAX(CASE WHEN X.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END) = 1
+      OR SUM(ROUND(COALESCE(X.VALOR_PIS_MI, 0) + COALESCE(X.VALOR_PIS_NT, 0) + COALESCE(X.VALOR_PIS_EX, 0), 2))
+         + SUM(ROUND(COALESCE(X.VALOR_COFINS_MI, 0) + COALESCE(X.VALOR_COFINS_NT, 0) + COALESCE(X.VALOR_COFINS_EX, 0), 2))
+         > 0)
