@@ -188,46 +188,40 @@ const CatalogoRegistros& catalogoBase() {
     return c;
 }
 
+namespace {
+
+// A layout's catalogue: its own statements over the previous layout's.
+CatalogoRegistros leiaute(const char* versao, const CatalogoRegistros& anterior, const EmbeddedFiles& arquivos) {
+    CatalogoRegistros l(QString::fromLatin1(versao), &anterior);
+    carregaArquivos(l, arquivos);
+    return l;
+}
+
+} // namespace
+
 const CatalogoRegistros& catalogo002() {
-    static const CatalogoRegistros c = [] {
-        CatalogoRegistros l(QStringLiteral("002"), &catalogoBase());
-        carregaArquivos(l, efdSql002());
-        return l;
-    }();
+    static const CatalogoRegistros c = leiaute("002", catalogoBase(), efdSql002());
     return c;
 }
 
 const CatalogoRegistros& catalogo003() {
-    static const CatalogoRegistros c = [] {
-        CatalogoRegistros l(QStringLiteral("003"), &catalogo002());
-        carregaArquivos(l, efdSql003());
-        return l;
-    }();
+    static const CatalogoRegistros c = leiaute("003", catalogo002(), efdSql003());
     return c;
 }
 
 const CatalogoRegistros& catalogo004() {
-    static const CatalogoRegistros c = [] {
-        CatalogoRegistros l(QStringLiteral("004"), &catalogo003());
-        carregaArquivos(l, efdSql004());
-        return l;
-    }();
+    static const CatalogoRegistros c = leiaute("004", catalogo003(), efdSql004());
     return c;
 }
 
 const CatalogoRegistros& catalogo005() {
-    static const CatalogoRegistros c = [] {
-        CatalogoRegistros l(QStringLiteral("005"), &catalogo004());
-        carregaArquivos(l, efdSql005());
-        return l;
-    }();
+    static const CatalogoRegistros c = leiaute("005", catalogo004(), efdSql005());
     return c;
 }
 
 const CatalogoRegistros& catalogo006() {
     static const CatalogoRegistros c = [] {
-        CatalogoRegistros l(QStringLiteral("006"), &catalogo005());
-        carregaArquivos(l, efdSql006());
+        CatalogoRegistros l = leiaute("006", catalogo005(), efdSql006());
         // Beneath an establishment (one per CNPJ) the documents of its whole group: the companies of the same
         // CNPJ and state registration.
         QStringList doEstabelecimento;
