@@ -15,7 +15,7 @@
     UNIT(WSIntegracaoSafeTrace)      \
     UNIT(WSCargas)                   \
     PENDING(WSNFe)                   \
-    PENDING(WSCTe)                   \
+    UNIT(WSCTe)                      \
     PENDING(WSMDFe)                  \
     UNIT(InvoiceCareServices1)       \
     UNIT(WS_MDE)                     \

@@ -1,0 +1,468 @@
+// The transport-document, invoice and cargo-manifest service models of the freight-load family as
+// the module's load registers them: each port with its operations, and each unit's data contracts,
+// most of them the unit's own copies of the freight-load model's types.
+#include "services/registration.h"
+
+#include "platform/soap/invokable_registry.h"
+#include "platform/soap/remotable_registry.h"
+#include "services/cargo/WSCargas.h"
+#include "services/frame/namespaces.h"
+#include "services/transportdocument/WSCTe.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QStringList>
+
+using namespace services;
+
+namespace {
+
+const QString kTempuri = QString::fromLatin1(frame::InterfaceNamespace);
+const QString kArrays = QString::fromLatin1(frame::SerializationArrays);
+const QString kMessage = QString::fromLatin1(frame::MessageNamespace);
+
+/// The data-contract namespace of a CLR namespace.
+QString dc(const char* clr) {
+    return QString::fromLatin1(frame::DataContractBase) + "2004/07/" + QLatin1String(clr);
+}
+QString nsAttr(const QString& ns) { return "[Namespace=\"" + ns + "\"]"; }
+QString nsAttr(const char* clr) { return nsAttr(dc(clr)); }
+QString nsItems(const QString& ns, const char* items) {
+    return "[Namespace=\"" + ns + "\", ArrayItemName=\"" + QLatin1String(items) + "\"]";
+}
+
+class FiscalTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InicializaServicos(); }
+    soap::TInvokableClassRegistry& inv = soap::InvRegistry();
+    soap::TRemotableTypeRegistry& rem = soap::RemClassRegistry();
+};
+
+// ---- each unit as a whole ------------------------------------------------------------------
+
+struct UnitCase {
+    const char* unit;
+    const soap::InterfaceInfo* port;
+    const char* guid;
+    int classes, arraysAndEnumerations, itemNames, operations;
+    const char* firstOperation;
+    const char* lastOperation;
+};
+
+class FiscalUnitTest : public FiscalTest, public ::testing::WithParamInterface<UnitCase> {};
+
+TEST_P(FiscalUnitTest, RegistersEveryTypeItemNameAndOperationOnce) {
+    const UnitCase& c = GetParam();
+    const auto entries = rem.EntriesOfUnit(c.unit);
+    int classes = 0, others = 0, itemNames = 0;
+    QSet<const soap::TypeInfo*> types;
+    for (const auto& entry : entries) {
+        (entry.isClass ? classes : others) += 1;
+        itemNames += int(entry.propNames.size());
+        types.insert(entry.type);
+        for (const auto& item : entry.propNames) EXPECT_TRUE(item.second.startsWith("[ArrayItemName=\""));
+    }
+    EXPECT_EQ(classes, c.classes);
+    EXPECT_EQ(others, c.arraysAndEnumerations);
+    EXPECT_EQ(itemNames, c.itemNames);
+    EXPECT_EQ(types.size(), entries.size()); // no type registered twice
+
+    const soap::InterfaceInfo& port = *c.port;
+    const auto entry = inv.GetInterfaceEntry(port);
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(port.methodCount, c.operations);
+    ASSERT_EQ(entry->methods.size(), c.operations);
+    for (int i = 0; i < c.operations; ++i) EXPECT_EQ(entry->methods[i].name, port.methods[i].name);
+    EXPECT_STREQ(port.methods[0].name, c.firstOperation);
+    EXPECT_STREQ(port.methods[c.operations - 1].name, c.lastOperation);
+}
+
+TEST_P(FiscalUnitTest, ThePortIsDocumentStyleWithItsGuidNamespaceEncodingAndSoapAction) {
+    const UnitCase& c = GetParam();
+    const soap::InterfaceInfo& port = *c.port;
+    EXPECT_EQ(inv.GetInterfaceByGUID(QUuid::fromString(QLatin1String(c.guid))), &port);
+    EXPECT_EQ(inv.GetInterfaceByName(port.name, c.unit), &port);
+    EXPECT_EQ(inv.GetNamespaceByInterface(port), kTempuri);
+    EXPECT_EQ(inv.GetEncoding(port), "utf-8");
+    EXPECT_EQ(inv.GetIntfInvokeOptions(port),
+              unsigned(soap::ioDocument | soap::ioHasDefaultSOAPAction | soap::ioHasNamespace));
+    EXPECT_TRUE(inv.GetHeaderInfoForInterface(port).isEmpty());
+    // The action template carries the interface's own name.
+    const QString last = QLatin1String(c.lastOperation);
+    EXPECT_EQ(inv.GetActionURIOfInfo(port, last), kTempuri + QLatin1String(port.name) + "/" + last);
+}
+
+// Every operation answers under its name followed by "Result", optional and nillable, and
+// registers that result as nillable in the envelopes' namespace, after its parameters.
+TEST_P(FiscalUnitTest, EveryResultIsRegisteredUnderTheOperationsReturnName) {
+    const soap::InterfaceInfo& port = *GetParam().port;
+    for (int i = 0; i < port.methodCount; ++i) {
+        const QString name = QLatin1String(port.methods[i].name);
+        const QString returnName = name + "Result";
+        const auto method = inv.GetMethodInfo(port, name);
+        ASSERT_TRUE(method && method->hasInfo) << name.toStdString();
+        EXPECT_EQ(method->returnAttribute, "[ReturnName=\"" + returnName + "\"]");
+        EXPECT_EQ(method->resultFlags, unsigned(soap::IS_OPTN | soap::IS_NLBL));
+        EXPECT_TRUE(method->externalName.isEmpty());
+        EXPECT_EQ(inv.GetReturnName(port, name), returnName);
+        const auto result = inv.GetParamInfo(port, name, returnName);
+        ASSERT_TRUE(result) << name.toStdString();
+        EXPECT_EQ(result->attributes, nsAttr("VUZ.WebService"));
+        EXPECT_EQ(result->flags, unsigned(soap::IS_NLBL));
+        EXPECT_EQ(method->params.last().name, returnName);
+        ASSERT_TRUE(port.methods[i].result);
+        EXPECT_TRUE(QLatin1String(port.methods[i].result->name).startsWith(QLatin1String("RetornoOf")))
+            << name.toStdString();
+    }
+}
+
+TEST_P(FiscalUnitTest, ASecondInitializationRegistersNothingNew) {
+    const int interfaces = inv.InterfaceCount(), types = rem.EntryCount();
+    InicializaServicos();
+    EXPECT_EQ(inv.InterfaceCount(), interfaces);
+    EXPECT_EQ(rem.EntryCount(), types);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fiscal, FiscalUnitTest,
+    ::testing::Values(UnitCase{"WSCTe", &WSCTe::meta::ICTe, "{34419398-8DEB-8BCA-3692-08ABF2F5E622}", 238, 111, 53,
+                               42, "BuscarAverbacaoCTes", "EnviarCTe"}),
+    [](const auto& info) { return std::string(info.param.unit); });
+
+// ---- sampled operations ----------------------------------------------------------------------
+
+struct ParamReg {
+    const char* name;
+    QString attributes;
+    unsigned flags;
+};
+
+struct OperationCase {
+    const soap::InterfaceInfo* port;
+    const char* name;
+    const soap::TypeInfo* result;
+    QList<ParamReg> registered; ///< in declaration order
+    QStringList unregistered;
+};
+
+class FiscalOperationTest : public FiscalTest, public ::testing::WithParamInterface<OperationCase> {};
+
+TEST_P(FiscalOperationTest, RegistersItsParametersAsTheirKindsNeed) {
+    const OperationCase& c = GetParam();
+    const soap::InterfaceInfo& port = *c.port;
+    const soap::MethodDesc* method = nullptr;
+    for (int i = 0; i < port.methodCount; ++i)
+        if (QLatin1String(port.methods[i].name) == QLatin1String(c.name)) method = &port.methods[i];
+    ASSERT_TRUE(method);
+    EXPECT_EQ(method->result, c.result);
+    EXPECT_EQ(method->paramCount, c.registered.size() + c.unregistered.size());
+
+    const auto info = inv.GetMethodInfo(port, c.name);
+    ASSERT_TRUE(info);
+    ASSERT_EQ(info->params.size(), c.registered.size() + 1); // and the result
+    for (int i = 0; i < c.registered.size(); ++i) {
+        EXPECT_EQ(info->params[i].name, QLatin1String(c.registered[i].name));
+        EXPECT_EQ(info->params[i].attributes, c.registered[i].attributes) << c.registered[i].name;
+        EXPECT_EQ(info->params[i].flags, c.registered[i].flags) << c.registered[i].name;
+        EXPECT_TRUE(info->params[i].externalName.isEmpty());
+    }
+    for (const QString& name : c.unregistered) EXPECT_FALSE(inv.GetParamInfo(port, c.name, name)) << name.toStdString();
+}
+
+const QString kEnumeradores = nsAttr("Dominio.ObjetosDeValor.Embarcador.Enumeradores");
+const QString kCarga = nsAttr("Dominio.ObjetosDeValor.WebService.Carga");
+
+INSTANTIATE_TEST_SUITE_P(
+    CTe, FiscalOperationTest,
+    ::testing::Values(
+        OperationCase{&WSCTe::meta::ICTe, "BuscarCTes", &WSCTe::meta::RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU2,
+                      {{"protocolo", kCarga, 4}, {"tipoDocumentoRetorno", kEnumeradores, 0}},
+                      {"inicio", "limite"}},
+        OperationCase{&WSCTe::meta::ICTe, "BuscarCTesPorPeriodoTk", &WSCTe::meta::RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU2,
+                      {{"dataInicial", "", 4},
+                       {"dataFinal", "", 4},
+                       {"tipoDocumentoRetorno", kEnumeradores, 0},
+                       {"codigoTipoOperacao", "", 4},
+                       {"situacao", "", 4},
+                       {"token", "", 4}},
+                      {"inicio", "limite"}},
+        OperationCase{&WSCTe::meta::ICTe, "QuitarTituloCTe", &WSCTe::meta::RetornoOfboolean2,
+                      {{"dataPagamento", "", 4}, {"observacao", "", 4}},
+                      {"codigoTitulo", "valorAcrescimo", "valorDesconto"}},
+        OperationCase{&WSCTe::meta::ICTe, "VerificarSituacaoCTe", &WSCTe::meta::RetornoOfArrayOfSituacaoCTepIzbOyUQ2,
+                      {{"chavesCTe", nsItems(kArrays, "string"), 4}}, {}},
+        OperationCase{&WSCTe::meta::ICTe, "EnviarArquivoXMLCTe", &WSCTe::meta::RetornoOfstring2,
+                      {{"arquivo", nsAttr(kMessage), 0}}, {}},
+        OperationCase{&WSCTe::meta::ICTe, "AnularCTe", &WSCTe::meta::RetornoOfboolean2,
+                      {{"dataEventoDesacordo", "", 4},
+                       {"cnpjTomador", "", 4},
+                       {"observacaoCTeAnulacao", "", 4},
+                       {"observacaoCTeSustituicao", "", 4}},
+                      {"protocoloCTe", "valorCTeSustituicao"}},
+        OperationCase{&WSCTe::meta::ICTe, "IntegrarDadosCTesAnteriores", &WSCTe::meta::RetornoOfboolean2,
+                      {{"protocolo", kCarga, 4},
+                       {"Ctes", nsItems(dc("Dominio.ObjetosDeValor.Embarcador.CTe"), "CTe"), 4}},
+                      {}},
+        OperationCase{&WSCTe::meta::ICTe, "IntegrarCTesAnteriores", &WSCTe::meta::RetornoOfboolean2,
+                      {{"protocolo", kCarga, 4},
+                       {"TokensXMLCtes", nsItems(dc("Dominio.ObjetosDeValor.Embarcador.CTe"), "TokenCte"), 4}},
+                      {}},
+        OperationCase{&WSCTe::meta::ICTe, "IntegrarDadosCTeAnteriores", &WSCTe::meta::RetornoOfboolean2,
+                      {{"dadosCtes", nsAttr("Dominio.ObjetosDeValor.WebService.CTe"), 4}}, {}},
+        OperationCase{&WSCTe::meta::ICTe, "RetornarIntegracaoPagamento", &WSCTe::meta::RetornoOfboolean2,
+                      {{"retornoIntegracaoPagamento", nsAttr("Dominio.ObjetosDeValor.Embarcador.Escrituracao"), 4}},
+                      {}},
+        OperationCase{&WSCTe::meta::ICTe, "BuscarCTePorChave", &WSCTe::meta::RetornoOfCTe_S2VakUsz2,
+                      {{"chaveCTe", "", 4}}, {}},
+        OperationCase{&WSCTe::meta::ICTe, "EnviarCTe", &WSCTe::meta::RetornoOfboolean2,
+                      {{"cte", nsAttr("Dominio.ObjetosDeValor.Embarcador.CTe"), 4}}, {"protocoloCarga"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the copies of the family's types --------------------------------------------------------
+
+/// Namespace and XML name of a type's first registration: how an element or item of it is written.
+QString uriOf(const soap::TypeInfo& type) {
+    const auto entries = soap::RemClassRegistry().EntriesOf(type);
+    return entries.isEmpty() ? QString("?") + type.name : entries[0].ns + "#" + entries[0].xmlName();
+}
+
+/// What the XML of a registered type is made of: for a class its base and its elements in order
+/// (name, flags, type and item name), for an array its item type, for an enumeration its members.
+QString shapeOf(const soap::RemotableEntry& entry) {
+    const soap::TypeInfo& type = *entry.type;
+    QStringList parts;
+    switch (type.kind) {
+    case soap::TypeKind::Class: {
+        parts << (type.base == &soap::meta::TRemotable ? QString("TRemotable") : "element of " + uriOf(*type.base));
+        QMap<QString, QString> items;
+        for (const auto& pair : entry.propNames) items[pair.first] = pair.second;
+        for (int i = 0; i < type.propCount; ++i) {
+            const soap::PropInfo& prop = type.props[i];
+            parts << QString("%1 %2 %3 %4")
+                         .arg(QLatin1String(prop.name))
+                         .arg(prop.flags, 0, 16)
+                         .arg(uriOf(*prop.type), items.value(QLatin1String(prop.name)));
+        }
+        break;
+    }
+    case soap::TypeKind::Array: parts << "array of " + uriOf(*type.base); break;
+    case soap::TypeKind::Enumeration:
+        for (int i = 0; i < type.memberCount; ++i) parts << QString::fromUtf8(type.members[i]);
+        break;
+    default: parts << "scalar"; break;
+    }
+    return parts.join("; ");
+}
+
+struct CopiesCase {
+    const char* unit;
+    QStringList earlierUnits; ///< loaded before it, in order
+    QStringList ownTypes;     ///< the XML names of the types that no earlier unit declares
+};
+
+class FiscalCopiesTest : public FiscalTest, public ::testing::WithParamInterface<CopiesCase> {};
+
+// A copy has the XML name, namespace, elements, flags, item names and members of the type it
+// copies, and is a class of its own unit; the look-up by namespace and XML name keeps finding the
+// first unit's class. The types that only this unit declares are exactly those listed.
+TEST_P(FiscalCopiesTest, EveryCopyIsWrittenLikeTheTypeItCopies) {
+    const CopiesCase& c = GetParam();
+    QMap<QString, QList<soap::RemotableEntry>> earlier; // by namespace#XML name, in registration order
+    for (const QString& unit : c.earlierUnits)
+        for (const auto& entry : rem.EntriesOfUnit(unit)) earlier[entry.ns + "#" + entry.xmlName()] << entry;
+
+    QMap<QString, int> seen;
+    QStringList own;
+    int copies = 0;
+    for (const auto& entry : rem.EntriesOfUnit(c.unit)) {
+        EXPECT_STREQ(entry.type->unitName, c.unit);
+        const QString uri = entry.ns + "#" + entry.xmlName();
+        const int index = seen[uri]++; // 0: the type class, 1: its element class
+        const auto namesakes = earlier.value(uri);
+        if (namesakes.isEmpty()) {
+            if (index == 0) own << entry.xmlName();
+            continue;
+        }
+        ASSERT_GT(namesakes.size(), index) << uri.toStdString();
+        EXPECT_EQ(shapeOf(entry), shapeOf(namesakes[index])) << uri.toStdString();
+        EXPECT_EQ(rem.URIToInfo(entry.ns, entry.xmlName()), namesakes[0].type) << uri.toStdString();
+        ++copies;
+    }
+    EXPECT_GT(copies, 0);
+    own.sort();
+    QStringList expected = c.ownTypes;
+    expected.sort();
+    EXPECT_EQ(own, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fiscal, FiscalCopiesTest,
+    ::testing::Values(CopiesCase{
+        "WSCTe",
+        {"WSCargas"},
+        {"CampoCCe", "CamposCCe", "CCe", "CTeAverbacao", "CTeComplementar", "CTeFatura", "DadosCTes",
+         "DadosDoMercante", "Faturas", "FaturasCTe", "RequestAnulacaoGerencial", "SituacaoCTe", "Titulo",
+         "ArrayOfCampoCCe", "ArrayOfCTeAverbacao", "ArrayOfCTeComplementar", "ArrayOfCTeFatura", "ArrayOfFaturas",
+         "ArrayOfSituacaoCTe", "ArrayOfTitulo", "ApoliceSeguro", "DadosAverbacao", "Seguradora", "TokenCte",
+         "ArrayOfDadosAverbacao", "ArrayOfTokenCte", "Ocorrencia", "Pedido", "ArrayOfPedido",
+         "RetornoIntegracaoPagamento", "PaginacaoOfCTeAverbacaopIzbOyUQ", "PaginacaoOfCTeComplementarpIzbOyUQ",
+         "PaginacaoOfCTeFaturapIzbOyUQ", "PaginacaoOfCTepIzbOyUQ", "PaginacaoOfTitulopIzbOyUQ",
+         "RetornoOfArrayOfDadosAverbacao_S2VakUsz", "RetornoOfArrayOfSituacaoCTepIzbOyUQ", "RetornoOfCTe_S2VakUsz",
+         "RetornoOfCTepIzbOyUQ", "RetornoOfDocumentosCTepIzbOyUQ", "RetornoOfFaturasCTepIzbOyUQ",
+         "RetornoOfPaginacaoOfCTeAverbacaopIzbOyUQ51p1vPsU", "RetornoOfPaginacaoOfCTeComplementarpIzbOyUQ51p1vPsU",
+         "RetornoOfPaginacaoOfCTeFaturapIzbOyUQ51p1vPsU", "RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU",
+         "RetornoOfPaginacaoOfTitulopIzbOyUQ51p1vPsU", "StreamBody", "IntegradoraAverbacao", "StatusCCe",
+         "TipoCampoCCe", "ResponsavelSeguro", "SeguradoraAverbacao", "SituacaoAverbacaoFechamento",
+         "SituacaoDocumento", "SituacaoFatura", "StatusTitulo", "TipoDocumentoRetorno"}}),
+    [](const auto& info) { return std::string(info.param.unit); });
+
+// ---- sampled types and names ------------------------------------------------------------------
+
+/// "Name flags" of each property of a class, in declaration order (flags in hex).
+QString propertiesOf(const soap::TypeInfo& type) {
+    QStringList props;
+    for (int i = 0; i < type.propCount; ++i)
+        props << QString("%1 %2").arg(QLatin1String(type.props[i].name)).arg(type.props[i].flags, 0, 16);
+    return props.join(", ");
+}
+
+struct TypeCase {
+    const soap::TypeInfo* type;
+    const soap::TypeInfo* element; ///< the element class of a complex type
+    QString ns;
+    const char* xmlName;
+    const char* properties; ///< "Name flags, ..." of a type class; members of an enumeration
+    const char* itemNames;  ///< "Property=Item ..." of its array properties
+};
+
+class FiscalTypeTest : public FiscalTest, public ::testing::WithParamInterface<TypeCase> {};
+
+// A class is registered under its own name, with the XML name as external name where they differ.
+TEST_P(FiscalTypeTest, IsRegisteredUnderItsXmlNameWithItsPropertiesInOrder) {
+    const TypeCase& c = GetParam();
+    for (const soap::TypeInfo* type : {c.type, c.element}) {
+        if (!type) continue;
+        const auto entries = rem.EntriesOf(*type);
+        ASSERT_EQ(entries.size(), 1) << type->name;
+        EXPECT_EQ(entries[0].ns, c.ns) << type->name;
+        EXPECT_EQ(entries[0].name, QLatin1String(type->name));
+        EXPECT_EQ(entries[0].externalName,
+                  QLatin1String(type->name) == QLatin1String(c.xmlName) ? QString() : QString(c.xmlName));
+    }
+    if (c.element) {
+        EXPECT_EQ(c.element->base, c.type);
+        EXPECT_EQ(c.element->propCount, 0);
+        EXPECT_EQ(c.type->base, &soap::meta::TRemotable);
+    }
+    if (c.type->kind == soap::TypeKind::Enumeration) {
+        QStringList members;
+        for (int i = 0; i < c.type->memberCount; ++i) members << QString::fromUtf8(c.type->members[i]);
+        EXPECT_EQ(members.join(", "), QLatin1String(c.properties));
+        return;
+    }
+    EXPECT_EQ(propertiesOf(*c.type), QLatin1String(c.properties));
+    QStringList items;
+    for (const auto& pair : rem.EntriesOf(*c.type)[0].propNames)
+        items << pair.first + "=" + pair.second.mid(16).chopped(2); // [ArrayItemName="X"]
+    EXPECT_EQ(items.join(" "), QLatin1String(c.itemNames));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CTe, FiscalTypeTest,
+    ::testing::Values(
+        TypeCase{&WSCTe::meta::RetornoIntegracaoPagamento2, &WSCTe::meta::RetornoIntegracaoPagamento,
+                 dc("Dominio.ObjetosDeValor.Embarcador.Escrituracao"), "RetornoIntegracaoPagamento",
+                 "MensagemRetorno 5, ProcessadoSucesso 1, ProtolocoIntegracao 1", ""},
+        TypeCase{&WSCTe::meta::DadosAverbacao2, &WSCTe::meta::DadosAverbacao,
+                 dc("Dominio.ObjetosDeValor.Embarcador.CTe"), "DadosAverbacao",
+                 "Adicional 1, ApoliceSeguroAverbacao 5, Averbacao 5, CTe 5, ChaveCTe 5, ChaveNFe 5, "
+                 "CodigoIntegracao 1, CodigoRetorno 5, DataRetorno 5, Desconto 1, Forma 1, IOF 1, MensagemRetorno 5, "
+                 "NumeroCarga 5, NumeroOS 5, NummeroBooking 5, Percentual 5, Protocolo 5, SeguradoraAverbacao 1, "
+                 "SituacaoFechamento 1, Status 1, Tipo 1, tentativasIntegracao 1",
+                 ""},
+        TypeCase{&WSCTe::meta::CTeFatura2, &WSCTe::meta::CTeFatura, dc("Dominio.ObjetosDeValor.WebService.CTe"),
+                 "CTeFatura",
+                 "Banco 5, Chave 5, DataEmissao 5, DataEmissaoFatura 5, DataEmissaoFaturaFormatado 5, "
+                 "DataEmissaoFormatado 5, DataVencimento 5, DataVencimentoFormatado 5, Desconto 1, Empresa 5, "
+                 "Favorecido 5, Numero 1, NumeroBoleto 5, NumeroControle 5, NumeroFaturaAgrupado 1, "
+                 "NumeroFaturaIndividual 1, PDFBoleto 5, PDFCTe 5, PDFFatura 5, Protocolo 1, SituacaoFatura 5, "
+                 "ValorAgrupado 1, ValorIndividual 1, ValorTotal 1, Viagem 5",
+                 ""},
+        TypeCase{&WSCTe::meta::CTeComplementar3, &WSCTe::meta::CTeComplementar,
+                 dc("Dominio.ObjetosDeValor.WebService.CTe"), "CTeComplementar",
+                 "CTe 5, Ocorrencia 5, ProtocoloCTeComplementado 1", ""},
+        TypeCase{&WSCTe::meta::CTeComplementar4, &WSCTe::meta::CTeComplementar2,
+                 dc("Dominio.ObjetosDeValor.Embarcador.CTe"), "CTeComplementar", "ChaveCTeComplementado 5", ""},
+        TypeCase{&WSCTe::meta::Ocorrencia2, &WSCTe::meta::Ocorrencia,
+                 dc("Dominio.ObjetosDeValor.WebService.Ocorrencia"), "Ocorrencia",
+                 "CPFResponsavel 5, CodigoIntegracao 5, Descricao 5, NomeResponsavel 5, NumeroCargaEmbarcador 5, "
+                 "NumeroOcorrencia 1, Pedidos 5, Protocolo 1, ProtocoloCarga 1",
+                 "Pedidos=Pedido"},
+        TypeCase{&WSCTe::meta::RetornoOfArrayOfDadosAverbacao_S2VakUsz2,
+                 &WSCTe::meta::RetornoOfArrayOfDadosAverbacao_S2VakUsz, dc("VUZ.WebService"),
+                 "RetornoOfArrayOfDadosAverbacao_S2VakUsz",
+                 "CodigoMensagem 1, DataRetorno 5, Mensagem 5, Objeto 5, Status 1", "Objeto=DadosAverbacao"},
+        TypeCase{&WSCTe::meta::StreamBody, nullptr, kMessage, "StreamBody", "", ""},
+        TypeCase{&WSCTe::meta::ArrayOfCTe, nullptr, dc("Dominio.ObjetosDeValor.WebService.CTe"), "ArrayOfCTe", "",
+                 ""},
+        TypeCase{&WSCTe::meta::ArrayOfCTe2, nullptr, dc("Dominio.ObjetosDeValor.Embarcador.CTe"), "ArrayOfCTe", "",
+                 ""},
+        TypeCase{&WSCTe::meta::SituacaoFatura, nullptr, dc("Dominio.ObjetosDeValor.Embarcador.Enumeradores"),
+                 "SituacaoFatura",
+                 "EmAntamento, Fechado, Cancelado, Liquidado, EmFechamento, EmCancelamento, SemRegraAprovacao, "
+                 "AguardandoAprovacao, AprovacaoRejeitada",
+                 ""},
+        TypeCase{&WSCTe::meta::StatusTitulo, nullptr, dc("Dominio.ObjetosDeValor.Embarcador.Enumeradores"),
+                 "StatusTitulo", "Todos, EmAberto, Atrazada, Quitada, Cancelado, EmNegociacao, Bloqueado", ""},
+        TypeCase{&WSCTe::meta::IntegradoraAverbacao, nullptr, dc("Dominio.Enumeradores"), "IntegradoraAverbacao",
+                 "NaoDefinido, ATM, Quorum, PortoSeguro, ELT, Senig", ""},
+        TypeCase{&WSCTe::meta::SeguradoraAverbacao, nullptr, dc("Dominio.ObjetosDeValor.Embarcador.Enumeradores"),
+                 "SeguradoraAverbacao", "NaoDefinido, ATM, Bradesco, PortoSeguro, ELT, Senig", ""}),
+    [](const auto& info) { return std::string(info.param.type->name) + "_" + std::to_string(info.index); });
+
+// The unit's own numbering of the family's types: each class name stands for the type the unit
+// gives it, whichever number the freight-load model gives that type.
+TEST_F(FiscalTest, EachUnitNumbersTheFamilysTypesItsOwnWay) {
+    struct Case {
+        const soap::TypeInfo* type;
+        const char* clr;
+        const char* xmlName;
+        const soap::TypeInfo* cargas; ///< the freight-load model's class of that type
+    };
+    const Case cases[] = {
+        {&WSCTe::meta::Protocolos2, "Dominio.ObjetosDeValor.WebService.Carga", "Protocolos", &WSCargas::meta::Protocolos4},
+        {&WSCTe::meta::CTe4, "Dominio.ObjetosDeValor.WebService.CTe", "CTe", &WSCargas::meta::CTe4},
+        {&WSCTe::meta::CTe2, "Dominio.ObjetosDeValor.WebService.CTe", "CTe", &WSCargas::meta::CTe},
+        {&WSCTe::meta::CTe3, "Dominio.ObjetosDeValor.Embarcador.CTe", "CTe", &WSCargas::meta::CTe3},
+        {&WSCTe::meta::NotaFiscal2, "Dominio.ObjetosDeValor.Embarcador.CTe", "NotaFiscal", &WSCargas::meta::NotaFiscal6},
+        {&WSCTe::meta::Observacao4, "Dominio.ObjetosDeValor.CTe", "Observacao", &WSCargas::meta::Observacao4},
+        {&WSCTe::meta::Observacao2, "Dominio.ObjetosDeValor.CTe", "Observacao", &WSCargas::meta::Observacao},
+        {&WSCTe::meta::Motorista4, "Dominio.ObjetosDeValor.Embarcador.Carga", "Motorista", &WSCargas::meta::Motorista6},
+        {&WSCTe::meta::Motorista3, "Dominio.ObjetosDeValor", "Motorista", &WSCargas::meta::Motorista5},
+        {&WSCTe::meta::ArrayOfMotorista, "Dominio.ObjetosDeValor.Embarcador.Carga", "ArrayOfMotorista",
+         &WSCargas::meta::ArrayOfMotorista2},
+        {&WSCTe::meta::CentroResultado3, "Dominio.ObjetosDeValor.Embarcador.ConfiguracaoContabil", "CentroResultado",
+         &WSCargas::meta::CentroResultado4},
+        {&WSCTe::meta::CentroResultado4, "Dominio.ObjetosDeValor.Embarcador.Financeiro", "CentroResultado",
+         &WSCargas::meta::CentroResultado3},
+        {&WSCTe::meta::Empresa2, "Dominio.ObjetosDeValor.Embarcador.Pessoas", "Empresa", &WSCargas::meta::Empresa3},
+        {&WSCTe::meta::Veiculo2, "Dominio.ObjetosDeValor.Embarcador.Frota", "Veiculo", &WSCargas::meta::Veiculo4},
+        {&WSCTe::meta::ArrayOfVeiculo, "Dominio.ObjetosDeValor.Embarcador.Frota", "ArrayOfVeiculo",
+         &WSCargas::meta::ArrayOfVeiculo2},
+    };
+    for (const Case& c : cases) {
+        const auto entries = rem.EntriesOf(*c.type);
+        ASSERT_EQ(entries.size(), 1) << c.type->name;
+        EXPECT_EQ(entries[0].ns, dc(c.clr)) << c.type->name;
+        EXPECT_EQ(entries[0].xmlName(), QLatin1String(c.xmlName)) << c.type->name;
+        // A look-up by namespace and XML name finds the freight-load model's class, loaded first.
+        EXPECT_EQ(rem.URIToInfo(dc(c.clr), c.xmlName), c.cargas->kind == soap::TypeKind::Class &&
+                                                               c.cargas->base != &soap::meta::TRemotable
+                                                           ? c.cargas->base
+                                                           : c.cargas)
+            << c.type->name;
+    }
+}
+
+} // namespace
