@@ -14,7 +14,7 @@
     UNIT(WSIntegracaoRavex)          \
     UNIT(WSIntegracaoSafeTrace)      \
     UNIT(WSCargas)                   \
-    PENDING(WSNFe)                   \
+    UNIT(WSNFe)                      \
     UNIT(WSCTe)                      \
     PENDING(WSMDFe)                  \
     UNIT(InvoiceCareServices1)       \

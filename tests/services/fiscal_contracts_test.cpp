@@ -7,6 +7,7 @@
 #include "platform/soap/remotable_registry.h"
 #include "services/cargo/WSCargas.h"
 #include "services/frame/namespaces.h"
+#include "services/invoice/WSNFe.h"
 #include "services/transportdocument/WSCTe.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,8 @@ struct UnitCase {
     const char* firstOperation;
     const char* lastOperation;
 };
+
+void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.unit; }
 
 class FiscalUnitTest : public FiscalTest, public ::testing::WithParamInterface<UnitCase> {};
 
@@ -126,7 +129,9 @@ TEST_P(FiscalUnitTest, ASecondInitializationRegistersNothingNew) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fiscal, FiscalUnitTest,
-    ::testing::Values(UnitCase{"WSCTe", &WSCTe::meta::ICTe, "{34419398-8DEB-8BCA-3692-08ABF2F5E622}", 238, 111, 53,
+    ::testing::Values(UnitCase{"WSNFe", &WSNFe::meta::INFe, "{962A44B6-80C1-3A54-84D7-09A893F36BCC}", 174, 80, 32,
+                               34, "BuscarNotasFiscaisVinculadas", "VincularNotaFiscal"},
+                      UnitCase{"WSCTe", &WSCTe::meta::ICTe, "{34419398-8DEB-8BCA-3692-08ABF2F5E622}", 238, 111, 53,
                                42, "BuscarAverbacaoCTes", "EnviarCTe"}),
     [](const auto& info) { return std::string(info.param.unit); });
 
@@ -145,6 +150,8 @@ struct OperationCase {
     QList<ParamReg> registered; ///< in declaration order
     QStringList unregistered;
 };
+
+void PrintTo(const OperationCase& c, std::ostream* os) { *os << c.name; }
 
 class FiscalOperationTest : public FiscalTest, public ::testing::WithParamInterface<OperationCase> {};
 
@@ -172,6 +179,63 @@ TEST_P(FiscalOperationTest, RegistersItsParametersAsTheirKindsNeed) {
 
 const QString kEnumeradores = nsAttr("Dominio.ObjetosDeValor.Embarcador.Enumeradores");
 const QString kCarga = nsAttr("Dominio.ObjetosDeValor.WebService.Carga");
+
+const QString kNFe = nsAttr("Dominio.ObjetosDeValor.Embarcador.NFe");
+
+INSTANTIATE_TEST_SUITE_P(
+    NFe, FiscalOperationTest,
+    ::testing::Values(
+        OperationCase{&WSNFe::meta::INFe, "IntegrarNotaFiscal", &WSNFe::meta::RetornoOfint2, {{"tokenXML", kNFe, 4}},
+                      {}},
+        OperationCase{&WSNFe::meta::INFe, "RemoverNotaFiscal", &WSNFe::meta::RetornoOfboolean2,
+                      {{"notaFiscal", kCarga, 4}}, {}},
+        OperationCase{&WSNFe::meta::INFe, "InformarNotasFiscaisPorNumeroControle", &WSNFe::meta::RetornoOfboolean2,
+                      {{"notasFiscais", nsItems(dc("Dominio.ObjetosDeValor.Embarcador.NFe"), "NotaFiscal"), 4},
+                       {"NumeroControle", "", 4}},
+                      {}},
+        OperationCase{&WSNFe::meta::INFe, "EnviarImagemCanhoto", &WSNFe::meta::RetornoOfboolean2,
+                      {{"latitude", "", 4},
+                       {"longitude", "", 4},
+                       {"tokenImagem", "", 4},
+                       {"dataEntregaNotaCliente", "", 4},
+                       {"chaveNFe", "", 4},
+                       {"cnpjCpfEmissor", "", 4}},
+                      {"usuario", "canhoto", "numeroNota", "serieNota"}},
+        OperationCase{&WSNFe::meta::INFe, "EnvioNFeColeta", &WSNFe::meta::RetornoOfboolean2,
+                      {{"numeroOS", "", 4},
+                       {"numeroContainer", "", 4},
+                       {"listaLacres", nsItems(kArrays, "string"), 4},
+                       {"listaChaves", nsItems(kArrays, "string"), 4}},
+                      {"taraContainer"}},
+        OperationCase{&WSNFe::meta::INFe, "EnviarStreamImagemCanhoto", &WSNFe::meta::RetornoOfstring2,
+                      {{"imagem", nsAttr(kMessage), 0}}, {}},
+        OperationCase{&WSNFe::meta::INFe, "EnviarXMLNotaFiscal", &WSNFe::meta::RetornoOfstring2,
+                      {{"arquivo", nsAttr(kMessage), 0}}, {}},
+        OperationCase{&WSNFe::meta::INFe, "IntegrarNotasFiscaisComAverbacaoeValePedagio", &WSNFe::meta::RetornoOfboolean2,
+                      {{"protocolo", kCarga, 4},
+                       {"TokensXMLNotasFiscais", nsItems(dc("Dominio.ObjetosDeValor.Embarcador.NFe"), "TokenNF"), 4},
+                       {"Averbacao", nsAttr("Dominio.ObjetosDeValor.Embarcador.Carga"), 4},
+                       {"ValePedagio", nsAttr("Dominio.ObjetosDeValor.MDFe"), 4}},
+                      {}},
+        OperationCase{&WSNFe::meta::INFe, "IntegrarNotaFiscalPorPedido", &WSNFe::meta::RetornoOfboolean2,
+                      {{"Pedido", kCarga, 4}, {"TokenXMLNotaFiscal", kNFe, 4}}, {}},
+        OperationCase{&WSNFe::meta::INFe, "BuscarCanhoto", &WSNFe::meta::RetornoOfCanhotoNotaFiscal6G1AQy_Sx2, {},
+                      {"protocolo"}},
+        OperationCase{&WSNFe::meta::INFe, "BuscarNotasPorNumeroCarga",
+                      &WSNFe::meta::RetornoOfPaginacaoOfDadosNotaFiscalgj5B5PAD51p1vPsU2,
+                      {{"numerosCarga", nsItems(kArrays, "string"), 4},
+                       {"dataCriacaoCargaInicial", "", 4},
+                       {"dataCriacaoCargaFinal", "", 4},
+                       {"codigoIntegracaoFilial", "", 4},
+                       {"destinatario", "", 4},
+                       {"codigoTipoOperacao", "", 4}},
+                      {}},
+        OperationCase{&WSNFe::meta::INFe, "VincularNotaFiscal", &WSNFe::meta::RetornoOfboolean2,
+                      {{"protocolo", kCarga, 4},
+                       {"listaNotasFiscaisChaves",
+                        nsItems(dc("Dominio.ObjetosDeValor.Embarcador.NFe"), "NotaFiscalChave"), 4}},
+                      {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     CTe, FiscalOperationTest,
@@ -261,6 +325,8 @@ struct CopiesCase {
     QStringList ownTypes;     ///< the XML names of the types that no earlier unit declares
 };
 
+void PrintTo(const CopiesCase& c, std::ostream* os) { *os << c.unit; }
+
 class FiscalCopiesTest : public FiscalTest, public ::testing::WithParamInterface<CopiesCase> {};
 
 // A copy has the XML name, namespace, elements, flags, item names and members of the type it
@@ -298,9 +364,21 @@ TEST_P(FiscalCopiesTest, EveryCopyIsWrittenLikeTheTypeItCopies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fiscal, FiscalCopiesTest,
-    ::testing::Values(CopiesCase{
+    ::testing::Values(
+        CopiesCase{"WSNFe",
+                   {"WSCargas"},
+                   {"CanhotoAvulso", "CanhotoNotaFiscal", "NotaFiscalChave", "TokenNF", "ArrayOfCanhoto",
+                    "ArrayOfCanhotoAvulso", "ArrayOfNotaFiscalChave", "ArrayOfTokenNF", "DadosNotaFiscal",
+                    "ArrayOfDadosNotaFiscal", "ValePedagio", "PaginacaoOfCanhoto6G1AQy_Sx",
+                    "PaginacaoOfCanhotoAvulso6G1AQy_Sx", "PaginacaoOfDadosNotaFiscalgj5B5PAD",
+                    "PaginacaoOfNotaFiscal6G1AQy_Sx", "RetornoOfCanhotoNotaFiscal6G1AQy_Sx",
+                    "RetornoOfPaginacaoOfCanhoto6G1AQy_Sx51p1vPsU", "RetornoOfPaginacaoOfCanhotoAvulso6G1AQy_Sx51p1vPsU",
+                    "RetornoOfPaginacaoOfDadosNotaFiscalgj5B5PAD51p1vPsU",
+                    "RetornoOfPaginacaoOfNotaFiscal6G1AQy_Sx51p1vPsU", "TipoCompraValePedagio", "StatusNfe",
+                    "TipoNotaFiscalIntegrada", "StreamBody"}},
+        CopiesCase{
         "WSCTe",
-        {"WSCargas"},
+        {"WSCargas", "WSNFe"},
         {"CampoCCe", "CamposCCe", "CCe", "CTeAverbacao", "CTeComplementar", "CTeFatura", "DadosCTes",
          "DadosDoMercante", "Faturas", "FaturasCTe", "RequestAnulacaoGerencial", "SituacaoCTe", "Titulo",
          "ArrayOfCampoCCe", "ArrayOfCTeAverbacao", "ArrayOfCTeComplementar", "ArrayOfCTeFatura", "ArrayOfFaturas",
@@ -312,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
          "RetornoOfCTepIzbOyUQ", "RetornoOfDocumentosCTepIzbOyUQ", "RetornoOfFaturasCTepIzbOyUQ",
          "RetornoOfPaginacaoOfCTeAverbacaopIzbOyUQ51p1vPsU", "RetornoOfPaginacaoOfCTeComplementarpIzbOyUQ51p1vPsU",
          "RetornoOfPaginacaoOfCTeFaturapIzbOyUQ51p1vPsU", "RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU",
-         "RetornoOfPaginacaoOfTitulopIzbOyUQ51p1vPsU", "StreamBody", "IntegradoraAverbacao", "StatusCCe",
+         "RetornoOfPaginacaoOfTitulopIzbOyUQ51p1vPsU", "IntegradoraAverbacao", "StatusCCe",
          "TipoCampoCCe", "ResponsavelSeguro", "SeguradoraAverbacao", "SituacaoAverbacaoFechamento",
          "SituacaoDocumento", "SituacaoFatura", "StatusTitulo", "TipoDocumentoRetorno"}}),
     [](const auto& info) { return std::string(info.param.unit); });
@@ -335,6 +413,8 @@ struct TypeCase {
     const char* properties; ///< "Name flags, ..." of a type class; members of an enumeration
     const char* itemNames;  ///< "Property=Item ..." of its array properties
 };
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.type->name; }
 
 class FiscalTypeTest : public FiscalTest, public ::testing::WithParamInterface<TypeCase> {};
 
@@ -367,6 +447,50 @@ TEST_P(FiscalTypeTest, IsRegisteredUnderItsXmlNameWithItsPropertiesInOrder) {
         items << pair.first + "=" + pair.second.mid(16).chopped(2); // [ArrayItemName="X"]
     EXPECT_EQ(items.join(" "), QLatin1String(c.itemNames));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    NFe, FiscalTypeTest,
+    ::testing::Values(
+        TypeCase{&WSNFe::meta::ValePedagio2, &WSNFe::meta::ValePedagio, dc("Dominio.ObjetosDeValor.MDFe"),
+                 "ValePedagio",
+                 "CNPJFornecedor 5, CNPJResponsavel 5, CodigoAgendamentoPorto 5, NumeroComprovante 5, "
+                 "QuantidadeEixos 1, TipoCompra 5, ValorValePedagio 1",
+                 ""},
+        TypeCase{&WSNFe::meta::NotaFiscalChave2, &WSNFe::meta::NotaFiscalChave,
+                 dc("Dominio.ObjetosDeValor.Embarcador.NFe"), "NotaFiscalChave",
+                 "ChaveNFe 5, NumeroFatura 5, Status 1, TipoNotaFiscalIntegrada 1", ""},
+        TypeCase{&WSNFe::meta::TokenNF2, &WSNFe::meta::TokenNF, dc("Dominio.ObjetosDeValor.Embarcador.NFe"), "TokenNF",
+                 "AverbacaoNF 5, TipoNotaFiscalIntegrada 1, Token 5", ""},
+        TypeCase{&WSNFe::meta::CanhotoAvulso2, &WSNFe::meta::CanhotoAvulso,
+                 dc("Dominio.ObjetosDeValor.Embarcador.NFe"), "CanhotoAvulso",
+                 "DataEmissao 5, Destinatario 5, Numero 1, PDF 5, SituacaoCanhoto 1", ""},
+        TypeCase{&WSNFe::meta::DadosNotaFiscal2, &WSNFe::meta::DadosNotaFiscal,
+                 dc("Dominio.ObjetosDeValor.WebService.NFe"), "DadosNotaFiscal",
+                 "Chave 5, CodigoIntegracaoDestinatario 5, CodigoIntegracaoEmitente 5, Numero 1, NumeroCarga 5, "
+                 "Serie 5",
+                 ""},
+        TypeCase{&WSNFe::meta::PaginacaoOfCanhoto6G1AQy_Sx2, &WSNFe::meta::PaginacaoOfCanhoto6G1AQy_Sx,
+                 dc("VUZ.WebService"), "PaginacaoOfCanhoto6G1AQy_Sx", "Itens 5, NumeroTotalDeRegistro 1",
+                 "Itens=Canhoto"},
+        TypeCase{&WSNFe::meta::RetornoOfPaginacaoOfCanhoto6G1AQy_Sx51p1vPsU2,
+                 &WSNFe::meta::RetornoOfPaginacaoOfCanhoto6G1AQy_Sx51p1vPsU, dc("VUZ.WebService"),
+                 "RetornoOfPaginacaoOfCanhoto6G1AQy_Sx51p1vPsU",
+                 "CodigoMensagem 1, DataRetorno 5, Mensagem 5, Objeto 5, Status 1", ""},
+        TypeCase{&WSNFe::meta::ArrayOfCanhoto, nullptr, dc("Dominio.ObjetosDeValor.Embarcador.NFe"), "ArrayOfCanhoto",
+                 "", ""},
+        TypeCase{&WSNFe::meta::ArrayOfNotaFiscal, nullptr, dc("Dominio.ObjetosDeValor.Embarcador.NFe"),
+                 "ArrayOfNotaFiscal", "", ""},
+        TypeCase{&WSNFe::meta::ArrayOfNotaFiscal2, nullptr, dc("Dominio.ObjetosDeValor.WebService.Carga"),
+                 "ArrayOfNotaFiscal", "", ""},
+        TypeCase{&WSNFe::meta::UnidadeMedida, nullptr, dc("Dominio.Enumeradores"), "UnidadeMedida",
+                 "M3, KG, TON, UN, LT, MMBTU, M3_ST", ""},
+        TypeCase{&WSNFe::meta::TipoCompraValePedagio, nullptr, dc("Dominio.Enumeradores"), "TipoCompraValePedagio",
+                 "Nenhum, Cartao, Tag, Cupom", ""},
+        TypeCase{&WSNFe::meta::StatusNfe, nullptr, dc("Dominio.ObjetosDeValor.Embarcador.Enumeradores"), "StatusNfe",
+                 "Autorizado, Cancelado", ""},
+        TypeCase{&WSNFe::meta::TipoNotaFiscalIntegrada, nullptr, dc("Dominio.ObjetosDeValor.Embarcador.Enumeradores"),
+                 "TipoNotaFiscalIntegrada", "Faturamento, RemessaPallet", ""}),
+    [](const auto& info) { return std::string(info.param.type->name) + "_" + std::to_string(info.index); });
 
 INSTANTIATE_TEST_SUITE_P(
     CTe, FiscalTypeTest,
@@ -431,6 +555,25 @@ TEST_F(FiscalTest, EachUnitNumbersTheFamilysTypesItsOwnWay) {
         const soap::TypeInfo* cargas; ///< the freight-load model's class of that type
     };
     const Case cases[] = {
+        {&WSNFe::meta::NotaFiscal3, "Dominio.ObjetosDeValor.WebService.Carga", "NotaFiscal", &WSCargas::meta::NotaFiscal4},
+        {&WSNFe::meta::NotaFiscal4, "Dominio.ObjetosDeValor.Embarcador.NFe", "NotaFiscal", &WSCargas::meta::NotaFiscal5},
+        {&WSNFe::meta::ArrayOfNotaFiscal, "Dominio.ObjetosDeValor.Embarcador.NFe", "ArrayOfNotaFiscal",
+         &WSCargas::meta::ArrayOfNotaFiscal2},
+        {&WSNFe::meta::ArrayOfNotaFiscal2, "Dominio.ObjetosDeValor.WebService.Carga", "ArrayOfNotaFiscal",
+         &WSCargas::meta::ArrayOfNotaFiscal},
+        {&WSNFe::meta::Pedido2, "Dominio.ObjetosDeValor.WebService.Carga", "Pedido", &WSCargas::meta::Pedido7},
+        {&WSNFe::meta::Pedido, "Dominio.ObjetosDeValor.WebService.Carga", "Pedido", &WSCargas::meta::Pedido3},
+        {&WSNFe::meta::Protocolos4, "Dominio.ObjetosDeValor.WebService.Carga", "Protocolos", &WSCargas::meta::Protocolos4},
+        {&WSNFe::meta::ArrayOfProtocolos, "Dominio.ObjetosDeValor.WebService.Carga", "ArrayOfProtocolos",
+         &WSCargas::meta::ArrayOfProtocolos2},
+        {&WSNFe::meta::Motorista2, "Dominio.ObjetosDeValor.Embarcador.Carga", "Motorista", &WSCargas::meta::Motorista6},
+        {&WSNFe::meta::CentroResultado2, "Dominio.ObjetosDeValor.Embarcador.Financeiro", "CentroResultado",
+         &WSCargas::meta::CentroResultado3},
+        {&WSNFe::meta::Produto2, "Dominio.ObjetosDeValor.Embarcador.Pedido", "Produto", &WSCargas::meta::Produto3},
+        {&WSNFe::meta::Filial2, "Dominio.ObjetosDeValor.Embarcador.Filial", "Filial", &WSCargas::meta::Filial4},
+        {&WSNFe::meta::Empresa3, "Dominio.ObjetosDeValor.Embarcador.Pessoas", "Empresa", &WSCargas::meta::Empresa3},
+        {&WSNFe::meta::Empresa4, "Dominio.ObjetosDeValor", "Empresa", &WSCargas::meta::Empresa4},
+        {&WSNFe::meta::Veiculo2, "Dominio.ObjetosDeValor.Embarcador.Frota", "Veiculo", &WSCargas::meta::Veiculo4},
         {&WSCTe::meta::Protocolos2, "Dominio.ObjetosDeValor.WebService.Carga", "Protocolos", &WSCargas::meta::Protocolos4},
         {&WSCTe::meta::CTe4, "Dominio.ObjetosDeValor.WebService.CTe", "CTe", &WSCargas::meta::CTe4},
         {&WSCTe::meta::CTe2, "Dominio.ObjetosDeValor.WebService.CTe", "CTe", &WSCargas::meta::CTe},
@@ -463,6 +606,64 @@ TEST_F(FiscalTest, EachUnitNumbersTheFamilysTypesItsOwnWay) {
                                                            : c.cargas)
             << c.type->name;
     }
+}
+
+/// The XML elements that a filled order writes: its properties in declaration order, each with its
+/// presence flag set, under the namespace of the order's registration.
+template <class Order>
+QStringList writtenElements(const Order& order) {
+    const QMap<QString, bool> present = {
+        {"CNPJsDestinatariosNaoAutorizados", order.HasCNPJsDestinatariosNaoAutorizados()},
+        {"CodigoBooking", order.HasCodigoBooking()},
+        {"ExecaoCap", order.HasExecaoCap()},
+        {"FormaAverbacaoCTE", order.HasFormaAverbacaoCTE()},
+        {"NumeroPedido", order.HasNumeroPedido()},
+        {"Observacao", order.HasObservacao()},
+        {"Protocolo", order.HasProtocolo()},
+        {"Temperatura", order.HasTemperatura()},
+        {"TipoServicoCarga", order.HasTipoServicoCarga()},
+        {"ViagemJaFoiFinalizada", order.HasViagemJaFoiFinalizada()},
+    };
+    QString ns, xmlName;
+    soap::RemClassRegistry().TypeToURI(order.staticType(), ns, xmlName);
+    QStringList elements;
+    const soap::TypeInfo& type = order.staticType();
+    for (int i = 0; i < type.propCount; ++i)
+        if (present.value(QLatin1String(type.props[i].name)))
+            elements << ns + "#" + xmlName + "/" + QLatin1String(type.props[i].name);
+    return elements;
+}
+
+template <class Order>
+void fillOrder(Order& order) {
+    order.SetTemperatura("-18");
+    order.SetNumeroPedido("PED-0001");
+    order.SetProtocolo(4711);
+    order.SetCNPJsDestinatariosNaoAutorizados({"01234567000189", "98765432000198"});
+    order.SetExecaoCap(true);
+    order.SetFormaAverbacaoCTE(decltype(order.FormaAverbacaoCTE())::Provisoria);
+}
+
+// An order of the invoice model filled like one of the freight-load model writes the same elements
+// in the same order under the same namespace, and reads back the same values.
+TEST_F(FiscalTest, AnInvoiceOrderFilledLikeAFreightLoadOrderWritesTheSameElements) {
+    struct NFeOrder : WSNFe::Pedido2 {
+        static const soap::TypeInfo& staticType() { return WSNFe::meta::Pedido2; }
+    } nfe;
+    struct CargasOrder : WSCargas::Pedido7 {
+        static const soap::TypeInfo& staticType() { return WSCargas::meta::Pedido7; }
+    } cargas;
+    fillOrder(nfe);
+    fillOrder(cargas);
+    const QStringList elements = writtenElements(nfe);
+    EXPECT_EQ(elements, writtenElements(cargas));
+    const QString order = dc("Dominio.ObjetosDeValor.WebService.Carga") + "#Pedido/";
+    EXPECT_EQ(elements, QStringList({order + "CNPJsDestinatariosNaoAutorizados", order + "ExecaoCap",
+                                     order + "FormaAverbacaoCTE", order + "NumeroPedido", order + "Protocolo",
+                                     order + "Temperatura"}));
+    EXPECT_EQ(nfe.CNPJsDestinatariosNaoAutorizados(), cargas.CNPJsDestinatariosNaoAutorizados());
+    EXPECT_EQ(int(nfe.FormaAverbacaoCTE()), int(cargas.FormaAverbacaoCTE()));
+    EXPECT_EQ(nfe.Protocolo(), cargas.Protocolo());
 }
 
 } // namespace

@@ -23,7 +23,7 @@ const QStringList kUnitOrder = {
 };
 
 // Units whose models are not built yet keep their places in the table; only these may.
-const QStringList kMayBePending = {"WSNFe", "WSMDFe"};
+const QStringList kMayBePending = {"WSMDFe"};
 
 TEST(ServiceUnits, LoadAndUnloadFollowTheUnitOrderAndItsReverse) {
     QStringList table, pending;
