@@ -16,7 +16,7 @@
     UNIT(WSCargas)                   \
     UNIT(WSNFe)                      \
     UNIT(WSCTe)                      \
-    PENDING(WSMDFe)                  \
+    UNIT(WSMDFe)                     \
     UNIT(InvoiceCareServices1)       \
     UNIT(WS_MDE)                     \
     UNIT(U_RoterizacaoVisilogWS)     \

@@ -7,6 +7,7 @@
 #include "platform/soap/remotable_registry.h"
 #include "services/cargo/WSCargas.h"
 #include "services/frame/namespaces.h"
+#include "services/cargomanifest/WSMDFe.h"
 #include "services/invoice/WSNFe.h"
 #include "services/transportdocument/WSCTe.h"
 
@@ -132,7 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnitCase{"WSNFe", &WSNFe::meta::INFe, "{962A44B6-80C1-3A54-84D7-09A893F36BCC}", 174, 80, 32,
                                34, "BuscarNotasFiscaisVinculadas", "VincularNotaFiscal"},
                       UnitCase{"WSCTe", &WSCTe::meta::ICTe, "{34419398-8DEB-8BCA-3692-08ABF2F5E622}", 238, 111, 53,
-                               42, "BuscarAverbacaoCTes", "EnviarCTe"}),
+                               42, "BuscarAverbacaoCTes", "EnviarCTe"},
+                      UnitCase{"WSMDFe", &WSMDFe::meta::IMDFe, "{5C66A51F-2581-396D-29FE-2EF0CA825275}", 94, 49, 21,
+                               11, "BuscarMDFes", "AtualizarSituacaoMDFeAquaviario"}),
     [](const auto& info) { return std::string(info.param.unit); });
 
 // ---- sampled operations ----------------------------------------------------------------------
@@ -283,6 +286,32 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"cte", nsAttr("Dominio.ObjetosDeValor.Embarcador.CTe"), 4}}, {"protocoloCarga"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+INSTANTIATE_TEST_SUITE_P(
+    MDFe, FiscalOperationTest,
+    ::testing::Values(
+        OperationCase{&WSMDFe::meta::IMDFe, "BuscarMDFes", &WSMDFe::meta::RetornoOfPaginacaoOfMDFeUBGeyIFJ51p1vPsU2,
+                      {{"tipoDocumentoRetorno", kEnumeradores, 0}},
+                      {"protocoloIntegracaoCarga", "inicio", "limite"}},
+        OperationCase{&WSMDFe::meta::IMDFe, "BuscarMDFesPorPeriodo",
+                      &WSMDFe::meta::RetornoOfPaginacaoOfMDFeUBGeyIFJ51p1vPsU2,
+                      {{"dataInicial", "", 4}, {"dataFinal", "", 4}, {"tipoDocumentoRetorno", kEnumeradores, 0}},
+                      {"inicio", "limite"}},
+        OperationCase{&WSMDFe::meta::IMDFe, "EnviarArquivoXMLMDFe", &WSMDFe::meta::RetornoOfstring2,
+                      {{"arquivo", nsAttr(kMessage), 0}}, {}},
+        OperationCase{&WSMDFe::meta::IMDFe, "ConsultaStatusMDFePorChaveCTe", &WSMDFe::meta::RetornoOfStatusMDFeCgwIm_SdB2,
+                      {{"chaveCTe", "", 4}}, {}},
+        OperationCase{&WSMDFe::meta::IMDFe, "SolicitarEmissaoMDFe",
+                      &WSMDFe::meta::RetornoOfProtocoloMDFeManualUBGeyIFJ2,
+                      {{"mdfeManual", nsAttr("Dominio.ObjetosDeValor.WebService.MDFe"), 4}}, {}},
+        OperationCase{&WSMDFe::meta::IMDFe, "AtualizarSituacaoMDFeAquaviario", &WSMDFe::meta::RetornoOfboolean2,
+                      {{"chaveMDFe", "", 4},
+                       {"statusMDFe", nsAttr("Dominio.Enumeradores"), 0},
+                       {"protocolo", "", 4},
+                       {"mensagemRetornoSefaz", "", 4},
+                       {"motivo", "", 4}},
+                      {"dataEvento"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- the copies of the family's types --------------------------------------------------------
 
 /// Namespace and XML name of a type's first registration: how an element or item of it is written.
@@ -392,7 +421,13 @@ INSTANTIATE_TEST_SUITE_P(
          "RetornoOfPaginacaoOfCTeFaturapIzbOyUQ51p1vPsU", "RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU",
          "RetornoOfPaginacaoOfTitulopIzbOyUQ51p1vPsU", "IntegradoraAverbacao", "StatusCCe",
          "TipoCampoCCe", "ResponsavelSeguro", "SeguradoraAverbacao", "SituacaoAverbacaoFechamento",
-         "SituacaoDocumento", "SituacaoFatura", "StatusTitulo", "TipoDocumentoRetorno"}}),
+         "SituacaoDocumento", "SituacaoFatura", "StatusTitulo", "TipoDocumentoRetorno"}},
+        CopiesCase{"WSMDFe",
+                   {"WSCargas", "WSNFe", "WSCTe"},
+                   {"MDFe", "MDFeAquaviario", "MDFeManual", "ProtocoloMDFeManual", "ArrayOfMDFe", "CIOT", "ArrayOfCIOT",
+                    "ArrayOfValePedagio", "PaginacaoOfMDFeUBGeyIFJ", "RetornoOfMDFeUBGeyIFJ",
+                    "RetornoOfPaginacaoOfMDFeUBGeyIFJ51p1vPsU", "RetornoOfProtocoloMDFeManualUBGeyIFJ",
+                    "RetornoOfStatusMDFeCgwIm_SdB", "ArrayOfTerminalPorto", "TipoModalMDFe"}}),
     [](const auto& info) { return std::string(info.param.unit); });
 
 // ---- sampled types and names ------------------------------------------------------------------
@@ -493,6 +528,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.type->name) + "_" + std::to_string(info.index); });
 
 INSTANTIATE_TEST_SUITE_P(
+    MDFe, FiscalTypeTest,
+    ::testing::Values(
+        TypeCase{&WSMDFe::meta::MDFe2, &WSMDFe::meta::MDFe, dc("Dominio.ObjetosDeValor.WebService.MDFe"), "MDFe",
+                 "Chave 5, ChavesDeCTe 5, DataAutorizacao 1, DataEmissao 5, Numero 1, PDF 5, Protocolo 1, "
+                 "ProtocoloAutorizacao 5, ProtocolosDeCTe 5, Serie 1, StatusMDFe 1, TransportadoraEmitente 5, "
+                 "UFDestino 5, UFOrigem 5, XML 5, XMLAutorizacao 5",
+                 "ChavesDeCTe=string ProtocolosDeCTe=int"},
+        TypeCase{&WSMDFe::meta::MDFeAquaviario2, &WSMDFe::meta::MDFeAquaviario,
+                 dc("Dominio.ObjetosDeValor.WebService.MDFe"), "MDFeAquaviario",
+                 "Destino 5, MDFe 5, Origem 5, PortoDesembarque 5, PortoEmbarque 5, TerminaisDestino 5, "
+                 "TerminaisOrigem 5, TipoModalMDFe 1, TransportadoraEmitente 5, UsarDadosCTe 1, UsarSeguroCTe 1, "
+                 "Viagem 5",
+                 "TerminaisDestino=TerminalPorto TerminaisOrigem=TerminalPorto"},
+        TypeCase{&WSMDFe::meta::MDFeManual2, &WSMDFe::meta::MDFeManual, dc("Dominio.ObjetosDeValor.WebService.MDFe"),
+                 "MDFeManual", "ListaCIOT 5, ListaValePedagio 5, Motoristas 5, ProtocolosDasCargas 5, Veiculo 5",
+                 "ListaCIOT=CIOT ListaValePedagio=ValePedagio Motoristas=Motorista ProtocolosDasCargas=int"},
+        TypeCase{&WSMDFe::meta::ProtocoloMDFeManual2, &WSMDFe::meta::ProtocoloMDFeManual,
+                 dc("Dominio.ObjetosDeValor.WebService.MDFe"), "ProtocoloMDFeManual", "protocoloMDFeManual 1", ""},
+        TypeCase{&WSMDFe::meta::CIOT2, &WSMDFe::meta::CIOT, dc("Dominio.ObjetosDeValor.MDFe"), "CIOT",
+                 "CNPJCPFResponsavel 5, Numero 5", ""},
+        TypeCase{&WSMDFe::meta::PaginacaoOfMDFeUBGeyIFJ2, &WSMDFe::meta::PaginacaoOfMDFeUBGeyIFJ, dc("VUZ.WebService"),
+                 "PaginacaoOfMDFeUBGeyIFJ", "Itens 5, NumeroTotalDeRegistro 1", "Itens=MDFe"},
+        TypeCase{&WSMDFe::meta::RetornoOfStatusMDFeCgwIm_SdB2, &WSMDFe::meta::RetornoOfStatusMDFeCgwIm_SdB,
+                 dc("VUZ.WebService"), "RetornoOfStatusMDFeCgwIm_SdB",
+                 "CodigoMensagem 1, DataRetorno 5, Mensagem 5, Objeto 1, Status 1", ""},
+        TypeCase{&WSMDFe::meta::ArrayOfTerminalPorto, nullptr, dc("Dominio.ObjetosDeValor.Embarcador.Carga"),
+                 "ArrayOfTerminalPorto", "", ""},
+        TypeCase{&WSMDFe::meta::ArrayOfValePedagio, nullptr, dc("Dominio.ObjetosDeValor.MDFe"), "ArrayOfValePedagio",
+                 "", ""},
+        TypeCase{&WSMDFe::meta::TipoModalMDFe, nullptr, dc("Dominio.ObjetosDeValor.Embarcador.Enumeradores"),
+                 "TipoModalMDFe", "Todos, Rodoviario, Aquaviario", ""}),
+    [](const auto& info) { return std::string(info.param.type->name) + "_" + std::to_string(info.index); });
+
+INSTANTIATE_TEST_SUITE_P(
     CTe, FiscalTypeTest,
     ::testing::Values(
         TypeCase{&WSCTe::meta::RetornoIntegracaoPagamento2, &WSCTe::meta::RetornoIntegracaoPagamento,
@@ -546,13 +615,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.type->name) + "_" + std::to_string(info.index); });
 
 // The unit's own numbering of the family's types: each class name stands for the type the unit
-// gives it, whichever number the freight-load model gives that type.
+// gives it, whichever number the freight-load model (or the unit that declares it first) gives that
+// type.
 TEST_F(FiscalTest, EachUnitNumbersTheFamilysTypesItsOwnWay) {
     struct Case {
         const soap::TypeInfo* type;
         const char* clr;
         const char* xmlName;
-        const soap::TypeInfo* cargas; ///< the freight-load model's class of that type
+        const soap::TypeInfo* first; ///< the class of that type of the first unit that declares it
     };
     const Case cases[] = {
         {&WSNFe::meta::NotaFiscal3, "Dominio.ObjetosDeValor.WebService.Carga", "NotaFiscal", &WSCargas::meta::NotaFiscal4},
@@ -574,6 +644,18 @@ TEST_F(FiscalTest, EachUnitNumbersTheFamilysTypesItsOwnWay) {
         {&WSNFe::meta::Empresa3, "Dominio.ObjetosDeValor.Embarcador.Pessoas", "Empresa", &WSCargas::meta::Empresa3},
         {&WSNFe::meta::Empresa4, "Dominio.ObjetosDeValor", "Empresa", &WSCargas::meta::Empresa4},
         {&WSNFe::meta::Veiculo2, "Dominio.ObjetosDeValor.Embarcador.Frota", "Veiculo", &WSCargas::meta::Veiculo4},
+        {&WSMDFe::meta::Empresa3, "Dominio.ObjetosDeValor", "Empresa", &WSCargas::meta::Empresa4},
+        {&WSMDFe::meta::Empresa, "Dominio.ObjetosDeValor", "Empresa", &WSCargas::meta::Empresa2},
+        {&WSMDFe::meta::Empresa4, "Dominio.ObjetosDeValor.Embarcador.Pessoas", "Empresa", &WSCargas::meta::Empresa3},
+        {&WSMDFe::meta::Empresa2, "Dominio.ObjetosDeValor.Embarcador.Pessoas", "Empresa", &WSCargas::meta::Empresa},
+        {&WSMDFe::meta::UnidadeMedida, "Dominio.Enumeradores", "UnidadeMedida", &WSCargas::meta::UnidadeMedida2},
+        {&WSMDFe::meta::ArrayOfMotorista, "Dominio.ObjetosDeValor.Embarcador.Carga", "ArrayOfMotorista",
+         &WSCargas::meta::ArrayOfMotorista2},
+        {&WSMDFe::meta::ArrayOfVeiculo, "Dominio.ObjetosDeValor.Embarcador.Frota", "ArrayOfVeiculo",
+         &WSCargas::meta::ArrayOfVeiculo2},
+        {&WSMDFe::meta::ValePedagio2, "Dominio.ObjetosDeValor.MDFe", "ValePedagio", &WSNFe::meta::ValePedagio2},
+        {&WSMDFe::meta::TipoDocumentoRetorno, "Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoDocumentoRetorno",
+         &WSCTe::meta::TipoDocumentoRetorno},
         {&WSCTe::meta::Protocolos2, "Dominio.ObjetosDeValor.WebService.Carga", "Protocolos", &WSCargas::meta::Protocolos4},
         {&WSCTe::meta::CTe4, "Dominio.ObjetosDeValor.WebService.CTe", "CTe", &WSCargas::meta::CTe4},
         {&WSCTe::meta::CTe2, "Dominio.ObjetosDeValor.WebService.CTe", "CTe", &WSCargas::meta::CTe},
@@ -599,12 +681,10 @@ TEST_F(FiscalTest, EachUnitNumbersTheFamilysTypesItsOwnWay) {
         ASSERT_EQ(entries.size(), 1) << c.type->name;
         EXPECT_EQ(entries[0].ns, dc(c.clr)) << c.type->name;
         EXPECT_EQ(entries[0].xmlName(), QLatin1String(c.xmlName)) << c.type->name;
-        // A look-up by namespace and XML name finds the freight-load model's class, loaded first.
-        EXPECT_EQ(rem.URIToInfo(dc(c.clr), c.xmlName), c.cargas->kind == soap::TypeKind::Class &&
-                                                               c.cargas->base != &soap::meta::TRemotable
-                                                           ? c.cargas->base
-                                                           : c.cargas)
-            << c.type->name;
+        // A look-up by namespace and XML name finds the type class of the unit loaded first.
+        const bool element = c.first->kind == soap::TypeKind::Class && c.first->base != &soap::meta::TRemotable;
+        EXPECT_EQ(rem.URIToInfo(dc(c.clr), c.xmlName), element ? c.first->base : c.first) << c.type->name;
+        EXPECT_NE(c.type, c.first);
     }
 }
 
