@@ -10,6 +10,7 @@
 #include "services/cargomanifest/WSMDFe.h"
 #include "services/invoice/WSNFe.h"
 #include "services/transportdocument/WSCTe.h"
+#include "tests/services/service_contract_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <QStringList>
 
 using namespace services;
+using namespace services::testing;
 
 namespace {
 
@@ -24,22 +26,7 @@ const QString kTempuri = QString::fromLatin1(frame::InterfaceNamespace);
 const QString kArrays = QString::fromLatin1(frame::SerializationArrays);
 const QString kMessage = QString::fromLatin1(frame::MessageNamespace);
 
-/// The data-contract namespace of a CLR namespace.
-QString dc(const char* clr) {
-    return QString::fromLatin1(frame::DataContractBase) + "2004/07/" + QLatin1String(clr);
-}
-QString nsAttr(const QString& ns) { return "[Namespace=\"" + ns + "\"]"; }
-QString nsAttr(const char* clr) { return nsAttr(dc(clr)); }
-QString nsItems(const QString& ns, const char* items) {
-    return "[Namespace=\"" + ns + "\", ArrayItemName=\"" + QLatin1String(items) + "\"]";
-}
-
-class FiscalTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { InicializaServicos(); }
-    soap::TInvokableClassRegistry& inv = soap::InvRegistry();
-    soap::TRemotableTypeRegistry& rem = soap::RemClassRegistry();
-};
+using FiscalTest = RegisteredModelsTest;
 
 // ---- each unit as a whole ------------------------------------------------------------------
 
@@ -58,19 +45,7 @@ class FiscalUnitTest : public FiscalTest, public ::testing::WithParamInterface<U
 
 TEST_P(FiscalUnitTest, RegistersEveryTypeItemNameAndOperationOnce) {
     const UnitCase& c = GetParam();
-    const auto entries = rem.EntriesOfUnit(c.unit);
-    int classes = 0, others = 0, itemNames = 0;
-    QSet<const soap::TypeInfo*> types;
-    for (const auto& entry : entries) {
-        (entry.isClass ? classes : others) += 1;
-        itemNames += int(entry.propNames.size());
-        types.insert(entry.type);
-        for (const auto& item : entry.propNames) EXPECT_TRUE(item.second.startsWith("[ArrayItemName=\""));
-    }
-    EXPECT_EQ(classes, c.classes);
-    EXPECT_EQ(others, c.arraysAndEnumerations);
-    EXPECT_EQ(itemNames, c.itemNames);
-    EXPECT_EQ(types.size(), entries.size()); // no type registered twice
+    ExpectUnitRegistrations(c.unit, c.classes, c.arraysAndEnumerations, c.itemNames);
 
     const soap::InterfaceInfo& port = *c.port;
     const auto entry = inv.GetInterfaceEntry(port);
@@ -100,25 +75,7 @@ TEST_P(FiscalUnitTest, ThePortIsDocumentStyleWithItsGuidNamespaceEncodingAndSoap
 // Every operation answers under its name followed by "Result", optional and nillable, and
 // registers that result as nillable in the envelopes' namespace, after its parameters.
 TEST_P(FiscalUnitTest, EveryResultIsRegisteredUnderTheOperationsReturnName) {
-    const soap::InterfaceInfo& port = *GetParam().port;
-    for (int i = 0; i < port.methodCount; ++i) {
-        const QString name = QLatin1String(port.methods[i].name);
-        const QString returnName = name + "Result";
-        const auto method = inv.GetMethodInfo(port, name);
-        ASSERT_TRUE(method && method->hasInfo) << name.toStdString();
-        EXPECT_EQ(method->returnAttribute, "[ReturnName=\"" + returnName + "\"]");
-        EXPECT_EQ(method->resultFlags, unsigned(soap::IS_OPTN | soap::IS_NLBL));
-        EXPECT_TRUE(method->externalName.isEmpty());
-        EXPECT_EQ(inv.GetReturnName(port, name), returnName);
-        const auto result = inv.GetParamInfo(port, name, returnName);
-        ASSERT_TRUE(result) << name.toStdString();
-        EXPECT_EQ(result->attributes, nsAttr("VUZ.WebService"));
-        EXPECT_EQ(result->flags, unsigned(soap::IS_NLBL));
-        EXPECT_EQ(method->params.last().name, returnName);
-        ASSERT_TRUE(port.methods[i].result);
-        EXPECT_TRUE(QLatin1String(port.methods[i].result->name).startsWith(QLatin1String("RetornoOf")))
-            << name.toStdString();
-    }
+    ExpectResultsUnderReturnNames(*GetParam().port);
 }
 
 TEST_P(FiscalUnitTest, ASecondInitializationRegistersNothingNew) {
@@ -140,12 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- sampled operations ----------------------------------------------------------------------
 
-struct ParamReg {
-    const char* name;
-    QString attributes;
-    unsigned flags;
-};
-
 struct OperationCase {
     const soap::InterfaceInfo* port;
     const char* name;
@@ -160,24 +111,7 @@ class FiscalOperationTest : public FiscalTest, public ::testing::WithParamInterf
 
 TEST_P(FiscalOperationTest, RegistersItsParametersAsTheirKindsNeed) {
     const OperationCase& c = GetParam();
-    const soap::InterfaceInfo& port = *c.port;
-    const soap::MethodDesc* method = nullptr;
-    for (int i = 0; i < port.methodCount; ++i)
-        if (QLatin1String(port.methods[i].name) == QLatin1String(c.name)) method = &port.methods[i];
-    ASSERT_TRUE(method);
-    EXPECT_EQ(method->result, c.result);
-    EXPECT_EQ(method->paramCount, c.registered.size() + c.unregistered.size());
-
-    const auto info = inv.GetMethodInfo(port, c.name);
-    ASSERT_TRUE(info);
-    ASSERT_EQ(info->params.size(), c.registered.size() + 1); // and the result
-    for (int i = 0; i < c.registered.size(); ++i) {
-        EXPECT_EQ(info->params[i].name, QLatin1String(c.registered[i].name));
-        EXPECT_EQ(info->params[i].attributes, c.registered[i].attributes) << c.registered[i].name;
-        EXPECT_EQ(info->params[i].flags, c.registered[i].flags) << c.registered[i].name;
-        EXPECT_TRUE(info->params[i].externalName.isEmpty());
-    }
-    for (const QString& name : c.unregistered) EXPECT_FALSE(inv.GetParamInfo(port, c.name, name)) << name.toStdString();
+    ExpectParameterRegistrations(*c.port, c.name, c.result, c.registered, c.unregistered);
 }
 
 const QString kEnumeradores = nsAttr("Dominio.ObjetosDeValor.Embarcador.Enumeradores");
@@ -432,55 +366,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- sampled types and names ------------------------------------------------------------------
 
-/// "Name flags" of each property of a class, in declaration order (flags in hex).
-QString propertiesOf(const soap::TypeInfo& type) {
-    QStringList props;
-    for (int i = 0; i < type.propCount; ++i)
-        props << QString("%1 %2").arg(QLatin1String(type.props[i].name)).arg(type.props[i].flags, 0, 16);
-    return props.join(", ");
-}
-
-struct TypeCase {
-    const soap::TypeInfo* type;
-    const soap::TypeInfo* element; ///< the element class of a complex type
-    QString ns;
-    const char* xmlName;
-    const char* properties; ///< "Name flags, ..." of a type class; members of an enumeration
-    const char* itemNames;  ///< "Property=Item ..." of its array properties
-};
-
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.type->name; }
-
 class FiscalTypeTest : public FiscalTest, public ::testing::WithParamInterface<TypeCase> {};
 
 // A class is registered under its own name, with the XML name as external name where they differ.
 TEST_P(FiscalTypeTest, IsRegisteredUnderItsXmlNameWithItsPropertiesInOrder) {
-    const TypeCase& c = GetParam();
-    for (const soap::TypeInfo* type : {c.type, c.element}) {
-        if (!type) continue;
-        const auto entries = rem.EntriesOf(*type);
-        ASSERT_EQ(entries.size(), 1) << type->name;
-        EXPECT_EQ(entries[0].ns, c.ns) << type->name;
-        EXPECT_EQ(entries[0].name, QLatin1String(type->name));
-        EXPECT_EQ(entries[0].externalName,
-                  QLatin1String(type->name) == QLatin1String(c.xmlName) ? QString() : QString(c.xmlName));
-    }
-    if (c.element) {
-        EXPECT_EQ(c.element->base, c.type);
-        EXPECT_EQ(c.element->propCount, 0);
-        EXPECT_EQ(c.type->base, &soap::meta::TRemotable);
-    }
-    if (c.type->kind == soap::TypeKind::Enumeration) {
-        QStringList members;
-        for (int i = 0; i < c.type->memberCount; ++i) members << QString::fromUtf8(c.type->members[i]);
-        EXPECT_EQ(members.join(", "), QLatin1String(c.properties));
-        return;
-    }
-    EXPECT_EQ(propertiesOf(*c.type), QLatin1String(c.properties));
-    QStringList items;
-    for (const auto& pair : rem.EntriesOf(*c.type)[0].propNames)
-        items << pair.first + "=" + pair.second.mid(16).chopped(2); // [ArrayItemName="X"]
-    EXPECT_EQ(items.join(" "), QLatin1String(c.itemNames));
+    ExpectRegisteredAs(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include "services/cargomanifest/WSMDFe.h"
 #include "services/invoice/WSNFe.h"
 #include "services/transportdocument/WSCTe.h"
+#include "tests/services/graph_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +13,9 @@
 
 namespace {
 
-/// Every setter call here fills an empty property: it hands nothing back.
-template <class Replaced>
-void nothingReplaced(Replaced&& replaced) {
-    if constexpr (requires { replaced.empty(); })
-        EXPECT_TRUE(replaced.empty());
-    else
-        EXPECT_EQ(replaced, nullptr);
-}
-
-soap::TXSDecimal* decimal(const char* text) {
-    auto* value = new soap::TXSDecimal;
-    EXPECT_TRUE(value->XSToNative(QLatin1String(text)));
-    return value;
-}
-
-soap::TXSDateTime* dateTime(const char* text) {
-    auto* value = new soap::TXSDateTime;
-    EXPECT_TRUE(value->XSToNative(QLatin1String(text)));
-    return value;
-}
+using services::testing::dateTime;
+using services::testing::decimal;
+using services::testing::nothingReplaced;
 
 /// A party of any of the units, with its address, city and bank account.
 template <class Pessoa, class Endereco, class Localidade, class DadosBancarios, class Banco>
