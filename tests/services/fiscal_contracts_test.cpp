@@ -578,26 +578,12 @@ TEST_F(FiscalTest, EachUnitNumbersTheFamilysTypesItsOwnWay) {
     }
 }
 
-/// The XML elements that a filled order writes: its properties in declaration order, each with its
-/// presence flag set, under the namespace of the order's registration.
-template <class Order>
-QStringList writtenElements(const Order& order) {
-    const QMap<QString, bool> present = {
-        {"CNPJsDestinatariosNaoAutorizados", order.HasCNPJsDestinatariosNaoAutorizados()},
-        {"CodigoBooking", order.HasCodigoBooking()},
-        {"ExecaoCap", order.HasExecaoCap()},
-        {"FormaAverbacaoCTE", order.HasFormaAverbacaoCTE()},
-        {"NumeroPedido", order.HasNumeroPedido()},
-        {"Observacao", order.HasObservacao()},
-        {"Protocolo", order.HasProtocolo()},
-        {"Temperatura", order.HasTemperatura()},
-        {"TipoServicoCarga", order.HasTipoServicoCarga()},
-        {"ViagemJaFoiFinalizada", order.HasViagemJaFoiFinalizada()},
-    };
+/// The XML elements that a filled object writes: the properties of its class in declaration order
+/// whose presence flag is set, under the namespace and XML name of the class's registration.
+QStringList writtenElements(const soap::TypeInfo& type, const QMap<QString, bool>& present) {
     QString ns, xmlName;
-    soap::RemClassRegistry().TypeToURI(order.staticType(), ns, xmlName);
+    soap::RemClassRegistry().TypeToURI(type, ns, xmlName);
     QStringList elements;
-    const soap::TypeInfo& type = order.staticType();
     for (int i = 0; i < type.propCount; ++i)
         if (present.value(QLatin1String(type.props[i].name)))
             elements << ns + "#" + xmlName + "/" + QLatin1String(type.props[i].name);
@@ -614,19 +600,31 @@ void fillOrder(Order& order) {
     order.SetFormaAverbacaoCTE(decltype(order.FormaAverbacaoCTE())::Provisoria);
 }
 
+template <class Order>
+QMap<QString, bool> presentInOrder(const Order& order) {
+    return {
+        {"CNPJsDestinatariosNaoAutorizados", order.HasCNPJsDestinatariosNaoAutorizados()},
+        {"CodigoBooking", order.HasCodigoBooking()},
+        {"ExecaoCap", order.HasExecaoCap()},
+        {"FormaAverbacaoCTE", order.HasFormaAverbacaoCTE()},
+        {"NumeroPedido", order.HasNumeroPedido()},
+        {"Observacao", order.HasObservacao()},
+        {"Protocolo", order.HasProtocolo()},
+        {"Temperatura", order.HasTemperatura()},
+        {"TipoServicoCarga", order.HasTipoServicoCarga()},
+        {"ViagemJaFoiFinalizada", order.HasViagemJaFoiFinalizada()},
+    };
+}
+
 // An order of the invoice model filled like one of the freight-load model writes the same elements
 // in the same order under the same namespace, and reads back the same values.
 TEST_F(FiscalTest, AnInvoiceOrderFilledLikeAFreightLoadOrderWritesTheSameElements) {
-    struct NFeOrder : WSNFe::Pedido2 {
-        static const soap::TypeInfo& staticType() { return WSNFe::meta::Pedido2; }
-    } nfe;
-    struct CargasOrder : WSCargas::Pedido7 {
-        static const soap::TypeInfo& staticType() { return WSCargas::meta::Pedido7; }
-    } cargas;
+    WSNFe::Pedido2 nfe;
+    WSCargas::Pedido7 cargas;
     fillOrder(nfe);
     fillOrder(cargas);
-    const QStringList elements = writtenElements(nfe);
-    EXPECT_EQ(elements, writtenElements(cargas));
+    const QStringList elements = writtenElements(WSNFe::meta::Pedido2, presentInOrder(nfe));
+    EXPECT_EQ(elements, writtenElements(WSCargas::meta::Pedido7, presentInOrder(cargas)));
     const QString order = dc("Dominio.ObjetosDeValor.WebService.Carga") + "#Pedido/";
     EXPECT_EQ(elements, QStringList({order + "CNPJsDestinatariosNaoAutorizados", order + "ExecaoCap",
                                      order + "FormaAverbacaoCTE", order + "NumeroPedido", order + "Protocolo",
@@ -634,6 +632,47 @@ TEST_F(FiscalTest, AnInvoiceOrderFilledLikeAFreightLoadOrderWritesTheSameElement
     EXPECT_EQ(nfe.CNPJsDestinatariosNaoAutorizados(), cargas.CNPJsDestinatariosNaoAutorizados());
     EXPECT_EQ(int(nfe.FormaAverbacaoCTE()), int(cargas.FormaAverbacaoCTE()));
     EXPECT_EQ(nfe.Protocolo(), cargas.Protocolo());
+}
+
+template <class Document>
+void fillDocument(Document& document) {
+    document.SetXml("<CTe/>");
+    document.SetChave("42261201234567000189570010000001231000001234");
+    document.SetNumero(123);
+    document.SetRetira(true);
+    document.SetTipoCTE(decltype(document.TipoCTE())::Complemento);
+    document.SetIndicadorIETomador(decltype(document.IndicadorIETomador())::NaoContribuinte);
+}
+
+template <class Document>
+QMap<QString, bool> presentInDocument(const Document& document) {
+    return {
+        {"CFOP", document.HasCFOP()},
+        {"Chave", document.HasChave()},
+        {"IndicadorIETomador", document.HasIndicadorIETomador()},
+        {"Numero", document.HasNumero()},
+        {"Retira", document.HasRetira()},
+        {"Serie", document.HasSerie()},
+        {"TipoCTE", document.HasTipoCTE()},
+        {"TipoModal", document.HasTipoModal()},
+        {"Xml", document.HasXml()},
+    };
+}
+
+// The same for the transport document of the shipper's CT-e namespace: the transport-document
+// model's copy writes what the freight-load model's class writes.
+TEST_F(FiscalTest, ATransportDocumentFilledLikeAFreightLoadOneWritesTheSameElements) {
+    WSCTe::CTe3 cte;
+    WSCargas::CTe3 cargas;
+    fillDocument(cte);
+    fillDocument(cargas);
+    const QStringList elements = writtenElements(WSCTe::meta::CTe3, presentInDocument(cte));
+    EXPECT_EQ(elements, writtenElements(WSCargas::meta::CTe3, presentInDocument(cargas)));
+    const QString document = dc("Dominio.ObjetosDeValor.Embarcador.CTe") + "#CTe/";
+    EXPECT_EQ(elements, QStringList({document + "Chave", document + "IndicadorIETomador", document + "Numero",
+                                     document + "Retira", document + "TipoCTE", document + "Xml"}));
+    EXPECT_EQ(int(cte.TipoCTE()), int(cargas.TipoCTE()));
+    EXPECT_EQ(cte.Chave(), cargas.Chave());
 }
 
 } // namespace
