@@ -4,6 +4,7 @@
 // runs under AddressSanitizer, so an object that the destruction leaks, frees twice or frees too
 // early fails it.
 #include "services/cargo/WSCargas.h"
+#include "tests/services/graph_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,9 @@ using namespace services::WSCargas;
 
 namespace {
 
-/// Every setter call here fills an empty property: it hands nothing back.
-template <class Replaced>
-void nothingReplaced(Replaced&& replaced) {
-    if constexpr (requires { replaced.empty(); })
-        EXPECT_TRUE(replaced.empty());
-    else
-        EXPECT_EQ(replaced, nullptr);
-}
-
-soap::TXSDecimal* decimal(const char* text) {
-    auto* value = new soap::TXSDecimal;
-    EXPECT_TRUE(value->XSToNative(QLatin1String(text)));
-    return value;
-}
-
-soap::TXSDateTime* dateTime(const char* text) {
-    auto* value = new soap::TXSDateTime;
-    EXPECT_TRUE(value->XSToNative(QLatin1String(text)));
-    return value;
-}
+using services::testing::dateTime;
+using services::testing::decimal;
+using services::testing::nothingReplaced;
 
 /// A party with its address, city and country, and a bank account whose holder is again a party,
 /// `holders` deep (the mutual reference of party and bank account).

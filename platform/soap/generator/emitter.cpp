@@ -335,8 +335,9 @@ void Emitter::typeInfo(std::ostream& s) const {
 
 void Emitter::registration(std::ostream& s) const {
     s << "namespace {\n\nint InitializationCount = 0;\n\n";
+    // A unit that includes a family's shared namespace file may leave some of them unused.
     for (const Namespace& ns : m_.namespaces)
-        s << "QString ns_" << ns.alias << "() { return " << value(ns.value) << "; }\n";
+        s << "[[maybe_unused]] QString ns_" << ns.alias << "() { return " << value(ns.value) << "; }\n";
     s << "\n";
 
     // Method and parameter information and type registrations are tables that one loop walks:
