@@ -3,6 +3,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/safe_file.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/odd_targets.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,7 @@ class RefusedTarget : public ::testing::TestWithParam<Refused> {};
 TEST_P(RefusedTarget, IsRefusedWithItsReasonBeforeAnythingIsWritten) {
     QTemporaryDir dir;
     const QString target = GetParam().prepare(QDir(dir.path()));
+    if (target.isEmpty()) GTEST_SKIP() << "this system does not let the test create the target";
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     const QString message = messageOf([&] { core::SafeFile::writeAll(target, "novo"); });
     EXPECT_EQ(message, core::fileWriteError(target, QString::fromUtf8(GetParam().reason))) << message.toStdString();
@@ -65,13 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                     return d.filePath("pasta");
                 },
                 "o caminho é uma pasta, não um arquivo"},
-        Refused{"Device", [](const QDir&) { return QStringLiteral("/dev/null"); },
+        Refused{"Device", [](const QDir& d) { return testing_files::makeDevice(d); },
                 "o caminho é um dispositivo, não um arquivo comum"},
         Refused{"Pipe",
-                [](const QDir& d) {
-                    mkfifo(QFile::encodeName(d.filePath("canal")).constData(), 0666);
-                    return d.filePath("canal");
-                },
+                [](const QDir& d) { return testing_files::makePipe(d); },
                 "o caminho é um canal (pipe), não um arquivo comum"},
         Refused{"Socket",
                 [](const QDir& d) {

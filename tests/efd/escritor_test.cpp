@@ -8,6 +8,7 @@
 #include "platform/core/safe_file.h"
 #include "platform/db/query.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/odd_targets.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,6 +158,7 @@ TEST_F(EscritorTest, FullDiskOrAnOddTargetKeepsThePreviousFileAndStoredCopy) {
     gera(*primeiro);
     const QByteArray antes = conteudo(primeiro->fCaminhoEfd);
     QDir(pasta.path()).mkdir("pasta");
+    const QString canal = testing_files::makePipe(QDir(pasta.path()));
     struct Caso {
         QString alvo;
         rlim_t limite;
@@ -165,7 +167,7 @@ TEST_F(EscritorTest, FullDiskOrAnOddTargetKeepsThePreviousFileAndStoredCopy) {
     for (const Caso& c : {Caso{primeiro->fCaminhoEfd, rlim_t(antes.size() - 10),
                                "o arquivo excede o tamanho máximo permitido"},
                           Caso{pasta.filePath("pasta"), RLIM_INFINITY, "o caminho é uma pasta, não um arquivo"},
-                          Caso{"/dev/null", RLIM_INFINITY, "o caminho é um dispositivo, não um arquivo comum"}}) {
+                          Caso{canal, RLIM_INFINITY, "o caminho é um canal (pipe), não um arquivo comum"}}) {
         mensagens.shown.clear();
         auto w = escritor();
         w->fCaminhoEfd = c.alvo;
@@ -186,6 +188,7 @@ TEST_F(EscritorTest, FullDiskOrAnOddTargetKeepsThePreviousFileAndStoredCopy) {
                   antes);
     }
     EXPECT_TRUE(QFileInfo(pasta.filePath("pasta")).isDir());
+    EXPECT_FALSE(QFileInfo(canal).isFile());
 }
 
 TEST_F(EscritorTest, FileIsLatin1WhateverTheText) {
