@@ -52,10 +52,13 @@ TEST_P(RefusedTarget, IsRefusedWithItsReasonBeforeAnythingIsWritten) {
     QTemporaryDir dir;
     const QString target = GetParam().prepare(QDir(dir.path()));
     if (target.isEmpty()) GTEST_SKIP() << "this system does not let the test create the target";
-    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const auto entries = [&] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    };
+    const QStringList before = entries();
     const QString message = messageOf([&] { core::SafeFile::writeAll(target, "novo"); });
     EXPECT_EQ(message, core::fileWriteError(target, QString::fromUtf8(GetParam().reason))) << message.toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    EXPECT_EQ(entries(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
