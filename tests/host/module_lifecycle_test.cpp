@@ -141,6 +141,27 @@ TEST(ModuleLoad, RegistersTheServiceModelsBeforeStartUp) {
     EXPECT_NE(soap::InvRegistry().GetInterfaceByName("ISDMCep"), nullptr);  // unload withdraws nothing
 }
 
+// The database fails while the list is built (its company query): the error form shows the failure, no list
+// is left, and the module goes on working once the database is mended.
+class BrokenDatabase : public Module, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(BrokenDatabase, WhileTheListIsBuiltShowsTheErrorForm) {
+    host::DBSync(conn.get());
+    conn->exec(GetParam().second);
+    for (bool modal : {true, false}) {
+        testing_ui::ScriptedMessages messages;
+        testing_ui::ScriptedModals modals;
+        host::Ex_F_ApuracaoPisCofins(modal);
+        EXPECT_EQ(modals.opened, std::vector<QString>{"F_Erro"}) << modal;
+        EXPECT_EQ(liveLists(), 0) << modal;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, BrokenDatabase,
+                         ::testing::Values(std::pair{"MissingTable", "DROP TABLE FILIAL"},
+                                           std::pair{"MissingColumn", "ALTER TABLE FILIAL DROP COLUMN COLIGADA"}),
+                         [](const auto& info) { return std::string(info.param.first); });
+
 TEST_F(Module, UnhandledErrorsReachTheErrorForm) {
     host::DBSync(conn.get());
     testing_ui::ScriptedMessages messages;
