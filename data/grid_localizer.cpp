@@ -2,15 +2,23 @@
 
 #include "platform/core/errors.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace data {
 
 void GridLocalizer::loadFromFile(const QString& path, int sectionIndex) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw core::Error(QStringLiteral("Cannot read the translation file %1").arg(path));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QFileInfo info(path);
+        const QString reason = info.isDir()           ? QStringLiteral("o caminho é uma pasta")
+                               : !info.isReadable() ? QStringLiteral("sem permissão de leitura")
+                                                    : f.errorString();
+        throw core::Error(QStringLiteral("Não foi possível ler o arquivo de traduções das grades %1: %2.")
+                              .arg(QDir::toNativeSeparators(path), reason));
+    }
     QTextStream in(&f);
     int section = -1;
     texts_.clear();
