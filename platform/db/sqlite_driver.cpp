@@ -2,6 +2,7 @@
 
 #include "platform/db/errors.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace db {
@@ -28,6 +29,16 @@ FieldType declaredType(const char* decl) {
         return FieldType::Float;
     if (d.contains("BOOL")) return FieldType::Boolean;
     return FieldType::Unknown;
+}
+
+// NUMBER(p), NUMBER(p,s), NUMERIC(p,s), DECIMAL(p,s): the digits declared.
+NumericSize declaredSize(const char* decl) {
+    if (!decl) return {};
+    static const QRegularExpression re(QStringLiteral("^\\s*(NUM|DEC)\\w*\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(QString::fromLatin1(decl));
+    if (!m.hasMatch()) return {};
+    return {m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt()};
 }
 
 Value fromSqlite(sqlite3_value* v) {
@@ -79,7 +90,10 @@ public:
     SqliteStatement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {
         int n = sqlite3_column_count(st_);
         types_.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) types_.push_back(declaredType(sqlite3_column_decltype(st_, i)));
+        for (int i = 0; i < n; ++i) {
+            types_.push_back(declaredType(sqlite3_column_decltype(st_, i)));
+            sizes_.push_back(declaredSize(sqlite3_column_decltype(st_, i)));
+        }
     }
     ~SqliteStatement() override { sqlite3_finalize(st_); }
 
@@ -129,6 +143,7 @@ public:
     int columnCount() const override { return static_cast<int>(types_.size()); }
     QString columnName(int i) const override { return QString::fromUtf8(sqlite3_column_name(st_, i)); }
     FieldType columnType(int i) const override { return types_[static_cast<std::size_t>(i)]; }
+    NumericSize columnSize(int i) const override { return sizes_[static_cast<std::size_t>(i)]; }
     Value column(int i) const override {
         int t = sqlite3_column_type(st_, i);
         FieldType decl = types_[static_cast<std::size_t>(i)];
@@ -159,6 +174,7 @@ private:
     sqlite3* db_;
     sqlite3_stmt* st_;
     std::vector<FieldType> types_;
+    std::vector<NumericSize> sizes_;
     std::int64_t changes_ = 0;
 };
 
