@@ -8,9 +8,25 @@
 namespace db {
 namespace {
 
+DatabaseError::Kind kindOf(int rc, const QString& msg) {
+    switch (rc & 0xff) {
+    case SQLITE_READONLY: return DatabaseError::Kind::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return DatabaseError::Kind::Locked;
+    case SQLITE_FULL: return DatabaseError::Kind::Full;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return DatabaseError::Kind::Corrupt;
+    case SQLITE_IOERR: return DatabaseError::Kind::Io;
+    default: break;
+    }
+    for (const char* missing : {"no such table", "no such column", "no such view", "no such function"})
+        if (msg.startsWith(QLatin1String(missing))) return DatabaseError::Kind::MissingObject;
+    return DatabaseError::Kind::Other;
+}
+
 [[noreturn]] void fail(sqlite3* db, int rc) {
     QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw DatabaseError(msg, rc);
+    throw DatabaseError(msg, rc, kindOf(rc, msg));
 }
 
 void check(sqlite3* db, int rc) {
@@ -138,7 +154,7 @@ public:
         }
         QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_reset(st_);
-        throw DatabaseError(msg, rc);
+        throw DatabaseError(msg, rc, kindOf(rc, msg));
     }
     int columnCount() const override { return static_cast<int>(types_.size()); }
     QString columnName(int i) const override { return QString::fromUtf8(sqlite3_column_name(st_, i)); }
