@@ -25,14 +25,17 @@ TEST(TextFile, WritesLatin1WithAFallbackForOtherCharacters) {
     EXPECT_EQ(read(path), QByteArray("Apura\xe7\xe3o s   fim"));
 }
 
+/// Writes a complete earlier file.
+void writeEarlier(const QString& path) {
+    data::TextFile f(path);
+    f.write("antigo");
+    f.commit();
+}
+
 TEST(TextFile, AnUncommittedRunLeavesTheEarlierFile) {
     QTemporaryDir dir;
     QString path = dir.filePath("efd.txt");
-    {
-        data::TextFile f(path);
-        f.write("antigo");
-        f.commit();
-    }
+    writeEarlier(path);
     {
         data::TextFile f(path);
         f.write("novo, mas falhou");
@@ -45,11 +48,7 @@ TEST(TextFile, AnUncommittedRunLeavesTheEarlierFile) {
 TEST(TextFile, FullDiskAtTheFinalFlushFailsAndKeepsTheEarlierFile) {
     QTemporaryDir dir;
     QString path = dir.filePath("efd.txt");
-    {
-        data::TextFile f(path);
-        f.write("antigo");
-        f.commit();
-    }
+    writeEarlier(path);
     {
         testing_files::FileSizeLimit limit(1024);
         data::TextFile f(path);
