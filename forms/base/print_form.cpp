@@ -3,6 +3,7 @@
 #include "forms/base/export_dialog.h"
 #include "forms/base/preview_form.h"
 #include "platform/core/errors.h"
+#include "platform/core/safe_file.h"
 #include "platform/db/query.h"
 #include "platform/report/layout.h"
 #include "platform/report/renderer.h"
@@ -222,6 +223,7 @@ void TF_Print_Form5::exportar_excel2(db::Dataset* Q_Registro, const QString& cam
 
 void TF_Print_Form5::exportar_excel(db::Dataset* Q_Registro, const QString& caminho, int NumeroTotalColunas) {
     if (!Q_Registro) throw core::Error(kNoData);
+    core::SafeFile::checkTarget(caminho); // a folder, device or read-only file is refused before any question
     if (QFileInfo::exists(caminho) && ui::showMessage(ui::MsgKind::WarningYesNo, kOverwrite) != ui::MsgResult::Yes) return;
     db::Dataset& ds = *Q_Registro;
     if (NumeroTotalColunas == 0) NumeroTotalColunas = ds.fieldCount();
@@ -261,6 +263,7 @@ void TF_Print_Form5::exportar_excel(db::Dataset* Q_Registro, const QString& cami
 
 void TF_Print_Form5::exportar_pdf(report::Report* relatorio, const QString& caminho) {
     if (!relatorio) throw core::Error(kNoReport);
+    core::SafeFile::checkTarget(caminho);
     if (QFileInfo::exists(caminho) && ui::showMessage(ui::MsgKind::WarningYesNo, kOverwrite) != ui::MsgResult::Yes) return;
     report::writePdf(report::generate(*relatorio), caminho);
     ui::showMessage(ui::MsgKind::Information, kExported);

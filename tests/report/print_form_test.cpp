@@ -198,6 +198,13 @@ TEST_F(PrintFormExports, MissingSourceOrFailedWriteIsExplained) {
     };
     EXPECT_EQ(errorOf([&] { form.exportar_excel(nullptr, dir.filePath("a.xlsx"), 0); }), noData);
     EXPECT_EQ(errorOf([&] { form.exportar_pdf(nullptr, dir.filePath("a.pdf")); }), noReport);
+    // A folder is refused before the overwrite question.
+    auto rows = sampleDataset(1);
+    auto rep = salesReport(rows.get());
+    EXPECT_EQ(errorOf([&] { form.exportar_pdf(rep.get(), dir.path()); }),
+              core::fileWriteError(dir.path(), "o caminho é uma pasta, não um arquivo"));
+    EXPECT_EQ(errorOf([&] { form.exportar_excel(rows.get(), dir.path(), 0); }),
+              core::fileWriteError(dir.path(), "o caminho é uma pasta, não um arquivo"));
     form.exportar_excel2(nullptr, dir.filePath("a.xlsx"));
     auto ds = sampleDataset(1);
     const QString missingFolder = dir.filePath("nao/existe/x.xlsx");
