@@ -169,7 +169,8 @@ TEST_F(DetailGrid5Test, WithoutTheUpdateRightTheFormIsLockedAndGivenBackLater) {
         EXPECT_EQ(editor->shows, 1);
         EXPECT_EQ(editor->E_DESCRICAO->text(), "ARROZ");
         QApplication::setActiveWindow(&form);
-        QApplication::sendEvent(&form, new QEvent(QEvent::WindowActivate));
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&form, &activate);
         EXPECT_TRUE(editor->NO_Update);
         EXPECT_FALSE(editor->B_Novo->isEnabled());
         EXPECT_FALSE(editor->B_Grava->isEnabled());

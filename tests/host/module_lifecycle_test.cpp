@@ -1,4 +1,5 @@
 #include "host/module_lifecycle.h"
+#include "host/application_object.h"
 
 #include "assessment/apuracao_list_form.h"
 #include "data/data_module.h"
@@ -30,6 +31,8 @@ protected:
             if (qobject_cast<TF_ApuracaoPisCofins*>(w)) lists << w;
         qDeleteAll(lists);
         host::LibExit();
+        // What the application object owns (the print forms) goes as at unload.
+        host::freeApplicationOwned();
         core::setLocalClock(nullptr);
         ui::LanguageDispatcher::instance().setActiveLanguage(1);
     }
