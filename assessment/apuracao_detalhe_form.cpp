@@ -2,6 +2,7 @@
 
 #include "assessment/apuracao_list_form.h"
 #include "assessment/apuracao_registro.h"
+#include "assessment/fechamento/pagina_fechamento.h"
 #include "forms/base/db_field_controls.h"
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
@@ -120,6 +121,7 @@ TF_ApuracaoPISCOFINSDetalhe::TF_ApuracaoPISCOFINSDetalhe(TF_ApuracaoPisCofins& l
     ui::connectGuarded(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     ui::connectGuarded(PageControl3, &QTabWidget::currentChanged, this, [this](int) { PageControl3Change(); });
 
+    fechamento_ = new PaginaFechamento(*this);
     FirstTabField = DBEdit1;
     Lbl_CNPJConsolidada->clear();
     Memo_CNPJConsolidada->clear();
@@ -299,7 +301,21 @@ void TF_ApuracaoPISCOFINSDetalhe::PageControl3Change() {
 // The pages' own loading: the contribution, credits and closing pages fill these in.
 void TF_ApuracaoPISCOFINSDetalhe::carregarContribuicao() {}
 void TF_ApuracaoPISCOFINSDetalhe::carregarCreditos() {}
-void TF_ApuracaoPISCOFINSDetalhe::carregarFechamento() {}
+void TF_ApuracaoPISCOFINSDetalhe::carregarFechamento() { fechamento_->carregarFechamento(); }
+
+void TF_ApuracaoPISCOFINSDetalhe::reabrirResumoContribuicao() {
+    for (db::Query* q : {&Q_ResumoApuracaoContribuicao, &Q_OutrasReceitasAuferidas, &Q_ReceitaBruta}) {
+        if (q->sqlText().trimmed().isEmpty()) continue;
+        q->close();
+        q->open();
+    }
+}
+
+void TF_ApuracaoPISCOFINSDetalhe::reabrirCreditosBaseCredito() {
+    if (Q_Creditos_base_credito.sqlText().trimmed().isEmpty()) return;
+    Q_Creditos_base_credito.close();
+    Q_Creditos_base_credito.open();
+}
 
 void TF_ApuracaoPISCOFINSDetalhe::resizeEvent(QResizeEvent* e) {
     TF_DetailGrid5::resizeEvent(e);

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TF_ApuracaoPisCofins;
+class PaginaFechamento;
 class TDBEdit;
 class TDBGrid;
 class TDBText;
@@ -112,6 +113,11 @@ public:
     void carregarContribuicao();
     void carregarCreditos();
     void carregarFechamento();
+    /// Reopens the contribution summary, the other revenues and the gross revenue with their current parameters
+    /// (the entry lists call it after a change).
+    void reabrirResumoContribuicao();
+    /// Reopens the credit summary with its current parameters (the run and the credit entry lists call it).
+    void reabrirCreditosBaseCredito();
     /// Copies the presumed-credit method rates from the company, or clears them, by the check box.
     void configurarMetodoCalcPresumido();
     /// Shows or hides the presumed-credit method tab.
@@ -120,6 +126,8 @@ public:
     void fecharDadosApuracao();
 
     QDate dataInicial() const { return dataInicial_; }
+    /// The closing page's actions (result, closing, credits, EFD file, printing).
+    PaginaFechamento& fechamento() const { return *fechamento_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -141,6 +149,7 @@ private:
     TF_ApuracaoPisCofins& lista_;
     QDate dataInicial_;
     std::vector<ListaLancamentos*> listas_;
+    PaginaFechamento* fechamento_ = nullptr;
 };
 
 extern TF_ApuracaoPISCOFINSDetalhe* F_ApuracaoPISCOFINSDetalhe;

@@ -1,6 +1,7 @@
 // The controls of the assessment detail form: header, the four pages with their tabs, the parameters page, the
 // closing page and the seven entry lists.
 #include "assessment/apuracao_detalhe_form.h"
+#include "assessment/fechamento/resumo_fechamento.h"
 #include "assessment/apuracao_list_form.h"
 #include "forms/base/db_field_controls.h"
 #include "forms/base/db_controls.h"
@@ -461,12 +462,24 @@ void TF_ApuracaoPISCOFINSDetalhe::criaFechamento() {
     fr->addWidget(btnVisualizarDocInconsistencias, 1, 4);
     fr->addWidget(new QLabel(QStringLiteral("PIS/Pasep"), resultado), 2, 1);
     fr->addWidget(new QLabel(QStringLiteral("COFINS"), resultado), 2, 3);
-    fr->addWidget(new QLabel(QStringLiteral("    Crédito Descontado (Apurado no Período)"), resultado), 3, 0);
-    fr->addWidget(lblDetalhesCreditoAtualPis, 3, 2);
-    fr->addWidget(lblDetalhesCreditoAtualCofins, 3, 4);
-    fr->addWidget(new QLabel(QStringLiteral("    Crédito Descontado (Período Anterior)"), resultado), 4, 0);
-    fr->addWidget(lblDetalhesCreditoAnteriorPis, 4, 2);
-    fr->addWidget(lblDetalhesCreditoAnteriorCofins, 4, 4);
+    // The result of the period (Q_Resumo), one row per figure; the credit rows carry their "Detalhes" links.
+    int linha = 3;
+    for (const apuracao::LinhaResumo& l : apuracao::linhasResumo()) {
+        fr->addWidget(new QLabel(QString::fromUtf8(l.titulo), resultado), linha, 0);
+        for (const auto& [coluna, posicao] : {std::pair{l.colunaPis, 1}, std::pair{l.colunaCofins, 3}}) {
+            auto* valor = new TDBText(resultado);
+            valor->setObjectName(QStringLiteral("lbl") + QLatin1String(coluna));
+            valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            valor->setMinimumWidth(110);
+            valor->bind(&Q_Resumo, QLatin1String(coluna));
+            fr->addWidget(valor, linha, posicao);
+        }
+        ++linha;
+    }
+    fr->addWidget(lblDetalhesCreditoAtualPis, 5, 2);
+    fr->addWidget(lblDetalhesCreditoAtualCofins, 5, 4);
+    fr->addWidget(lblDetalhesCreditoAnteriorPis, 6, 2);
+    fr->addWidget(lblDetalhesCreditoAnteriorCofins, 6, 4);
     fr->setColumnStretch(5, 1);
 
     v->addWidget(efd);

@@ -2,6 +2,7 @@
 
 #include "assessment/apuracao_detalhe_form.h"
 #include "assessment/apuracao_registro.h"
+#include "assessment/fechamento/pagina_fechamento.h"
 #include "forms/base/db_field_controls.h"
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
@@ -176,4 +177,5 @@ void TF_ApuracaoPisCofins::MainTableBeforeDelete() {
         ui::showMessage(ui::MsgKind::Information, apuracao::kMsgExclusaoFechado);
         core::abort();
     }
+    detalhe_->fechamento().antesDeExcluir(*MainTable);
 }

@@ -52,6 +52,8 @@ void install(db::Connection& conn, const QString& user) {
     registerInconsistenciaContabilCode(conn);
     registerApuracaoCode(conn);
     registerEfdCode(conn);
+    registerApuracaoListasCode(conn);
+    registerApuracaoProcessaCode(conn);
 }
 
 std::unique_ptr<db::Connection> open(const QString& path, const QString& user) {

@@ -16,5 +16,7 @@ void demoCompanies(db::Connection& conn);
 void demoApuracao(db::Connection& conn);
 /// A closed assessment of May 2012 (layout 002) whose EFD file has every record type of that layout.
 void demoEfd(db::Connection& conn);
+/// The credit uses' sequence after the demo's uses (runs last).
+void demoFechamento(db::Connection& conn);
 
 } // namespace erpdb::demo

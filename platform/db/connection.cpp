@@ -40,6 +40,10 @@ void Connection::registerFunction(const QString& name, int nargs, SqlFunction fn
     driver_->registerFunction(name, nargs, std::move(fn));
 }
 
+void Connection::registerTableFunction(const QString& name, TableFunction fn) {
+    driver_->registerTableFunction(name, std::move(fn));
+}
+
 void Connection::bindByName(Statement& st, const Params& params) {
     for (int i = 1, n = st.parameterCount(); i <= n; ++i) {
         QString name = st.parameterName(i);

@@ -45,6 +45,7 @@ public:
     bool hasProcedure(const QString& fullName) const;
     void callProcedure(const QString& fullName, Params& params);
     void registerFunction(const QString& name, int nargs, SqlFunction fn);
+    void registerTableFunction(const QString& name, TableFunction fn);
 
     // --- statements outside datasets ---
     /// Runs one statement with named parameters; returns the rows it changed.

@@ -41,6 +41,26 @@ public:
 
 using SqlFunction = std::function<Value(const std::vector<Value>& args)>;
 
+/// The rows of a table function, read one at a time.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    /// Moves to the next row; false when there is none.
+    virtual bool next() = 0;
+    virtual Value column(int i) const = 0;
+};
+
+/// A function of ours that SQL reads as a table: SELECT ... FROM NAME(arg1, arg2, ...). Arguments left out at
+/// the end of a call are null.
+struct TableFunction {
+    /// Its result columns; asked for when a statement first names the function.
+    std::function<QStringList()> columns;
+    /// How many arguments it takes at most.
+    int arguments = 0;
+    /// The rows for one call.
+    std::function<std::unique_ptr<RowSource>(const std::vector<Value>& args)> open;
+};
+
 class Driver {
 public:
     virtual ~Driver() = default;
@@ -53,6 +73,8 @@ public:
     virtual bool inTransaction() const = 0;
     /// Makes a function of ours callable from SQL (nargs -1 for any count).
     virtual void registerFunction(const QString& name, int nargs, SqlFunction fn) = 0;
+    /// Makes a table function of ours readable in the FROM clause.
+    virtual void registerTableFunction(const QString& name, TableFunction fn) = 0;
     virtual QString describe() const = 0;
 };
 

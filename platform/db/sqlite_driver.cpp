@@ -101,6 +101,161 @@ void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void destroyFunction(void* p) { delete static_cast<SqlFunction*>(p); }
 
+// ---------------------------------------------------------------- table functions
+// A table function is an eponymous virtual table: its result columns, then one hidden column per argument, so
+// that "FROM NAME(a, b)" passes a and b as equality constraints on the hidden columns.
+
+struct TableVtab {
+    sqlite3_vtab base{};
+    TableFunction* fn = nullptr;
+    int columns = 0;
+};
+
+struct TableCursor {
+    sqlite3_vtab_cursor base{};
+    std::unique_ptr<RowSource> rows;
+    std::vector<Value> args;
+    bool eof = true;
+    sqlite3_int64 rowid = 0;
+};
+
+void setVtabError(sqlite3_vtab* vt, const char* text) {
+    sqlite3_free(vt->zErrMsg);
+    vt->zErrMsg = sqlite3_mprintf("%s", text);
+}
+
+int tableConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char** err) {
+    auto* fn = static_cast<TableFunction*>(aux);
+    QStringList cols;
+    try {
+        cols = fn->columns();
+    } catch (const std::exception& e) {
+        *err = sqlite3_mprintf("%s", e.what());
+        return SQLITE_ERROR;
+    }
+    QStringList decl;
+    for (const QString& c : cols) {
+        const QString name = c.section(' ', 0, 0);
+        const QString type = c.section(' ', 1);
+        decl << QStringLiteral("\"%1\" %2").arg(name, type);
+    }
+    for (int i = 0; i < fn->arguments; ++i) decl << QStringLiteral("\"ARG%1$\" HIDDEN").arg(i);
+    int rc = sqlite3_declare_vtab(db, QStringLiteral("CREATE TABLE x(%1)").arg(decl.join(", ")).toUtf8().constData());
+    if (rc != SQLITE_OK) return rc;
+    auto* vt = new TableVtab;
+    vt->fn = fn;
+    vt->columns = static_cast<int>(cols.size());
+    *out = &vt->base;
+    return SQLITE_OK;
+}
+
+int tableDisconnect(sqlite3_vtab* vt) {
+    delete reinterpret_cast<TableVtab*>(vt);
+    return SQLITE_OK;
+}
+
+int tableBestIndex(sqlite3_vtab* base, sqlite3_index_info* info) {
+    auto* vt = reinterpret_cast<TableVtab*>(base);
+    int mask = 0;
+    std::vector<int> constraintOf(static_cast<std::size_t>(vt->fn->arguments), -1);
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        const int arg = c.iColumn - vt->columns;
+        if (arg < 0 || c.op != SQLITE_INDEX_CONSTRAINT_EQ) continue;
+        if (!c.usable) return SQLITE_CONSTRAINT;
+        constraintOf[static_cast<std::size_t>(arg)] = i;
+        mask |= 1 << arg;
+    }
+    int next = 1;
+    for (std::size_t a = 0; a < constraintOf.size(); ++a) {
+        if (constraintOf[a] < 0) continue;
+        info->aConstraintUsage[constraintOf[a]].argvIndex = next++;
+        info->aConstraintUsage[constraintOf[a]].omit = 1;
+    }
+    info->idxNum = mask;
+    info->estimatedCost = 1000;
+    info->estimatedRows = 1000;
+    return SQLITE_OK;
+}
+
+int tableOpen(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+    auto* c = new TableCursor;
+    *out = &c->base;
+    return SQLITE_OK;
+}
+
+int tableClose(sqlite3_vtab_cursor* base) {
+    delete reinterpret_cast<TableCursor*>(base);
+    return SQLITE_OK;
+}
+
+int tableNext(sqlite3_vtab_cursor* base) {
+    auto* c = reinterpret_cast<TableCursor*>(base);
+    try {
+        c->eof = !c->rows->next();
+        ++c->rowid;
+    } catch (const std::exception& e) {
+        setVtabError(base->pVtab, e.what());
+        return SQLITE_ERROR;
+    }
+    return SQLITE_OK;
+}
+
+int tableFilter(sqlite3_vtab_cursor* base, int mask, const char*, int argc, sqlite3_value** argv) {
+    auto* c = reinterpret_cast<TableCursor*>(base);
+    auto* vt = reinterpret_cast<TableVtab*>(base->pVtab);
+    c->args.assign(static_cast<std::size_t>(vt->fn->arguments), Value());
+    int used = 0;
+    for (int a = 0; a < vt->fn->arguments && used < argc; ++a)
+        if (mask & (1 << a)) c->args[static_cast<std::size_t>(a)] = fromSqlite(argv[used++]);
+    c->rowid = 0;
+    try {
+        c->rows = vt->fn->open(c->args);
+    } catch (const std::exception& e) {
+        setVtabError(base->pVtab, e.what());
+        return SQLITE_ERROR;
+    }
+    return tableNext(base);
+}
+
+int tableEof(sqlite3_vtab_cursor* base) { return reinterpret_cast<TableCursor*>(base)->eof ? 1 : 0; }
+
+int tableColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int i) {
+    auto* c = reinterpret_cast<TableCursor*>(base);
+    auto* vt = reinterpret_cast<TableVtab*>(base->pVtab);
+    try {
+        resultOf(ctx, i < vt->columns ? c->rows->column(i) : c->args[static_cast<std::size_t>(i - vt->columns)]);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+    return SQLITE_OK;
+}
+
+int tableRowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
+    *rowid = reinterpret_cast<TableCursor*>(base)->rowid;
+    return SQLITE_OK;
+}
+
+const sqlite3_module tableModule = [] {
+    sqlite3_module m{};
+    m.iVersion = 0;
+    m.xCreate = nullptr;  // eponymous only: no CREATE VIRTUAL TABLE
+    m.xConnect = tableConnect;
+    m.xBestIndex = tableBestIndex;
+    m.xDisconnect = tableDisconnect;
+    m.xDestroy = tableDisconnect;
+    m.xOpen = tableOpen;
+    m.xClose = tableClose;
+    m.xFilter = tableFilter;
+    m.xNext = tableNext;
+    m.xEof = tableEof;
+    m.xColumn = tableColumn;
+    m.xRowid = tableRowid;
+    return m;
+}();
+
+void destroyTableFunction(void* p) { delete static_cast<TableFunction*>(p); }
+
 class SqliteStatement : public Statement {
 public:
     SqliteStatement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {
@@ -259,6 +414,12 @@ void SqliteDriver::registerFunction(const QString& name, int nargs, SqlFunction 
     auto* holder = new SqlFunction(std::move(fn));
     int rc = sqlite3_create_function_v2(db_, name.toUtf8().constData(), nargs, SQLITE_UTF8, holder, callFunction,
                                         nullptr, nullptr, destroyFunction);
+    check(db_, rc);
+}
+
+void SqliteDriver::registerTableFunction(const QString& name, TableFunction fn) {
+    auto* holder = new TableFunction(std::move(fn));
+    int rc = sqlite3_create_module_v2(db_, name.toUtf8().constData(), &tableModule, holder, destroyTableFunction);
     check(db_, rc);
 }
 

@@ -20,6 +20,7 @@ public:
     void rollback() override;
     bool inTransaction() const override;
     void registerFunction(const QString& name, int nargs, SqlFunction fn) override;
+    void registerTableFunction(const QString& name, TableFunction fn) override;
     QString describe() const override { return path_; }
 
     sqlite3* handle() const { return db_; }

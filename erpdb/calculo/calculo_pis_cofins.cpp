@@ -1,0 +1,106 @@
+#include "erpdb/calculo/calculo_pis_cofins.h"
+
+#include "platform/core/decimal.h"
+
+namespace calculo {
+
+double arredonda(double valor, int casas) { return decimal::round(valor, casas); }
+
+RateioReceita rateioReceitaBruta(const PorDestino& vendas, const PorDestino& devolucoes, bool deduzirDevolucao,
+                                 std::array<Destino, 3> ordem) {
+    RateioReceita r;
+    for (Destino d : {MI, NT, EX}) {
+        const bool deduz = deduzirDevolucao && devolucoes[d] <= vendas[d];
+        r.rateio[d] = arredonda(deduz ? vendas[d] - devolucoes[d] : vendas[d]);
+    }
+    const double total = r.rateio.total();
+    if (total == 0) return r;
+    for (Destino d : {MI, NT, EX}) r.percentual[d] = arredonda(r.rateio[d] * 100 / total, 6);
+    r.percentual[ordem[0]] = arredonda(100 - r.percentual[ordem[1]] - r.percentual[ordem[2]], 6);
+    return r;
+}
+
+Destino destinoDevolucao(const std::string& uf, int cfop, int tipoTributacao, double aliquotaPis) {
+    if (uf == "EX" || cfop == 1503 || cfop == 2503) return EX;
+    if (tipoTributacao != 1 || aliquotaPis == 0) return NT;
+    return MI;
+}
+
+bool creditoBasico(int cst) { return cst >= 50 && cst <= 56; }
+bool creditoPresumido(int cst) { return cst >= 60 && cst <= 66; }
+
+Vinculos vinculosDaSituacao(int cst) {
+    if (!creditoBasico(cst) && !creditoPresumido(cst)) return {};
+    switch (cst % 10) {
+    case 0: return {true, false, false};
+    case 1: return {false, true, false};
+    case 2: return {false, false, true};
+    case 3: return {true, true, false};
+    case 4: return {true, false, true};
+    case 5: return {false, true, true};
+    default: return {true, true, true};
+    }
+}
+
+int tipoCredito(int cst, double aliquotaPis, double aliquotaCofins, int cfop) {
+    if (creditoPresumido(cst)) return 6;
+    if (cfop >= 3000 && cfop < 4000) return 8;
+    if (arredonda(aliquotaPis, 4) == kAliquotaPisNaoCumulativo &&
+        arredonda(aliquotaCofins, 4) == kAliquotaCofinsNaoCumulativo)
+        return 1;
+    return 2;
+}
+
+int codigoCredito(Destino destino, int tipo) { return (destino + 1) * 100 + tipo; }
+
+Divisao divideCredito(Vinculos vinculos, const PorDestino& percentuais, double base, double valor, Metodo metodo) {
+    Divisao r;
+    Destino ligados[3];
+    int n = 0;
+    double soma = 0;
+    for (Destino d : {MI, NT, EX})
+        if (vinculos[d]) {
+            ligados[n++] = d;
+            soma += percentuais[d];
+        }
+    if (n == 0) return r;
+    if (metodo == Metodo::ApropriacaoDireta || soma == 0) {
+        r.base[ligados[0]] = arredonda(base);
+        r.valor[ligados[0]] = arredonda(valor);
+        return r;
+    }
+    double restoBase = arredonda(base), restoValor = arredonda(valor);
+    for (int i = 0; i < n - 1; ++i) {
+        const Destino d = ligados[i];
+        r.base[d] = arredonda(base * percentuais[d] / soma);
+        r.valor[d] = arredonda(valor * percentuais[d] / soma);
+        restoBase -= r.base[d];
+        restoValor -= r.valor[d];
+    }
+    r.base[ligados[n - 1]] = arredonda(restoBase);
+    r.valor[ligados[n - 1]] = arredonda(restoValor);
+    return r;
+}
+
+double contribuicao(double base, double aliquota) { return arredonda(base * aliquota / 100); }
+
+PresumidoMetodo presumidoMetodo(double entradaLiquida, double saidaLiquida, double vendaMi, double vendaEx,
+                                double aliquotaPis, double aliquotaCofins) {
+    PresumidoMetodo m;
+    m.vendaMi = arredonda(vendaMi);
+    m.vendaEx = arredonda(vendaEx);
+    if (saidaLiquida == 0) return m;
+    m.rateioMi = arredonda(m.vendaMi / saidaLiquida, 6);
+    m.rateioEx = arredonda(m.vendaEx / saidaLiquida, 6);
+    const double baseMi = arredonda(entradaLiquida * m.rateioMi);
+    const double baseEx = arredonda(entradaLiquida * m.rateioEx);
+    m.basePisMi = m.baseCofinsMi = baseMi;
+    m.basePisEx = m.baseCofinsEx = baseEx;
+    m.valorPisMi = contribuicao(baseMi, aliquotaPis);
+    m.valorPisEx = contribuicao(baseEx, aliquotaPis);
+    m.valorCofinsMi = contribuicao(baseMi, aliquotaCofins);
+    m.valorCofinsEx = contribuicao(baseEx, aliquotaCofins);
+    return m;
+}
+
+} // namespace calculo

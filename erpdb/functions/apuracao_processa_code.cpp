@@ -1,0 +1,423 @@
+// The assessment run of ZOLVA_FIS.PKG_APURACAO_PIS_COFINS: presumido_metodo_abc stores the presumed-credit
+// adjustment methods A, B and C in the assessment; ProcessaApuracaoPisCofins stores the period's contributions
+// (PC_CONTRIBUICAO), credits (PC_APURACAO_CREDITO with their bases in PC_APURACAO_CREDITO_DETALHE) and the
+// inconsistencies it finds (APURACAO_PIS_COFINS_INCONSIST). Neither commits: the caller's transaction holds them.
+#include "erpdb/erpdb.h"
+#include "erpdb/functions/apuracao_comum.h"
+#include "platform/db/errors.h"
+
+#include <map>
+#include <tuple>
+
+namespace erpdb {
+namespace {
+
+using namespace apuracao;
+using calculo::arredonda;
+
+struct Entrada {
+    db::Value empresa, inicio, fim, id;
+    Percentuais percentuais;
+};
+
+Entrada entrada(db::Params& p) {
+    auto v = [&p](const char* nome) {
+        const db::Param* q = p.find(QString::fromLatin1(nome));
+        return q ? q->value : db::Value();
+    };
+    Entrada e{v("P_CODIGO_EMPRESA"), v("P_DATA_INICIAL"), v("P_DATA_FINAL"), v("P_ID_APURACAO_PIS_COFINS"), {}};
+    if (e.empresa.isNull() || e.inicio.isNull() || e.fim.isNull() || e.id.isNull())
+        throw db::DatabaseError(QStringLiteral("ORA-20001: empresa, período e apuração são obrigatórios"));
+    e.inicio = db::Value(e.inicio.toDate());
+    e.fim = db::Value(e.fim.toDate());
+    e.percentuais = percentuaisDe({v("P_PERCENTUAL_NT"), v("P_PERCENTUAL_MI"), v("P_PERCENTUAL_EX"),
+                                   v("P_PERCENTUAL_NT_CP"), v("P_PERCENTUAL_MI_CP"), v("P_PERCENTUAL_EX_CP")},
+                                  0);
+    return e;
+}
+
+Valores periodo(const Entrada& e) {
+    return {{"EMPRESA", e.empresa}, {"DATA_INICIAL", e.inicio}, {"DATA_FINAL", e.fim}, {"ID", e.id}};
+}
+
+// ---------------------------------------------------------------------------------------------- presumed credit
+
+void presumidoMetodoAbc(db::Connection& c, db::Params& p) {
+    const Entrada e = entrada(p);
+    auto par = [&p](const char* nome) {
+        const db::Param* q = p.find(QString::fromLatin1(nome));
+        return q ? q->asFloat() : 0.0;
+    };
+    const double saidaBruta = par("P_PRESUMIDO_SAIDA_BRUTA"), saidaDevolucao = par("P_PRESUMIDO_SAIDA_DEVOLUCAO"),
+                 saidaLiquida = par("P_PRESUMIDO_SAIDA_LIQUIDA");
+
+    // Purchases with presumed credit, less the returns of purchases (CFOP 5201 to 5210, 6201 to 6210).
+    auto entradas = prepara(c, QStringLiteral("SELECT COALESCE(SUM(V.BASE_CALCULO_PIS), 0) FROM V_NOTA_ENTRADA_PIS_COFINS V "
+                                              "WHERE V.CODIGO_EMPRESA IN %1 AND %2 AND V.NOTA_DEVOLUCAO = 0 "
+                                              "AND CAST(V.CST_PIS AS INTEGER) BETWEEN 60 AND 66")
+                                   .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_SAIDA_ENTRADA")),
+                            periodo(e));
+    entradas->step();
+    const double entradaBruta = arredonda(entradas->column(0).toDouble());
+    // Outgoing items: returns of purchases, and the MI and EX sales of the items of each method.
+    auto saidas = prepara(
+        c, QStringLiteral(
+               "SELECT COALESCE(SUM(CASE WHEN (V.CFOP >= 5201 AND V.CFOP < 5211) OR (V.CFOP >= 6201 AND V.CFOP < 6211) "
+               "THEN V.VALOR_CONTABIL END), 0), "
+               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'MI' AND V.UTILIZA_METODO_PRESUMIDO_A = 1 THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'EX' AND V.UTILIZA_METODO_PRESUMIDO_A = 1 THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'MI' AND V.UTILIZA_METODO_PRESUMIDO_B = 1 THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'EX' AND V.UTILIZA_METODO_PRESUMIDO_B = 1 THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'MI' AND V.UTILIZA_METODO_PRESUMIDO_C = 1 THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'EX' AND V.UTILIZA_METODO_PRESUMIDO_C = 1 THEN V.TOTAL_RATEIO END), 0) "
+               "FROM V_NOTA_SAIDA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2")
+               .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_EMISSAO")),
+        periodo(e));
+    saidas->step();
+    const double entradaDevolucao = arredonda(saidas->column(0).toDouble());
+    const double entradaLiquida = arredonda(entradaBruta - entradaDevolucao);
+
+    auto apuracao = prepara(c,
+                            "SELECT UTILIZA_METODO_AJUS_PRESUMIDO, METODO_AJUS_ALIQUOTA_PIS_A, METODO_AJUS_ALIQUOTA_COFINS_A, "
+                            "METODO_AJUS_ALIQUOTA_PIS_B, METODO_AJUS_ALIQUOTA_COFINS_B, METODO_AJUS_ALIQUOTA_PIS_C, "
+                            "METODO_AJUS_ALIQUOTA_COFINS_C FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = :ID",
+                            {{"ID", e.id}});
+    if (!apuracao->step()) throw db::DatabaseError(QStringLiteral("ORA-01403: apuração não encontrada"));
+    const bool usa = apuracao->column(0).toInt() == 1;
+
+    Valores sets{{"ID", e.id},
+                 {"SB", saidaBruta},
+                 {"SD", saidaDevolucao},
+                 {"SL", saidaLiquida},
+                 {"EB", entradaBruta},
+                 {"ED", entradaDevolucao},
+                 {"EL", entradaLiquida}};
+    QStringList colunas{"PRESUMIDO_SAIDA_BRUTA = :SB", "PRESUMIDO_SAIDA_DEVOLUCAO = :SD", "PRESUMIDO_SAIDA_LIQUIDO = :SL",
+                        "PRESUMIDO_ENTRADA_BRUTA = :EB", "PRESUMIDO_ENTRADA_DEVOLUCAO = :ED",
+                        "PRESUMIDO_ENTRADA_LIQUIDO = :EL"};
+    const char* metodos[] = {"A", "B", "C"};
+    for (int m = 0; m < 3; ++m) {
+        const calculo::PresumidoMetodo r =
+            usa ? calculo::presumidoMetodo(entradaLiquida, saidaLiquida, saidas->column(1 + 2 * m).toDouble(),
+                                           saidas->column(2 + 2 * m).toDouble(), apuracao->column(1 + 2 * m).toDouble(),
+                                           apuracao->column(2 + 2 * m).toDouble())
+                : calculo::PresumidoMetodo{};
+        const std::pair<const char*, double> valores[] = {
+            {"VENDA_MI", r.vendaMi},           {"VENDA_EX", r.vendaEx},           {"RATEIO_PIS_MI", r.rateioMi},
+            {"RATEIO_PIS_EX", r.rateioEx},     {"RATEIO_COFINS_MI", r.rateioMi},  {"RATEIO_COFINS_EX", r.rateioEx},
+            {"BASE_PIS_MI", r.basePisMi},      {"BASE_PIS_EX", r.basePisEx},      {"BASE_COFINS_MI", r.baseCofinsMi},
+            {"BASE_COFINS_EX", r.baseCofinsEx}, {"VALOR_PIS_MI", r.valorPisMi},   {"VALOR_PIS_EX", r.valorPisEx},
+            {"VALOR_COFINS_MI", r.valorCofinsMi}, {"VALOR_COFINS_EX", r.valorCofinsEx}};
+        for (const auto& [nome, valor] : valores) {
+            const QString coluna = QStringLiteral("PRESUMIDO_%1_%2").arg(QLatin1String(nome), QLatin1String(metodos[m]));
+            colunas << QStringLiteral("%1 = :%1").arg(coluna);
+            sets.push_back({coluna, db::Value(valor)});
+        }
+    }
+    auto upd = prepara(c, QStringLiteral("UPDATE APURACAO_PIS_COFINS SET %1 WHERE ID_APURACAO_PIS_COFINS = :ID")
+                              .arg(colunas.join(", ")),
+                       sets);
+    upd->step();
+}
+
+// ---------------------------------------------------------------------------------------------- contributions
+
+// Key of a contribution line: tax type, contribution code, rate (in ten-thousandths).
+using ChaveContribuicao = std::tuple<int, int, std::int64_t>;
+struct Contribuicao {
+    double receita = 0, base = 0, valor = 0, aliquota = 0;
+};
+
+std::int64_t aliquotaChave(double aliquota) { return std::int64_t(arredonda(aliquota, 4) * 10000 + 0.5); }
+
+QString cst2(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed().rightJustified(2, '0'); }
+
+void processaContribuicoes(db::Connection& c, const Entrada& e, int regime) {
+    const int codigoItens = regime == 2 ? 51 : 1;
+    // Per tax, code, situation and rate: revenue, base and contribution.
+    struct Grupo {
+        double receita = 0, base = 0, valor = 0;
+    };
+    std::map<std::tuple<int, int, QString, std::int64_t>, Grupo> grupos;
+    std::map<std::tuple<int, int, QString, std::int64_t>, double> aliquotas;
+    auto soma = [&](int imposto, int codigo, const db::Value& cst, double aliquota, double receita, double base,
+                    double valor) {
+        if (aliquota <= 0) return;
+        const auto k = std::make_tuple(imposto, codigo, cst2(cst), aliquotaChave(aliquota));
+        Grupo& g = grupos[k];
+        g.receita += receita;
+        g.base += base;
+        g.valor += valor;
+        aliquotas[k] = aliquota;
+    };
+    auto itens = prepara(
+        c, QStringLiteral("SELECT V.CST_PIS, V.ALIQUOTA_PIS, V.CST_COFINS, V.ALIQUOTA_COFINS, SUM(V.VALOR_CONTABIL), "
+                          "SUM(V.BASE_CALCULO_PIS), SUM(V.VALOR_PIS), SUM(V.BASE_CALCULO_COFINS), SUM(V.VALOR_COFINS) "
+                          "FROM V_NOTA_SAIDA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2 "
+                          "AND V.RATEIO_CREDITO IN ('EX', 'MI', 'NT') AND (V.ALIQUOTA_PIS > 0 OR V.ALIQUOTA_COFINS > 0) "
+                          "GROUP BY V.CST_PIS, V.ALIQUOTA_PIS, V.CST_COFINS, V.ALIQUOTA_COFINS")
+               .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_EMISSAO")),
+        periodo(e));
+    while (itens->step()) {
+        const double receita = itens->column(4).toDouble();
+        soma(3, codigoItens, itens->column(0), itens->column(1).toDouble(), receita, itens->column(5).toDouble(),
+             itens->column(6).toDouble());
+        soma(4, codigoItens, itens->column(2), itens->column(3).toDouble(), receita, itens->column(7).toDouble(),
+             itens->column(8).toDouble());
+    }
+    auto outras = prepara(c,
+                          "SELECT CST_PIS, ALIQUOTA_PIS, CST_COFINS, ALIQUOTA_COFINS, VALOR_OPERACAO, BASE_CALCULO_PIS, "
+                          "VALOR_PIS, BASE_CALCULO_COFINS, VALOR_COFINS, TIPO_CONTRIBUICAO FROM PC_OUTRAS_CONTRIBUICOES "
+                          "WHERE ID_APURACAO_PIS_COFINS = :ID",
+                          {{"ID", e.id}});
+    while (outras->step()) {
+        const int codigo = int(outras->column(9).toInt());
+        const double receita = outras->column(4).toDouble();
+        soma(3, codigo, outras->column(0), outras->column(1).toDouble(), receita, outras->column(5).toDouble(),
+             outras->column(6).toDouble());
+        soma(4, codigo, outras->column(2), outras->column(3).toDouble(), receita, outras->column(7).toDouble(),
+             outras->column(8).toDouble());
+    }
+    // Base adjustments of the same tax, code and situation, at no rate or the line's rate.
+    auto ajustes = prepara(c,
+                           "SELECT CODIGO_TIPO_IMPOSTO, CODIGO_CONTRIBUICAO, CST, ALIQUOTA, "
+                           "CASE WHEN TIPO_AJUSTE = 1 THEN VALOR ELSE -VALOR END FROM PC_AJUSTE_CONTRIBUICAO_BC "
+                           "WHERE ID_APURACAO_PIS_COFINS = :ID",
+                           {{"ID", e.id}});
+    std::map<std::tuple<int, int, QString, std::int64_t>, double> ajusteDe;
+    while (ajustes->step()) {
+        const int imposto = int(ajustes->column(0).toInt()), codigo = int(ajustes->column(1).toInt());
+        const QString cst = cst2(ajustes->column(2));
+        const double aliquota = ajustes->column(3).toDouble();
+        for (const auto& [k, g] : grupos)
+            if (std::get<0>(k) == imposto && std::get<1>(k) == codigo && std::get<2>(k) == cst &&
+                (aliquota == 0 || aliquotaChave(aliquota) == std::get<3>(k)))
+                ajusteDe[k] += ajustes->column(4).toDouble();
+    }
+    std::map<ChaveContribuicao, Contribuicao> linhas;
+    for (const auto& [k, g] : grupos) {
+        const double aliquota = aliquotas[k];
+        const double ajuste = arredonda(ajusteDe[k]);
+        Contribuicao& l = linhas[{std::get<0>(k), std::get<1>(k), std::get<3>(k)}];
+        l.aliquota = aliquota;
+        l.receita += g.receita;
+        l.base += g.base + ajuste;
+        l.valor += ajuste != 0 ? calculo::contribuicao(g.base + ajuste, aliquota) : g.valor;
+    }
+    prepara(c, "DELETE FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}})->step();
+    for (const auto& [k, l] : linhas)
+        prepara(c,
+                "INSERT INTO PC_CONTRIBUICAO (ID_APURACAO_PIS_COFINS, CODIGO_TIPO_IMPOSTO, CODIGO_CONTRIBUICAO, "
+                "RECEITA_BRUTA, BASE_CALCULO, ALIQUOTA, VALOR_CONTRIBUICAO) VALUES (:ID, :IMPOSTO, :CODIGO, :RECEITA, "
+                ":BASE, :ALIQUOTA, :VALOR)",
+                {{"ID", e.id},
+                 {"IMPOSTO", std::get<0>(k)},
+                 {"CODIGO", std::get<1>(k)},
+                 {"RECEITA", arredonda(l.receita)},
+                 {"BASE", arredonda(l.base)},
+                 {"ALIQUOTA", l.aliquota},
+                 {"VALOR", arredonda(l.valor)}})
+            ->step();
+}
+
+// ---------------------------------------------------------------------------------------------- credits
+
+// Key of a credit: tax type, revenue type (1 MI, 2 NT, 3 EX), credit type, rate (ten-thousandths).
+using ChaveCredito = std::tuple<int, int, int, std::int64_t>;
+struct Credito {
+    double aliquota = 0, base = 0, valor = 0, acrescimo = 0, reducao = 0;
+    // Per credit base and situation: the whole base of the documents and the part of this destination.
+    std::map<std::pair<int, QString>, std::pair<double, double>> detalhes;
+};
+
+void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
+    std::map<ChaveCredito, Credito> creditos;
+    if (regime != 2) {
+        const char* const expressoes[] = {
+            "CST_PIS", "CST_COFINS", "ALIQUOTA_PIS", "ALIQUOTA_COFINS", "CODIGO_TIPO_CREDITO",
+            "CAST(CODIGO_BASE_CREDITO AS INTEGER)", "BASE_CALCULO_PIS", "BASE_CALCULO_COFINS", "BASE_PIS_MI",
+            "BASE_PIS_NT", "BASE_PIS_EX", "VALOR_PIS_MI", "VALOR_PIS_NT", "VALOR_PIS_EX", "BASE_COFINS_MI",
+            "BASE_COFINS_NT", "BASE_COFINS_EX", "VALOR_COFINS_MI", "VALOR_COFINS_NT", "VALOR_COFINS_EX"};
+        QStringList lista;
+        for (int i = 0; i < 20; ++i) lista << QStringLiteral("%1 AS C%2").arg(QLatin1String(expressoes[i])).arg(i);
+        const QString colunas = lista.join(", ");
+        const QString perc = QStringLiteral(":NT, :MI, :EX, :NT_CP, :MI_CP, :EX_CP");
+        QStringList fontes{
+            QStringLiteral("SELECT %1 FROM PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(:EMPRESA, :DATA_INICIAL, "
+                           ":DATA_FINAL, :ID, %2, :REGIME)")
+                .arg(colunas, perc)};
+        for (const char* f : {"OUTROS_CREDITOS", "AQUISICAO_BEM", "DEPRECIACAO"})
+            fontes << QStringLiteral("SELECT %1 FROM PKG_APURACAO_PIS_COFINS_PPL_%2(:ID, %3)").arg(colunas, f, perc);
+        Valores v = periodo(e);
+        const Percentuais& p = e.percentuais;
+        v.insert(v.end(), {{"NT", p.comum[calculo::NT]},
+                           {"MI", p.comum[calculo::MI]},
+                           {"EX", p.comum[calculo::EX]},
+                           {"NT_CP", p.presumido[calculo::NT]},
+                           {"MI_CP", p.presumido[calculo::MI]},
+                           {"EX_CP", p.presumido[calculo::EX]},
+                           {"REGIME", regime}});
+        QStringList somas;
+        for (int i = 6; i < 20; ++i) somas << QStringLiteral("SUM(C%1)").arg(i);
+        auto st = prepara(c,
+                          QStringLiteral("SELECT C0, C1, C2, C3, C4, C5, %1 FROM (%2) "
+                                         "GROUP BY C0, C1, C2, C3, C4, C5")
+                              .arg(somas.join(", "), fontes.join(" UNION ALL ")),
+                          v);
+        while (st->step()) {
+            const int tipoLinha = st->column(4).isNull() ? -1 : int(st->column(4).toInt());
+            const int baseCredito = int(st->column(5).toInt());
+            for (int imposto : {3, 4}) {
+                const bool pis = imposto == 3;
+                const db::Value cstV = st->column(pis ? 0 : 1);
+                const int cst = cstV.isNull() ? -1 : cstV.toString().toInt();
+                if (!calculo::creditoBasico(cst) && !calculo::creditoPresumido(cst)) continue;
+                const double aliquota = st->column(pis ? 2 : 3).toDouble();
+                const int tipo = tipoLinha >= 0 ? tipoLinha
+                                                : calculo::tipoCredito(cst, st->column(2).toDouble(),
+                                                                       st->column(3).toDouble(), 0);
+                const double baseTotal = st->column(pis ? 6 : 7).toDouble();
+                const int primeiro = pis ? 8 : 14;
+                for (calculo::Destino d : {calculo::MI, calculo::NT, calculo::EX}) {
+                    const double base = st->column(primeiro + d).toDouble();
+                    const double valor = st->column(primeiro + 3 + d).toDouble();
+                    if (base == 0 && valor == 0) continue;
+                    Credito& cr = creditos[{imposto, d + 1, tipo, aliquotaChave(aliquota)}];
+                    cr.aliquota = aliquota;
+                    cr.base += base;
+                    cr.valor += valor;
+                    auto& det = cr.detalhes[{baseCredito, cst2(cstV)}];
+                    det.first += baseTotal;
+                    det.second += base;
+                }
+            }
+        }
+    }
+    // Adjustments go to the credit of their tax, destination, type and rate.
+    auto ajustes = prepara(c,
+                           "SELECT CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_RECEITA, CODIGO_TIPO_CREDITO, ALIQUOTA, TIPO_AJUSTE, "
+                           "SUM(VALOR) FROM PC_AJUSTE_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                           "AND CODIGO_TIPO_RECEITA IN (1, 2, 3) AND TIPO_AJUSTE IN (0, 1) "
+                           "GROUP BY CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_RECEITA, CODIGO_TIPO_CREDITO, ALIQUOTA, TIPO_AJUSTE",
+                           {{"ID", e.id}});
+    while (ajustes->step()) {
+        const double aliquota = ajustes->column(3).toDouble();
+        Credito& cr = creditos[{int(ajustes->column(0).toInt()), int(ajustes->column(1).toInt()),
+                                int(ajustes->column(2).toInt()), aliquotaChave(aliquota)}];
+        cr.aliquota = aliquota;
+        (ajustes->column(4).toInt() == 1 ? cr.acrescimo : cr.reducao) += ajustes->column(5).toDouble();
+    }
+
+    // The period's own credits: those already used elsewhere keep their rows (and uses) and take the new
+    // values; the others are written anew.
+    const Valores chave{{"ID", e.id}, {"DATA_INICIAL", e.inicio}};
+    prepara(c,
+            "DELETE FROM PC_APURACAO_CREDITO_DETALHE WHERE ID_PC_APURACAO_CREDITO IN (SELECT ID_PC_APURACAO_CREDITO "
+            "FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID AND PERIODO_APURACAO = :DATA_INICIAL)",
+            chave)
+        ->step();
+    prepara(c,
+            "DELETE FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID AND PERIODO_APURACAO = :DATA_INICIAL "
+            "AND NOT EXISTS (SELECT 1 FROM PC_UTILIZACAO_CREDITO U "
+            "WHERE U.ID_PC_APURACAO_CREDITO = PC_APURACAO_CREDITO.ID_PC_APURACAO_CREDITO)",
+            chave)
+        ->step();
+    prepara(c,
+            "UPDATE PC_APURACAO_CREDITO SET BASE_CALCULO = 0, VALOR_CREDITO_APURADO = 0, VALOR_AJUSTE_ACRESCIMO = 0, "
+            "VALOR_AJUSTE_REDUCAO = 0, VALOR_CREDITO_DISPONIVEL = 0 "
+            "WHERE ID_APURACAO_PIS_COFINS = :ID AND PERIODO_APURACAO = :DATA_INICIAL",
+            chave)
+        ->step();
+    for (const auto& [k, cr] : creditos) {
+        const double apurado = arredonda(cr.valor), acrescimo = arredonda(cr.acrescimo),
+                     reducao = arredonda(cr.reducao);
+        Valores v{{"ID", e.id},
+                  {"DATA_INICIAL", e.inicio},
+                  {"EMPRESA", e.empresa},
+                  {"IMPOSTO", std::get<0>(k)},
+                  {"RECEITA", std::get<1>(k)},
+                  {"TIPO", std::get<2>(k)},
+                  {"ALIQUOTA", cr.aliquota},
+                  {"BASE", arredonda(cr.base)},
+                  {"APURADO", apurado},
+                  {"ACRESCIMO", acrescimo},
+                  {"REDUCAO", reducao},
+                  {"DISPONIVEL", arredonda(apurado + acrescimo - reducao)}};
+        db::Value id = c.scalar("SELECT ID_PC_APURACAO_CREDITO FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                                "AND PERIODO_APURACAO = :DATA_INICIAL AND CODIGO_TIPO_IMPOSTO = :IMPOSTO "
+                                "AND CODIGO_TIPO_RECEITA = :RECEITA AND CODIGO_TIPO_CREDITO = :TIPO "
+                                "AND ROUND(ALIQUOTA, 4) = ROUND(:ALIQUOTA, 4) AND ORIGEM_CREDITO = 0",
+                                v);
+        if (id.isNull()) {
+            prepara(c,
+                    "INSERT INTO PC_APURACAO_CREDITO (ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, CODIGO_TIPO_IMPOSTO, "
+                    "CODIGO_TIPO_RECEITA, CODIGO_TIPO_CREDITO, BASE_CALCULO, ALIQUOTA, ORIGEM_CREDITO, PERIODO_APURACAO, "
+                    "VALOR_CREDITO_APURADO, VALOR_AJUSTE_ACRESCIMO, VALOR_AJUSTE_REDUCAO, VALOR_CREDITO_DISPONIVEL) "
+                    "VALUES (:ID, :EMPRESA, :IMPOSTO, :RECEITA, :TIPO, :BASE, :ALIQUOTA, 0, :DATA_INICIAL, :APURADO, "
+                    ":ACRESCIMO, :REDUCAO, :DISPONIVEL)",
+                    v)
+                ->step();
+            id = c.scalar("SELECT last_insert_rowid()");
+        } else {
+            v.push_back({"CREDITO", id});
+            prepara(c,
+                    "UPDATE PC_APURACAO_CREDITO SET BASE_CALCULO = :BASE, VALOR_CREDITO_APURADO = :APURADO, "
+                    "VALOR_AJUSTE_ACRESCIMO = :ACRESCIMO, VALOR_AJUSTE_REDUCAO = :REDUCAO, "
+                    "VALOR_CREDITO_DISPONIVEL = :DISPONIVEL WHERE ID_PC_APURACAO_CREDITO = :CREDITO",
+                    v)
+                ->step();
+        }
+        for (const auto& [d, bases] : cr.detalhes)
+            prepara(c,
+                    "INSERT INTO PC_APURACAO_CREDITO_DETALHE (ID_PC_APURACAO_CREDITO, CODIGO_BASE_CREDITO, "
+                    "CODIGO_SITUACAO_PIS_COFINS, BASE_CALCULO, BASE_CALCULO_PIS_COFINS) VALUES (:CREDITO, :BASE, :CST, "
+                    ":TOTAL, :PARTE)",
+                    {{"CREDITO", id},
+                     {"BASE", d.first},
+                     {"CST", d.second},
+                     {"TOTAL", arredonda(bases.first)},
+                     {"PARTE", arredonda(bases.second)}})
+                ->step();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------- inconsistencies
+
+void processaInconsistencias(db::Connection& c, const Entrada& e) {
+    prepara(c, "DELETE FROM APURACAO_PIS_COFINS_INCONSIST WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}})->step();
+    // Items whose PIS or COFINS differs by more than a cent from their base times their rate.
+    const QString difere = QStringLiteral(
+        "(ABS(COALESCE(V.VALOR_PIS, 0) - ROUND(COALESCE(V.BASE_CALCULO_PIS, 0) * COALESCE(V.ALIQUOTA_PIS, 0) / 100, 2)) > 0.01 "
+        "OR ABS(COALESCE(V.VALOR_COFINS, 0) - ROUND(COALESCE(V.BASE_CALCULO_COFINS, 0) * COALESCE(V.ALIQUOTA_COFINS, 0) "
+        "/ 100, 2)) > 0.01)");
+    for (bool saida : {true, false})
+        prepara(c,
+                QStringLiteral("INSERT INTO APURACAO_PIS_COFINS_INCONSIST (ID_APURACAO_PIS_COFINS, TIPO, ORIGEM, "
+                               "CODIGO_EMPRESA, BLOCO_EFD, NUMERO_DOCUMENTO, DATA_EMISSAO, DESCRICAO, "
+                               "DESCRICAO_INCONSISTENCIA) SELECT :ID, '%1', 'Nota Fiscal', V.CODIGO_EMPRESA, V.BLOCO_EFD, "
+                               "V.DOCUMENTO, V.DATA_EMISSAO, V.DESCRICAO, "
+                               "'Valor de PIS/COFINS diferente da base de cálculo vezes a alíquota' "
+                               "FROM %2 V WHERE V.CODIGO_EMPRESA IN %3 AND %4 AND %5")
+                    .arg(saida ? "S" : "E", saida ? "V_NOTA_SAIDA_PIS_COFINS" : "V_NOTA_ENTRADA_PIS_COFINS",
+                         QLatin1String(kEscopo), noPeriodo(saida ? "V.DATA_EMISSAO" : "V.DATA_SAIDA_ENTRADA"), difere),
+                periodo(e))
+            ->step();
+}
+
+void processaApuracao(db::Connection& c, db::Params& p) {
+    const Entrada e = entrada(p);
+    const db::Value regime = c.scalar(
+        "SELECT CODIGO_INCIDENCIA_TRIBUTARIA FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}});
+    processaContribuicoes(c, e, int(regime.toInt()));
+    processaCreditos(c, e, int(regime.toInt()));
+    processaInconsistencias(c, e);
+}
+
+} // namespace
+
+void registerApuracaoProcessaCode(db::Connection& conn) {
+    conn.registerProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.PRESUMIDO_METODO_ABC", presumidoMetodoAbc);
+    conn.registerProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.PROCESSAAPURACAOPISCOFINS", processaApuracao);
+}
+
+} // namespace erpdb

@@ -1,0 +1,129 @@
+// The assessment's arithmetic on its own: apportionment of the gross revenue, split of credits by the linked
+// destinations, credit types, presumed-credit methods.
+#include "erpdb/calculo/calculo_pis_cofins.h"
+
+#include <gtest/gtest.h>
+
+using namespace calculo;
+
+namespace {
+
+PorDestino tres(double mi, double nt, double ex) {
+    PorDestino p;
+    p[MI] = mi;
+    p[NT] = nt;
+    p[EX] = ex;
+    return p;
+}
+
+TEST(RateioReceitaBruta, PercentagesAndReturns) {
+    struct Caso {
+        const char* nome;
+        PorDestino vendas, devolucoes;
+        bool deduzir;
+        PorDestino rateio, percentual;
+    } casos[] = {
+        {"800/0/200", tres(800, 0, 200), tres(0, 0, 0), true, tres(800, 0, 200), tres(80, 0, 20)},
+        {"no sales", tres(0, 0, 0), tres(0, 0, 0), true, tres(0, 0, 0), tres(0, 0, 0)},
+        {"returns deducted", tres(1000, 500, 500), tres(100, 0, 0), true, tres(900, 500, 500),
+         tres(47.368421, 26.315789, 26.315790)},
+        {"returns above the base stay whole", tres(800, 0, 200), tres(0, 0, 300), true, tres(800, 0, 200),
+         tres(80, 0, 20)},
+        {"returns ignored unless asked", tres(800, 0, 200), tres(100, 0, 0), false, tres(800, 0, 200),
+         tres(80, 0, 20)},
+        {"thirds add up to 100", tres(1, 1, 1), tres(0, 0, 0), true, tres(1, 1, 1),
+         tres(33.333333, 33.333333, 33.333334)},
+    };
+    for (const Caso& c : casos) {
+        const RateioReceita r = rateioReceitaBruta(c.vendas, c.devolucoes, c.deduzir);
+        for (Destino d : {MI, NT, EX}) {
+            EXPECT_DOUBLE_EQ(r.rateio[d], c.rateio[d]) << c.nome << " destination " << d;
+            EXPECT_DOUBLE_EQ(r.percentual[d], c.percentual[d]) << c.nome << " destination " << d;
+        }
+        const double soma = r.percentual.total();
+        EXPECT_TRUE(soma == 0 || arredonda(soma, 6) == 100) << c.nome << " sums to " << soma;
+    }
+}
+
+TEST(RateioReceitaBruta, DestinationOfAReturn) {
+    EXPECT_EQ(destinoDevolucao("EX", 1202, 1, 1.65), EX);
+    EXPECT_EQ(destinoDevolucao("SP", 1503, 1, 1.65), EX);
+    EXPECT_EQ(destinoDevolucao("SP", 2503, 1, 1.65), EX);
+    EXPECT_EQ(destinoDevolucao("SP", 1202, 2, 1.65), NT);
+    EXPECT_EQ(destinoDevolucao("SP", 1202, 1, 0), NT);
+    EXPECT_EQ(destinoDevolucao("SP", 1202, 1, 1.65), MI);
+}
+
+TEST(Creditos, SituationsLinkTheirDestinations) {
+    struct Caso {
+        int cst;
+        bool mi, nt, ex;
+    } casos[] = {{50, 1, 0, 0}, {51, 0, 1, 0}, {52, 0, 0, 1}, {53, 1, 1, 0}, {54, 1, 0, 1}, {55, 0, 1, 1},
+                 {56, 1, 1, 1}, {60, 1, 0, 0}, {61, 0, 1, 0}, {62, 0, 0, 1}, {63, 1, 1, 0}, {64, 1, 0, 1},
+                 {65, 0, 1, 1}, {66, 1, 1, 1}, {1, 0, 0, 0},  {49, 0, 0, 0}, {57, 0, 0, 0}, {70, 0, 0, 0},
+                 {98, 0, 0, 0}};
+    for (const Caso& c : casos) {
+        const Vinculos v = vinculosDaSituacao(c.cst);
+        EXPECT_EQ(v.mi, c.mi) << c.cst;
+        EXPECT_EQ(v.nt, c.nt) << c.cst;
+        EXPECT_EQ(v.ex, c.ex) << c.cst;
+    }
+}
+
+TEST(Creditos, TypesAndCodes) {
+    EXPECT_EQ(tipoCredito(50, 1.65, 7.6, 1102), 1);
+    EXPECT_EQ(tipoCredito(56, 0.8, 3.7, 1102), 2);
+    EXPECT_EQ(tipoCredito(50, 2.1, 9.65, 3102), 8);
+    EXPECT_EQ(tipoCredito(60, 0.99, 4.56, 1101), 6);
+    EXPECT_EQ(codigoCredito(MI, 1), 101);
+    EXPECT_EQ(codigoCredito(NT, 6), 206);
+    EXPECT_EQ(codigoCredito(EX, 8), 308);
+}
+
+TEST(Creditos, SplitByLinkedPercentages) {
+    const PorDestino p = tres(80, 0, 20);
+    struct Caso {
+        const char* nome;
+        int cst;
+        PorDestino percentuais;
+        Metodo metodo;
+        double base, valor;
+        PorDestino partesBase, partesValor;
+    } casos[] = {
+        {"56 by 80/0/20", 56, p, Metodo::RateioProporcional, 1000, 16.5, tres(800, 0, 200), tres(13.2, 0, 3.3)},
+        {"53 MI and NT, NT has no revenue", 53, p, Metodo::RateioProporcional, 1000, 76, tres(1000, 0, 0),
+         tres(76, 0, 0)},
+        {"55 NT and EX", 55, tres(50, 25, 25), Metodo::RateioProporcional, 100, 1.65, tres(0, 50, 50),
+         tres(0, 0.83, 0.82)},
+        {"thirds keep the whole", 56, tres(33.333333, 33.333333, 33.333334), Metodo::RateioProporcional, 100, 7.6,
+         tres(33.33, 33.33, 33.34), tres(2.53, 2.53, 2.54)},
+        {"linked percentages all zero", 55, tres(100, 0, 0), Metodo::RateioProporcional, 300, 4.95,
+         tres(0, 300, 0), tres(0, 4.95, 0)},
+        {"direct appropriation", 54, p, Metodo::ApropriacaoDireta, 500, 8.25, tres(500, 0, 0), tres(8.25, 0, 0)},
+        {"52 export only", 52, p, Metodo::RateioProporcional, 250, 19, tres(0, 0, 250), tres(0, 0, 19)},
+        {"no credit", 1, p, Metodo::RateioProporcional, 250, 19, tres(0, 0, 0), tres(0, 0, 0)},
+    };
+    for (const Caso& c : casos) {
+        const Divisao d = divideCredito(vinculosDaSituacao(c.cst), c.percentuais, c.base, c.valor, c.metodo);
+        for (Destino x : {MI, NT, EX}) {
+            EXPECT_DOUBLE_EQ(d.base[x], c.partesBase[x]) << c.nome << " base " << x;
+            EXPECT_DOUBLE_EQ(d.valor[x], c.partesValor[x]) << c.nome << " value " << x;
+        }
+    }
+}
+
+TEST(Presumido, MethodApportionsNetPurchasesBySales) {
+    // Net purchases 10.000, net revenue 50.000 of which the method's items sold 20.000 at home and 5.000 abroad.
+    const PresumidoMetodo m = presumidoMetodo(10000, 50000, 20000, 5000, 0.5775, 2.66);
+    EXPECT_DOUBLE_EQ(m.rateioMi, 0.4);
+    EXPECT_DOUBLE_EQ(m.rateioEx, 0.1);
+    EXPECT_DOUBLE_EQ(m.basePisMi, 4000);
+    EXPECT_DOUBLE_EQ(m.valorPisMi, 23.1);
+    EXPECT_DOUBLE_EQ(m.baseCofinsEx, 1000);
+    EXPECT_DOUBLE_EQ(m.valorCofinsEx, 26.6);
+    const PresumidoMetodo vazio = presumidoMetodo(10000, 0, 0, 0, 0.5775, 2.66);
+    EXPECT_EQ(vazio.basePisMi, 0);
+    EXPECT_EQ(vazio.valorCofinsEx, 0);
+}
+
+} // namespace
