@@ -8,12 +8,15 @@
 #include "forms/base/pesquisa_global.h"
 #include "platform/core/clock.h"
 #include "platform/core/errors.h"
+#include "platform/db/connection.h"
 #include "platform/soap/invokable_registry.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
 #include "tests/support/ui_script.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,6 +167,35 @@ INSTANTIATE_TEST_SUITE_P(Falhas, BrokenDatabase,
                          ::testing::Values(std::pair{"MissingTable", "DROP TABLE FILIAL"},
                                            std::pair{"MissingColumn", "ALTER TABLE FILIAL DROP COLUMN COLIGADA"}),
                          [](const auto& info) { return std::string(info.param.first); });
+
+// Another session holds the database (past the busy wait, here none) while the list is built: the error form
+// says so in Portuguese, and the list opens once the lock is gone.
+TEST(ModuleOnALockedDatabase, TheErrorFormSaysAnotherUserHoldsIt) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("erp.db");
+    auto conn = erpdb::open(arquivo, "DEMO");
+    host::InicializaModulo();
+    host::DBSync(conn.get());
+    auto outro = db::Connection::openSqlite(arquivo);
+    outro->exec("BEGIN EXCLUSIVE");
+    conn->exec("PRAGMA busy_timeout = 0");
+    testing_ui::ScriptedModals modals;
+    QString mostrado;
+    modals.drivers.push_back([&](QDialog& form) {
+        mostrado = form.findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    host::Ex_F_ApuracaoPisCofins(false);
+    EXPECT_EQ(modals.opened, std::vector<QString>{"F_Erro"});
+    EXPECT_EQ(mostrado, QStringLiteral("O banco de dados está bloqueado por outro usuário, que está gravando nele neste "
+                                       "momento. Aguarde alguns instantes e tente novamente."));
+    outro->exec("ROLLBACK");
+    host::Ex_F_ApuracaoPisCofins(false);
+    EXPECT_NE(F_ApuracaoPisCofins, nullptr);
+    delete F_ApuracaoPisCofins;
+    host::LibExit();
+    host::freeApplicationOwned();
+}
 
 TEST_F(Module, UnhandledErrorsReachTheErrorForm) {
     host::DBSync(conn.get());
