@@ -12,6 +12,13 @@
 namespace db {
 
 /// A prepared statement of the engine.
+/// Digits of a numeric column: `precision` in all (0: not declared), `scale` after the decimal separator (-1: not
+/// declared; 0: integers only).
+struct NumericSize {
+    int precision = 0;
+    int scale = -1;
+};
+
 class Statement {
 public:
     virtual ~Statement() = default;
@@ -27,6 +34,8 @@ public:
     virtual QString columnName(int i) const = 0;
     /// The declared type of column i (Unknown for expressions).
     virtual FieldType columnType(int i) const = 0;
+    /// The declared digits of numeric column i (NUMBER(precision, scale)); none known by default.
+    virtual NumericSize columnSize(int i) const { return {}; }
     virtual Value column(int i) const = 0;
     /// Rows changed by the last step of a data-changing statement.
     virtual std::int64_t changes() const = 0;

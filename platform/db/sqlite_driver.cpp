@@ -2,6 +2,7 @@
 
 #include "platform/db/errors.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -9,9 +10,25 @@
 namespace db {
 namespace {
 
+DatabaseError::Kind kindOf(int rc, const QString& msg) {
+    switch (rc & 0xff) {
+    case SQLITE_READONLY: return DatabaseError::Kind::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return DatabaseError::Kind::Locked;
+    case SQLITE_FULL: return DatabaseError::Kind::Full;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return DatabaseError::Kind::Corrupt;
+    case SQLITE_IOERR: return DatabaseError::Kind::Io;
+    default: break;
+    }
+    for (const char* missing : {"no such table", "no such column", "no such view", "no such function"})
+        if (msg.startsWith(QLatin1String(missing))) return DatabaseError::Kind::MissingObject;
+    return DatabaseError::Kind::Other;
+}
+
 [[noreturn]] void fail(sqlite3* db, int rc) {
     QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw DatabaseError(msg, rc);
+    throw DatabaseError(msg, rc, kindOf(rc, msg));
 }
 
 void check(sqlite3* db, int rc) {
@@ -30,6 +47,16 @@ FieldType declaredType(const char* decl) {
         return FieldType::Float;
     if (d.contains("BOOL")) return FieldType::Boolean;
     return FieldType::Unknown;
+}
+
+// NUMBER(p), NUMBER(p,s), NUMERIC(p,s), DECIMAL(p,s): the digits declared.
+NumericSize declaredSize(const char* decl) {
+    if (!decl) return {};
+    static const QRegularExpression re(QStringLiteral("^\\s*(NUM|DEC)\\w*\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(QString::fromLatin1(decl));
+    if (!m.hasMatch()) return {};
+    return {m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt()};
 }
 
 Value fromSqlite(sqlite3_value* v) {
@@ -283,7 +310,10 @@ public:
     SqliteStatement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {
         int n = sqlite3_column_count(st_);
         types_.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) types_.push_back(declaredType(sqlite3_column_decltype(st_, i)));
+        for (int i = 0; i < n; ++i) {
+            types_.push_back(declaredType(sqlite3_column_decltype(st_, i)));
+            sizes_.push_back(declaredSize(sqlite3_column_decltype(st_, i)));
+        }
     }
     ~SqliteStatement() override { sqlite3_finalize(st_); }
 
@@ -328,11 +358,12 @@ public:
         }
         QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_reset(st_);
-        throw DatabaseError(msg, rc);
+        throw DatabaseError(msg, rc, kindOf(rc, msg));
     }
     int columnCount() const override { return static_cast<int>(types_.size()); }
     QString columnName(int i) const override { return QString::fromUtf8(sqlite3_column_name(st_, i)); }
     FieldType columnType(int i) const override { return types_[static_cast<std::size_t>(i)]; }
+    NumericSize columnSize(int i) const override { return sizes_[static_cast<std::size_t>(i)]; }
     Value column(int i) const override {
         int t = sqlite3_column_type(st_, i);
         FieldType decl = types_[static_cast<std::size_t>(i)];
@@ -363,6 +394,7 @@ private:
     sqlite3* db_;
     sqlite3_stmt* st_;
     std::vector<FieldType> types_;
+    std::vector<NumericSize> sizes_;
     std::int64_t changes_ = 0;
 };
 
@@ -379,7 +411,7 @@ SqliteDriver::SqliteDriver(const QString& path) : path_(path) {
         QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("cannot open database");
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DatabaseError(QStringLiteral("%1: %2").arg(path, msg), rc);
+        throw DatabaseError(QStringLiteral("%1: %2").arg(path, msg), rc, kindOf(rc, msg));
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -430,7 +462,7 @@ void SqliteDriver::execScript(const QString& sql) {
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw DatabaseError(msg, rc);
+        throw DatabaseError(msg, rc, kindOf(rc, msg));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "services/invoice/WSNFe.h"
 #include "services/transportdocument/WSCTe.h"
 #include "tests/services/graph_support.h"
+#include "tests/support/owned_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ namespace {
 using services::testing::dateTime;
 using services::testing::decimal;
 using services::testing::nothingReplaced;
+using testing_soap::own;
 
 /// A party of any of the units, with its address, city and bank account.
 template <class Pessoa, class Endereco, class Localidade, class DadosBancarios, class Banco>
@@ -23,13 +25,13 @@ Pessoa* party(const char* name) {
     auto* cidade = new Localidade;
     cidade->SetDescricao("Itajai");
     auto* endereco = new Endereco;
-    nothingReplaced(endereco->SetCidade(cidade));
+    nothingReplaced(endereco->SetCidade(own(cidade)));
     auto* conta = new DadosBancarios;
-    nothingReplaced(conta->SetBanco(new Banco));
+    nothingReplaced(conta->SetBanco(own(new Banco)));
     auto* pessoa = new Pessoa;
     pessoa->SetRazaoSocial(name);
-    nothingReplaced(pessoa->SetEndereco(endereco));
-    nothingReplaced(pessoa->SetDadosBancarios(conta));
+    nothingReplaced(pessoa->SetEndereco(own(endereco)));
+    nothingReplaced(pessoa->SetDadosBancarios(own(conta)));
     return pessoa;
 }
 
@@ -45,15 +47,15 @@ TEST(FiscalGraph, AnInvoiceReceiptPageIsFreedWithItsReceiptsAndTheirAddressees) 
     std::vector<CanhotoAvulso2*> itens;
     for (const char* nome : {"Destinatario A", "Destinatario B"}) {
         auto* canhoto = new CanhotoAvulso2;
-        nothingReplaced(canhoto->SetDestinatario(pessoa(nome)));
+        nothingReplaced(canhoto->SetDestinatario(own(pessoa(nome))));
         canhoto->SetSituacaoCanhoto(SituacaoCanhoto::RecebidoCliente);
         itens.push_back(canhoto);
     }
     itens.insert(itens.begin() + 1, nullptr);
-    nothingReplaced(pagina->SetItens(itens));
+    nothingReplaced(pagina->SetItens(own(itens)));
     pagina->SetNumeroTotalDeRegistro(2);
     auto* envelope = new RetornoOfPaginacaoOfCanhotoAvulso6G1AQy_Sx51p1vPsU2;
-    nothingReplaced(envelope->SetObjeto(pagina));
+    nothingReplaced(envelope->SetObjeto(own(pagina)));
 
     std::unique_ptr<soap::TRemotable> root(envelope);
     ASSERT_EQ(envelope->Objeto()->Itens().size(), 3u);
@@ -65,25 +67,25 @@ TEST(FiscalGraph, AnInvoiceReceiptPageIsFreedWithItsReceiptsAndTheirAddressees) 
 TEST(FiscalGraph, InvoiceTokensTollVouchersAndOrdersFreeWhatTheyOwn) {
     auto* token = new TokenNF2;
     token->SetToken("token-xml");
-    nothingReplaced(token->SetAverbacaoNF(new Averbacao2));
+    nothingReplaced(token->SetAverbacaoNF(own(new Averbacao2)));
     std::unique_ptr<soap::TRemotable> tokenRoot(token);
     EXPECT_TRUE(token->HasAverbacaoNF());
 
     auto* vale = new ValePedagio;
-    nothingReplaced(vale->SetValorValePedagio(decimal("154.30")));
+    nothingReplaced(vale->SetValorValePedagio(own(decimal("154.30"))));
     vale->SetTipoCompra(TipoCompraValePedagio::Tag);
     std::unique_ptr<soap::TRemotable> valeRoot(vale);
     EXPECT_EQ(vale->ValorValePedagio()->DecimalString(), "154.30");
 
     auto* nota = new NotaFiscal3;
-    nothingReplaced(nota->SetEmitente(pessoa("Emitente")));
-    nothingReplaced(nota->SetDataEmissao(dateTime("2026-12-17T08:00:00-03:00")));
+    nothingReplaced(nota->SetEmitente(own(pessoa("Emitente"))));
+    nothingReplaced(nota->SetDataEmissao(own(dateTime("2026-12-17T08:00:00-03:00"))));
     auto* pedido = new Pedido2;
-    nothingReplaced(pedido->SetNotasFiscais({nota, nullptr}));
-    nothingReplaced(pedido->SetEmpresaResponsavel(new Empresa4));
-    nothingReplaced(pedido->SetTransportadoraEmitentePedido(new Empresa3));
-    nothingReplaced(pedido->SetProdutosPedido({new Produto2}));
-    nothingReplaced(pedido->SetPesoBruto(decimal("980.5")));
+    nothingReplaced(pedido->SetNotasFiscais(own({nota, nullptr})));
+    nothingReplaced(pedido->SetEmpresaResponsavel(own(new Empresa4)));
+    nothingReplaced(pedido->SetTransportadoraEmitentePedido(own(new Empresa3)));
+    nothingReplaced(pedido->SetProdutosPedido(own({new Produto2})));
+    nothingReplaced(pedido->SetPesoBruto(own(decimal("980.5"))));
     std::unique_ptr<soap::TRemotable> pedidoRoot(pedido);
     EXPECT_EQ(pedido->NotasFiscais()[0]->Emitente()->Endereco()->Cidade()->Descricao(), "Itajai");
 }
@@ -98,21 +100,21 @@ Pessoa2* pessoa(const char* name) { return party<Pessoa2, Endereco2, Localidade2
 
 TEST(FiscalGraph, ADocumentsBillIsFreedWithItsInvoicesCompanyPartyAndVoyage) {
     auto* faturas = new FaturasCTe2;
-    nothingReplaced(faturas->SetEmpresa(new Empresa2));
-    nothingReplaced(faturas->SetFavorecido(pessoa("Favorecido")));
-    nothingReplaced(faturas->SetViagem(new Viagem2));
-    nothingReplaced(faturas->SetDesconto(decimal("10.00")));
+    nothingReplaced(faturas->SetEmpresa(own(new Empresa2)));
+    nothingReplaced(faturas->SetFavorecido(own(pessoa("Favorecido"))));
+    nothingReplaced(faturas->SetViagem(own(new Viagem2)));
+    nothingReplaced(faturas->SetDesconto(own(decimal("10.00"))));
     std::vector<Faturas2*> lista;
     for (int i = 0; i < 3; ++i) {
         auto* fatura = new Faturas2;
-        nothingReplaced(fatura->SetDataEmissaoFatura(dateTime("2026-12-01T00:00:00")));
-        nothingReplaced(fatura->SetValorAgrupado(decimal("1000.01")));
+        nothingReplaced(fatura->SetDataEmissaoFatura(own(dateTime("2026-12-01T00:00:00"))));
+        nothingReplaced(fatura->SetValorAgrupado(own(decimal("1000.01"))));
         fatura->SetSituacaoFatura(SituacaoFatura::EmAntamento);
         lista.push_back(fatura);
     }
-    nothingReplaced(faturas->SetFaturas(lista));
+    nothingReplaced(faturas->SetFaturas(own(lista)));
     auto* envelope = new RetornoOfFaturasCTepIzbOyUQ2;
-    nothingReplaced(envelope->SetObjeto(faturas));
+    nothingReplaced(envelope->SetObjeto(own(faturas)));
 
     std::unique_ptr<soap::TRemotable> root(envelope);
     EXPECT_EQ(envelope->Objeto()->Faturas()[2]->ValorAgrupado()->DecimalString(), "1000.01");
@@ -121,36 +123,36 @@ TEST(FiscalGraph, ADocumentsBillIsFreedWithItsInvoicesCompanyPartyAndVoyage) {
 
 TEST(FiscalGraph, EndorsementDataAndComplementaryDocumentsFreeTheirDocumentsAndPolicies) {
     auto* seguradora = new Seguradora2;
-    nothingReplaced(seguradora->SetClienteSeguradora(pessoa("Cliente")));
+    nothingReplaced(seguradora->SetClienteSeguradora(own(pessoa("Cliente"))));
     auto* apolice = new ApoliceSeguro2;
-    nothingReplaced(apolice->SetSeguradora(seguradora));
-    nothingReplaced(apolice->SetDataUltimoAlerta(dateTime("2026-11-30T12:00:00")));
-    nothingReplaced(apolice->SetFimVigencia(dateTime("2027-11-30T12:00:00")));
-    nothingReplaced(apolice->SetValorLimiteApolice(decimal("250000")));
-    nothingReplaced(apolice->SetGrupoPessoa(new GrupoPessoa2));
+    nothingReplaced(apolice->SetSeguradora(own(seguradora)));
+    nothingReplaced(apolice->SetDataUltimoAlerta(own(dateTime("2026-11-30T12:00:00"))));
+    nothingReplaced(apolice->SetFimVigencia(own(dateTime("2027-11-30T12:00:00"))));
+    nothingReplaced(apolice->SetValorLimiteApolice(own(decimal("250000"))));
+    nothingReplaced(apolice->SetGrupoPessoa(own(new GrupoPessoa2)));
     auto* documento = new CTe3;
-    nothingReplaced(documento->SetEmitente(new Empresa2));
-    nothingReplaced(documento->SetNotasFiscais({new NotaFiscal2, new NotaFiscal2}));
-    nothingReplaced(documento->SetCTeComplementar(new CTeComplementar4));
+    nothingReplaced(documento->SetEmitente(own(new Empresa2)));
+    nothingReplaced(documento->SetNotasFiscais(own({new NotaFiscal2, new NotaFiscal2})));
+    nothingReplaced(documento->SetCTeComplementar(own(new CTeComplementar4)));
     auto* dados = new DadosAverbacao2;
-    nothingReplaced(dados->SetApoliceSeguroAverbacao(apolice));
-    nothingReplaced(dados->SetCTe(documento));
-    nothingReplaced(dados->SetPercentual(decimal("0.35")));
+    nothingReplaced(dados->SetApoliceSeguroAverbacao(own(apolice)));
+    nothingReplaced(dados->SetCTe(own(documento)));
+    nothingReplaced(dados->SetPercentual(own(decimal("0.35"))));
     dados->SetSeguradoraAverbacao(IntegradoraAverbacao::Quorum);
     auto* envelope = new RetornoOfArrayOfDadosAverbacao_S2VakUsz2;
-    nothingReplaced(envelope->SetObjeto({dados, nullptr, new DadosAverbacao2}));
+    nothingReplaced(envelope->SetObjeto(own({dados, nullptr, new DadosAverbacao2})));
     std::unique_ptr<soap::TRemotable> root(envelope);
     EXPECT_EQ(envelope->Objeto()[0]->ApoliceSeguroAverbacao()->Seguradora()->ClienteSeguradora()->RazaoSocial(),
               "Cliente");
 
     auto* ocorrencia = new Ocorrencia2;
-    nothingReplaced(ocorrencia->SetPedidos({new Pedido2, new Pedido2}));
+    nothingReplaced(ocorrencia->SetPedidos(own({new Pedido2, new Pedido2})));
     auto* complementar = new CTeComplementar3;
-    nothingReplaced(complementar->SetOcorrencia(ocorrencia));
+    nothingReplaced(complementar->SetOcorrencia(own(ocorrencia)));
     auto* exchange = new CTe4;
-    nothingReplaced(exchange->SetVeiculo(new Veiculo2));
-    nothingReplaced(exchange->SetMotoristas({new Motorista4}));
-    nothingReplaced(complementar->SetCTe(exchange));
+    nothingReplaced(exchange->SetVeiculo(own(new Veiculo2)));
+    nothingReplaced(exchange->SetMotoristas(own({new Motorista4})));
+    nothingReplaced(complementar->SetCTe(own(exchange)));
     std::unique_ptr<soap::TRemotable> complementarRoot(complementar);
     EXPECT_EQ(complementar->Ocorrencia()->Pedidos().size(), 2u);
 }
@@ -168,47 +170,47 @@ TEST(FiscalGraph, AManifestPageIsFreedWithEachManifestAndItsTransportCompany) {
         auto* manifesto = new MDFe2;
         manifesto->SetChavesDeCTe({"CTe-1", "CTe-2"});
         manifesto->SetProtocolosDeCTe({1, 2, 3});
-        nothingReplaced(manifesto->SetDataAutorizacao(dateTime("2026-12-17T09:15:00-03:00")));
+        nothingReplaced(manifesto->SetDataAutorizacao(own(dateTime("2026-12-17T09:15:00-03:00"))));
         auto* empresa = new Empresa4;
-        nothingReplaced(empresa->SetEndereco(new Endereco2));
-        nothingReplaced(manifesto->SetTransportadoraEmitente(empresa));
+        nothingReplaced(empresa->SetEndereco(own(new Endereco2)));
+        nothingReplaced(manifesto->SetTransportadoraEmitente(own(empresa)));
         itens.push_back(manifesto);
     }
-    nothingReplaced(pagina->SetItens(itens));
+    nothingReplaced(pagina->SetItens(own(itens)));
     auto* envelope = new RetornoOfPaginacaoOfMDFeUBGeyIFJ51p1vPsU2;
-    nothingReplaced(envelope->SetObjeto(pagina));
+    nothingReplaced(envelope->SetObjeto(own(pagina)));
     std::unique_ptr<soap::TRemotable> root(envelope);
     EXPECT_EQ(envelope->Objeto()->Itens()[1]->ProtocolosDeCTe(), std::vector<int>({1, 2, 3}));
 }
 
 TEST(FiscalGraph, WaterwayAndManualManifestsFreeTheirTerminalsVouchersDriversAndVehicle) {
     auto* aquaviario = new MDFeAquaviario2;
-    nothingReplaced(aquaviario->SetTerminaisDestino({new TerminalPorto2, nullptr}));
-    nothingReplaced(aquaviario->SetTerminaisOrigem({new TerminalPorto2}));
-    nothingReplaced(aquaviario->SetDestino(new Localidade2));
-    nothingReplaced(aquaviario->SetMDFe(new MDFe2));
-    nothingReplaced(aquaviario->SetOrigem(new Localidade2));
-    nothingReplaced(aquaviario->SetPortoDesembarque(new Porto2));
-    nothingReplaced(aquaviario->SetPortoEmbarque(new Porto2));
-    nothingReplaced(aquaviario->SetTransportadoraEmitente(new Empresa3));
-    nothingReplaced(aquaviario->SetViagem(new Viagem2));
+    nothingReplaced(aquaviario->SetTerminaisDestino(own({new TerminalPorto2, nullptr})));
+    nothingReplaced(aquaviario->SetTerminaisOrigem(own({new TerminalPorto2})));
+    nothingReplaced(aquaviario->SetDestino(own(new Localidade2)));
+    nothingReplaced(aquaviario->SetMDFe(own(new MDFe2)));
+    nothingReplaced(aquaviario->SetOrigem(own(new Localidade2)));
+    nothingReplaced(aquaviario->SetPortoDesembarque(own(new Porto2)));
+    nothingReplaced(aquaviario->SetPortoEmbarque(own(new Porto2)));
+    nothingReplaced(aquaviario->SetTransportadoraEmitente(own(new Empresa3)));
+    nothingReplaced(aquaviario->SetViagem(own(new Viagem2)));
     std::unique_ptr<soap::TRemotable> aquaviarioRoot(aquaviario);
     EXPECT_EQ(aquaviario->TerminaisDestino().size(), 2u);
 
     auto* vale = new ValePedagio2;
-    nothingReplaced(vale->SetValorValePedagio(decimal("47.90")));
+    nothingReplaced(vale->SetValorValePedagio(own(decimal("47.90"))));
     auto* motorista = new Motorista2;
-    nothingReplaced(motorista->SetListaContatos({new MotoristaContato2}));
-    nothingReplaced(motorista->SetTransportador(new Empresa4));
+    nothingReplaced(motorista->SetListaContatos(own({new MotoristaContato2})));
+    nothingReplaced(motorista->SetTransportador(own(new Empresa4)));
     auto* veiculo = new Veiculo2;
-    nothingReplaced(veiculo->SetReboques({new Veiculo2}));
-    nothingReplaced(veiculo->SetEquipamentos({new Equipamento2}));
+    nothingReplaced(veiculo->SetReboques(own({new Veiculo2})));
+    nothingReplaced(veiculo->SetEquipamentos(own({new Equipamento2})));
     auto* manual = new MDFeManual2;
-    nothingReplaced(manual->SetListaCIOT({new CIOT2, new CIOT2}));
-    nothingReplaced(manual->SetListaValePedagio({vale}));
-    nothingReplaced(manual->SetMotoristas({motorista, nullptr}));
+    nothingReplaced(manual->SetListaCIOT(own({new CIOT2, new CIOT2})));
+    nothingReplaced(manual->SetListaValePedagio(own({vale})));
+    nothingReplaced(manual->SetMotoristas(own({motorista, nullptr})));
     manual->SetProtocolosDasCargas({10, 20});
-    nothingReplaced(manual->SetVeiculo(veiculo));
+    nothingReplaced(manual->SetVeiculo(own(veiculo)));
     std::unique_ptr<soap::TRemotable> manualRoot(new MDFeManual);
     std::unique_ptr<soap::TRemotable> filledRoot(manual);
     EXPECT_EQ(manual->ListaValePedagio()[0]->ValorValePedagio()->DecimalString(), "47.90");

@@ -159,7 +159,8 @@ inline void ExpectRegisteredAs(const TypeCase& c) {
     }
     EXPECT_EQ(propertiesOf(*c.type), QLatin1String(c.properties));
     QStringList items;
-    for (const auto& pair : rem.EntriesOf(*c.type)[0].propNames)
+    const auto entries = rem.EntriesOf(*c.type); // the loop must not outlive the list it walks
+    for (const auto& pair : entries[0].propNames)
         items << pair.first + "=" + pair.second.mid(16).chopped(2); // [ArrayItemName="X"]
     EXPECT_EQ(items.join(" "), QLatin1String(c.itemNames));
 }
