@@ -7,6 +7,7 @@ void fillDemoData(db::Connection& conn) {
     demoCompanies(conn);
     demoApuracao(conn);
     demoEfd(conn);
+    demoApuracaoDocumentos(conn);
     tx.commit();
 }
 

@@ -16,5 +16,7 @@ void demoCompanies(db::Connection& conn);
 void demoApuracao(db::Connection& conn);
 /// A closed assessment of May 2012 (layout 002) whose EFD file has every record type of that layout.
 void demoEfd(db::Connection& conn);
+/// Documents of the head office's assessments of September to November 2026 and of the associated company.
+void demoApuracaoDocumentos(db::Connection& conn);
 
 } // namespace erpdb::demo
