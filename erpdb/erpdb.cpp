@@ -54,6 +54,7 @@ void install(db::Connection& conn, const QString& user) {
     registerEfdCode(conn);
     registerApuracaoListasCode(conn);
     registerApuracaoProcessaCode(conn);
+    registerApuracaoReceitaCode(conn);
 }
 
 std::unique_ptr<db::Connection> open(const QString& path, const QString& user) {

@@ -35,5 +35,6 @@ void registerApuracaoCode(db::Connection& conn);
 void registerEfdCode(db::Connection& conn);
 void registerApuracaoListasCode(db::Connection& conn);
 void registerApuracaoProcessaCode(db::Connection& conn);
+void registerApuracaoReceitaCode(db::Connection& conn);
 
 } // namespace erpdb

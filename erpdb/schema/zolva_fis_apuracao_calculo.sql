@@ -50,8 +50,3 @@ CREATE TABLE APURACAO_PIS_COFINS_INCONSIST (
   DESCRICAO_INCONSISTENCIA          VARCHAR(4000)
 );
 CREATE INDEX APURACAO_PIS_COFINS_INCONSIST_APURACAO ON APURACAO_PIS_COFINS_INCONSIST (ID_APURACAO_PIS_COFINS);
-
--- Two sessions running or closing the same period at once: the later one is told so.
-INSERT INTO MENSAGEM_ERRO (CHAVE, MENSAGEM) VALUES
-  ('APURACAO_PIS_COFINS_ALTERADA',
-   'A apuração deste período foi processada ou fechada por outro usuário enquanto estava aberta. Feche a tela e abra a apuração novamente.');

@@ -205,3 +205,44 @@ TEST_F(ApuracaoRunCode, SplitOfOneCredit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ApuracaoRunCode, GrossRevenueByDestination) {
+    auto linha = [this](int deduzir, int regime, const char* destino, const char* coluna) {
+        return c().scalar(QStringLiteral("SELECT %1 FROM PKG_APURACAO_PIS_COFINS_PPL_RECEITA_BRUTA(1, '2026-10-01', "
+                                         "'2026-10-31', :D, :R) WHERE RATEIO_CREDITO = :X")
+                              .arg(coluna),
+                          {{"D", deduzir}, {"R", regime}, {"X", destino}});
+    };
+    struct Caso {
+        int deduzir;
+        const char* destino;
+        const char* coluna;
+        double valor;
+    } casos[] = {
+        {1, "MI", "RATEIO", 9000},         {1, "EX", "RATEIO", 4500},        {1, "EX", "VALOR_DEVOLUCAO", 500},
+        {1, "MI", "PERCENTUAL", 56.25},    {1, "EX", "PERC_NT", 15.625},     {1, "NT", "PERC_EX", 28.125},
+        {1, "NT", "RATEIO_CP", 0},         {1, "MI", "PERC_MI_CP", 66.666667}, {1, "EX", "PERCENTUAL_CP", 33.333333},
+        {1, "MI", "PRESUMIDO_SAIDA_LIQUITA", 16000}, {1, "MI", "PRESUMIDO_SAIDA_BRUTA", 17500},
+        // Without the deduction the returns change nothing.
+        {0, "MI", "RATEIO", 10000},        {0, "MI", "VALOR_DEVOLUCAO", 0},  {0, "MI", "PERC_MI", 57.142857},
+    };
+    for (const Caso& k : casos)
+        EXPECT_DOUBLE_EQ(linha(k.deduzir, 1, k.destino, k.coluna).toDouble(), k.valor)
+            << k.deduzir << " " << k.destino << " " << k.coluna;
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM PKG_APURACAO_PIS_COFINS_PPL_RECEITA_BRUTA(1, '2026-10-01', "
+                         "'2026-10-31', 1, 2)")
+                  .toInt(),
+              0);
+    EXPECT_EQ(c().scalar("SELECT GROUP_CONCAT(RATEIO_CREDITO) FROM PKG_APURACAO_PIS_COFINS_PPL_RECEITA_BRUTA(1, "
+                         "'2030-01-01', '2030-01-31', 1, 1)")
+                  .toString(),
+              "EX,MI,NT");
+    EXPECT_EQ(c().scalar("SELECT SUM(PERCENTUAL) FROM PKG_APURACAO_PIS_COFINS_PPL_RECEITA_BRUTA(1, '2030-01-01', "
+                         "'2030-01-31', 1, 1)")
+                  .toDouble(),
+              0);
+}
+
+} // namespace
