@@ -1,6 +1,9 @@
 #include "assessment/apuracao_detalhe_form.h"
 
 #include "assessment/apuracao_list_form.h"
+#include "assessment/apuracao_processamento.h"
+#include "assessment/pagina_contribuicao.h"
+#include "assessment/pagina_creditos.h"
 #include "assessment/apuracao_registro.h"
 #include "forms/base/db_field_controls.h"
 #include "data/rotinas.h"
@@ -102,6 +105,9 @@ TF_ApuracaoPISCOFINSDetalhe::TF_ApuracaoPISCOFINSDetalhe(TF_ApuracaoPisCofins& l
     criaContribuicao();
     criaCreditos();
     criaFechamento();
+    paginaContribuicao_ = new PaginaContribuicao(*this);
+    paginaCreditos_ = new PaginaCreditos(*this);
+    processamento_ = new ApuracaoProcessamento(*this);
     listas_ = {&outrasContribuicoes, &ajustesContribuicao, &outrosCreditos, &ajustesCreditos,
                &aquisicao,           &depreciacao,         &ajustesBC};
 
@@ -274,6 +280,7 @@ void TF_ApuracaoPISCOFINSDetalhe::PageControl1Change() {
     QWidget* pagina = PageControl1->currentWidget();
     if (pagina == TabSheet2) {
         carregarContribuicao();
+        paginaContribuicao_->TabSheet2Show();
     } else if (pagina == tbsCreditos) {
         carregarCreditos();
     } else if (pagina == TabSheet6) {
@@ -297,8 +304,8 @@ void TF_ApuracaoPISCOFINSDetalhe::PageControl3Change() {
 }
 
 // The pages' own loading: the contribution, credits and closing pages fill these in.
-void TF_ApuracaoPISCOFINSDetalhe::carregarContribuicao() {}
-void TF_ApuracaoPISCOFINSDetalhe::carregarCreditos() {}
+void TF_ApuracaoPISCOFINSDetalhe::carregarContribuicao() { paginaContribuicao_->carregarContribuicao(); }
+void TF_ApuracaoPISCOFINSDetalhe::carregarCreditos() { paginaCreditos_->carregarCreditos(); }
 void TF_ApuracaoPISCOFINSDetalhe::carregarFechamento() {}
 
 void TF_ApuracaoPISCOFINSDetalhe::reabrirResumoContribuicao() {
@@ -427,6 +434,7 @@ void TF_ApuracaoPISCOFINSDetalhe::configurarMetodoCalcPresumido() {
 
 void TF_ApuracaoPISCOFINSDetalhe::mostrarDadosCalcPresumido(bool mostrar) {
     PageControl3->setTabVisible(PageControl3->indexOf(tabCalculoPresumido), mostrar);
+    processamento_->mostraColunasPresumido(mostrar);
 }
 
 // ---------------------------------------------------------------------------------------------- state of the period

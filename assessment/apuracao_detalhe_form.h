@@ -14,6 +14,9 @@
 #include <vector>
 
 class TF_ApuracaoPisCofins;
+class PaginaContribuicao;
+class PaginaCreditos;
+class ApuracaoProcessamento;
 class TDBEdit;
 class TDBGrid;
 class TDBText;
@@ -125,6 +128,10 @@ public:
     void fecharDadosApuracao();
 
     QDate dataInicial() const { return dataInicial_; }
+    TF_ApuracaoPisCofins& lista() const { return lista_; }
+    PaginaContribuicao& paginaContribuicao() const { return *paginaContribuicao_; }
+    PaginaCreditos& paginaCreditos() const { return *paginaCreditos_; }
+    ApuracaoProcessamento& processamento() const { return *processamento_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -146,6 +153,10 @@ private:
     TF_ApuracaoPisCofins& lista_;
     QDate dataInicial_;
     std::vector<ListaLancamentos*> listas_;
+    // The contribution and credits pages and the run (owned as children of the form).
+    PaginaContribuicao* paginaContribuicao_ = nullptr;
+    PaginaCreditos* paginaCreditos_ = nullptr;
+    ApuracaoProcessamento* processamento_ = nullptr;
 };
 
 extern TF_ApuracaoPISCOFINSDetalhe* F_ApuracaoPISCOFINSDetalhe;

@@ -1,0 +1,30 @@
+#pragma once
+// What the two document pages share: the check flag of an invoice item saved in its own transaction, the bulk
+// ticking of a grid's rows, and the statements' company scope and period.
+#include "platform/db/update_sql.h"
+
+#include <QString>
+
+class TDBGrid;
+
+namespace paginas {
+
+/// The company of the list and its own branches (parameter :CODIGO_EMPRESA).
+extern const char* const kEscopo;
+/// A date column within :DATA_INICIAL and :DATA_FINAL (whole days).
+QString noPeriodo(const QString& coluna);
+
+/// Saves the posted check flag of the dataset's row: a transaction is started unless one is active, the cached
+/// update applied and committed; on failure it is rolled back, the row returns to edit state and the error passes
+/// on. Installed as the dataset's after-post step.
+void gravaConferido(db::Dataset& ds);
+
+enum class Marcacao { Marcar, Desmarcar, Inverter };
+/// Every row of the grid in its order, from the first: edit, flag 1, 0 or flipped, post (each saved on its own).
+/// An empty list stays as it is; a failure stops the run, the rows before it stay saved.
+void marcaTodas(TDBGrid* grid, const QString& campo, Marcacao m);
+
+/// The update object of the check flags of ZOLVA_NFE.ITEM_NOTA (with the presumed-credit percentage when asked).
+void preparaConferido(db::UpdateSQL& upd, bool comPresumido);
+
+} // namespace paginas
