@@ -35,6 +35,15 @@ void reabre(db::Query& q, const std::vector<std::pair<QString, db::Value>>& valo
     q.open();
 }
 
+/// Closes and reopens a page's dataset with the parameters it has; one its page never loaded stays closed.
+void reabreComOsMesmos(db::Query& q) {
+    if (q.sqlText().trimmed().isEmpty()) return;
+    for (const db::Param& p : q.params())
+        if (!p.bound) return;
+    q.close();
+    q.open();
+}
+
 QString textoReceita(int tipoImposto) {
     // An empty first row lets the code be cleared.
     return QStringLiteral(
@@ -309,18 +318,10 @@ void TF_ApuracaoPISCOFINSDetalhe::carregarCreditos() { paginaCreditos_->carregar
 void TF_ApuracaoPISCOFINSDetalhe::carregarFechamento() {}
 
 void TF_ApuracaoPISCOFINSDetalhe::reabrirResumoContribuicao() {
-    for (db::Query* q : {&Q_ResumoApuracaoContribuicao, &Q_OutrasReceitasAuferidas, &Q_ReceitaBruta}) {
-        if (q->sqlText().trimmed().isEmpty()) continue;
-        q->close();
-        q->open();
-    }
+    for (db::Query* q : {&Q_ResumoApuracaoContribuicao, &Q_OutrasReceitasAuferidas, &Q_ReceitaBruta}) reabreComOsMesmos(*q);
 }
 
-void TF_ApuracaoPISCOFINSDetalhe::reabrirCreditosBaseCredito() {
-    if (Q_Creditos_base_credito.sqlText().trimmed().isEmpty()) return;
-    Q_Creditos_base_credito.close();
-    Q_Creditos_base_credito.open();
-}
+void TF_ApuracaoPISCOFINSDetalhe::reabrirCreditosBaseCredito() { reabreComOsMesmos(Q_Creditos_base_credito); }
 
 void TF_ApuracaoPISCOFINSDetalhe::resizeEvent(QResizeEvent* e) {
     TF_DetailGrid5::resizeEvent(e);
