@@ -1,6 +1,7 @@
 #include "assessment/coluna_conferido.h"
 
 #include "forms/base/db_controls.h"
+#include "platform/db/database.h"
 #include "platform/ui/guard.h"
 
 #include <QApplication>
@@ -55,5 +56,23 @@ void ColunaConferido::marca(TDBGrid* grid, const QString& campo, int row, int va
     ds->moveTo(row);
     ds->edit();
     ds->fieldByName(campo).setValue(db::Value(valor));
-    ds->post();
+    salva(*ds);
+}
+
+void ColunaConferido::salva(db::Dataset& ds) {
+    db::Database* database = ds.database();
+    db::Connection* conn = database && database->connected() ? &database->connection() : nullptr;
+    try {
+        if (conn && !conn->inTransaction()) conn->startTransaction();
+        ds.post();  // the update object writes the row
+        if (conn && conn->inTransaction()) conn->commit();
+    } catch (...) {
+        if (conn && conn->inTransaction()) {
+            try {
+                conn->rollback();
+            } catch (...) {
+            }
+        }
+        throw;  // the row stays in edit state
+    }
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The "Conf." check box of the document grids: a click (or the space bar) on the cell of the check column flips
-// the row's flag, posting the row at once, so the dataset's after-post step saves it.
+// the row's flag and posts the row at once; the dataset's update object writes it in its own short transaction.
 #include <QStyledItemDelegate>
+
+namespace db {
+class Dataset;
+}
 
 class TDBGrid;
 
@@ -15,8 +19,11 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
-    /// Puts the row in edit state, gives the flag its new value and posts the row.
+    /// Puts the row in edit state, gives the flag its new value and saves the row (below).
     static void marca(TDBGrid* grid, const QString& campo, int row, int valor);
+    /// Posts the edited row in a transaction of its own (started unless one is active) and commits it; on failure
+    /// the transaction is rolled back, the row stays in edit state and the error passes on.
+    static void salva(db::Dataset& ds);
 
 private:
     bool ehColuna(const QModelIndex& index) const;

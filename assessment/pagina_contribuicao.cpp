@@ -154,9 +154,8 @@ PaginaContribuicao::PaginaContribuicao(TF_ApuracaoPISCOFINSDetalhe& form) : QObj
     f_.Q_OutrasReceitasAuferidas.setSql(sqlOutrasReceitas());
     f_.Q_ReceitaBruta.setSql(sqlReceitaBruta());
     paginas::preparaConferido(Upd_NotasSaida, false);
-    f_.Q_NotasSaida.setCachedUpdates(true);
+    // Each posted row is written at once by the update object, in the transaction of its check column.
     f_.Q_NotasSaida.setUpdateObject(&Upd_NotasSaida);
-    f_.Q_NotasSaida.afterPost = [](db::Dataset& ds) { paginas::gravaConferido(ds); };
     f_.Q_ReceitaBruta.beforeOpen = [this](db::Dataset&) {
         db::Dataset& t = *f_.lista().MainTable;
         f_.Q_ReceitaBruta.bind("DEDUZIR_DEVOLUCAO_VENDAS", db::Value(t["DEDUZIR_DEVOLUCAO_VENDAS"].asInteger()));

@@ -103,9 +103,8 @@ PaginaCreditos::PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&for
     f_.Q_NotasEntrada.setSql(sqlNotasEntrada());
     f_.Q_Creditos_base_credito.setSql(sqlCreditosBaseCredito());
     paginas::preparaConferido(Upd_NotasEntrada, true);
-    f_.Q_NotasEntrada.setCachedUpdates(true);
+    // Each posted row is written at once by the update object, in the transaction of its check column.
     f_.Q_NotasEntrada.setUpdateObject(&Upd_NotasEntrada);
-    f_.Q_NotasEntrada.afterPost = [](db::Dataset& ds) { paginas::gravaConferido(ds); };
     for (const auto& [campo, rotulo] : std::initializer_list<std::pair<const char*, const char*>>{
              {"CONFERIDO", "Conf."}, {"CODIGO_EMPRESA", "Código Empresa"}, {"MODELO", "Modelo"},
              {"COD_SIT", "Situação"}, {"BLOCO_EFD", "Bloco SPED"}, {"DOCUMENTO", "Número"},

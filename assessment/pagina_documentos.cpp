@@ -2,7 +2,6 @@
 
 #include "assessment/coluna_conferido.h"
 #include "forms/base/db_controls.h"
-#include "platform/db/database.h"
 
 namespace paginas {
 
@@ -12,29 +11,6 @@ const char* const kEscopo =
 
 QString noPeriodo(const QString& coluna) {
     return QStringLiteral("%1 >= DATE(:DATA_INICIAL) AND %1 < DATE(:DATA_FINAL, '+1 day')").arg(coluna);
-}
-
-void gravaConferido(db::Dataset& ds) {
-    db::Database* database = ds.database();
-    db::Connection* conn = database && database->connected() ? &database->connection() : nullptr;
-    try {
-        if (conn && !conn->inTransaction()) conn->startTransaction();
-        ds.applyUpdates();
-        if (conn && conn->inTransaction()) conn->commit();
-    } catch (...) {
-        if (conn && conn->inTransaction()) {
-            try {
-                conn->rollback();
-            } catch (...) {
-            }
-        }
-        try {
-            ds.edit();
-        } catch (...) {
-        }
-        throw;
-    }
-    ds.commitUpdates();
 }
 
 void marcaTodas(TDBGrid* grid, const QString& campo, Marcacao m) {

@@ -14,11 +14,6 @@ extern const char* const kEscopo;
 /// A date column within :DATA_INICIAL and :DATA_FINAL (whole days).
 QString noPeriodo(const QString& coluna);
 
-/// Saves the posted check flag of the dataset's row: a transaction is started unless one is active, the cached
-/// update applied and committed; on failure it is rolled back, the row returns to edit state and the error passes
-/// on. Installed as the dataset's after-post step.
-void gravaConferido(db::Dataset& ds);
-
 enum class Marcacao { Marcar, Desmarcar, Inverter };
 /// Every row of the grid in its order, from the first: edit, flag 1, 0 or flipped, post (each saved on its own).
 /// An empty list stays as it is; a failure stops the run, the rows before it stay saved.

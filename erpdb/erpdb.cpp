@@ -59,6 +59,9 @@ void install(db::Connection& conn, const QString& user) {
 
 std::unique_ptr<db::Connection> open(const QString& path, const QString& user) {
     auto conn = db::Connection::openSqlite(path);
+    // A database file keeps a write-ahead journal, so that the many short transactions of the screens (one per
+    // ticked row) commit cheaply.
+    if (path != QLatin1String(":memory:")) conn->driver().execScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
     if (conn->scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt() == 0) createSchema(*conn);
     install(*conn, user);
     return conn;
