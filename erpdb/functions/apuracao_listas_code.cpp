@@ -27,9 +27,8 @@ const char* const kContaCusto =
     "LEFT JOIN OBJETO_CUSTO OC ON OC.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO ";
 
 QString sqlNotaEntrada() {
-    return QStringLiteral("SELECT V.* FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2 "
-                          "ORDER BY V.CODIGO_EMPRESA, V.DATA_SAIDA_ENTRADA, V.ID_NOTA_FISCAL, V.ID_ITEM_NOTA")
-        .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_SAIDA_ENTRADA"));
+    return notasEntradaDoPeriodo("V.*") +
+           " ORDER BY V.CODIGO_EMPRESA, V.DATA_SAIDA_ENTRADA, V.ID_NOTA_FISCAL, V.ID_ITEM_NOTA";
 }
 
 QString sqlOutrosCreditos() {

@@ -39,6 +39,13 @@ public:
     /// Moves to the next row; false when there is none.
     virtual bool next() = 0;
     virtual Value column(int i) const = 0;
+    /// When column i is a column of a statement of the same engine as it stands, that statement and (in
+    /// `sourceColumn`) its column, so the engine can pass the value on without converting it; nullptr otherwise.
+    virtual const Statement* passthrough(int i, int* sourceColumn) const {
+        (void)i;
+        (void)sourceColumn;
+        return nullptr;
+    }
 };
 
 /// A function of ours that SQL reads as a table: SELECT ... FROM NAME(arg1, arg2, ...). Arguments left out at

@@ -78,6 +78,9 @@ void destroyFunction(void* p) { delete static_cast<SqlFunction*>(p); }
 // A table function is an eponymous virtual table: its result columns, then one hidden column per argument, so
 // that "FROM NAME(a, b)" passes a and b as equality constraints on the hidden columns.
 
+// Passes a column of one of our statements on as it stands (defined with the statement below).
+bool resultFromStatement(sqlite3_context* ctx, const Statement* st, int column);
+
 struct TableVtab {
     sqlite3_vtab base{};
     TableFunction* fn = nullptr;
@@ -197,6 +200,11 @@ int tableColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int i) {
     auto* c = reinterpret_cast<TableCursor*>(base);
     auto* vt = reinterpret_cast<TableVtab*>(base->pVtab);
     try {
+        int fonte = -1;
+        if (i < vt->columns) {
+            const Statement* st = c->rows->passthrough(i, &fonte);
+            if (st && resultFromStatement(ctx, st, fonte)) return SQLITE_OK;
+        }
         resultOf(ctx, i < vt->columns ? c->rows->column(i) : c->args[static_cast<std::size_t>(i - vt->columns)]);
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
@@ -309,6 +317,7 @@ public:
         }
     }
     std::int64_t changes() const override { return changes_; }
+    sqlite3_stmt* raw() const { return st_; }
 
 private:
     sqlite3* db_;
@@ -316,6 +325,13 @@ private:
     std::vector<FieldType> types_;
     std::int64_t changes_ = 0;
 };
+
+bool resultFromStatement(sqlite3_context* ctx, const Statement* st, int column) {
+    const auto* own = dynamic_cast<const SqliteStatement*>(st);
+    if (!own) return false;
+    sqlite3_result_value(ctx, sqlite3_column_value(own->raw(), column));
+    return true;
+}
 
 } // namespace
 

@@ -151,6 +151,20 @@ int main(int argc, char** argv) {
         std::printf("open %-28s %8.3f s   %d rows (target under 1 s)\n", qPrintable(q->name), segundos(t), linhas);
     }
 
+    if (qEnvironmentVariableIsSet("APURACAO_BENCH_DETALHE")) {
+        for (const char* sql : {"SELECT V.* FROM V_NOTA_SAIDA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN (1, 2) AND V.DATA_EMISSAO >= '2027-01-01' AND V.DATA_EMISSAO < '2027-02-01'",
+                                "SELECT V.ID_ITEM_NOTA FROM V_NOTA_SAIDA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN (1, 2) AND V.DATA_EMISSAO >= '2027-01-01' AND V.DATA_EMISSAO < '2027-02-01'",
+                                "SELECT * FROM PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(1, '2027-01-01', '2027-01-31', 9001, 10, 50, 40, 0, 60, 40, 1)",
+                                "SELECT ID_ITEM_NOTA FROM PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(1, '2027-01-01', '2027-01-31', 9001, 10, 50, 40, 0, 60, 40, 1)"}) {
+            db::Query q;
+            q.setSql(QString::fromLatin1(sql));
+            t.restart();
+            q.open();
+            const int n = q.recordCount();
+            std::printf("  %6.3f s %d rows: %.60s\n", segundos(t), n, sql);
+        }
+    }
+
     // "Marcar todas": every outgoing row posted and committed on its own.
     t.restart();
     d.paginaContribuicao().B_SelecionarTodos_NFSClick();
