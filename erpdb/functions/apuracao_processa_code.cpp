@@ -290,16 +290,16 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
         (ajustes->column(4).toInt() == 1 ? cr.acrescimo : cr.reducao) += ajustes->column(5).toDouble();
     }
 
-    // The period's own credits: those already used elsewhere keep their rows (and uses) and take the new
-    // values; the others are written anew.
+    // The period's own credits (of its own start, or without a period of origin): those already used keep their
+    // rows (and uses) and take the new values; the others are written anew.
     const Valores chave{{"ID", e.id}, {"DATA_INICIAL", e.inicio}};
     prepara(c,
             "DELETE FROM PC_APURACAO_CREDITO_DETALHE WHERE ID_PC_APURACAO_CREDITO IN (SELECT ID_PC_APURACAO_CREDITO "
-            "FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID AND PERIODO_APURACAO = :DATA_INICIAL)",
+            "FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID AND (PERIODO_APURACAO = :DATA_INICIAL OR PERIODO_APURACAO IS NULL))",
             chave)
         ->step();
     prepara(c,
-            "DELETE FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID AND PERIODO_APURACAO = :DATA_INICIAL "
+            "DELETE FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID AND (PERIODO_APURACAO = :DATA_INICIAL OR PERIODO_APURACAO IS NULL) "
             "AND NOT EXISTS (SELECT 1 FROM PC_UTILIZACAO_CREDITO U "
             "WHERE U.ID_PC_APURACAO_CREDITO = PC_APURACAO_CREDITO.ID_PC_APURACAO_CREDITO)",
             chave)
@@ -307,7 +307,7 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
     prepara(c,
             "UPDATE PC_APURACAO_CREDITO SET BASE_CALCULO = 0, VALOR_CREDITO_APURADO = 0, VALOR_AJUSTE_ACRESCIMO = 0, "
             "VALOR_AJUSTE_REDUCAO = 0, VALOR_CREDITO_DISPONIVEL = 0 "
-            "WHERE ID_APURACAO_PIS_COFINS = :ID AND PERIODO_APURACAO = :DATA_INICIAL",
+            "WHERE ID_APURACAO_PIS_COFINS = :ID AND (PERIODO_APURACAO = :DATA_INICIAL OR PERIODO_APURACAO IS NULL)",
             chave)
         ->step();
     for (const auto& [k, cr] : creditos) {
@@ -326,7 +326,7 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
                   {"REDUCAO", reducao},
                   {"DISPONIVEL", arredonda(apurado + acrescimo - reducao)}};
         db::Value id = c.scalar("SELECT ID_PC_APURACAO_CREDITO FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID "
-                                "AND PERIODO_APURACAO = :DATA_INICIAL AND CODIGO_TIPO_IMPOSTO = :IMPOSTO "
+                                "AND (PERIODO_APURACAO = :DATA_INICIAL OR PERIODO_APURACAO IS NULL) AND CODIGO_TIPO_IMPOSTO = :IMPOSTO "
                                 "AND CODIGO_TIPO_RECEITA = :RECEITA AND CODIGO_TIPO_CREDITO = :TIPO "
                                 "AND ROUND(ALIQUOTA, 4) = ROUND(:ALIQUOTA, 4) AND ORIGEM_CREDITO = 0",
                                 v);
