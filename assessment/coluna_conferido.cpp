@@ -61,18 +61,11 @@ void ColunaConferido::marca(TDBGrid* grid, const QString& campo, int row, int va
 
 void ColunaConferido::salva(db::Dataset& ds) {
     db::Database* database = ds.database();
-    db::Connection* conn = database && database->connected() ? &database->connection() : nullptr;
-    try {
-        if (conn && !conn->inTransaction()) conn->startTransaction();
-        ds.post();  // the update object writes the row
-        if (conn && conn->inTransaction()) conn->commit();
-    } catch (...) {
-        if (conn && conn->inTransaction()) {
-            try {
-                conn->rollback();
-            } catch (...) {
-            }
-        }
-        throw;  // the row stays in edit state
+    if (!database || !database->connected()) {
+        ds.post();
+        return;
     }
+    db::Transaction tx(database->connection());  // rolled back on failure; the row stays in edit state
+    ds.post();                                   // the update object writes the row
+    tx.commit();
 }

@@ -21,8 +21,8 @@ public:
 
     /// Puts the row in edit state, gives the flag its new value and saves the row (below).
     static void marca(TDBGrid* grid, const QString& campo, int row, int valor);
-    /// Posts the edited row in a transaction of its own (started unless one is active) and commits it; on failure
-    /// the transaction is rolled back, the row stays in edit state and the error passes on.
+    /// Posts the edited row in a transaction of its own and commits it; on failure the transaction is rolled back,
+    /// the row stays in edit state and the error passes on.
     static void salva(db::Dataset& ds);
 
 private:

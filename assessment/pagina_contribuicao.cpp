@@ -137,15 +137,6 @@ void rotula(db::Dataset& ds, const std::vector<std::pair<const char*, const char
                                                             QString::fromUtf8(rotulo));
 }
 
-QToolButton* botao(QWidget* pai, const char* nome, const char* texto) {
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QString::fromUtf8(texto));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumHeight(26);
-    return b;
-}
-
 } // namespace
 
 PaginaContribuicao::PaginaContribuicao(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&form), f_(form) {
@@ -167,20 +158,14 @@ PaginaContribuicao::PaginaContribuicao(TF_ApuracaoPISCOFINSDetalhe& form) : QObj
     // The outgoing grid: its check column and the bulk buttons above it.
     auto* grade = f_.TSNotasSaidas->findChild<TDBGrid*>("grdNotasSaida");
     grade->setObjectName("cxGrid1DBBandedTableView1");
-    grade->setItemDelegate(new ColunaConferido(grade, "CONFERIDO"));
-    auto* barra = new QWidget(f_.TSNotasSaidas);
-    barra->setObjectName("pnlMarcacaoNFS");
-    auto* h = new QHBoxLayout(barra);
-    h->setContentsMargins(0, 0, 0, 0);
-    B_SelecionarTodos_NFS = botao(barra, "B_SelecionarTodos_NFS", "Marcar todas");
-    B_DesmarcarTodos_NFS = botao(barra, "B_DesmarcarTodos_NFS", "Desmarcar todas");
-    B_InverterSelecao_NFS = botao(barra, "B_InverterSelecao_NFS", "Inverter");
-    for (QToolButton* b : {B_SelecionarTodos_NFS, B_DesmarcarTodos_NFS, B_InverterSelecao_NFS}) h->addWidget(b);
-    h->addStretch(1);
-    static_cast<QVBoxLayout*>(f_.TSNotasSaidas->layout())->insertWidget(0, barra);
-    ui::connectGuarded(B_SelecionarTodos_NFS, &QToolButton::clicked, this, [this](auto&&...) { B_SelecionarTodos_NFSClick(); });
-    ui::connectGuarded(B_DesmarcarTodos_NFS, &QToolButton::clicked, this, [this](auto&&...) { B_DesmarcarTodos_NFSClick(); });
-    ui::connectGuarded(B_InverterSelecao_NFS, &QToolButton::clicked, this, [this](auto&&...) { B_InverterSelecao_NFSClick(); });
+    const paginas::BotoesMarcacao b = paginas::preparaMarcacao(f_.TSNotasSaidas, grade, "NFS", this, [this](paginas::Marcacao m) {
+        m == paginas::Marcacao::Marcar      ? B_SelecionarTodos_NFSClick()
+        : m == paginas::Marcacao::Desmarcar ? B_DesmarcarTodos_NFSClick()
+                                            : B_InverterSelecao_NFSClick();
+    });
+    B_SelecionarTodos_NFS = b.marcar;
+    B_DesmarcarTodos_NFS = b.desmarcar;
+    B_InverterSelecao_NFS = b.inverter;
 }
 
 void PaginaContribuicao::defineColunas() {

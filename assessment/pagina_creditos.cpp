@@ -84,15 +84,6 @@ QString sqlCreditosBaseCredito() {
         .join('\n');
 }
 
-QToolButton* botao(QWidget* pai, const char* nome, const char* texto) {
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QString::fromUtf8(texto));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumHeight(26);
-    return b;
-}
-
 db::Value percentual(db::Query& rb, const char* coluna) {
     return rb.active() && !rb.isEmpty() ? db::Value(rb[coluna].asFloat()) : db::Value(0.0);
 }
@@ -140,22 +131,16 @@ PaginaCreditos::PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&for
 
     auto* grade = f_.TSNotasEntrada->findChild<TDBGrid*>("grdNotasEntrada");
     grade->setObjectName("cxGrid5DBBandedTableView1");
-    grade->setItemDelegate(new ColunaConferido(grade, "CONFERIDO"));
     if (auto* resumo = f_.TSResumoCreditos->findChild<TDBGrid*>("grdCreditosBaseCredito"))
         resumo->setObjectName("cxGrid6DBBandedTableView1");
-    auto* barra = new QWidget(f_.TSNotasEntrada);
-    barra->setObjectName("pnlMarcacaoNFE");
-    auto* h = new QHBoxLayout(barra);
-    h->setContentsMargins(0, 0, 0, 0);
-    B_SelecionarTodos_NFE = botao(barra, "B_SelecionarTodos_NFE", "Marcar todas");
-    B_DesmarcarTodos_NFE = botao(barra, "B_DesmarcarTodos_NFE", "Desmarcar todas");
-    B_InverterSelecao_NFE = botao(barra, "B_InverterSelecao_NFE", "Inverter");
-    for (QToolButton* b : {B_SelecionarTodos_NFE, B_DesmarcarTodos_NFE, B_InverterSelecao_NFE}) h->addWidget(b);
-    h->addStretch(1);
-    static_cast<QVBoxLayout*>(f_.TSNotasEntrada->layout())->insertWidget(0, barra);
-    ui::connectGuarded(B_SelecionarTodos_NFE, &QToolButton::clicked, this, [this](auto&&...) { B_SelecionarTodos_NFEClick(); });
-    ui::connectGuarded(B_DesmarcarTodos_NFE, &QToolButton::clicked, this, [this](auto&&...) { B_DesmarcarTodos_NFEClick(); });
-    ui::connectGuarded(B_InverterSelecao_NFE, &QToolButton::clicked, this, [this](auto&&...) { B_InverterSelecao_NFEClick(); });
+    const paginas::BotoesMarcacao b = paginas::preparaMarcacao(f_.TSNotasEntrada, grade, "NFE", this, [this](paginas::Marcacao m) {
+        m == paginas::Marcacao::Marcar      ? B_SelecionarTodos_NFEClick()
+        : m == paginas::Marcacao::Desmarcar ? B_DesmarcarTodos_NFEClick()
+                                            : B_InverterSelecao_NFEClick();
+    });
+    B_SelecionarTodos_NFE = b.marcar;
+    B_DesmarcarTodos_NFE = b.desmarcar;
+    B_InverterSelecao_NFE = b.inverter;
 }
 
 void PaginaCreditos::carregarCreditos() {

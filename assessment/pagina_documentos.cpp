@@ -2,6 +2,11 @@
 
 #include "assessment/coluna_conferido.h"
 #include "forms/base/db_controls.h"
+#include "platform/ui/guard.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace paginas {
 
@@ -28,6 +33,31 @@ void marcaTodas(TDBGrid* grid, const QString& campo, Marcacao m) {
         const int novo = m == Marcacao::Marcar ? 1 : m == Marcacao::Desmarcar ? 0 : (atual == 0 ? 1 : 0);
         ColunaConferido::marca(grid, campo, row, novo);
     }
+}
+
+BotoesMarcacao preparaMarcacao(QWidget* pagina, TDBGrid* grid, const QString& sufixo, QObject* contexto,
+                               std::function<void(Marcacao)> acao) {
+    grid->setItemDelegate(new ColunaConferido(grid, QStringLiteral("CONFERIDO")));
+    auto* barra = new QWidget(pagina);
+    barra->setObjectName(QStringLiteral("pnlMarcacao") + sufixo);
+    auto* h = new QHBoxLayout(barra);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto botao = [&](const char* nome, const char* texto, Marcacao m) {
+        auto* b = new QToolButton(barra);
+        b->setObjectName(QLatin1String(nome) + sufixo);
+        b->setText(QString::fromUtf8(texto));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumHeight(26);
+        h->addWidget(b);
+        ui::connectGuarded(b, &QToolButton::clicked, contexto, [acao, m](auto&&...) { acao(m); });
+        return b;
+    };
+    BotoesMarcacao r{botao("B_SelecionarTodos_", "Marcar todas", Marcacao::Marcar),
+                     botao("B_DesmarcarTodos_", "Desmarcar todas", Marcacao::Desmarcar),
+                     botao("B_InverterSelecao_", "Inverter", Marcacao::Inverter)};
+    h->addStretch(1);
+    static_cast<QVBoxLayout*>(pagina->layout())->insertWidget(0, barra);
+    return r;
 }
 
 void preparaConferido(db::UpdateSQL& upd, bool comPresumido) {

@@ -4,6 +4,11 @@
 #include "platform/db/update_sql.h"
 
 #include <QString>
+#include <functional>
+
+class QObject;
+class QToolButton;
+class QWidget;
 
 class TDBGrid;
 
@@ -18,6 +23,14 @@ enum class Marcacao { Marcar, Desmarcar, Inverter };
 /// Every row of the grid in its order, from the first: edit, flag 1, 0 or flipped, post (each saved on its own).
 /// An empty list stays as it is; a failure stops the run, the rows before it stay saved.
 void marcaTodas(TDBGrid* grid, const QString& campo, Marcacao m);
+
+/// The page's check column and, above the grid, "Marcar todas", "Desmarcar todas" and "Inverter"
+/// (B_SelecionarTodos_<sufixo>, B_DesmarcarTodos_<sufixo>, B_InverterSelecao_<sufixo>); a click runs `acao`.
+struct BotoesMarcacao {
+    QToolButton *marcar, *desmarcar, *inverter;
+};
+BotoesMarcacao preparaMarcacao(QWidget* pagina, TDBGrid* grid, const QString& sufixo, QObject* contexto,
+                               std::function<void(Marcacao)> acao);
 
 /// The update object of the check flags of ZOLVA_NFE.ITEM_NOTA (with the presumed-credit percentage when asked).
 void preparaConferido(db::UpdateSQL& upd, bool comPresumido);
