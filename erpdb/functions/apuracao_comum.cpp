@@ -191,10 +191,12 @@ void LinhasComRateio::calcula() {
 }
 
 void registraListaComRateio(db::Connection& conn, const QString& nome, int argumentos, const QString& sql,
-                            std::function<Chamada(db::Connection&, const std::vector<db::Value>&)> bind) {
+                            std::function<Chamada(db::Connection&, const std::vector<db::Value>&)> bind,
+                            const QStringList& ordem) {
     db::Connection* c = &conn;
     db::TableFunction fn;
     fn.arguments = argumentos;
+    fn.orderedBy = ordem;
     fn.columns = [c, sql] {
         auto st = c->driver().prepare(sql);
         return LinhasComRateio::colunas(*st);

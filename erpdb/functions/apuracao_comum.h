@@ -85,6 +85,7 @@ struct Chamada {
     bool comCredito = true;
 };
 void registraListaComRateio(db::Connection& conn, const QString& nome, int argumentos, const QString& sql,
-                            std::function<Chamada(db::Connection&, const std::vector<db::Value>&)> bind);
+                            std::function<Chamada(db::Connection&, const std::vector<db::Value>&)> bind,
+                            const QStringList& ordem = {});
 
 } // namespace erpdb::apuracao

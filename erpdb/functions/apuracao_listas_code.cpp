@@ -137,7 +137,8 @@ void registerApuracaoListasCode(db::Connection& conn) {
                                ch.metodo = metodoDaApuracao(c, a[3]);
                                ch.comCredito = a[10].isNull() || a[10].toInt() != 2;
                                return ch;
-                           });
+                           },
+                           {"CODIGO_EMPRESA", "DATA_SAIDA_ENTRADA", "ID_NOTA_FISCAL", "ID_ITEM_NOTA"});
     // ppl_outros_creditos, ppl_aquisicao_bem, ppl_depreciacao(assessment, nt, mi, ex, nt_cp, mi_cp, ex_cp).
     registraListaComRateio(conn, "PKG_APURACAO_PIS_COFINS_PPL_OUTROS_CREDITOS", 7, sqlOutrosCreditos(), porApuracao);
     registraListaComRateio(conn, "PKG_APURACAO_PIS_COFINS_PPL_AQUISICAO_BEM", 7, sqlAquisicao(), porApuracao);

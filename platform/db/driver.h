@@ -3,6 +3,7 @@
 #include "platform/db/value.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -57,6 +58,8 @@ struct TableFunction {
     int arguments = 0;
     /// The rows for one call.
     std::function<std::unique_ptr<RowSource>(const std::vector<Value>& args)> open;
+    /// The columns the rows come ordered by (ascending), so an ORDER BY on a leading part of them costs no sort.
+    QStringList orderedBy;
 };
 
 class Driver {

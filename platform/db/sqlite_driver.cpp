@@ -85,6 +85,7 @@ struct TableVtab {
     sqlite3_vtab base{};
     TableFunction* fn = nullptr;
     int columns = 0;
+    QStringList names;
 };
 
 struct TableCursor {
@@ -121,6 +122,7 @@ int tableConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab**
     auto* vt = new TableVtab;
     vt->fn = fn;
     vt->columns = static_cast<int>(cols.size());
+    for (const QString& c : cols) vt->names << c.section(' ', 0, 0).toUpper();
     *out = &vt->base;
     return SQLITE_OK;
 }
@@ -149,6 +151,14 @@ int tableBestIndex(sqlite3_vtab* base, sqlite3_index_info* info) {
         info->aConstraintUsage[constraintOf[a]].omit = 1;
     }
     info->idxNum = mask;
+    // An ORDER BY on a leading part of the columns the rows come ordered by needs no sort.
+    bool ordenado = info->nOrderBy > 0 && info->nOrderBy <= vt->fn->orderedBy.size();
+    for (int k = 0; ordenado && k < info->nOrderBy; ++k) {
+        const auto& o = info->aOrderBy[k];
+        ordenado = !o.desc && o.iColumn >= 0 && o.iColumn < vt->columns &&
+                   vt->names[o.iColumn] == vt->fn->orderedBy[k].toUpper();
+    }
+    info->orderByConsumed = ordenado ? 1 : 0;
     info->estimatedCost = 1000;
     info->estimatedRows = 1000;
     return SQLITE_OK;
