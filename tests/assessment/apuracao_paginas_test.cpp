@@ -186,6 +186,34 @@ TEST(PaginaCreditos, IncomingDocumentsAndCreditSummary) {
     });
 }
 
+TEST(PaginaCreditos, NewAssessmentWithoutStartDateWarnsAndLoadsNothing) {
+    ListaApuracao t;
+    bool aberta = true;
+    t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.tbsCreditos);
+        aberta = d.Q_NotasEntrada.active();
+    });
+    t.lista->B_Novo->click();
+    EXPECT_EQ(t.mensagens.texts(), QStringList{"Atenção! Data Inicial não informada!"});
+    EXPECT_FALSE(aberta);
+}
+
+TEST(PaginaCreditos, PresumedMethodColumnsFollowTheCheckBox) {
+    ListaApuracao t;
+    std::vector<bool> escondidas;
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.tbsCreditos);
+        auto* grade = d.TSNotasEntrada->findChild<TDBGrid*>("cxGrid5DBBandedTableView1");
+        const int coluna = d.Q_NotasEntrada.fieldIndex("UTILIZA_METODO_PRESUMIDO_B");
+        escondidas.push_back(grade->isColumnHidden(coluna));
+        d.cbxUtilizarMetodos->clickTo(false);
+        escondidas.push_back(grade->isColumnHidden(coluna));
+        d.cbxUtilizarMetodos->clickTo(true);
+        escondidas.push_back(grade->isColumnHidden(coluna));
+    });
+    EXPECT_EQ(escondidas, (std::vector<bool>{false, true, false}));
+}
+
 // ------------------------------------------------------------------------------------------ the run
 
 // Credits of October 2026 worked out by hand (PIS; tax type 3): MI 4.000 + 1.125 + 782,61 + 533,33 + 600 +
