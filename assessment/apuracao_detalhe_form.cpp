@@ -5,6 +5,8 @@
 #include "assessment/pagina_contribuicao.h"
 #include "assessment/pagina_creditos.h"
 #include "assessment/apuracao_registro.h"
+#include "assessment/listas/lista_lancamentos.h"
+#include "assessment/fechamento/pagina_fechamento.h"
 #include "forms/base/db_field_controls.h"
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
 
+#include <QBoxLayout>
 #include <QShortcut>
 #include <QSignalBlocker>
 
@@ -135,9 +138,11 @@ TF_ApuracaoPISCOFINSDetalhe::TF_ApuracaoPISCOFINSDetalhe(TF_ApuracaoPisCofins& l
     ui::connectGuarded(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     ui::connectGuarded(PageControl3, &QTabWidget::currentChanged, this, [this](int) { PageControl3Change(); });
 
+    fechamento_ = new PaginaFechamento(*this);
     FirstTabField = DBEdit1;
     Lbl_CNPJConsolidada->clear();
     Memo_CNPJConsolidada->clear();
+    listasLancamentos_ = std::make_unique<lancamentos::Listas>(*this);
 }
 
 TF_ApuracaoPISCOFINSDetalhe::~TF_ApuracaoPISCOFINSDetalhe() {
@@ -315,7 +320,7 @@ void TF_ApuracaoPISCOFINSDetalhe::PageControl3Change() {
 // The pages' own loading: the contribution, credits and closing pages fill these in.
 void TF_ApuracaoPISCOFINSDetalhe::carregarContribuicao() { paginaContribuicao_->carregarContribuicao(); }
 void TF_ApuracaoPISCOFINSDetalhe::carregarCreditos() { paginaCreditos_->carregarCreditos(); }
-void TF_ApuracaoPISCOFINSDetalhe::carregarFechamento() {}
+void TF_ApuracaoPISCOFINSDetalhe::carregarFechamento() { fechamento_->carregarFechamento(); }
 
 void TF_ApuracaoPISCOFINSDetalhe::reabrirResumoContribuicao() {
     for (db::Query* q : {&Q_ResumoApuracaoContribuicao, &Q_OutrasReceitasAuferidas, &Q_ReceitaBruta}) reabreComOsMesmos(*q);
@@ -329,9 +334,16 @@ void TF_ApuracaoPISCOFINSDetalhe::resizeEvent(QResizeEvent* e) {
 }
 
 void TF_ApuracaoPISCOFINSDetalhe::FormResize() {
-    pnlAquisicao->setFixedHeight(TabSheet1->height() / 2);
-    const int ocupado = pnlReceitaBruta->isVisible() ? pnlReceitaBruta->width() : 0;
-    pnlApuracaoContribuicao->setFixedWidth(std::max(0, (TSResumo->width() - ocupado) / 2));
+    // The halves are kept by the pages' own layouts, with equal stretch: a page sized while hidden is right when
+    // it shows, and after every resize. The acquisition panel takes half of its page; the contribution panel half
+    // of what the gross-revenue panel leaves.
+    if (auto* l = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
+        l->setStretchFactor(pnlAquisicao, 1);
+        l->setStretchFactor(pnlDepreciasao, 1);
+    }
+    if (auto* l = qobject_cast<QBoxLayout*>(TSResumo->layout()))
+        for (int i = 0; i < l->count(); ++i)
+            if (QWidget* w = l->itemAt(i)->widget()) l->setStretch(i, w == pnlReceitaBruta ? 0 : 1);
 }
 
 // ---------------------------------------------------------------------------------------------- parameters
@@ -460,6 +472,7 @@ void TF_ApuracaoPISCOFINSDetalhe::atualizarControlesFechamento() {
                                                       edtAliquotaCofinsA, edtAliquotaPisB, edtAliquotaCofinsB,
                                                       edtAliquotaPisC, edtAliquotaCofinsC})
         corDeFundo(w, aberto);
+    if (listasLancamentos_) listasLancamentos_->atualizaBotoes();
 }
 
 void TF_ApuracaoPISCOFINSDetalhe::carregarApuracaoConsolidada() {

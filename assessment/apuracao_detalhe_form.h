@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <memory>
 #include <vector>
 
 class TF_ApuracaoPisCofins;
 class PaginaContribuicao;
 class PaginaCreditos;
 class ApuracaoProcessamento;
+class PaginaFechamento;
 class TDBEdit;
 class TDBGrid;
 class TDBText;
@@ -24,6 +26,9 @@ class TDBDateEdit;
 class TDBRadioGroup;
 class TDBCheckBox;
 class TDBLookupComboBox;
+namespace lancamentos {
+class Listas;
+}
 
 /// One entry list of the detail form: its grid, its add, modify and delete buttons and popup items.
 struct ListaLancamentos {
@@ -132,6 +137,14 @@ public:
     PaginaContribuicao& paginaContribuicao() const { return *paginaContribuicao_; }
     PaginaCreditos& paginaCreditos() const { return *paginaCreditos_; }
     ApuracaoProcessamento& processamento() const { return *processamento_; }
+    /// The closing page's actions (result, closing, credits, EFD file, printing).
+    PaginaFechamento& fechamento() const { return *fechamento_; }
+
+    // --- entry lists (assessment/listas) ---
+    lancamentos::Listas& listasLancamentos() const { return *listasLancamentos_; }
+    db::Dataset& registroApuracao() const { return registro(); }
+    /// Reopens the contribution-base adjustments of the assessment.
+    void reabrirAjustesBC();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -157,6 +170,8 @@ private:
     PaginaContribuicao* paginaContribuicao_ = nullptr;
     PaginaCreditos* paginaCreditos_ = nullptr;
     ApuracaoProcessamento* processamento_ = nullptr;
+    std::unique_ptr<lancamentos::Listas> listasLancamentos_;
+    PaginaFechamento* fechamento_ = nullptr;
 };
 
 extern TF_ApuracaoPISCOFINSDetalhe* F_ApuracaoPISCOFINSDetalhe;

@@ -1,6 +1,7 @@
 // The controls of the assessment detail form: header, the four pages with their tabs, the parameters page, the
 // closing page and the seven entry lists.
 #include "assessment/apuracao_detalhe_form.h"
+#include "assessment/fechamento/resumo_fechamento.h"
 #include "assessment/apuracao_list_form.h"
 #include "forms/base/db_field_controls.h"
 #include "forms/base/db_controls.h"
@@ -124,7 +125,8 @@ void TF_ApuracaoPISCOFINSDetalhe::criaParametros() {
     cxDBRadioGroup2 = radio(p, "cxDBRadioGroup2", QStringLiteral("Natureza Pessoa Jurídica"),
                             {{0, "Sociedade Empresarial Geral"},
                              {1, "Sociedade Cooperativa"},
-                             {2, "Entidade Sujeita ao PIS/PASEP exclusivamente com base na Folha de Salários"}});
+                             // Two lines, so that the page fits a 1280-pixel screen.
+                             {2, "Entidade Sujeita ao PIS/PASEP exclusivamente\ncom base na Folha de Salários"}});
     cxDBRadioGroup4 = radio(p, "cxDBRadioGroup4", QStringLiteral("Atividade Predominante"),
                             {{0, "Industrial ou Equiparado Industrial"},
                              {1, "Prestador de Serviços"},
@@ -154,7 +156,6 @@ void TF_ApuracaoPISCOFINSDetalhe::criaParametros() {
     meio->addWidget(rdgIncidenciaTributaria);
     meio->addWidget(cxDBRadioGroup5);
     meio->addWidget(cxDBRadioGroup6);
-    meio->addStretch(1);
 
     // Accountant and accounting office.
     auto* responsavel = grupo(p, "grbResponsavel", QStringLiteral("Responsável"));
@@ -245,8 +246,9 @@ void TF_ApuracaoPISCOFINSDetalhe::criaParametros() {
     linha->addWidget(grbComposicaoReceitaBruta, 1);
     direita->addLayout(linha);
     direita->addWidget(presumido);
-    direita->addWidget(receita);
     direita->addStretch(1);
+    meio->addWidget(receita);
+    meio->addStretch(1);
 
     grid->addLayout(esquerda, 0, 0);
     grid->addLayout(meio, 0, 1);
@@ -461,12 +463,24 @@ void TF_ApuracaoPISCOFINSDetalhe::criaFechamento() {
     fr->addWidget(btnVisualizarDocInconsistencias, 1, 4);
     fr->addWidget(new QLabel(QStringLiteral("PIS/Pasep"), resultado), 2, 1);
     fr->addWidget(new QLabel(QStringLiteral("COFINS"), resultado), 2, 3);
-    fr->addWidget(new QLabel(QStringLiteral("    Crédito Descontado (Apurado no Período)"), resultado), 3, 0);
-    fr->addWidget(lblDetalhesCreditoAtualPis, 3, 2);
-    fr->addWidget(lblDetalhesCreditoAtualCofins, 3, 4);
-    fr->addWidget(new QLabel(QStringLiteral("    Crédito Descontado (Período Anterior)"), resultado), 4, 0);
-    fr->addWidget(lblDetalhesCreditoAnteriorPis, 4, 2);
-    fr->addWidget(lblDetalhesCreditoAnteriorCofins, 4, 4);
+    // The result of the period (Q_Resumo), one row per figure; the credit rows carry their "Detalhes" links.
+    int linha = 3;
+    for (const apuracao::LinhaResumo& l : apuracao::linhasResumo()) {
+        fr->addWidget(new QLabel(QString::fromUtf8(l.titulo), resultado), linha, 0);
+        for (const auto& [coluna, posicao] : {std::pair{l.colunaPis, 1}, std::pair{l.colunaCofins, 3}}) {
+            auto* valor = new TDBText(resultado);
+            valor->setObjectName(QStringLiteral("lbl") + QLatin1String(coluna));
+            valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            valor->setMinimumWidth(110);
+            valor->bind(&Q_Resumo, QLatin1String(coluna));
+            fr->addWidget(valor, linha, posicao);
+        }
+        ++linha;
+    }
+    fr->addWidget(lblDetalhesCreditoAtualPis, 5, 2);
+    fr->addWidget(lblDetalhesCreditoAtualCofins, 5, 4);
+    fr->addWidget(lblDetalhesCreditoAnteriorPis, 6, 2);
+    fr->addWidget(lblDetalhesCreditoAnteriorCofins, 6, 4);
     fr->setColumnStretch(5, 1);
 
     v->addWidget(efd);

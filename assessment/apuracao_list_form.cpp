@@ -2,6 +2,7 @@
 
 #include "assessment/apuracao_detalhe_form.h"
 #include "assessment/apuracao_registro.h"
+#include "assessment/fechamento/pagina_fechamento.h"
 #include "forms/base/db_field_controls.h"
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
@@ -111,6 +112,15 @@ void TF_ApuracaoPisCofins::MainTableAfterOpen() {
     }
 }
 
+void TF_ApuracaoPisCofins::Ativa_Desativa_Botoes() {
+    TF_EntryGrid5::Ativa_Desativa_Botoes();
+    // An assessment belongs to a company: with none to offer there is nothing to create.
+    if (!Q_Empresa.active() || Q_Empresa.isEmpty()) {
+        B_Novo->setEnabled(false);
+        Novo1->setEnabled(false);
+    }
+}
+
 void TF_ApuracaoPisCofins::B_NovoClick() { detalhe_->NovoRegistro(*MainTable); }
 
 void TF_ApuracaoPisCofins::B_AlteraClick() {
@@ -167,4 +177,5 @@ void TF_ApuracaoPisCofins::MainTableBeforeDelete() {
         ui::showMessage(ui::MsgKind::Information, apuracao::kMsgExclusaoFechado);
         core::abort();
     }
+    detalhe_->fechamento().antesDeExcluir(*MainTable);
 }

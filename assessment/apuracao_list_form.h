@@ -26,6 +26,7 @@ public:
     TF_ApuracaoPISCOFINSDetalhe& detalhe() const { return *detalhe_; }
 
     void FormShow() override;
+    void Ativa_Desativa_Botoes() override;
     void B_NovoClick() override;
     void B_AlteraClick() override;
     void B_ExcluiClick() override;

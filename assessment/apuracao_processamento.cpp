@@ -2,6 +2,8 @@
 
 #include "assessment/apuracao_detalhe_form.h"
 #include "assessment/apuracao_list_form.h"
+#include "assessment/fechamento/fechamento_apuracao.h"
+#include "assessment/fechamento/resumo_fechamento.h"
 #include "data/rotinas.h"
 #include "forms/base/dataset_model.h"
 #include "forms/base/db_controls.h"
@@ -16,8 +18,6 @@
 #include <QToolButton>
 
 namespace {
-
-const char* const kContingencia = "('Contigencia', 'SCAN', 'DPEC', 'FS-DA')";
 
 QString sqlCalculoPresumido() {
     QStringList metodos;
@@ -83,28 +83,11 @@ ApuracaoProcessamento::ApuracaoProcessamento(TF_ApuracaoPISCOFINSDetalhe& form) 
 
 // ---------------------------------------------------------------------------------------------- inconsistencies
 
-int ApuracaoProcessamento::contaInconsistencias(const QString& condicao) {
-    db::Dataset& t = *f_.lista().MainTable;
-    db::Query q;
-    q.setSql(QStringLiteral("/*PRG# 8794*/ SELECT COUNT(*) AS QTDE FROM "
-                            "PKG_INCONSISTENCIA_FISCAL_PPL_INCONSISTENCIA_FISCAL(:P_CODIGO_EMPRESA, :P_DATA_INICIAL, "
-                            ":P_DATA_FINAL) I WHERE I.APURACAO = 'PIS/COFINS'%1")
-                 .arg(condicao));
-    q.bind("P_CODIGO_EMPRESA", t["CODIGO_EMPRESA"].value())
-        .bind("P_DATA_INICIAL", db::Value(t["DATA_INICIAL"].asDate()))
-        .bind("P_DATA_FINAL", db::Value(t["DATA_FINAL"].asDate()));
-    q.open();
-    return int(q["QTDE"].asInteger());
-}
-
 bool ApuracaoProcessamento::existemInconsistencias(const QString& modo) {
-    return contaInconsistencias(modo == "S" ? QStringLiteral(" AND I.FORMA_EMISSAO NOT IN %1").arg(kContingencia)
-                                            : QString()) >= 1;
+    return apuracao::existemInconsistencias(*f_.lista().MainTable, modo == "S");
 }
 
-bool ApuracaoProcessamento::existemNotasContingencia() {
-    return contaInconsistencias(QStringLiteral(" AND I.FORMA_EMISSAO IN %1").arg(kContingencia)) >= 1;
-}
+bool ApuracaoProcessamento::existemNotasContingencia() { return apuracao::existemNotasContingencia(*f_.lista().MainTable); }
 
 void ApuracaoProcessamento::mostrarAvisoInconsistencias() {
     const bool ha = existemInconsistencias(QStringLiteral("N"));
@@ -235,17 +218,7 @@ void ApuracaoProcessamento::b_ApurarClick() {
 
         // 7. Back to editing, the results reloaded.
         t.edit();
-        if (!f_.Q_Resumo.sqlText().trimmed().isEmpty()) {
-            f_.Q_Resumo.close();
-            for (db::Param& p : f_.Q_Resumo.params()) {
-                const QString n = p.name.toUpper();
-                if (n == "DATA_INICIAL") p.set(db::Value(inicio));
-                else if (n == "DATA_FINAL") p.set(db::Value(fim));
-                else if (n == "ID_APURACAO_PIS_COFINS") p.set(t["ID_APURACAO_PIS_COFINS"].value());
-                else if (n == "CODIGO_EMPRESA") p.set(t["CODIGO_EMPRESA"].value());
-            }
-            f_.Q_Resumo.open();
-        }
+        apuracao::abreResumo(f_.Q_Resumo, t);
         f_.qryCalculoPresumido.close();
         f_.qryCalculoPresumido.bind("ID_APURACAO_PIS_COFINS", t["ID_APURACAO_PIS_COFINS"].value());
         f_.qryCalculoPresumido.open();

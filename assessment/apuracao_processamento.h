@@ -25,7 +25,6 @@ public:
     QLabel* lblPeriodoInconsistencia;
 
 private:
-    int contaInconsistencias(const QString& condicao);
     /// Whether the record still has, in the database, the run and closing stamps this form last read or saved.
     bool periodoInalterado(bool comparaOriginal);
     void avisaPeriodoAlterado();

@@ -58,7 +58,9 @@ const std::vector<Coluna>& colunasGrade() {
 
 QStringList sqlApuracoes() {
     // The shown columns first, in grid order; then the rest of the record.
-    QStringList lines{QStringLiteral("/*8790*/ SELECT A.ID_APURACAO_PIS_COFINS, A.DESCRICAO,"),
+    // The company's rows are a subquery, so that the filter and the sort write their clauses after it.
+    QStringList lines{QStringLiteral("/*8790*/ SELECT * FROM ("),
+                      QStringLiteral("SELECT A.ID_APURACAO_PIS_COFINS, A.DESCRICAO,"),
                       QStringLiteral("       SUBSTR(PKG_APURACAO_PIS_COFINS_BUSCAVERSAOEFDFISCAL(A.DATA_INICIAL), 1, 3) AS VERSAO_EFD,"),
                       QStringLiteral("       A.DATA_INICIAL, A.DATA_FINAL,"),
                       QStringLiteral("       CASE A.TIPO_ESCRITURACAO WHEN 1 THEN 'Retificadora' WHEN 0 THEN 'Original' END"
@@ -76,9 +78,10 @@ QStringList sqlApuracoes() {
                             " WHERE F.ID_ENTIDADE = A.ID_ENTIDADE_ESCRITORIO) AS RAZAO_SOCIAL")
           << QStringLiteral("FROM APURACAO_PIS_COFINS A")
           << QStringLiteral("WHERE A.CODIGO_EMPRESA = :codigo_empresa")
+          << QStringLiteral(") T")
           << QStringLiteral("/* Clausula WHERE */")
           << QStringLiteral("/* Clausula ORDER BY */")
-          << QStringLiteral("ORDER BY A.DATA_INICIAL DESC");
+          << QStringLiteral("ORDER BY \"DATA_INICIAL\" DESC");
     return lines;
 }
 

@@ -4,25 +4,14 @@
 #include "platform/core/decimal.h"
 #include "platform/db/stored_proc.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
 TDataModule_Library* DataModule_Library = nullptr;
 
 TDataModule_Library::TDataModule_Library() : siLangDispatcher_Main(ui::LanguageDispatcher::instance()) {
     Database1.afterConnect = [this](db::Database& d) { Database1AfterConnect(d); };
-    DataModuleCreate();
 }
 
 TDataModule_Library::~TDataModule_Library() = default;
-
-void TDataModule_Library::DataModuleCreate() {
-    QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("traducaodevexpress.ini"));
-    if (!QFile::exists(path)) return;
-    cxLocalizer.loadFromFile(path, 1);
-    cxLocalizer.setActive(true);
-}
 
 void TDataModule_Library::Database1AfterConnect(db::Database& database) {
     db::StoredProc role(database);

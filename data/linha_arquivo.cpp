@@ -1,56 +1,58 @@
 #include "data/linha_arquivo.h"
 
+#include "data/valor_latin1.h"
 #include "platform/core/errors.h"
 
 #include <cfenv>
 #include <cmath>
 
-namespace {
-
-QString trimControl(const QString& s) {
-    int b = 0, e = static_cast<int>(s.size());
-    while (b < e && s[b].unicode() <= 32) ++b;
-    while (e > b && s[e - 1].unicode() <= 32) --e;
-    return s.mid(b, e - b);
-}
-
-// A value must not break its line: line breaks, and the separator itself when it is not blank, become blanks.
-QString fieldText(const QString& raw, const QString& sep) {
-    QString s = raw;
-    s.replace('\r', ' ').replace('\n', ' ');
-    if (!sep.trimmed().isEmpty()) s.replace(sep, QStringLiteral(" "));
-    return s;
-}
-
-} // namespace
-
-QString MontaLinhaArquivo(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha) {
+QByteArray MontaLinhaLatin1(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha) {
     const bool trim = !separador.trimmed().isEmpty() && (tipoLinha == 1 || tipoLinha == 9);
-    QString line;
-    if (tipoLinha == 1) line += separador;
+    // A value must not break its line: the separator inside it becomes a blank when it is one character; a longer
+    // separator is replaced before the value is written.
+    const QChar sep = separador.size() == 1 ? separador[0] : QChar();
+    const bool sepLongo = separador.size() > 1 && !separador.trimmed().isEmpty();
+    const QByteArray sepLatin1 = separador.toLatin1();
+    auto acrescenta = [&](QByteArray& line, const QString& text) {
+        if (sepLongo) {
+            QString s = text;
+            s.replace(separador, QStringLiteral(" "));
+            data::acrescentaValorLatin1(line, s, sep, trim);
+        } else {
+            data::acrescentaValorLatin1(line, text, sep, trim);
+        }
+    };
+    QByteArray line;
+    line.reserve(256);
+    if (tipoLinha == 1) line += sepLatin1;
     const int n = query.fieldCount();
     if (qtdCampos <= 0) {
         for (int i = 0;; ++i) {
             if (i >= n) throw core::Error(QStringLiteral("Field index out of range: no \"#FIM#\" in the row"));
-            QString text = query.field(i).asString();
+            const QString text = query.field(i).asString();
             if (text == QLatin1String("#FIM#")) break;
-            text = fieldText(text, separador);
-            line += (trim ? trimControl(text) : text) + separador;
+            acrescenta(line, text);
+            line += sepLatin1;
         }
     } else {
         if (qtdCampos > n) throw core::Error(QStringLiteral("Field index out of range: %1 of %2").arg(qtdCampos).arg(n));
         for (int i = 0; i < qtdCampos; ++i) {
-            QString text = fieldText(query.field(i).asString(), separador);
-            line += trim ? trimControl(text) : text;
-            if (!(i == qtdCampos - 1 && tipoLinha == 0)) line += separador;
+            acrescenta(line, query.field(i).asString());
+            if (!(i == qtdCampos - 1 && tipoLinha == 0)) line += sepLatin1;
         }
     }
     return line;
 }
 
+QString MontaLinhaArquivo(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha) {
+    return QString::fromLatin1(MontaLinhaLatin1(query, qtdCampos, separador, tipoLinha));
+}
+
 void GravaLinhaArquivo(db::Dataset& query, int qtdCampos, const QString& separador, data::TextFile& arquivo,
                        int tipoLinha) {
-    arquivo.write(MontaLinhaArquivo(query, qtdCampos, separador, tipoLinha) + QStringLiteral("\r\n"));
+    QByteArray line = MontaLinhaLatin1(query, qtdCampos, separador, tipoLinha);
+    line += "\r\n";
+    arquivo.writeLatin1(line);
 }
 
 double Arredonda(unsigned char casas, double valor) {

@@ -10,7 +10,10 @@
 /// or a field count above the number of fields fails and writes nothing.
 void GravaLinhaArquivo(db::Dataset& query, int qtdCampos, const QString& separador, data::TextFile& arquivo,
                        int tipoLinha);
-/// The line GravaLinhaArquivo writes, without the line end.
+/// The line GravaLinhaArquivo writes, without the line end, as the ISO-8859-1 bytes it writes: each value by
+/// the rules of data::acrescentaValorLatin1 (trimmed when the separator is not blank and the line type is 1 or 9).
+QByteArray MontaLinhaLatin1(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha);
+/// The same line as text.
 QString MontaLinhaArquivo(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha);
 /// Rounds to `casas` decimals: the product by 10^casas, in extended precision, to the nearest integer with
 /// ties to even, divided back.

@@ -61,7 +61,8 @@ db::Value BuscaValor(const QString& tabela, const QString& campo, const QString&
     QStringList sql{QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :1").arg(campo, tabela, campoChave)};
     if (!condicao.isEmpty()) sql << QStringLiteral("AND (%1)").arg(condicao);
     q.setSql(sql);
-    q.paramByName("1").set(chave.isNull() ? db::Value() : db::Value(chave.toString()));
+    // The key as it is typed (a number, a date, a text), never its display text.
+    q.paramByName("1").set(chave);
     q.open();
     return q.isEmpty() ? db::Value() : q.field(0).value();
 }

@@ -28,8 +28,10 @@ QByteArray TextFile::toLatin1(const QString& text) {
     return out;
 }
 
-void TextFile::write(const QString& text) {
-    buffer_.append(toLatin1(text));
+void TextFile::write(const QString& text) { writeLatin1(toLatin1(text)); }
+
+void TextFile::writeLatin1(const QByteArray& bytes) {
+    buffer_.append(bytes);
     if (buffer_.size() >= (1 << 16)) flush();
 }
 
@@ -37,7 +39,6 @@ void TextFile::flush() {
     if (buffer_.isEmpty()) return;
     if (file_.write(buffer_) != buffer_.size())
         throw core::Error(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(path_, file_.errorString()));
-    written_.append(buffer_);
     buffer_.clear();
 }
 

@@ -17,11 +17,11 @@ public:
 
     /// Appends text; a character with no Latin-1 form becomes its unaccented letter, or a blank.
     void write(const QString& text);
+    /// Appends bytes that are already ISO-8859-1.
+    void writeLatin1(const QByteArray& bytes);
     /// Writes everything out and replaces the target.
     void commit();
     QString path() const { return path_; }
-    /// Bytes written so far (the committed file's content).
-    const QByteArray& bytes() const { return written_; }
 
     /// The Latin-1 bytes of a text, with the same replacement rule.
     static QByteArray toLatin1(const QString& text);
@@ -32,7 +32,6 @@ private:
     QString path_;
     QSaveFile file_;
     QByteArray buffer_;
-    QByteArray written_;
     bool committed_ = false;
 };
 

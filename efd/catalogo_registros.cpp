@@ -10,13 +10,56 @@
 using EmbeddedFiles = std::vector<std::pair<std::string_view, std::string_view>>;
 const EmbeddedFiles& efdSqlBase();
 const EmbeddedFiles& efdSql002();
+const EmbeddedFiles& efdSql003();
 
 namespace efd {
 
 CatalogoRegistros::CatalogoRegistros(const QString& versao, const CatalogoRegistros* anterior)
     : versao_(versao), anterior_(anterior) {}
 
+namespace {
+
+// The two taxes of a text written once for both: its name, its tax type and how far its record group is
+// from the PIS one (M100 -> M500).
+struct Tributo {
+    const char* nome;
+    int tipoImposto;
+    int grupo;
+};
+constexpr Tributo kTributos[] = {{"PIS", 3, 0}, {"COFINS", 4, 4}};
+
+QString expandeTributo(QString texto, const Tributo& t) {
+    static const QRegularExpression grupo(QStringLiteral("\\{M([1-4])\\}"));
+    texto.replace(QStringLiteral("{TRIBUTO}"), QLatin1String(t.nome));
+    texto.replace(QStringLiteral("{TIPO_IMPOSTO}"), QString::number(t.tipoImposto));
+    QString saida;
+    qsizetype desde = 0;
+    for (auto it = grupo.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        saida += QStringView(texto).mid(desde, m.capturedStart() - desde);
+        saida += QLatin1Char('M') + QString::number(m.captured(1).toInt() + t.grupo);
+        desde = m.capturedEnd();
+    }
+    saida += QStringView(texto).mid(desde);
+    return saida;
+}
+
+} // namespace
+
 void CatalogoRegistros::carrega(const QString& texto) {
+    static const QRegularExpression porTributo(QStringLiteral("^--@\\s*POR TRIBUTO\\s*$"),
+                                               QRegularExpression::MultilineOption);
+    const auto m = porTributo.match(texto);
+    if (!m.hasMatch()) {
+        carregaSecoes(texto);
+        return;
+    }
+    carregaSecoes(texto.left(m.capturedStart()));
+    const QString modelo = texto.mid(m.capturedEnd());
+    for (const Tributo& t : kTributos) carregaSecoes(expandeTributo(modelo, t));
+}
+
+void CatalogoRegistros::carregaSecoes(const QString& texto) {
     static const QRegularExpression marca(QStringLiteral("^--@\\s*(\\S+)\\s*$"));
     static const QRegularExpression igual(QStringLiteral("^--@\\s*(\\S+)\\s*=\\s*(\\S+)\\s*$"));
     QString nome;
@@ -68,14 +111,41 @@ QString CatalogoRegistros::origem(const QString& nome) const {
     return QString();
 }
 
-QString CatalogoRegistros::sql(const QString& nome) const {
+QString CatalogoRegistros::texto(const QString& nome) const {
     for (const CatalogoRegistros* c = this; c; c = c->anterior_) {
         auto it = c->sql_.constFind(nome.toUpper());
         if (it != c->sql_.constEnd()) return *it;
         auto igual = c->iguais_.constFind(nome.toUpper());
-        if (igual != c->iguais_.constEnd() && *igual != nome.toUpper()) return sql(*igual);
+        if (igual != c->iguais_.constEnd() && *igual != nome.toUpper()) return texto(*igual);
     }
     throw core::Error(QStringLiteral("O leiaute %1 não tem a consulta %2.").arg(versao_, nome));
+}
+
+QString CatalogoRegistros::sql(const QString& nome) const {
+    // Each {#TRECHO} takes the text of this layout's section "--@ #TRECHO" (or the nearest earlier layout's).
+    static const QRegularExpression trecho(QStringLiteral("\\{(#[A-Za-z0-9_]+)\\}"));
+    QString sql = texto(nome);
+    for (int voltas = 0; voltas < 8; ++voltas) {
+        QString saida;
+        qsizetype desde = 0;
+        for (auto it = trecho.globalMatch(sql); it.hasNext();) {
+            const auto m = it.next();
+            saida += QStringView(sql).mid(desde, m.capturedStart() - desde);
+            saida += texto(m.captured(1));
+            desde = m.capturedEnd();
+        }
+        if (desde == 0) break;
+        saida += QStringView(sql).mid(desde);
+        sql = saida;
+    }
+    return sql;
+}
+
+QStringList CatalogoRegistros::proprios() const {
+    QStringList nomes;
+    for (const QString& n : sql_.keys() + iguais_.keys())
+        if (!n.startsWith('#')) nomes << n;
+    return nomes;
 }
 
 namespace {
@@ -99,6 +169,15 @@ const CatalogoRegistros& catalogo002() {
     static const CatalogoRegistros c = [] {
         CatalogoRegistros l(QStringLiteral("002"), &catalogoBase());
         carregaArquivos(l, efdSql002());
+        return l;
+    }();
+    return c;
+}
+
+const CatalogoRegistros& catalogo003() {
+    static const CatalogoRegistros c = [] {
+        CatalogoRegistros l(QStringLiteral("003"), &catalogo002());
+        carregaArquivos(l, efdSql003());
         return l;
     }();
     return c;

@@ -2,10 +2,13 @@
 
 #include "data/clausula_in.h"
 #include "data/linha_arquivo.h"
+#include "efd/registros_obrigatorios.h"
 #include "platform/core/errors.h"
+#include "platform/db/database.h"
 #include "platform/ui/message_box.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 TF_ExportacaoEFDContribuicoes::TF_ExportacaoEFDContribuicoes(const efd::CatalogoRegistros& catalogo)
     : catalogo_(catalogo) {
@@ -69,6 +72,8 @@ db::Query& TF_ExportacaoEFDContribuicoes::Q_Registro(const QString& reg) {
     auto q = std::make_unique<db::Query>();
     q->name = QStringLiteral("Q_Registro") + reg;
     q->setSql(catalogo_.sql(q->name));
+    // Rows are read one at a time: a month of documents is never held in memory.
+    q->setUniDirectional(true);
     q->prepare();
     return *queries_.emplace(reg, std::move(q)).first->second;
 }
@@ -104,6 +109,96 @@ bool valorChave(db::Query& pai, const QString& nome, db::Value& valor) {
 
 } // namespace
 
+// ---------------------------------------------------------------------------------------------------------------
+// Where a failure happened
+
+namespace {
+
+// The keys of a row (the columns after the end column) as the user knows them.
+QStringList chavesDaLinha(db::Query& q) {
+    QStringList r;
+    const int fim = q.fieldIndex(QStringLiteral("delimitador_fim"));
+    if (fim < 0 || q.isEmpty() || q.eof()) return r;
+    static const QHash<QString, QString> nomes{
+        {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("estabelecimento")},
+        {QStringLiteral("ID_NOTA_FISCAL"), QStringLiteral("documento (ID_NOTA_FISCAL)")},
+        {QStringLiteral("ID_ENTIDADE"), QStringLiteral("participante")},
+        {QStringLiteral("ID_REDUCAO_Z"), QStringLiteral("redução Z")},
+    };
+    for (int i = fim + 1; i < q.fieldCount(); ++i) {
+        const db::Value v = q.field(i).value();
+        const QString nome = q.fieldDef(i).name.toUpper();
+        if (v.isNull() || !nomes.contains(nome)) continue;
+        r << QStringLiteral("%1 %2").arg(nomes.value(nome), v.toString());
+    }
+    const int numero = q.fieldIndex(QStringLiteral("NUM_DOC"));
+    if (numero >= 0 && numero < fim && !q.field(numero).isNull())
+        r << QStringLiteral("número %1").arg(q.field(numero).asString());
+    return r;
+}
+
+// The documents and participants that hold a stored text (a document number, a tax id), so that the user finds
+// what to correct; empty when the look-up itself fails.
+QStringList donosDoValor(const QString& valor) {
+    try {
+        db::Query q;
+        q.setSql(QStringLiteral(
+            "SELECT 'documento ' || N.ID_NOTA_FISCAL || ' (número ' || N.NUMERO_DOCUMENTO || ')'\n"
+            "  FROM NOTA_FISCAL N WHERE N.NUMERO_DOCUMENTO = :VALOR OR N.SERIE = :VALOR\n"
+            "UNION ALL\n"
+            "SELECT 'participante ' || E.ID_ENTIDADE || ' (' || E.NOME || ')'\n"
+            "  FROM ENTIDADE E WHERE E.CPF_CNPJ = :VALOR OR SO_NUMERO(E.CPF_CNPJ) = :VALOR\n"
+            "LIMIT 5"));
+        q.bind(QStringLiteral("VALOR"), valor).open();
+        QStringList r;
+        for (; !q.eof(); q.next()) r << q.field(0).asString();
+        return r;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The engine's text, in the user's words where it speaks of a stored value that is not a number.
+QString explica(const std::exception& e) {
+    const QString m = core::messageOf(e);
+    static const QRegularExpression numero(QStringLiteral("ORA-01722: invalid number: '(.*)'$"));
+    const auto r = numero.match(m);
+    if (!r.hasMatch()) return m;
+    const QStringList donos = donosDoValor(r.captured(1));
+    return QStringLiteral("o valor '%1'%2 não é um número; corrija-o no cadastro")
+        .arg(r.captured(1), donos.isEmpty() ? QString() : QStringLiteral(" do ") + donos.join(QStringLiteral(", do ")));
+}
+
+} // namespace
+
+QString TF_ExportacaoEFDContribuicoes::onde(const QString& reg, db::Query* linha) const {
+    QStringList partes;
+    for (db::Query* pai : pais_) {
+        if (pai->name.endsWith(QLatin1String("0000"))) continue;
+        const QStringList chaves = chavesDaLinha(*pai);
+        if (!chaves.isEmpty()) partes << pai->name.mid(10) + QLatin1Char(' ') + chaves.join(QStringLiteral(", "));
+    }
+    if (linha) {
+        const QStringList chaves = chavesDaLinha(*linha);
+        if (!chaves.isEmpty()) partes << chaves.join(QStringLiteral(", "));
+    }
+    return partes.isEmpty() ? QStringLiteral("Registro %1").arg(reg)
+                            : QStringLiteral("Registro %1 (%2)").arg(reg, partes.join(QStringLiteral("; ")));
+}
+
+template <class F>
+auto TF_ExportacaoEFDContribuicoes::noRegistro(const QString& reg, db::Query* linha, F&& passo) -> decltype(passo()) {
+    try {
+        return passo();
+    } catch (const efd::ErroRegistro&) {
+        throw;
+    } catch (const core::Abort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw efd::ErroRegistro(QStringLiteral("%1: %2").arg(onde(reg, linha), explica(e)));
+    }
+}
+
 db::Query& TF_ExportacaoEFDContribuicoes::abre(const QString& reg, const efd::Parametros& valores) {
     db::Query& q = Q_Registro(reg);
     q.close();
@@ -128,7 +223,7 @@ db::Query& TF_ExportacaoEFDContribuicoes::abre(const QString& reg, const efd::Pa
         if (!achou) throw core::Error(QStringLiteral("%1: o parâmetro %2 não tem valor.").arg(q.name, p.name));
         p.set(v);
     }
-    q.open();
+    noRegistro(reg, nullptr, [&] { q.open(); });
     return q;
 }
 
@@ -155,7 +250,7 @@ void TF_ExportacaoEFDContribuicoes::gravaRegistro(const QString& reg, const std:
         gravaLinha(q, reg);
         if (filhos) comoPai(q, filhos);
         if (quais == Linhas::Primeira) break;
-        q.next();
+        noRegistro(reg, &q, [&] { q.next(); });
     }
     q.close();
 }
@@ -163,8 +258,37 @@ void TF_ExportacaoEFDContribuicoes::gravaRegistro(const QString& reg, const std:
 // ---------------------------------------------------------------------------------------------------------------
 // Lines
 
+namespace {
+
+// The published layout admits at most 255 characters in a field (a few text fields aside, which the statements cut
+// to their own sizes): a longer value, such as a runaway amount, would give a file the validator rejects.
+constexpr int kTamanhoMaximoCampo = 255;
+
+void confereTamanhos(const QByteArray& linha, db::Query& q) {
+    int campo = 0;
+    qsizetype inicio = 1;  // after the leading separator
+    for (qsizetype i = 1; i < linha.size(); ++i) {
+        if (linha[i] != '|') continue;
+        if (i - inicio > kTamanhoMaximoCampo)
+            throw core::Error(QStringLiteral("o campo %1 (%2) tem %3 caracteres, mais que os %4 que o leiaute admite")
+                                  .arg(campo + 1)
+                                  .arg(q.fieldDef(campo).name)
+                                  .arg(i - inicio)
+                                  .arg(kTamanhoMaximoCampo));
+        ++campo;
+        inicio = i + 1;
+    }
+}
+
+} // namespace
+
 void TF_ExportacaoEFDContribuicoes::gravaLinha(db::Query& q, const QString& reg) {
-    GravaLinhaArquivo(q, 0, QStringLiteral("|"), *spool, 1);
+    noRegistro(reg, &q, [&] {
+        QByteArray linha = MontaLinhaLatin1(q, 0, QStringLiteral("|"), 1);
+        confereTamanhos(linha, q);
+        linha += "\r\n";
+        spool->writeLatin1(linha);
+    });
     conta(reg);
 }
 
@@ -211,20 +335,65 @@ void TF_ExportacaoEFDContribuicoes::IncluirClausulaIN(int chave, const QString& 
         .execSQL();
 }
 
+// The file goes into the column a block at a time, as it is read: the run never holds the whole file in memory.
+// The copy is replaced whole or not at all.
 void TF_ExportacaoEFDContribuicoes::GravaArquivo(int vIdApuracao, const QString& vCaminho) {
     QFile arquivo(vCaminho);
     if (!arquivo.exists()) return;
     if (!arquivo.open(QIODevice::ReadOnly))
         throw core::Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(vCaminho, arquivo.errorString()));
-    const QByteArray conteudo = arquivo.readAll();
-    if (!gravaArquivo_) {
-        gravaArquivo_ = std::make_unique<db::Query>();
-        gravaArquivo_->setSql(QStringLiteral("UPDATE APURACAO_PIS_COFINS /*PRG# 26216*/\n"
-                                             "   SET ARQUIVO_EFD = :ARQUIVO\n"
-                                             " WHERE ID_APURACAO_PIS_COFINS = :ID_APURACAO"));
-    }
-    gravaArquivo_->bind(QStringLiteral("ARQUIVO"), conteudo).bind(QStringLiteral("ID_APURACAO"), vIdApuracao).execSQL();
+    auto le = [&](char* destino, std::int64_t tamanho) -> std::int64_t {
+        const qint64 lidos = arquivo.read(destino, tamanho);
+        if (lidos < 0)
+            throw core::Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(vCaminho, arquivo.errorString()));
+        return lidos;
+    };
+    db::Database::byAlias(QStringLiteral("Data_Base"))
+        .connection()
+        .driver()
+        .writeBlob(QStringLiteral("APURACAO_PIS_COFINS"), QStringLiteral("ARQUIVO_EFD"),
+                   QStringLiteral("ID_APURACAO_PIS_COFINS"), vIdApuracao, arquivo.size(), le);
 }
+
+QStringList TF_ExportacaoEFDContribuicoes::faltasObrigatorias() const {
+    return efd::faltasRegistrosObrigatorios(fIdApuracao, fCodigoEmpresa);
+}
+
+namespace {
+
+// The records of one run read one consistent state of the database, in one read transaction (unless the caller
+// has one open): the statements skip the per-statement locking of the engine, and other sessions keep writing.
+// The transaction ends before the file is stored, which happens outside any transaction.
+class LeituraDoArquivo {
+public:
+    LeituraDoArquivo() : conn_(db::Database::byAlias(QStringLiteral("Data_Base")).connection()) {
+        if (conn_.inTransaction()) return;
+        conn_.startReadTransaction();
+        aberta_ = true;
+    }
+    ~LeituraDoArquivo() {
+        try {
+            termina();
+        } catch (...) {
+            try {
+                conn_.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    // Committed rather than rolled back: the scratch rows written so far stay, as after any run.
+    void termina() {
+        if (!aberta_) return;
+        aberta_ = false;
+        conn_.commit();
+    }
+
+private:
+    db::Connection& conn_;
+    bool aberta_ = false;
+};
+
+} // namespace
 
 void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& blocos,
                                                    const QStringList& registrosBloco9) {
@@ -234,10 +403,17 @@ void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& 
     v_ordem = 0;
     entrada_ = parametrosEntrada();
     try {
+        const QStringList faltas = faltasObrigatorias();
+        if (!faltas.isEmpty())
+            throw core::Error(QStringLiteral("O arquivo não foi gerado: faltam dados de registros obrigatórios.\n%1")
+                                  .arg(faltas.join(QLatin1Char('\n'))));
         spool = std::make_unique<data::TextFile>(fCaminhoEfd);
+        LeituraDoArquivo leitura;
         LimpaClausulaIn(1);
         blocos();
         gravaBloco9(registrosBloco9);
+        for (auto& [reg, q] : queries_) q->close();
+        leitura.termina();
         // The file takes its name only now, complete; the stored copy follows it.
         spool->commit();
         spool.reset();

@@ -7,6 +7,7 @@
 // record sequence of its layout; see TF_ExportacaoEFDContribuicoes002.
 #include "data/text_file.h"
 #include "efd/catalogo_registros.h"
+#include "platform/core/errors.h"
 #include "platform/db/query.h"
 
 #include <QDate>
@@ -32,6 +33,12 @@
 namespace efd {
 /// Values bound to the parameters of a record query, by parameter name (any letter case).
 using Parametros = std::vector<std::pair<QString, db::Value>>;
+
+/// A failure while a record was read or written, with the record type and the rows it belongs to in its message.
+class ErroRegistro : public core::Error {
+public:
+    using core::Error::Error;
+};
 } // namespace efd
 
 class TF_ExportacaoEFDContribuicoes {
@@ -98,7 +105,8 @@ protected:
     /// `valores`; a key column (after `delimitador_fim`) of the open parent rows, innermost first; a writer
     /// input (parametrosEntrada). A parameter found nowhere fails the run.
     db::Query& abre(const QString& reg, const efd::Parametros& valores = {});
-    /// Whether the record query, opened as `abre` does, has a row.
+    /// Whether the record query, opened as `abre` does, has a row: an existence test that reads the first row
+    /// only.
     bool temLinhas(const QString& reg, const efd::Parametros& valores = {});
 
     enum class Linhas { Todas, Primeira };
@@ -128,6 +136,9 @@ protected:
     virtual QHash<QString, db::Value> parametrosEntrada() const;
     /// Sets the counters to zero.
     void zeraContadores();
+    /// What keeps the records every file must carry from being written, one line each (empty when nothing):
+    /// checked before the file is created, so that a refused run changes nothing.
+    virtual QStringList faltasObrigatorias() const;
 
 private:
     struct Contador {
@@ -135,6 +146,11 @@ private:
         double* real = nullptr;
     };
     Contador* contador(const QString& reg);
+    /// Runs `passo` for the record type; a failure comes out as efd::ErroRegistro naming the record, the rows
+    /// it belongs to and, when given, the row being written.
+    template <class F>
+    auto noRegistro(const QString& reg, db::Query* linha, F&& passo) -> decltype(passo());
+    QString onde(const QString& reg, db::Query* linha) const;
 
     const efd::CatalogoRegistros& catalogo_;
     std::map<QString, std::unique_ptr<db::Query>> queries_;
@@ -143,5 +159,4 @@ private:
     QHash<QString, double> outrosContadores_;  // record types without a named counter
     QHash<QString, db::Value> entrada_;
     std::unique_ptr<db::Query> insereClausula_;
-    std::unique_ptr<db::Query> gravaArquivo_;
 };

@@ -71,10 +71,8 @@ void TF_ExportacaoEFDContribuicoes002::blocoPorEstabelecimento(const QString& bl
 // ---------------------------------------------------------------------------------------------------------------
 // Block 0
 
-int TF_ExportacaoEFDContribuicoes002::indicadorBloco0() {
-    if (fNotasSaida || fNotasEntrada) return 0;
-    return temLinhas(QStringLiteral("F100"), kTodosEstabelecimentos) ? 0 : 1;
-}
+// Block 0 always has data: 0100, 0110 and 0140 follow 0001 in every file.
+int TF_ExportacaoEFDContribuicoes002::indicadorBloco0() { return 0; }
 
 void TF_ExportacaoEFDContribuicoes002::bloco0() {
     gravaRegistro(QStringLiteral("0001"), {}, Linhas::Todas, {{QStringLiteral("IND_MOV"), indicadorBloco0()}});
@@ -110,7 +108,8 @@ void TF_ExportacaoEFDContribuicoes002::filhosA100() {
 // Block C
 
 void TF_ExportacaoEFDContribuicoes002::blocoC() {
-    blocoPorEstabelecimento(QStringLiteral("C"), {QStringLiteral("C100"), QStringLiteral("C400"), QStringLiteral("C500")},
+    // The short document queries first: the indicator stops at the first that has a row.
+    blocoPorEstabelecimento(QStringLiteral("C"), {QStringLiteral("C500"), QStringLiteral("C400"), QStringLiteral("C100")},
                             [this] { filhosC010(); });
 }
 
@@ -195,15 +194,16 @@ void TF_ExportacaoEFDContribuicoes002::filhosF130() { gravaRegistro(QStringLiter
 
 void TF_ExportacaoEFDContribuicoes002::blocoM() {
     bool temDados = false;
-    for (const char* reg : {"M100", "M200", "M400", "M500", "M600", "M800"})
+    // M200 and M600 always have their row: looked at first, they end the search at once.
+    for (const char* reg : {"M200", "M600", "M100", "M400", "M500", "M800"})
         if (!temDados && temLinhas(QString::fromLatin1(reg))) temDados = true;
     gravaRegistro(QStringLiteral("M001"), {}, Linhas::Todas, {{QStringLiteral("IND_MOV"), temDados ? 0 : 1}});
     gravaRegistro(QStringLiteral("M100"), [this] { filhosM100(); });
     gravaRegistro(QStringLiteral("M200"), [this] { filhosM200(); });
-    gravaRegistro(QStringLiteral("M400"), [this] { filhosM400(); });
+    grupoM400();
     gravaRegistro(QStringLiteral("M500"), [this] { filhosM500(); });
     gravaRegistro(QStringLiteral("M600"), [this] { filhosM600(); });
-    gravaRegistro(QStringLiteral("M800"), [this] { filhosM800(); });
+    grupoM800();
     fechaBloco(QStringLiteral("M990"));
 }
 
@@ -212,14 +212,13 @@ void TF_ExportacaoEFDContribuicoes002::filhosM100() {
     gravaRegistro(QStringLiteral("M110"));
 }
 
-// Each M220 goes under the M210 of its own contribution code; adjustments of a code without M210 line follow
-// the last M210.
-void TF_ExportacaoEFDContribuicoes002::filhosM200() {
-    gravaRegistro(QStringLiteral("M210"), [this] { filhosM210(); });
-    gravaRegistro(QStringLiteral("M220"), {}, Linhas::Todas, {{QStringLiteral("CODIGO_CONTRIBUICAO"), db::Value()}});
-}
+// Each M220 goes under the M210 of its own contribution code (a code with adjustments only has its M210 too).
+void TF_ExportacaoEFDContribuicoes002::filhosM200() { gravaRegistro(QStringLiteral("M210"), [this] { filhosM210(); }); }
 
 void TF_ExportacaoEFDContribuicoes002::filhosM210() { gravaRegistro(QStringLiteral("M220")); }
+void TF_ExportacaoEFDContribuicoes002::grupoM400() { gravaRegistro(QStringLiteral("M400"), [this] { filhosM400(); }); }
+void TF_ExportacaoEFDContribuicoes002::grupoM800() { gravaRegistro(QStringLiteral("M800"), [this] { filhosM800(); }); }
+
 void TF_ExportacaoEFDContribuicoes002::filhosM400() { gravaRegistro(QStringLiteral("M410")); }
 
 void TF_ExportacaoEFDContribuicoes002::filhosM500() {
@@ -227,10 +226,7 @@ void TF_ExportacaoEFDContribuicoes002::filhosM500() {
     gravaRegistro(QStringLiteral("M510"));
 }
 
-void TF_ExportacaoEFDContribuicoes002::filhosM600() {
-    gravaRegistro(QStringLiteral("M610"), [this] { filhosM610(); });
-    gravaRegistro(QStringLiteral("M620"), {}, Linhas::Todas, {{QStringLiteral("CODIGO_CONTRIBUICAO"), db::Value()}});
-}
+void TF_ExportacaoEFDContribuicoes002::filhosM600() { gravaRegistro(QStringLiteral("M610"), [this] { filhosM610(); }); }
 
 void TF_ExportacaoEFDContribuicoes002::filhosM610() { gravaRegistro(QStringLiteral("M620")); }
 void TF_ExportacaoEFDContribuicoes002::filhosM800() { gravaRegistro(QStringLiteral("M810")); }

@@ -29,7 +29,7 @@ protected:
     static const efd::Parametros creditosCofins;
 
     // --- steps inside the blocks (each runs with its parent row as the parent of the queries it opens) ---
-    /// IND_MOV of 0001.
+    /// IND_MOV of 0001: always 0.
     virtual int indicadorBloco0();
     /// The children of one 0140 row (the establishment).
     virtual void filhos0140();
@@ -53,6 +53,9 @@ protected:
     virtual void filhosM100();
     virtual void filhosM200();
     virtual void filhosM210();
+    /// The M400 and M800 groups of block M (later layouts write them from a line buffer).
+    virtual void grupoM400();
+    virtual void grupoM800();
     virtual void filhosM400();
     virtual void filhosM500();
     virtual void filhosM600();

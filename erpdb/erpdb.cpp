@@ -52,6 +52,7 @@ void install(db::Connection& conn, const QString& user) {
     registerInconsistenciaContabilCode(conn);
     registerApuracaoCode(conn);
     registerEfdCode(conn);
+    registerContaContabilCode(conn);
     registerApuracaoListasCode(conn);
     registerApuracaoProcessaCode(conn);
     registerApuracaoReceitaCode(conn);

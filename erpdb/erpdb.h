@@ -33,6 +33,7 @@ void registerSequenceCode(db::Connection& conn);
 void registerInconsistenciaContabilCode(db::Connection& conn);
 void registerApuracaoCode(db::Connection& conn);
 void registerEfdCode(db::Connection& conn);
+void registerContaContabilCode(db::Connection& conn);
 void registerApuracaoListasCode(db::Connection& conn);
 void registerApuracaoProcessaCode(db::Connection& conn);
 void registerApuracaoReceitaCode(db::Connection& conn);

@@ -16,6 +16,7 @@
 #include "services/registration.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace host {
 namespace {
@@ -89,6 +90,11 @@ void Ex_F_ApuracaoPisCofins(bool modal) {
         ownByApplication(F_ApuracaoPisCofins);
         F_Print_Form5 = new TF_Print_Form5();
         ownByApplication(F_Print_Form5);
+        // The print form made for this screen goes with it.
+        QObject::connect(F_ApuracaoPisCofins, &QObject::destroyed, [print = QPointer<TF_Print_Form5>(F_Print_Form5)] {
+            if (F_Print_Form5 == print) F_Print_Form5 = nullptr;
+            delete print.data();
+        });
         ExibeFormApuracao(F_ApuracaoPisCofins, modal);
     });
 }
@@ -97,6 +103,11 @@ void ExibeFormApuracao(TF_ApuracaoPisCofins* form, bool modal) {
     const QDateTime server = DataHoraServidor();
     const QDateTime local = core::localNow();
     if (!modal) {
+        // A closed modeless screen frees itself (and with it its detail and print forms).
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(form, &QObject::destroyed, [form] {
+            if (F_ApuracaoPisCofins == form) F_ApuracaoPisCofins = nullptr;
+        });
         form->show();
         return;
     }

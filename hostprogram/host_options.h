@@ -11,5 +11,5 @@ struct HostOptions {
     bool modal = false;
 };
 
-/// Reads the command line; prints usage and exits on a bad one.
+/// Reads the command line (before any display is opened); prints usage and exits on --help or a bad one.
 HostOptions parseHostOptions(int argc, char** argv);

@@ -34,11 +34,18 @@ QWidget* openedScreen() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The options first: --help and a bad command line need no display.
+    HostOptions o = parseHostOptions(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName("Zolva ERP");
-    HostOptions o = parseHostOptions(argc, argv);
     try {
         auto conn = erpdb::open(o.database, o.user);
+        if (conn->scalar("SELECT COUNT(*) FROM EMPRESA WHERE CODIGO_EMPRESA = :C", {{"C", static_cast<std::int64_t>(o.company.toLongLong())}})
+                .toInt() == 0) {
+            std::fprintf(stderr, "erp_host: company %s does not exist in %s\n", qPrintable(o.company),
+                         qPrintable(o.database));
+            return 2;
+        }
         conn->setSessionValue("EMPRESA", db::Value(static_cast<std::int64_t>(o.company.toLongLong())));
         writeSessionRows(*conn, o);
 

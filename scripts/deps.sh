@@ -3,7 +3,7 @@
 # programs the tests read PDFs and spreadsheets back with.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libsqlite3-dev libxlsxwriter-dev zlib1g-dev
-      libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+      libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core qt6-translations-l10n)
 if [ "${1:-}" = "--tests" ]; then
   pkgs+=(poppler-utils libreoffice-calc-nogui unzip)
 fi

@@ -2,42 +2,62 @@
 
 #include "platform/soap/invokable_registry.h"
 #include "platform/soap/remotable_registry.h"
-#include "services/addressedinvoice/WS_MDE.h"
-#include "services/bankslip/UDeDadosParaJSON.h"
-#include "services/documentcopy/U_WSIntegracaoCTF.h"
-#include "services/insuranceendorsement/U_AverbacaoSeguroATM.h"
-#include "services/invoicecare/InvoiceCareServices1.h"
-#include "services/paymentcard/WS_PamCard.h"
-#include "services/postalcode/WS_CEP.h"
-#include "services/routeplanning/U_RoterizacaoVisilogWS.h"
-#include "services/traceability/WSIntegracaoSafeTrace.h"
 
 #include <iterator>
+#include <utility>
+
+// The module's unit order. UNIT(Name) is a unit that takes part in the load and unload; a unit
+// whose model is not built yet keeps its place as PENDING(Name), and building it turns that line
+// into UNIT(Name). The finalizations run in the reverse order.
+#define SERVICE_UNITS(UNIT, PENDING) \
+    UNIT(WS_CEP)                     \
+    UNIT(WSIntegracaoRavex)          \
+    UNIT(WSIntegracaoSafeTrace)      \
+    UNIT(WSCargas)                   \
+    PENDING(WSNFe)                   \
+    PENDING(WSCTe)                   \
+    PENDING(WSMDFe)                  \
+    UNIT(InvoiceCareServices1)       \
+    UNIT(WS_MDE)                     \
+    UNIT(U_RoterizacaoVisilogWS)     \
+    UNIT(ApisulLogProd)              \
+    UNIT(UDeDadosParaJSON)           \
+    UNIT(WS_PamCard)                 \
+    UNIT(U_AverbacaoSeguroATM)       \
+    UNIT(U_WSIntegracaoCTF)          \
+    UNIT(ApisulLog)
 
 namespace services {
+
+// Each unit's initialization and finalization, as its own header declares them.
+#define DECLARE_UNIT(Name)    \
+    namespace Name {          \
+    bool Initialization();    \
+    void Finalization();      \
+    }
+#define DECLARE_PENDING(Name)
+SERVICE_UNITS(DECLARE_UNIT, DECLARE_PENDING)
+#undef DECLARE_UNIT
+#undef DECLARE_PENDING
 
 namespace {
 
 struct Unit {
-    bool (*initialization)();
+    const char* name;
+    bool (*initialization)(); ///< none while the unit is not built
     void (*finalization)();
 };
 
-// The module's unit order: WS_CEP, WSIntegracaoRavex, WSIntegracaoSafeTrace, WSCargas, WSNFe, WSCTe,
-// WSMDFe, InvoiceCareServices1, WS_MDE, U_RoterizacaoVisilogWS, ApisulLogProd, UDeDadosParaJSON,
-// WS_PamCard, U_AverbacaoSeguroATM, U_WSIntegracaoCTF, ApisulLog. Each service unit takes its place
-// in this table.
-constexpr Unit kUnits[] = {
-    {&WS_CEP::Initialization, &WS_CEP::Finalization},
-    {&WSIntegracaoSafeTrace::Initialization, &WSIntegracaoSafeTrace::Finalization},
-    {&InvoiceCareServices1::Initialization, &InvoiceCareServices1::Finalization},
-    {&WS_MDE::Initialization, &WS_MDE::Finalization},
-    {&U_RoterizacaoVisilogWS::Initialization, &U_RoterizacaoVisilogWS::Finalization},
-    {&UDeDadosParaJSON::Initialization, &UDeDadosParaJSON::Finalization},
-    {&WS_PamCard::Initialization, &WS_PamCard::Finalization},
-    {&U_AverbacaoSeguroATM::Initialization, &U_AverbacaoSeguroATM::Finalization},
-    {&U_WSIntegracaoCTF::Initialization, &U_WSIntegracaoCTF::Finalization},
-};
+#define UNIT_ENTRY(Name) {#Name, &Name::Initialization, &Name::Finalization},
+#define PENDING_ENTRY(Name) {#Name, nullptr, nullptr},
+constexpr Unit kUnits[] = {SERVICE_UNITS(UNIT_ENTRY, PENDING_ENTRY)};
+#undef UNIT_ENTRY
+#undef PENDING_ENTRY
+
+std::function<void(const char*, UnitStep)>& journal() {
+    static std::function<void(const char*, UnitStep)> watcher;
+    return watcher;
+}
 
 } // namespace
 
@@ -45,11 +65,24 @@ void InicializaServicos() {
     // The runtime's own initialization comes first: the registries, with the XML Schema types.
     soap::InvRegistry();
     soap::RemClassRegistry();
-    for (const Unit& unit : kUnits) unit.initialization();
+    for (const Unit& unit : kUnits)
+        if (unit.initialization && unit.initialization() && journal()) journal()(unit.name, UnitStep::Initialized);
 }
 
 void FinalizaServicos() {
-    for (auto it = std::rbegin(kUnits); it != std::rend(kUnits); ++it) it->finalization();
+    for (auto it = std::rbegin(kUnits); it != std::rend(kUnits); ++it) {
+        if (!it->finalization) continue;
+        it->finalization();
+        if (journal()) journal()(it->name, UnitStep::Finalized);
+    }
 }
+
+std::vector<ServiceUnit> ServiceUnits() {
+    std::vector<ServiceUnit> units;
+    for (const Unit& unit : kUnits) units.push_back({unit.name, unit.initialization != nullptr});
+    return units;
+}
+
+void SetUnitJournal(std::function<void(const char* unit, UnitStep step)> watcher) { journal() = std::move(watcher); }
 
 } // namespace services

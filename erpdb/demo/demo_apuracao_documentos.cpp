@@ -100,8 +100,7 @@ void demoApuracaoDocumentos(db::Connection& c) {
            "('63', 'Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno', 'E', 1, 1, 1, 0), "
            "('64', 'Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas no Mercado Interno e de Exportação', 'E', 1, 1, 0, 1), "
            "('65', 'Crédito Presumido - Operação de Aquisição Vinculada a Receitas Não-Tributadas no Mercado Interno e de Exportação', 'E', 1, 0, 1, 1), "
-           "('66', 'Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno, e de Exportação', 'E', 1, 1, 1, 1), "
-           "('98', 'Outras Operações de Entrada', 'E', 2, NULL, NULL, NULL)");
+           "('66', 'Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno, e de Exportação', 'E', 1, 1, 1, 1)");
     c.exec("INSERT OR IGNORE INTO TIPO_CREDITO_PIS_COFINS (CODIGO_CREDITO, DESCRICAO) VALUES "
            "(2, 'Alíquotas diferenciadas'), (6, 'Presumido da agroindústria'), (8, 'Importação')");
     c.exec("INSERT OR IGNORE INTO BASE_CREDITO_PIS_COFINS (CODIGO_CREDITO, DESCRICAO) VALUES "
@@ -134,7 +133,7 @@ void demoApuracaoDocumentos(db::Connection& c) {
         {1, 1, "exterior", "5003", "2026-10-20", {{1, "P001", 7101, 5000, "08", 0, 0, "EX", nullptr, 2, 1}}},
         // October 2026: returns of sales.
         {1, 0, "cliente", "9001", "2026-10-15", {{1, "P001", 1202, 1000, "50", 1.65, 7.6, nullptr, "12", 1}}, 1},
-        {1, 0, "exterior", "9002", "2026-10-25", {{1, "P001", 1503, 500, "98", 0, 0, nullptr, nullptr, 2}}, 1},
+        {1, 0, "exterior", "9002", "2026-10-25", {{1, "P001", 1503, 500, "99", 0, 0, nullptr, nullptr, 2}}, 1},
         // October 2026: purchases.
         {1, 0, "fornecedor", "71001", "2026-10-03", {{1, "P001", 1102, 4000, "50", 1.65, 7.6, nullptr, "01", 1}}, 0, "Normal", 1},
         {1, 0, "fornecedor", "71002", "2026-10-06", {{2, "P002", 1101, 2000, "56", 1.65, 7.6, nullptr, "02", 1}}, 0, "Normal", 1},

@@ -7,7 +7,10 @@ void fillDemoData(db::Connection& conn) {
     demoCompanies(conn);
     demoApuracao(conn);
     demoEfd(conn);
+    demoEfd003(conn);
     demoApuracaoDocumentos(conn);
+    demoLancamentos(conn);
+    demoFechamento(conn);
     tx.commit();
 }
 

@@ -16,7 +16,13 @@ void demoCompanies(db::Connection& conn);
 void demoApuracao(db::Connection& conn);
 /// A closed assessment of May 2012 (layout 002) whose EFD file has every record type of that layout.
 void demoEfd(db::Connection& conn);
+/// A closed assessment of April 2014 (layout 003) whose EFD file has every record type of that layout.
+void demoEfd003(db::Connection& conn);
 /// Documents of the head office's assessments of September to November 2026 and of the associated company.
 void demoApuracaoDocumentos(db::Connection& conn);
+/// Accounts, cost objects and rows of every entry list of the head office's open assessment.
+void demoLancamentos(db::Connection& conn);
+/// The credit uses' sequence after the demo's uses (runs last).
+void demoFechamento(db::Connection& conn);
 
 } // namespace erpdb::demo

@@ -10,14 +10,13 @@ namespace {
 
 using namespace apuracao;
 
-// Descriptions shared by the fixed-asset lists.
+// Descriptions shared by the fixed-asset lists, as their entry dialogs write them.
 const char* const kGrupoBem =
-    "CASE T.IDENTIFICACAO_BEM WHEN 1 THEN 'Edificações e Benfeitorias em Imóveis Próprios' "
-    "WHEN 2 THEN 'Edificações e Benfeitorias em Imóveis de Terceiros' WHEN 3 THEN 'Instalações' "
-    "WHEN 4 THEN 'Máquinas' WHEN 5 THEN 'Equipamentos' WHEN 6 THEN 'Veículos' WHEN 99 THEN 'Outros' END";
-const char* const kOrigemBem =
-    "CASE T.ORIGEM WHEN 0 THEN 'Aquisição no Mercado Interno' "
-    "WHEN 1 THEN 'Aquisição no Mercado Externo (Importação)' END";
+    "CASE T.IDENTIFICACAO_BEM WHEN 1 THEN '1 - Edificações e benfeitorias  em imóveis próprios' "
+    "WHEN 2 THEN '2 - Edificações e benfeitorias em imóveis de terceiros' WHEN 3 THEN '3 - Instalações' "
+    "WHEN 4 THEN '4 - Máquinas' WHEN 5 THEN '5 - Equipamentos' WHEN 6 THEN '6 - Veículos' "
+    "WHEN 99 THEN '99 - Outros Bens' END";
+const char* const kOrigemBem = "CASE T.ORIGEM WHEN 0 THEN 'Mercado Interno' WHEN 1 THEN 'Mercado Externo' END";
 const char* const kCarimbos =
     "T.USUARIO_CRIACAO || ' - ' || STRFTIME('%d/%m/%Y %H:%M', T.DATA_CRIACAO) AS CRIACAO, "
     "T.USUARIO_ALTERACAO || ' - ' || STRFTIME('%d/%m/%Y %H:%M', T.DATA_ALTERACAO) AS ALTERACAO";
@@ -34,8 +33,8 @@ QString sqlNotaEntrada() {
 QString sqlOutrosCreditos() {
     return QStringLiteral(
                "SELECT T.*, T.ID_ENTIDADE AS CODIGO_ENTIDADE, E.NOME AS NOME_ENTIDADE, "
-               "CAST(T.ORIGEM_CREDITO AS TEXT) || ' - ' || CASE WHEN T.ORIGEM_CREDITO = 0 THEN 'Operações próprias' "
-               "ELSE 'Evento de incorporação, cisão ou fusão' END AS DESC_ORIGEM, S.DESCRICAO AS DESC_CST, "
+               "CASE WHEN T.ORIGEM_CREDITO = 0 THEN 'Mercado Interno' ELSE 'Importação' END AS DESC_ORIGEM, "
+               "S.DESCRICAO AS DESC_CST, "
                "OP.DESCRICAO AS DESC_OPERACAO, C.CONTA, C.DESCRICAO AS DESC_CONTA_CONTABIL, "
                "OC.DESCRICAO AS DESC_OBJETO_CUSTO, %1 "
                "FROM PC_OUTROS_CREDITOS T LEFT JOIN ENTIDADE E ON E.ID_ENTIDADE = T.ID_ENTIDADE "
@@ -46,21 +45,26 @@ QString sqlOutrosCreditos() {
 
 QString sqlAquisicao() {
     return QStringLiteral("SELECT T.*, %1 AS GRUPO_BEM, %2 AS DESC_ORIGEM, "
-                          "T.NUMERO_PARCELAS || '/' || T.QUANTIDADE_PARCELAS AS DESC_PARCELAS, "
-                          "ROUND(T.BASE_CALCULO_CREDITO / NULLIF(T.QUANTIDADE_PARCELAS, 0), 2) AS VALOR_PARCELAS, "
+                          "CASE WHEN T.NUMERO_PARCELAS = 1 THEN 'Integral' WHEN T.QUANTIDADE_PARCELAS = 1 THEN '1 Mês' "
+                          "WHEN COALESCE(T.QUANTIDADE_PARCELAS, 0) = 0 THEN NULL "
+                          "ELSE T.QUANTIDADE_PARCELAS || ' Meses' END AS DESC_PARCELAS, "
+                          "CAST(CASE WHEN T.NUMERO_PARCELAS <> 1 AND COALESCE(T.QUANTIDADE_PARCELAS, 0) <> 0 "
+                          "THEN ROUND(T.BASE_CALCULO_CREDITO / T.QUANTIDADE_PARCELAS, 2) "
+                          "ELSE T.BASE_CALCULO_CREDITO END AS REAL) AS VALOR_PARCELAS, "
                           "S.DESCRICAO AS DESCRICAO_CST, C.CONTA, C.DESCRICAO AS DESC_CONTA_CONTABIL, "
                           "OC.DESCRICAO AS DESC_OBJETO_CUSTO, %3 FROM PC_AQUISICAO_BEM T %4"
                           "WHERE T.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS ORDER BY T.ID_PC_AQUISICAO_BEM")
-        .arg(QLatin1String(kGrupoBem), QLatin1String(kOrigemBem), QLatin1String(kCarimbos), QLatin1String(kContaCusto));
+        .arg(QString::fromUtf8(kGrupoBem), QString::fromUtf8(kOrigemBem), QLatin1String(kCarimbos), QLatin1String(kContaCusto));
 }
 
 QString sqlDepreciacao() {
-    return QStringLiteral("SELECT T.*, COALESCE(T.VALOR_OPERACAO, 0) - COALESCE(T.VALOR_ENCARGO_DEDUZIR, 0) AS VALOR_BASE, "
+    return QStringLiteral("SELECT T.*, CAST(COALESCE(T.VALOR_OPERACAO, 0) - COALESCE(T.VALOR_ENCARGO_DEDUZIR, 0) AS REAL) "
+                          "AS VALOR_BASE, "
                           "%1 AS GRUPO_BEM, %2 AS DESC_ORIGEM, S.DESCRICAO AS DESCRICAO_CST, C.CONTA, "
                           "C.DESCRICAO AS DESC_CONTA_CONTABIL, OC.DESCRICAO AS DESC_OBJETO_CUSTO, %3 "
                           "FROM PC_DEPRECIACAO T %4"
                           "WHERE T.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS ORDER BY T.ID_PC_DEPRECIACAO")
-        .arg(QLatin1String(kGrupoBem), QLatin1String(kOrigemBem), QLatin1String(kCarimbos), QLatin1String(kContaCusto));
+        .arg(QString::fromUtf8(kGrupoBem), QString::fromUtf8(kOrigemBem), QLatin1String(kCarimbos), QLatin1String(kContaCusto));
 }
 
 // The EFD block of a document by its model, as the views give it.

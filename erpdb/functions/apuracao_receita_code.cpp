@@ -1,6 +1,5 @@
 // PPL_RECEITA_BRUTA of ZOLVA_FIS.PKG_APURACAO_PIS_COFINS: the gross revenue of a period by destination of the
-// revenue (MI, NT, EX), for the common and the presumed credits, with the apportionment percentages; and
-// CONTA_CONTABIL_ITEM, the account of an invoice item.
+// revenue (MI, NT, EX), for the common and the presumed credits, with the apportionment percentages.
 #include "erpdb/erpdb.h"
 #include "erpdb/functions/apuracao_comum.h"
 
@@ -122,25 +121,6 @@ void registerApuracaoReceitaCode(db::Connection& conn) {
     fn.columns = [] { return kColunas; };
     fn.open = [c](const std::vector<db::Value>& a) { return abre(*c, a); };
     conn.registerTableFunction("PKG_APURACAO_PIS_COFINS_PPL_RECEITA_BRUTA", std::move(fn));
-
-    // CONTA_CONTABIL_ITEM(invoice sequence, material): the account number of the item's account classification
-    // in the chart of the invoice's company.
-    auto conta = std::make_shared<std::unique_ptr<db::Statement>>();
-    conn.registerFunction("CONTA_CONTABIL_ITEM", 2, [c, conta](const std::vector<db::Value>& a) -> db::Value {
-        if (a[0].isNull()) return db::Value();
-        if (!*conta)
-            *conta = c->driver().prepare(
-                "SELECT CAST(C.CONTA AS TEXT) FROM NOTA_FISCAL N JOIN ITEM_NOTA I ON I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "
-                "JOIN CONTA_CONTABIL C ON C.CLASSIFICACAO = I.COD_CTA_ITEM AND C.CODIGO_EMPRESA = N.CODIGO_EMPRESA "
-                "WHERE N.SEQUENCIAL_NOTA = ?1 AND I.CODIGO_MATERIAL IS ?2 LIMIT 1");
-        db::Statement& st = **conta;
-        st.reset();
-        st.bind(1, a[0]);
-        st.bind(2, a[1]);
-        const db::Value v = st.step() ? st.column(0) : db::Value();
-        st.reset();
-        return v;
-    });
 }
 
 } // namespace erpdb

@@ -3,6 +3,7 @@
 #include "erpdb/erpdb.h"
 #include "platform/core/decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,12 @@ namespace {
 // read back from its first 15 significant digits is the decimal the sum stands for.
 double limpo(double v) {
     char buf[64];
+    // Most values are clean already: their shortest text has at most 15 significant digits.
+    auto curto = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::scientific);
+    const char* mantissaFim = std::find(buf, curto.ptr, 'e');
+    int significativos = 0;
+    for (const char* p = buf; p < mantissaFim; ++p) significativos += (*p >= '0' && *p <= '9');
+    if (significativos <= 15) return v;
     auto r = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::general, 15);
     *r.ptr = '\0';
     double out = 0;
@@ -21,38 +28,52 @@ double limpo(double v) {
     return out;
 }
 
-double valor(const db::Value& v) { return limpo(v.toDouble()); }
+// The argument as a number, read as the engine holds it: a text is read as a decimal (0 when it is none).
+double numero(const db::SqlArguments& a, int i) {
+    if (a.isNumber(i)) return a.number(i);
+    const std::string_view t = a.text(i);
+    return decimal::parse(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+}
 
-int places(const std::vector<db::Value>& a) { return a.size() > 1 && !a[1].isNull() ? int(a[1].toInt()) : 0; }
+double valor(const db::SqlArguments& a) { return limpo(numero(a, 0)); }
 
-db::Value number(double v) {
+int places(const db::SqlArguments& a) {
+    if (a.count() < 2 || a.isNull(1)) return 0;
+    if (a.isInteger(1)) return static_cast<int>(a.integer(1));
+    return static_cast<int>(decimal::round(numero(a, 1), 0));
+}
+
+void number(db::SqlResult& r, double v) {
     if (v == static_cast<double>(static_cast<std::int64_t>(v)) && v > -9e15 && v < 9e15)
-        return db::Value(static_cast<std::int64_t>(v));
-    return db::Value(v);
+        r.setInteger(static_cast<std::int64_t>(v));
+    else
+        r.setNumber(v);
 }
 
 } // namespace
 
+// Every statement of the file calls these once per row and field: they read their arguments and leave their
+// result where the engine holds them, without building values.
 void registerEfdCode(db::Connection& conn) {
     // ROUND(x [, n]): half away from zero on the decimal digits (0.285 gives 0.29 however it is held).
-    conn.registerFunction("ROUND", -1, [](const std::vector<db::Value>& a) -> db::Value {
-        if (a.empty() || a[0].isNull()) return db::Value();
-        return number(decimal::round(valor(a[0]), places(a)));
+    conn.registerFastFunction("ROUND", -1, [](const db::SqlArguments& a, db::SqlResult& r) {
+        if (a.count() == 0 || a.isNull(0)) return r.setNull();
+        number(r, decimal::round(valor(a), places(a)));
     });
     // TRUNC(x [, n]): towards zero on the decimal digits (1.15 stays 1.15).
-    conn.registerFunction("TRUNC", -1, [](const std::vector<db::Value>& a) -> db::Value {
-        if (a.empty() || a[0].isNull()) return db::Value();
-        return number(decimal::truncate(valor(a[0]), places(a)));
+    conn.registerFastFunction("TRUNC", -1, [](const db::SqlArguments& a, db::SqlResult& r) {
+        if (a.count() == 0 || a.isNull(0)) return r.setNull();
+        number(r, decimal::truncate(valor(a), places(a)));
     });
     // FORMATA_VALOR(x, n): rounded to n decimals, printed with exactly n, decimal comma, no grouping.
-    conn.registerFunction("FORMATA_VALOR", 2, [](const std::vector<db::Value>& a) -> db::Value {
-        if (a[0].isNull()) return db::Value();
-        return db::Value(decimal::format(valor(a[0]), places(a), ','));
+    conn.registerFastFunction("FORMATA_VALOR", 2, [](const db::SqlArguments& a, db::SqlResult& r) {
+        if (a.isNull(0)) return r.setNull();
+        r.setText(decimal::formatAscii(valor(a), places(a), false, ','));
     });
     // FORMATA_VALOR_TRUNC(x, n): truncated to n decimals, printed with exactly n, decimal comma, no grouping.
-    conn.registerFunction("FORMATA_VALOR_TRUNC", 2, [](const std::vector<db::Value>& a) -> db::Value {
-        if (a[0].isNull()) return db::Value();
-        return db::Value(decimal::formatTruncated(valor(a[0]), places(a), ','));
+    conn.registerFastFunction("FORMATA_VALOR_TRUNC", 2, [](const db::SqlArguments& a, db::SqlResult& r) {
+        if (a.isNull(0)) return r.setNull();
+        r.setText(decimal::formatAscii(valor(a), places(a), true, ','));
     });
 }
 

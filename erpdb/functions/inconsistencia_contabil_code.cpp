@@ -4,13 +4,19 @@
 namespace erpdb {
 
 void registerInconsistenciaContabilCode(db::Connection& conn) {
-    // The integration of this database writes its inconsistencies straight into INCONSISTENCIA_CONTABILIZACAO
-    // when it refuses an entry, so recording them has nothing further to do.
+    // Records the entries the integration refused in the session as the inconsistencies the error form lists.
     conn.registerProcedure("ZOLVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
-                           [](db::Connection&, db::Params&) {});
-    // Clears the integration's state for the session; the caller empties the table itself.
+                           [](db::Connection& c, db::Params&) {
+                               c.exec("INSERT INTO INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
+                                      "DOCUMENTO, DESCRICAO_ERRO) SELECT CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, "
+                                      "DOCUMENTO, DESCRICAO_ERRO FROM CONTABILIZACAO_ONLINE_RECUSA");
+                           });
+    // Starts the session afresh: no refused entry pending and no inconsistency recorded.
     conn.registerProcedure("ZOLVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
-                           [](db::Connection&, db::Params&) {});
+                           [](db::Connection& c, db::Params&) {
+                               c.exec("DELETE FROM CONTABILIZACAO_ONLINE_RECUSA");
+                               c.exec("DELETE FROM INCONSISTENCIA_CONTABILIZACAO");
+                           });
 }
 
 } // namespace erpdb

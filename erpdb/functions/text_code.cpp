@@ -3,6 +3,8 @@
 #include "platform/core/decimal.h"
 #include "platform/db/errors.h"
 
+#include <algorithm>
+
 namespace erpdb {
 namespace {
 
@@ -28,6 +30,8 @@ QString mask(const QString& digitsText, const QString& pattern) {
 }
 
 QString withoutAccents(const QString& s) {
+    // Plain ASCII has no accent to take away.
+    if (std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; })) return s;
     QString decomposed = s.normalized(QString::NormalizationForm_D);
     QString out;
     for (QChar ch : decomposed)
@@ -96,7 +100,7 @@ void registerTextCode(db::Connection& conn) {
         if (a[0].isNumeric()) return a[0];
         bool ok = false;
         double v = decimal::parse(a[0].toSqlText(), &ok);
-        if (!ok) throw db::DatabaseError(QStringLiteral("ORA-01722: invalid number"));
+        if (!ok) throw db::DatabaseError(QStringLiteral("ORA-01722: invalid number: '%1'").arg(a[0].toSqlText()));
         return db::Value(v);
     });
     conn.registerFunction("LPAD", -1, [](const std::vector<db::Value>& a) -> db::Value {

@@ -11,6 +11,7 @@ SELECT N.CODIGO_EMPRESA,
             WHEN N.MODELO IN ('06', '28', '29') THEN 'C500'
             WHEN N.MODELO IN ('07', '08', '8B', '09', '10', '11', '26', '27', '57', '67') THEN 'D200'
             WHEN N.MODELO IN ('21', '22') THEN 'D500'
+            WHEN N.MODELO = '59' THEN 'C800'
             ELSE 'A100' END AS BLOCO_EFD,
        N.TIPO_DOCUMENTO,
        N.EMITENTE,
@@ -119,6 +120,7 @@ SELECT N.CODIGO_EMPRESA,
             WHEN N.MODELO IN ('06', '28', '29') THEN 'C500'
             WHEN N.MODELO IN ('07', '08', '8B', '09', '10', '11', '26', '27', '57', '67') THEN 'D100'
             WHEN N.MODELO IN ('21', '22') THEN 'D500'
+            WHEN N.MODELO = '59' THEN 'C800'
             ELSE 'A100' END AS BLOCO_EFD,
        N.TIPO_DOCUMENTO,
        N.EMITENTE,

@@ -28,6 +28,8 @@ CREATE TABLE NOTA_FISCAL (
 );
 CREATE INDEX NOTA_FISCAL_EMISSAO ON NOTA_FISCAL (CODIGO_EMPRESA, DATA_EMISSAO);
 CREATE INDEX NOTA_FISCAL_ENTRADA ON NOTA_FISCAL (CODIGO_EMPRESA, DATA_SAIDA_ENTRADA);
+-- Fiscal-printer coupons of a day, by the series of their printer.
+CREATE INDEX NOTA_FISCAL_SERIE_EMISSAO ON NOTA_FISCAL (SERIE, DATA_EMISSAO);
 
 -- Items of an invoice with their taxes; the _MI, _NT and _EX columns split an incoming item's PIS and COFINS
 -- by the destination of the revenue (taxed domestic, untaxed domestic, export).

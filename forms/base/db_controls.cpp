@@ -1,11 +1,14 @@
 #include "forms/base/db_controls.h"
 
+#include "forms/base/focus_exit.h"
 #include "platform/core/decimal.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 #include "platform/ui/guard.h"
 
 #include <QFocusEvent>
+#include <QHash>
+#include <algorithm>
 #include <QHeaderView>
 
 // ---------------------------------------------------------------- TDBGrid
@@ -67,6 +70,16 @@ void TDBGrid::applyVisibility() {
     }
 }
 
+int TDBGrid::ownColumnWidth(int column) const {
+    const QHeaderView* h = horizontalHeader();
+    if (!h->stretchLastSection()) return columnWidth(column);
+    int last = -1;
+    for (int v = h->count() - 1; v >= 0 && last < 0; --v)
+        if (!h->isSectionHidden(h->logicalIndex(v))) last = h->logicalIndex(v);
+    if (column != last) return columnWidth(column);
+    return std::max(h->sectionSizeHint(column), sizeHintForColumn(column));
+}
+
 QString TDBGrid::fieldNameOf(int column) const {
     db::Dataset* ds = dataset();
     if (!ds || column < 0 || column >= ds->fieldCount()) return QString();
@@ -89,7 +102,12 @@ void TDBGrid::nextColumn() {
 void TDBGrid::sortByColumn(int column, sqltext::WhereMarker where, const QString& direction) {
     auto* query = dynamic_cast<db::Query*>(dataset());
     if (!query) return;
+    // Reopening the query resets the columns: the widths the user sees survive the re-sort, by field name.
+    QHash<QString, int> widths;
+    for (int c = 0; c < model_->columnCount(); ++c) widths.insert(fieldNameOf(c), ownColumnWidth(c));
     sqltext::sortByField(*query, fieldNameOf(column), where, direction);
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (const auto it = widths.constFind(fieldNameOf(c)); it != widths.constEnd()) setColumnWidth(c, *it);
 }
 
 // ---------------------------------------------------------------- TDBEdit
@@ -129,6 +147,7 @@ void TDBEdit::writeToField() {
 
 void TDBEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    if (!focusMovedWithinForm(*this)) return;
     ui::guarded([this] {
         writeToField();
         if (onExit) onExit();

@@ -26,6 +26,8 @@ public:
 
     /// The field name of a model column ("" when out of range).
     QString fieldNameOf(int column) const;
+    /// The column's own width: the stretched last column counts with the width its title and contents need.
+    int ownColumnWidth(int column) const;
     /// Moves the selected column one to the right, from the last visible column back to the first.
     void nextColumn();
     /// Title-click sort: re-sorts the grid's query (when its dataset is one) by the column's field.

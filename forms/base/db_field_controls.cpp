@@ -1,6 +1,7 @@
 #include "forms/base/db_field_controls.h"
 
 #include "forms/base/dataset_model.h"
+#include "forms/base/focus_exit.h"
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
 
@@ -50,15 +51,14 @@ void TDBDateEdit::writeToField() {
         return;
     }
     const QDate d = QDate::fromString(text(), QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) {
-        readFromField();
-        throw core::Error(QStringLiteral("'%1' não é uma data válida.").arg(text()));
-    }
+    // The typed text stays for correction and the message quotes it.
+    if (!d.isValid()) throw core::Error(QStringLiteral("'%1' não é uma data válida.").arg(text()));
     link_.write(db::Value(d));
 }
 
 void TDBDateEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    if (!focusMovedWithinForm(*this)) return;
     ui::guarded([&] {
         writeToField();
         if (onExit) onExit();

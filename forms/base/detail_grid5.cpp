@@ -1,7 +1,9 @@
 #include "forms/base/detail_grid5.h"
+#include "forms/base/esc_popup.h"
 
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
+#include "forms/base/db_field_controls.h"
 #include "forms/base/proibicoes.h"
 #include "forms/base/sql_text.h"
 #include "platform/core/errors.h"
@@ -62,7 +64,10 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : TF_Global_Form5(parent) {
     ui::connectGuarded(B_Sair, &QToolButton::clicked, this, [this](auto&&...) { B_SairClick(); });
     ui::connectGuarded(Novo1, &QAction::triggered, this, [this](auto&&...) { B_Novo->click(); });
     ui::connectGuarded(Grava1, &QAction::triggered, this, [this](auto&&...) { B_Grava->click(); });
-    ui::connectGuarded(Sair1, &QAction::triggered, this, [this](auto&&...) { B_Sair->click(); });
+    ui::connectGuarded(Sair1, &QAction::triggered, this, [this](auto&&...) {
+        if (!escpopup::escClosedPopup()) B_Sair->click();
+    });
+    escpopup::watch();
 
     ui::followLanguage(this, [this] {
         B_Novo->setText(ui::tr3("&Novo", "&Nuevo", "&New"));
@@ -292,6 +297,11 @@ void TF_DetailGrid5::ExecutaOnExit() {
         return;
     }
     focus->clearFocus();
+    // A date edit writes its date and runs its exit handler, once, as it does when the focus moves on.
+    if (auto* date = qobject_cast<TDBDateEdit*>(focus)) {
+        date->writeToField();
+        if (date->onExit) date->onExit();
+    }
     if (focus->isEnabled() && focus->focusPolicy() != Qt::NoFocus) focus->setFocus();
 }
 

@@ -58,7 +58,7 @@ public:
     bool NO_Delete() const { return noDelete_; }
 
     /// Enables B_Novo by the insert right and B_Altera/B_Exclui/B_Print by rows and the delete right.
-    void Ativa_Desativa_Botoes();
+    virtual void Ativa_Desativa_Botoes();
     /// Title-click sort of a grid's query by the clicked column.
     void CliqueTitulo(TDBGrid* grid, int column);
     /// Title-click sort that toggles: descending when the column is sorted ascending now, else ascending.

@@ -10,6 +10,9 @@
 #include "platform/ui/modal.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScreen>
+#include <algorithm>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -25,7 +28,7 @@ TF_Erro* F_Erro = nullptr;
 TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) {
     setObjectName("F_Erro");
     setWindowTitle(QStringLiteral("Mensagem"));
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // A normal dialog with its title bar, so that it can be moved and is seen as the window that asks.
     auto* root = new QVBoxLayout(this);
     auto* body = new QHBoxLayout();
     auto* icon = new QLabel(this);
@@ -64,7 +67,7 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent) {
     ui::connectGuarded(Fechar1, &QAction::triggered, this, [this](auto&&...) { accept(); });
     ui::connectGuarded(Copiarinformaestcnicas1, &QAction::triggered, this,
                        [this](auto&&...) { Copiarinformaestcnicas1Click(); });
-    resize(460, 200);
+    resize(460, 150);
 }
 
 void TF_Erro::Copiarinformaestcnicas1Click() {
@@ -96,7 +99,26 @@ void TF_Erro::traduz(const QString& message) {
         shown = message;
     }
     Memo1->setPlainText(shown);
+    ajustaAoTextoECentra();
     ui::execModal(*this);
+}
+
+void TF_Erro::ajustaAoTextoECentra() {
+    // As tall as the message needs (within limits), and centred on the window the error came from, every time.
+    const QFontMetrics fm(Memo1->font());
+    const int largura = 400;
+    const QRect texto = fm.boundingRect(QRect(0, 0, largura, 10000), Qt::TextWordWrap, Memo1->toPlainText());
+    Memo1->setMinimumSize(largura, std::clamp(texto.height() + 2 * fm.height(), 3 * fm.height(), 20 * fm.height()));
+    Memo1->setMaximumHeight(Memo1->minimumHeight());
+    adjustSize();
+    QWidget* origem = QApplication::activeWindow();
+    if (origem == this || (origem && !origem->isVisible())) origem = nullptr;
+    if (!origem)  // no window is active yet (the last one is coming back): the visible window on top
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible() && !w->isMinimized() && !(w->windowFlags() & Qt::Popup)) origem = w;
+    const QRect area = origem ? origem->frameGeometry()
+                              : (screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), size()));
+    move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
 void TF_Erro::inconsistenciasContabeis() {

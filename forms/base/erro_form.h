@@ -32,6 +32,7 @@ public:
 private:
     void traduz(const QString& message);
     void inconsistenciasContabeis();
+    void ajustaAoTextoECentra();
     QString sMensagemTecnica;
 };
 

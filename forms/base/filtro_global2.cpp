@@ -6,6 +6,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,15 +24,23 @@ const QString kErroCriterio = QStringLiteral("Erro no Critério de Seleção!");
 
 [[noreturn]] void criterioInvalido() { throw core::Error(kErroCriterio); }
 
-enum class Kind { Text, Date, Number };
+enum class Kind { Text, Date, Number, Unknown };
 
 Kind kindOf(db::FieldType t) {
     switch (t) {
     case db::FieldType::Text: return Kind::Text;
     case db::FieldType::Date:
     case db::FieldType::DateTime: return Kind::Date;
+    // A computed column of an empty result has no type: the value decides.
+    case db::FieldType::Unknown: return Kind::Unknown;
     default: return Kind::Number;
     }
+}
+
+bool isNumber(const QString& value) {
+    // Digits, an optional leading minus and an optional decimal point (1.5, 1., .5).
+    static const QRegularExpression re(QStringLiteral("^-?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    return re.match(value).hasMatch();
 }
 
 /// A date typed "dd/mm/yyyy" as the ISO literal the database compares with its stored dates.
@@ -49,9 +58,7 @@ QString dateLiteral(const QString& value, db::FieldType type) {
 }
 
 QString numberLiteral(const QString& value) {
-    // Digits, an optional leading minus and an optional decimal point (1.5, 1., .5).
-    static const QRegularExpression re(QStringLiteral("^-?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (!re.match(value).hasMatch()) criterioInvalido();
+    if (!isNumber(value)) criterioInvalido();
     return value;
 }
 
@@ -60,6 +67,7 @@ QString literal(const QString& value, db::FieldType type) {
     case Kind::Text: return sqltext::quoteLiteral(value);
     case Kind::Date: return dateLiteral(value, type);
     case Kind::Number: return numberLiteral(value);
+    case Kind::Unknown: return isNumber(value) ? value : sqltext::quoteLiteral(value);
     }
     return QString();
 }
@@ -180,14 +188,29 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : QDialog(parent) {
     B_Cancela = makeButton("B_Cancela", QStringLiteral("&Cancela"));
     root->addLayout(buttons);
 
-    ui::connectGuarded(B_OK, &QToolButton::clicked, this, [this](auto&&...) { accept(); });
+    ui::connectGuarded(B_OK, &QToolButton::clicked, this, [this](auto&&...) {
+        // A value still being typed counts: every edit writes its text before the dialog closes.
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
+            if (rows_[r].valor1->isModified()) writeRow(int(r), VALOR1, rows_[r].valor1->text());
+            if (rows_[r].valor2->isModified()) writeRow(int(r), VALOR2, rows_[r].valor2->text());
+        }
+        accept();
+    });
     ui::connectGuarded(B_Cancela, &QToolButton::clicked, this, [this](auto&&...) { reject(); });
     ui::connectGuarded(B_Insere, &QToolButton::clicked, this, [this](auto&&...) {
         Q_Criterio.append();
         Q_Criterio.post();
     });
     ui::connectGuarded(B_Remove, &QToolButton::clicked, this, [this](auto&&...) {
-        if (!Q_Criterio.isEmpty()) Q_Criterio.remove();
+        if (!Q_Criterio.active() || Q_Criterio.isEmpty()) return;
+        // The criterion whose controls last had the focus; without one, the dataset's current row.
+        if (focusedRow_ >= 0 && focusedRow_ < Q_Criterio.recordCount()) Q_Criterio.moveTo(focusedRow_);
+        Q_Criterio.remove();
+        focusedRow_ = -1;
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (std::size_t r = 0; now && r < rows_.size(); ++r)
+            if (rows_[r].row->isAncestorOf(now)) focusedRow_ = int(r);
     });
     observer_ = Q_Criterio.addObserver([this](db::Dataset::Event e, int) {
         if (e == db::Dataset::Event::DataChanged || e == db::Dataset::Event::Opened ||
@@ -271,12 +294,15 @@ void TF_FiltroGlobal2::rebuildRows() {
         connect(w.operador, &QComboBox::currentTextChanged, this, [this, index, guardedWrite](const QString& t) {
             if (rebuilding_) return;
             // NULO clears both values; any operator but ENTRE clears the second.
+            // The values are taken before any write: each write shows the row again from the criteria.
             RowWidgets& r = rows_[std::size_t(index)];
+            const QString v1 = t == "NULO" ? QString() : r.valor1->text();
+            const QString v2 = t != "ENTRE" ? QString() : r.valor2->text();
             guardedWrite(OPERADOR, t);
-            if (t == "NULO") r.valor1->clear();
-            if (t != "ENTRE") r.valor2->clear();
-            guardedWrite(VALOR1, r.valor1->text());
-            guardedWrite(VALOR2, r.valor2->text());
+            guardedWrite(VALOR1, v1);
+            guardedWrite(VALOR2, v2);
+            r.valor1->setText(v1);
+            r.valor2->setText(v2);
             updateValueEdits(r);
         });
         connect(w.valor1, &QLineEdit::editingFinished, this, [this, index, guardedWrite] {
@@ -399,9 +425,23 @@ void TF_FiltroGlobal2::Filtro(db::Query& MTable) {
         ui::showMessage(ui::MsgKind::Error, kErroCriterio);
         return;
     }
-    MTable.close();
-    MTable.setSql(working + tail);
-    setParams(MTable);
-    MTable.open();
+    // Some errors show only while the rows are read (a LIKE pattern too complex): the old statement and its rows
+    // come back.
+    const QStringList antigo = MTable.sql();
+    try {
+        MTable.close();
+        MTable.setSql(working + tail);
+        setParams(MTable);
+        MTable.open();
+    } catch (const core::Abort&) {
+        throw;
+    } catch (const std::exception&) {
+        MTable.close();
+        MTable.setSql(antigo);
+        setParams(MTable);
+        MTable.open();
+        ui::showMessage(ui::MsgKind::Error, kErroCriterio);
+        return;
+    }
     OK = true;
 }

@@ -72,5 +72,6 @@ private:
     QVBoxLayout* rowsLayout_ = nullptr;
     std::vector<RowWidgets> rows_;
     int observer_ = 0;
+    int focusedRow_ = -1;  // the criterion whose controls last had the focus
     bool rebuilding_ = false;
 };

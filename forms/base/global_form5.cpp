@@ -1,4 +1,5 @@
 #include "forms/base/global_form5.h"
+#include "forms/base/esc_popup.h"
 
 #include "forms/base/db_controls.h"
 #include "forms/base/sql_text.h"
@@ -144,7 +145,10 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
     PopupMenu3->setObjectName("PopupMenu3");
     Sair1 = addMenuItem(PopupMenu3, "Sair1", QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));
     ui::connectGuarded(B_Sair, &QToolButton::clicked, this, [this](auto&&...) { B_SairClick(); });
-    ui::connectGuarded(Sair1, &QAction::triggered, this, [this](auto&&...) { B_Sair->click(); });
+    ui::connectGuarded(Sair1, &QAction::triggered, this, [this](auto&&...) {
+        if (!escpopup::escClosedPopup()) B_Sair->click();
+    });
+    escpopup::watch();
     ui::followLanguage(this, [this] {
         B_Sair->setText(ui::tr3("&Sair", "&Salir", "E&xit"));
         Sair1->setText(B_Sair->text());

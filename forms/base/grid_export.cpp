@@ -58,9 +58,6 @@ void ExportaGridExcelArquivo(db::Dataset& ds, const std::vector<ColunaExportacao
         throw core::Error(QStringLiteral("Extensão de arquivo não suportada!"));
     const bool xls = ext == QStringLiteral("XLS");
     const int rows = ds.active() ? ds.recordCount() : 0;
-    if (xls && rows > LimiteLinhasXls)
-        throw core::Error(QStringLiteral("A planilha XLS tem limite de 65.530 linhas, então por favor utilize XLSX para "
-                                         "gerar esse arquivo!"));
 
     report::Sheet sheet;
     sheet.name = QStringLiteral("Sheet1");
@@ -103,6 +100,14 @@ void ExportaGridExcelArquivo(db::Dataset& ds, const std::vector<ColunaExportacao
     if (xls) report::writeXls(book, arquivo);
     else report::writeXlsx(book, arquivo);
     ui::showMessage(ui::MsgKind::Information, QStringLiteral("Exportação do grid concluída."));
+}
+
+bool LimiteLinhasXlsRespeitado(const QString& arquivo, int linhas) {
+    if (QFileInfo(arquivo).suffix().toUpper() == QStringLiteral("XLSX")) return true;
+    if (linhas <= LimiteLinhasXls) return true;
+    ui::showMessage(ui::MsgKind::Warning, QStringLiteral("A planilha XLS tem limite de 65.530 linhas, então por favor "
+                                                         "utilize XLSX para gerar esse arquivo!"));
+    return false;
 }
 
 void ExportaGridExcelArquivo(TDBGrid* grid, const QString& arquivo) {

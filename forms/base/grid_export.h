@@ -18,6 +18,11 @@ struct ColunaExportacao {
 /// Rows of data an .xls file takes under its header line (the legacy format holds 65,530 lines in all here).
 constexpr int LimiteLinhasXls = 65529;
 
+/// The row limit of the outgoing-documents export, which checks it before it writes (the shared routine below
+/// does not: the incoming-documents export has no such limit). A file whose extension is not .xlsx may take
+/// LimiteLinhasXls rows; with more, the warning is shown and false returned, and nothing may be written.
+bool LimiteLinhasXlsRespeitado(const QString& arquivo, int linhas);
+
 /// The file chosen in the export dialog, or an empty string (cancelled, or an existing file not to be
 /// replaced).
 QString EscolheArquivoExportacao();

@@ -26,7 +26,8 @@ void TF_Listagem5::CriaRelatorio(TDBGrid* grid) {
     QAbstractItemModel* model = grid->model();
     for (int c = 0; c < model->columnCount(); ++c) {
         if (grid->isColumnHidden(c)) continue; // fields the grid does not show are not among its columns
-        colunas.push_back({grid->fieldNameOf(c), model->headerData(c, Qt::Horizontal).toString(), grid->columnWidth(c)});
+        colunas.push_back({grid->fieldNameOf(c), model->headerData(c, Qt::Horizontal).toString(),
+                           grid->ownColumnWidth(c)});
     }
     CriaRelatorio(ds, colunas, TipoGrade::DataGrid);
 }

@@ -1,4 +1,5 @@
 #include "forms/base/pesquisa_global.h"
+#include "forms/base/esc_popup.h"
 
 #include "forms/base/db_controls.h"
 #include "forms/base/sql_text.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -152,7 +154,10 @@ TF_PesquisaBase::TF_PesquisaBase(QWidget* parent, const QStringList& operators) 
     ui::connectGuarded(B_OK, &QToolButton::clicked, this, [this](auto&&...) { accept(); });
     ui::connectGuarded(B_Cancela, &QToolButton::clicked, this, [this](auto&&...) { QDialog::reject(); });
     ui::connectGuarded(OK1, &QAction::triggered, this, [this](auto&&...) { B_OK->click(); });
-    ui::connectGuarded(Cancela1, &QAction::triggered, this, [this](auto&&...) { B_Cancela->click(); });
+    ui::connectGuarded(Cancela1, &QAction::triggered, this, [this](auto&&...) {
+        if (!escpopup::escClosedPopup()) B_Cancela->click();
+    });
+    escpopup::watch();
     DBGrid1->onDblClick = [this] { B_OK->click(); };
     DBGrid1->installEventFilter(this);
     Word_Search->installEventFilter(this);
@@ -193,9 +198,64 @@ QString TF_PesquisaBase::Predicado(const QString& operador, const QString& valor
     return operador + ' ' + sqltext::quoteLiteral(v) + ' ';
 }
 
+namespace {
+enum class Comparacao { Texto, Numero, Data };
+
+Comparacao comparacaoDe(db::FieldType t) {
+    switch (t) {
+    case db::FieldType::Integer:
+    case db::FieldType::Float:
+    case db::FieldType::Boolean: return Comparacao::Numero;
+    case db::FieldType::Date:
+    case db::FieldType::DateTime: return Comparacao::Data;
+    default: return Comparacao::Texto;
+    }
+}
+
+/// A number typed with a decimal point or a decimal comma, as an SQL number; refused with a message otherwise.
+QString numeroDigitado(const QString& text) {
+    QString v = text.trimmed();
+    if (!v.contains('.') && v.count(',') == 1) v.replace(',', '.');
+    static const QRegularExpression re(QStringLiteral("^-?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    if (!re.match(v).hasMatch()) {
+        ui::showMessage(ui::MsgKind::Error, QStringLiteral("'%1' não é um valor numérico válido").arg(text.trimmed()));
+        core::abort();
+    }
+    return v;
+}
+
+/// A date typed dd/mm/yyyy, as an ISO literal; refused with a message otherwise.
+QString dataDigitada(const QString& text) {
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("d/M/yyyy"));
+    if (!d.isValid()) {
+        ui::showMessage(ui::MsgKind::Error, QStringLiteral("'%1' não é uma data válida.").arg(text.trimmed()));
+        core::abort();
+    }
+    return sqltext::quoteLiteral(d.toString(Qt::ISODate));
+}
+} // namespace
+
 QString TF_PesquisaBase::condicao() const {
     QString text = Word_Search->text();
-    const QString field = sqltext::quoteIdentifier(ComboBox1->currentText());
+    const QString name = ComboBox1->currentText();
+    const QString field = sqltext::quoteIdentifier(name);
+    // The operator is one of the list's own items (the list accepts nothing else).
+    QString op = ComboBox2->currentText();
+    if (ComboBox2->findText(op) < 0) op = QStringLiteral("=");
+    const bool padrao = op == QStringLiteral("Contendo") || op == QStringLiteral("Iniciado") ||
+                        op == QStringLiteral("Finalizado");
+    const int f = query_ ? query_->fieldIndex(name) : -1;
+    const Comparacao tipo = f >= 0 ? comparacaoDe(query_->fieldDef(f).type) : Comparacao::Texto;
+    // Numbers and dates compare as numbers and dates whatever the letter-case mode; a pattern on a date reads
+    // it as shown, dd/mm/yyyy.
+    if (tipo == Comparacao::Numero) {
+        if (padrao) return "WHERE " + field + ' ' + Predicado(op, text);
+        return "WHERE " + field + ' ' + op + ' ' + numeroDigitado(text) + ' ';
+    }
+    if (tipo == Comparacao::Data) {
+        if (padrao) return "WHERE " + sqltext::dateAsShown(field) + ' ' + Predicado(op, text);
+        return "WHERE " + sqltext::dateOnly(field) + ' ' + op + ' ' + dataDigitada(text) + ' ';
+    }
     QString operand = field;
     if (RadioMaiuscula->isChecked()) {
         text = text.toUpper();
@@ -204,9 +264,6 @@ QString TF_PesquisaBase::condicao() const {
         text = text.toLower();
         operand = "Lower(" + field + ')';
     }
-    // The operator is one of the list's own items (the list accepts nothing else).
-    QString op = ComboBox2->currentText();
-    if (ComboBox2->findText(op) < 0) op = QStringLiteral("=");
     return "WHERE " + operand + ' ' + Predicado(op, text);
 }
 
@@ -593,7 +650,17 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
         if (Query().fieldIndex("SEL") >= 0) Query().fieldDef(Query().fieldIndex("SEL")).displayLabel = QString(" ");
     }
     setProperty("tag", 1);
-    const int result = ui::execModal(*this);
+    // The first search runs before the window is shown: a result of one row is the answer at once. (Confirming
+    // from inside the show step would close the window before its modal loop starts, and the loop would never
+    // end.)
+    chkInativos->setChecked(false);
+    chkAtivos->setChecked(true);
+    setResult(QDialog::Rejected);
+    try {
+        Search();
+    } catch (const core::Abort&) {
+    }
+    const int result = this->result() == QDialog::Accepted ? int(QDialog::Accepted) : ui::execModal(*this);
     if (result != QDialog::Accepted) return nullptr;
     auto list = std::make_unique<QStringList>();
     db::Query& q = Query();
@@ -614,9 +681,6 @@ void TF_PesquisaGlobal5Report::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (property("tag").toInt() == 1) Word_Search->setFocus();
     else DBGrid1->setFocus();
-    chkInativos->setChecked(false);
-    chkAtivos->setChecked(true);
-    ui::guarded([this] { Search(); });
 }
 
 void TF_PesquisaGlobal5Report::Search() {

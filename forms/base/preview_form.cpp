@@ -1,4 +1,5 @@
 #include "forms/base/preview_form.h"
+#include "forms/base/esc_popup.h"
 
 #include "forms/base/report_viewer.h"
 #include "platform/report/renderer.h"
@@ -68,7 +69,10 @@ TF_Preview::TF_Preview(QWidget* parent) : TF_Global_Form5(parent) {
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
 
     ui::connectGuarded(B_Sair, &QToolButton::clicked, this, [this](auto&&...) { close(); });
-    ui::connectGuarded(Sair1, &QAction::triggered, this, [this](auto&&...) { close(); });
+    ui::connectGuarded(Sair1, &QAction::triggered, this, [this](auto&&...) {
+        if (!escpopup::escClosedPopup()) close();
+    });
+    escpopup::watch();
     ui::connectGuarded(B_Imprime, &QToolButton::clicked, this, [this](auto&&...) { B_ImprimeClick(); });
     ui::connectGuarded(Imprime1, &QAction::triggered, this, [this](auto&&...) { B_ImprimeClick(); });
     ui::connectGuarded(Irparapagina1, &QAction::triggered, this, [this](auto&&...) { NumEdit1->setFocus(); });

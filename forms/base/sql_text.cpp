@@ -7,14 +7,33 @@
 
 namespace sqltext {
 
+namespace {
+/// Each line with the text of its string literals blanked out, so that a value typed by the user never reads
+/// as a marker. A literal may run over several lines; a doubled quote inside it closes and reopens it.
+QStringList outsideLiterals(const QStringList& lines) {
+    QStringList out;
+    bool inLiteral = false;
+    for (const QString& line : lines) {
+        QString o(line.size(), QChar(' '));
+        for (int i = 0; i < line.size(); ++i) {
+            if (line[i] == '\'') inLiteral = !inLiteral;
+            else if (!inLiteral) o[i] = line[i];
+        }
+        out << o;
+    }
+    return out;
+}
+} // namespace
+
 int lastMarkerLine(const QStringList& lines, const QString& marker) {
-    for (int i = int(lines.size()) - 1; i > 0; --i)
-        if (lines[i].contains(marker)) return i;
+    const QStringList code = outsideLiterals(lines);
+    for (int i = int(code.size()) - 1; i > 0; --i)
+        if (code[i].contains(marker)) return i;
     return -1;
 }
 
 bool containsMarker(const QStringList& lines, const QString& marker) {
-    for (const QString& l : lines)
+    for (const QString& l : outsideLiterals(lines))
         if (l.contains(marker)) return true;
     return false;
 }
@@ -32,6 +51,10 @@ QString quoteLiteral(const QString& text) {
     t.replace('\'', QStringLiteral("''"));
     return '\'' + t + '\'';
 }
+
+QString dateOnly(const QString& operand) { return "DATE(" + operand + ')'; }
+
+QString dateAsShown(const QString& operand) { return "STRFTIME('%d/%m/%Y', " + operand + ')'; }
 
 namespace {
 struct WaitCursor {

@@ -144,6 +144,10 @@ QString format(double value, int places, QChar decimalSep, QChar thousandsSep) {
                                        static_cast<char>(thousandsSep.unicode())));
 }
 
+std::string formatAscii(double value, int places, bool truncated, char decimalSep) {
+    return text(value, places, !truncated, decimalSep, 0);
+}
+
 QString formatTruncated(double value, int places, QChar decimalSep) {
     return QString::fromStdString(text(value, places, false, static_cast<char>(decimalSep.unicode()), 0));
 }

@@ -25,6 +25,9 @@ QString format(double value, int places, QChar decimalSep = ',', QChar thousands
 /// Text of the value truncated to exactly `places` decimals.
 QString formatTruncated(double value, int places, QChar decimalSep = ',');
 
+/// The same two texts as ASCII, for callers that write bytes (`truncated` chooses formatTruncated's rule).
+std::string formatAscii(double value, int places, bool truncated, char decimalSep = ',');
+
 /// Text of the value with as many decimals as it needs, at most `maxPlaces` (rounded), none when whole.
 QString formatCompact(double value, int maxPlaces = 15, QChar decimalSep = ',');
 

@@ -36,6 +36,10 @@ void Connection::callProcedure(const QString& fullName, Params& params) {
     it->second(*this, params);
 }
 
+void Connection::registerFastFunction(const QString& name, int nargs, FastSqlFunction fn) {
+    driver_->registerFastFunction(name, nargs, std::move(fn));
+}
+
 void Connection::registerFunction(const QString& name, int nargs, SqlFunction fn) {
     driver_->registerFunction(name, nargs, std::move(fn));
 }
@@ -79,6 +83,10 @@ Value Connection::scalar(const QString& sql, const std::vector<std::pair<QString
 void Connection::startTransaction() {
     if (driver_->inTransaction()) throw DatabaseError(QStringLiteral("A transaction is already active"));
     driver_->begin();
+}
+void Connection::startReadTransaction() {
+    if (driver_->inTransaction()) throw DatabaseError(QStringLiteral("A transaction is already active"));
+    driver_->beginRead();
 }
 void Connection::commit() { driver_->commit(); }
 void Connection::rollback() { driver_->rollback(); }

@@ -46,6 +46,7 @@ public:
     void callProcedure(const QString& fullName, Params& params);
     void registerFunction(const QString& name, int nargs, SqlFunction fn);
     void registerTableFunction(const QString& name, TableFunction fn);
+    void registerFastFunction(const QString& name, int nargs, FastSqlFunction fn);
 
     // --- statements outside datasets ---
     /// Runs one statement with named parameters; returns the rows it changed.
@@ -57,6 +58,8 @@ public:
 
     // --- transactions ---
     void startTransaction();
+    /// Starts a transaction that reads one consistent state and leaves the other sessions free to write.
+    void startReadTransaction();
     void commit();
     void rollback();
     bool inTransaction() const;

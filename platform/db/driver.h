@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace db {
@@ -62,6 +64,39 @@ struct TableFunction {
     QStringList orderedBy;
 };
 
+/// The arguments of a function of ours as the engine holds them, read without building values (for functions
+/// that statements call once per row and field).
+class SqlArguments {
+public:
+    virtual ~SqlArguments() = default;
+    virtual int count() const = 0;
+    virtual bool isNull(int i) const = 0;
+    /// Whether the argument is held as a number (integer or floating point).
+    virtual bool isNumber(int i) const = 0;
+    virtual bool isInteger(int i) const = 0;
+    virtual double number(int i) const = 0;
+    virtual std::int64_t integer(int i) const = 0;
+    /// The argument as text (UTF-8), valid until the function returns.
+    virtual std::string_view text(int i) const = 0;
+};
+
+/// Where such a function leaves its result.
+class SqlResult {
+public:
+    virtual ~SqlResult() = default;
+    virtual void setNull() = 0;
+    virtual void setInteger(std::int64_t v) = 0;
+    virtual void setNumber(double v) = 0;
+    /// Text in UTF-8; copied.
+    virtual void setText(std::string_view utf8) = 0;
+};
+
+using FastSqlFunction = std::function<void(const SqlArguments& args, SqlResult& result)>;
+
+/// Hands out the bytes of a large value a block at a time: fills `buffer` with up to `size` bytes and returns how many
+/// it gave (0 at the end); throws on a read failure.
+using BlobReader = std::function<std::int64_t(char* buffer, std::int64_t size)>;
+
 class Driver {
 public:
     virtual ~Driver() = default;
@@ -76,7 +111,18 @@ public:
     virtual void registerFunction(const QString& name, int nargs, SqlFunction fn) = 0;
     /// Makes a table function of ours readable in the FROM clause.
     virtual void registerTableFunction(const QString& name, TableFunction fn) = 0;
+    /// The same for a function that reads its arguments and sets its result in place (an exception it throws
+    /// fails the statement with its message).
+    virtual void registerFastFunction(const QString& name, int nargs, FastSqlFunction fn) = 0;
     virtual QString describe() const = 0;
+    /// Starts a transaction that reads one consistent state of the database (and writes only what the session
+    /// keeps to itself), leaving other sessions free to write.
+    virtual void beginRead() { begin(); }
+    /// Replaces the large-object column of the row whose key column equals `key` with `size` bytes handed out
+    /// by `reader`, without holding them all in memory; all or nothing: on failure the column keeps its old value.
+    /// Names are of the calling code, never user input. Returns the rows changed (0 when there is none).
+    virtual std::int64_t writeBlob(const QString& table, const QString& column, const QString& keyColumn,
+                                   const Value& key, std::int64_t size, const BlobReader& reader) = 0;
 };
 
 } // namespace db

@@ -38,6 +38,7 @@ void Query::prepare() {
 void Query::unprepare() {
     stmt_.reset();
     reading_ = false;
+    fieldsOfStatement_ = false;
 }
 
 Statement& Query::bound() {
@@ -58,14 +59,20 @@ void Query::execSQL() {
 
 void Query::doOpen() {
     Statement& st = bound();
-    std::vector<FieldDef> defs;
-    for (int i = 0; i < st.columnCount(); ++i) {
-        FieldDef d;
-        d.name = st.columnName(i);
-        d.type = st.columnType(i);
-        defs.push_back(d);
+    if (fieldsOfStatement_ && fieldCount() == st.columnCount()) {
+        // Reopened with the same prepared statement: same columns; only the types taken from values start over.
+        for (int i = 0; i < st.columnCount(); ++i) fieldDef(i).type = st.columnType(i);
+    } else {
+        std::vector<FieldDef> defs;
+        for (int i = 0; i < st.columnCount(); ++i) {
+            FieldDef d;
+            d.name = st.columnName(i);
+            d.type = st.columnType(i);
+            defs.push_back(d);
+        }
+        defineFields(std::move(defs));
+        fieldsOfStatement_ = true;
     }
-    defineFields(std::move(defs));
     reading_ = true;
     if (!oneWay_) {
         while (fetchRow()) {

@@ -51,6 +51,7 @@ private:
     std::unique_ptr<Statement> stmt_;
     std::int64_t rowsAffected_ = 0;
     bool reading_ = false;
+    bool fieldsOfStatement_ = false;  // the fields were defined from the prepared statement
 };
 
 } // namespace db

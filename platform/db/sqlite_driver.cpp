@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace db {
 namespace {
 
@@ -62,9 +64,8 @@ void resultOf(sqlite3_context* ctx, const Value& v) {
 
 void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     auto* fn = static_cast<SqlFunction*>(sqlite3_user_data(ctx));
-    std::vector<Value> args;
-    args.reserve(static_cast<std::size_t>(argc));
-    for (int i = 0; i < argc; ++i) args.push_back(fromSqlite(argv[i]));
+    std::vector<Value> args(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i) args[static_cast<std::size_t>(i)] = fromSqlite(argv[i]);
     try {
         resultOf(ctx, (*fn)(args));
     } catch (const std::exception& e) {
@@ -246,6 +247,54 @@ const sqlite3_module tableModule = [] {
 }();
 
 void destroyTableFunction(void* p) { delete static_cast<TableFunction*>(p); }
+class SqliteArguments : public SqlArguments {
+public:
+    SqliteArguments(int argc, sqlite3_value** argv) : argc_(argc), argv_(argv) {}
+    int count() const override { return argc_; }
+    bool isNull(int i) const override { return sqlite3_value_type(argv_[i]) == SQLITE_NULL; }
+    bool isNumber(int i) const override {
+        const int t = sqlite3_value_type(argv_[i]);
+        return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+    }
+    bool isInteger(int i) const override { return sqlite3_value_type(argv_[i]) == SQLITE_INTEGER; }
+    double number(int i) const override { return sqlite3_value_double(argv_[i]); }
+    std::int64_t integer(int i) const override { return sqlite3_value_int64(argv_[i]); }
+    std::string_view text(int i) const override {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv_[i]));
+        return t ? std::string_view(t, static_cast<std::size_t>(sqlite3_value_bytes(argv_[i]))) : std::string_view();
+    }
+
+private:
+    int argc_;
+    sqlite3_value** argv_;
+};
+
+class SqliteResult : public SqlResult {
+public:
+    explicit SqliteResult(sqlite3_context* ctx) : ctx_(ctx) {}
+    void setNull() override { sqlite3_result_null(ctx_); }
+    void setInteger(std::int64_t v) override { sqlite3_result_int64(ctx_, v); }
+    void setNumber(double v) override { sqlite3_result_double(ctx_, v); }
+    void setText(std::string_view utf8) override {
+        sqlite3_result_text(ctx_, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    }
+
+private:
+    sqlite3_context* ctx_;
+};
+
+void callFastFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* fn = static_cast<FastSqlFunction*>(sqlite3_user_data(ctx));
+    SqliteArguments args(argc, argv);
+    SqliteResult result(ctx);
+    try {
+        (*fn)(args, result);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void destroyFastFunction(void* p) { delete static_cast<FastSqlFunction*>(p); }
 
 class SqliteStatement : public Statement {
 public:
@@ -346,6 +395,10 @@ bool resultFromStatement(sqlite3_context* ctx, const Statement* st, int column) 
 } // namespace
 
 SqliteDriver::SqliteDriver(const QString& path) : path_(path) {
+    // The engine's memory statistics take a global lock on every allocation; nothing here reads them. The setting
+    // only holds when made before the engine's first use (later calls are refused and change nothing).
+    static const int semEstatisticas = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)semEstatisticas;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -358,6 +411,16 @@ SqliteDriver::SqliteDriver(const QString& path) : path_(path) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db_, 5000);
     execScript(QStringLiteral("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = ON;"));
+    // Long reads (the EFD file of a month, reports) go through a page cache of up to 32 MB; a database file is
+    // kept with a write-ahead journal, so that such a read never blocks the sessions that write.
+    execScript(QStringLiteral("PRAGMA cache_size = -32768;"));
+    if (path != QLatin1String(":memory:") && !path.isEmpty()) {
+        try {
+            execScript(QStringLiteral("PRAGMA journal_mode = WAL;"));
+        } catch (const DatabaseError&) {
+            // A database another session holds in another journal mode stays in it.
+        }
+    }
     registerFunction(QStringLiteral("UPPER"), 1, [](const std::vector<Value>& a) {
         return a[0].isNull() ? Value() : Value(a[0].toSqlText().toUpper());
     });
@@ -398,11 +461,67 @@ void SqliteDriver::execScript(const QString& sql) {
 }
 
 void SqliteDriver::begin() { execScript(QStringLiteral("BEGIN IMMEDIATE")); }
+void SqliteDriver::beginRead() { execScript(QStringLiteral("BEGIN DEFERRED")); }
+
+// The row is the first whose key column equals the key. The column is first set to zeros of the final size, then filled through incremental blob I/O, inside a savepoint
+// that a failure rolls back.
+std::int64_t SqliteDriver::writeBlob(const QString& table, const QString& column, const QString& keyColumn,
+                                     const Value& key, std::int64_t size, const BlobReader& reader) {
+    execScript(QStringLiteral("SAVEPOINT write_blob"));
+    try {
+        std::int64_t changed = 0;
+        {
+            auto update =
+                prepare(QStringLiteral("UPDATE %1 SET %2 = zeroblob(?1) WHERE %3 = ?2").arg(table, column, keyColumn));
+            update->bind(1, Value(size));
+            update->bind(2, key);
+            while (update->step()) {
+            }
+            changed = update->changes();
+            auto row = prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?1").arg(table, keyColumn));
+            row->bind(1, key);
+            if (row->step()) {
+                const std::int64_t rowid = row->column(0).toInt();
+                row.reset();
+                sqlite3_blob* blob = nullptr;
+                const QByteArray tableName = table.toUtf8(), columnName = column.toUtf8();
+                check(db_, sqlite3_blob_open(db_, "main", tableName.constData(), columnName.constData(), rowid, 1, &blob));
+                struct Closer {
+                    sqlite3_blob* b;
+                    ~Closer() { sqlite3_blob_close(b); }
+                } closer{blob};
+                QByteArray buffer(1 << 16, Qt::Uninitialized);
+                std::int64_t offset = 0;
+                while (offset < size) {
+                    const std::int64_t n = reader(buffer.data(), std::min<std::int64_t>(buffer.size(), size - offset));
+                    if (n <= 0)
+                        throw DatabaseError(QStringLiteral("The value ended after %1 of %2 bytes").arg(offset).arg(size));
+                    check(db_, sqlite3_blob_write(blob, buffer.constData(), static_cast<int>(n), static_cast<int>(offset)));
+                    offset += n;
+                }
+                if (reader(buffer.data(), 1) > 0)
+                    throw DatabaseError(QStringLiteral("The value is longer than %1 bytes").arg(size));
+            }
+        }
+        execScript(QStringLiteral("RELEASE write_blob"));
+        return changed;
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK TO write_blob; RELEASE write_blob", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
 void SqliteDriver::commit() { execScript(QStringLiteral("COMMIT")); }
 void SqliteDriver::rollback() {
     if (inTransaction()) execScript(QStringLiteral("ROLLBACK"));
 }
 bool SqliteDriver::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+void SqliteDriver::registerFastFunction(const QString& name, int nargs, FastSqlFunction fn) {
+    auto* holder = new FastSqlFunction(std::move(fn));
+    int rc = sqlite3_create_function_v2(db_, name.toUtf8().constData(), nargs, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                        holder, callFastFunction, nullptr, nullptr, destroyFastFunction);
+    check(db_, rc);
+}
 
 void SqliteDriver::registerFunction(const QString& name, int nargs, SqlFunction fn) {
     auto* holder = new SqlFunction(std::move(fn));

@@ -21,7 +21,11 @@ public:
     bool inTransaction() const override;
     void registerFunction(const QString& name, int nargs, SqlFunction fn) override;
     void registerTableFunction(const QString& name, TableFunction fn) override;
+    void registerFastFunction(const QString& name, int nargs, FastSqlFunction fn) override;
     QString describe() const override { return path_; }
+    void beginRead() override;
+    std::int64_t writeBlob(const QString& table, const QString& column, const QString& keyColumn, const Value& key,
+                           std::int64_t size, const BlobReader& reader) override;
 
     sqlite3* handle() const { return db_; }
 

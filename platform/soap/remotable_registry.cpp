@@ -107,6 +107,14 @@ QList<RemotableEntry> TRemotableTypeRegistry::EntriesOf(const TypeInfo& type) co
     return found;
 }
 
+QList<RemotableEntry> TRemotableTypeRegistry::EntriesOfUnit(const QString& unitName) const {
+    std::lock_guard lock(mutex_);
+    QList<RemotableEntry> found;
+    for (const auto& entry : entries_)
+        if (QLatin1String(entry.type->unitName) == unitName) found.append(entry);
+    return found;
+}
+
 int TRemotableTypeRegistry::EntryCount() const {
     std::lock_guard lock(mutex_);
     return int(entries_.size());

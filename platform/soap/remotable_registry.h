@@ -59,6 +59,8 @@ public:
     QString GetExternalPropName(const TypeInfo& cls, const QString& prop) const;
     /// Every entry of a type, in registration order.
     QList<RemotableEntry> EntriesOf(const TypeInfo& type) const;
+    /// Every entry of the types that one unit declares, in registration order.
+    QList<RemotableEntry> EntriesOfUnit(const QString& unitName) const;
     int EntryCount() const;
 
 private:

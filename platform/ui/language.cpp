@@ -1,5 +1,7 @@
 #include "platform/ui/language.h"
 
+#include "platform/ui/qt_translations.h"
+
 namespace ui {
 
 LanguageDispatcher& LanguageDispatcher::instance() {
@@ -11,6 +13,7 @@ void LanguageDispatcher::setActiveLanguage(int language) {
     if (language < 1 || language > 3) language = 1;
     if (language == active_) return;
     active_ = language;
+    applyQtTranslations(active_);
     emit languageChanged(active_);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/message_box.h"
 
+#include "platform/ui/qt_translations.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -15,6 +17,7 @@ void setMessageHandler(MessageHandler h) { handler() = std::move(h); }
 
 MsgResult showMessage(MsgKind kind, const QString& text, const QString& caption, QWidget* parent) {
     if (handler()) return handler()(kind, text, caption);
+    applyQtTranslations();  // the buttons read Sim/Não/Cancelar, Sí/No/Cancelar or Yes/No/Cancel
     QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
     QMessageBox box(parent);
     box.setWindowTitle(title);

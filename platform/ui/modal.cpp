@@ -1,5 +1,7 @@
 #include "platform/ui/modal.h"
 
+#include "platform/ui/qt_translations.h"
+
 namespace ui {
 namespace {
 ModalDriver& driver() {
@@ -9,8 +11,10 @@ ModalDriver& driver() {
 } // namespace
 
 void setModalDriver(ModalDriver d) { driver() = std::move(d); }
+ModalDriver modalDriver() { return driver(); }
 
 int execModal(QDialog& form) {
+    applyQtTranslations();  // Qt's own texts of the form (a file dialog) in the interface language
     if (driver()) {
         ModalDriver d = driver();  // the driver may open further modal forms
         form.setModal(true);

@@ -11,5 +11,7 @@ int execModal(QDialog& form);
 /// Replaces the modal loop (tests): the driver gets the shown form and returns its result.
 using ModalDriver = std::function<int(QDialog& form)>;
 void setModalDriver(ModalDriver driver);
+/// The driver in place (empty when forms run their own loop).
+ModalDriver modalDriver();
 
 } // namespace ui

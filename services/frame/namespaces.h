@@ -18,5 +18,8 @@ inline constexpr char MessageNamespace[] = "http://schemas.microsoft.com/Message
 inline constexpr char PaymentCardNamespace[] = "http://payment-card.invalid/";
 /// The traceability service's own namespace (installation setting).
 inline constexpr char TraceabilityNamespace[] = "http://traceability.invalid/";
+/// Scheme and host of the trip-monitoring provider (installation setting); the service's path
+/// follows it in the description.
+inline constexpr char TripMonitoringHost[] = "http://trip-monitoring.invalid";
 
 } // namespace services::frame

@@ -164,16 +164,41 @@ TEST_P(MudancaDePeriodo, IsRefusedWhileThePeriodHasEntriesOrIsTaken) {
     const QDate antes = QDate::fromString(QString::fromLatin1(c.apuracao), Qt::ISODate);
     QDate inicio, fim;
     t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        // Only the row under test counts: the demo entries of the assessment go first.
+        for (const char* tabela : {"PC_AJUSTE_CREDITO", "PC_OUTROS_CREDITOS", "PC_OUTRAS_CONTRIBUICOES",
+                                   "PC_AJUSTE_CONTRIBUICAO", "PC_AJUSTE_CONTRIBUICAO_BC", "PC_AQUISICAO_BEM",
+                                   "PC_DEPRECIACAO"})
+            t.erp.conn->exec(QStringLiteral("DELETE FROM %1 WHERE ID_APURACAO_PIS_COFINS = :ID").arg(tabela),
+                             {{"ID", t.apuracoes()["ID_APURACAO_PIS_COFINS"].value()}});
+        if (!*c.lista) d.cxDBDateEdit1Exit();
         if (*c.lista) {
-            // Rows of the entry list for this assessment, as loaded for the old period.
-            db::Query* lista = nullptr;
-            for (db::Query* candidato : {&d.Q_PC_Ajuste_Creditos, &d.Q_OutrosCreditos, &d.Q_OutrasContribuicoes,
-                                         &d.Q_PC_Ajuste_Contribuicao, &d.Q_PC_Ajuste_Contribuicao_BC, &d.Q_Aquisicao,
-                                         &d.Q_Depreciacao})
-                if (candidato->name == QLatin1String(c.lista)) lista = candidato;
-            ASSERT_NE(lista, nullptr) << c.lista;
-            lista->setSql(QStringLiteral("SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS "
-                                         "WHERE ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS"));
+            // A stored row of the entry list for this assessment, loaded by the list's own statement.
+            const std::map<QString, const char*> linhas{
+                {"Q_PC_Ajuste_Creditos",
+                 "INSERT INTO PC_AJUSTE_CREDITO (ID_PC_AJUSTE_CREDITO, ID_APURACAO_PIS_COFINS, CODIGO_TIPO_IMPOSTO, "
+                 "CODIGO_TIPO_RECEITA, CODIGO_TIPO_CREDITO, TIPO_AJUSTE, CODIGO_AJUSTE, DATA, VALOR, ALIQUOTA) "
+                 "VALUES (900, :ID, 3, 1, 1, 0, 6, '2026-11-10', 1, 1.65)"},
+                {"Q_OutrosCreditos",
+                 "INSERT INTO PC_OUTROS_CREDITOS (ID_PC_OUTROS_CREDITOS, ID_APURACAO_PIS_COFINS, DATA, VALOR_OPERACAO) "
+                 "VALUES (900, :ID, '2026-11-10', 1)"},
+                {"Q_OutrasContribuicoes",
+                 "INSERT INTO PC_OUTRAS_CONTRIBUICOES (ID_PC_OUTRAS_CONTRIBUICOES, ID_APURACAO_PIS_COFINS, DATA, "
+                 "VALOR_OPERACAO) VALUES (900, :ID, '2026-11-10', 1)"},
+                {"Q_PC_Ajuste_Contribuicao",
+                 "INSERT INTO PC_AJUSTE_CONTRIBUICAO (ID_PC_AJUSTE_CONTRIBUICAO, ID_APURACAO_PIS_COFINS, "
+                 "CODIGO_TIPO_IMPOSTO, TIPO_AJUSTE, CODIGO_AJUSTE, DATA, VALOR) VALUES (900, :ID, 3, 0, 6, '2026-11-10', 1)"},
+                {"Q_PC_Ajuste_Contribuicao_BC",
+                 "INSERT INTO PC_AJUSTE_CONTRIBUICAO_BC (ID_PC_AJUSTE_CONTRIBUICAO_BC, ID_APURACAO_PIS_COFINS, "
+                 "CODIGO_TIPO_IMPOSTO, TIPO_AJUSTE, VALOR, ALIQUOTA) VALUES (900, :ID, 3, 0, 1, 1.65)"},
+                {"Q_Aquisicao",
+                 "INSERT INTO PC_AQUISICAO_BEM (ID_PC_AQUISICAO_BEM, ID_APURACAO_PIS_COFINS, DATA_OPERACAO, "
+                 "VALOR_OPERACAO) VALUES (900, :ID, '2026-11-10', 1)"},
+                {"Q_Depreciacao",
+                 "INSERT INTO PC_DEPRECIACAO (ID_PC_DEPRECIACAO, ID_APURACAO_PIS_COFINS, VALOR_OPERACAO, "
+                 "ORIGEM_LANCAMENTO) VALUES (900, :ID, 1, 'M')"}};
+            ASSERT_TRUE(linhas.count(QString::fromLatin1(c.lista))) << c.lista;
+            t.erp.conn->exec(QString::fromLatin1(linhas.at(QString::fromLatin1(c.lista))),
+                             {{"ID", t.apuracoes()["ID_APURACAO_PIS_COFINS"].value()}});
             d.cxDBDateEdit1Exit();  // loads the lists as opening the form does
         }
         t.digitaDataInicial(QString::fromLatin1(c.digitado));

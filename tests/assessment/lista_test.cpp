@@ -4,6 +4,10 @@
 #include "platform/db/query.h"
 #include "tests/assessment/apuracao_fixture.h"
 
+#include <QApplication>
+#include <QHeaderView>
+#include <algorithm>
+
 using testing_assessment::ListaApuracao;
 
 namespace {
@@ -216,3 +220,37 @@ TEST(ApuracaoLista, ReopenedPeriodCanBeDeleted) {
 }
 
 } // namespace
+
+// A user with no permission row has no company to choose: there is nothing to create.
+TEST(ApuracaoListaSemEmpresa, NewIsDisabled) {
+    ListaApuracao t(QStringLiteral("VISITANTE"));
+    ASSERT_TRUE(t.lista->Q_Empresa.isEmpty());
+    EXPECT_FALSE(t.lista->B_Novo->isEnabled());
+    EXPECT_FALSE(t.lista->Novo1->isEnabled());
+    t.lista->Novo1->trigger();
+    EXPECT_TRUE(t.modais.opened.empty());
+    EXPECT_TRUE(t.mensagens.shown.empty());
+}
+
+// A title click re-sorts the list and keeps the width of every column.
+TEST(ApuracaoListaOrdem, TitleClickKeepsTheColumnWidths) {
+    ListaApuracao t;
+    TDBGrid* g = t.lista->DBGrid1;
+    g->resize(1200, 400);
+    QApplication::processEvents();
+    const int descricao = t.apuracoes().fieldIndex("DESCRICAO");
+    const int inicio = t.apuracoes().fieldIndex("DATA_INICIAL");
+    g->setColumnWidth(descricao, 260);
+    QList<int> antes;
+    for (int c = 0; c < g->model()->columnCount(); ++c) antes << (g->isColumnHidden(c) ? -1 : g->columnWidth(c));
+    emit g->horizontalHeader()->sectionClicked(inicio);
+    QStringList ordenadas = t.iniciosDaLista();
+    std::sort(ordenadas.begin(), ordenadas.end());
+    EXPECT_EQ(t.iniciosDaLista(), ordenadas);
+    QList<int> depois;
+    for (int c = 0; c < g->model()->columnCount(); ++c) depois << (g->isColumnHidden(c) ? -1 : g->columnWidth(c));
+    // The last shown column stretches to the grid's width; the others keep theirs.
+    const int ultima = t.apuracoes().fieldIndex("USUARIO_FECHAMENTO");
+    antes[ultima] = depois[ultima] = 0;
+    EXPECT_EQ(depois, antes);
+}

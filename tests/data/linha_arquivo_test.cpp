@@ -1,10 +1,14 @@
 #include "platform/core/errors.h"
 #include "data/linha_arquivo.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace {
+
+using namespace std::literals;
 
 // An in-memory dataset holding one row of these values (fields F0, F1... typed after the values).
 std::unique_ptr<db::Dataset> rowOf(const std::vector<db::Value>& values) {
@@ -64,7 +68,41 @@ TEST(LineWriterEdges, BadRowsFailAndWriteNothing) {
     EXPECT_THROW(GravaLinhaArquivo(*ds, 0, "|", f, 1), core::Error);
     EXPECT_THROW(GravaLinhaArquivo(*ds, 2, "|", f, 1), core::Error);
     f.commit();
-    EXPECT_TRUE(f.bytes().isEmpty());
+    EXPECT_EQ(QFileInfo(dir.filePath("x.txt")).size(), 0);
+}
+
+// Bytes the validator refuses never reach a line: control characters become blanks, characters outside
+// ISO-8859-1 their look-alike or one blank, and no value keeps a blank at its edge.
+TEST(LineWriterEdges, ValuesHoldOnlyPrintableLatin1WithoutBlankEdges) {
+    struct Caso {
+        std::u16string_view valor;
+        QByteArray esperado;
+    };
+    const Caso casos[] = {
+        {u"a\u0000b"sv, "a b"},
+        {u"\tTab\t no meio\t"sv, "Tab  no meio"},
+        {u"Linha\u0085seguinte\u0096"sv, "Linha seguinte"},
+        {u"\u007F\u0080\u009Fx"sv, "x"},
+        {u"\u03A9mega Ltda"sv, "mega Ltda"},
+        {u"Fim \u03A9"sv, "Fim"},
+        {u"Caf\u00E9 \U0001F600 bom"sv, "Caf\xE9   bom"},
+        {u"\U0001F600"sv, ""},
+        {u"\u201CAspas\u201D e \u2018ap\u00F3strofo\u2019"sv, "\"Aspas\" e 'ap\xF3strofo'"},
+        {u"Pre\u00E7o \u2013 10 \u20AC\u2026"sv, "Pre\xE7o - 10 EUR..."},
+        {u"\uFB01nan\u00E7as \u0152uvre"sv, "finan\xE7" "as OEuvre"},
+        {u"\u0150rs\u00E9g"sv, "Ors\xE9g"},
+        {u"\u00A0\u3000 nbsp\u00A0\u2003"sv, "nbsp"},
+    };
+    for (const Caso& c : casos) {
+        const QString valor = QString::fromUtf16(c.valor.data(), static_cast<qsizetype>(c.valor.size()));
+        auto ds = rowOf({valor, "#FIM#"});
+        const QByteArray linha = MontaLinhaLatin1(*ds, 0, "|", 1);
+        EXPECT_EQ(linha, "|" + c.esperado + "|") << valor.toStdString();
+        for (char b : linha) {
+            const auto u = static_cast<unsigned char>(b);
+            EXPECT_TRUE(u >= 0x20 && !(u >= 0x7F && u <= 0x9F)) << valor.toStdString() << " byte " << int(u);
+        }
+    }
 }
 
 TEST(LineWriterEdges, NumbersAndDatesUseTheModuleFormats) {

@@ -51,6 +51,19 @@ TEST_F(Rotinas, BuscaValorWithAndWithoutCondition) {
     EXPECT_TRUE(BuscaValor("EMPRESA", "UF", "CODIGO_EMPRESA", "", 99).isNull());
 }
 
+TEST_F(Rotinas, BuscaValorMatchesKeysOfEveryKind) {
+    erp.conn->exec("CREATE TABLE CHAVES_TESTE (FRACAO NUMBER, DIA DATE, CODIGO INTEGER, NOME VARCHAR(10), "
+                   "RESULTADO VARCHAR(10))");
+    erp.conn->exec("INSERT INTO CHAVES_TESTE VALUES (0.29, '2024-05-17', 12, '0500', 'achou')");
+    const struct {
+        const char* coluna;
+        db::Value chave;
+    } casos[] = {{"FRACAO", db::Value(0.29)}, {"DIA", db::Value(QDate(2024, 5, 17))}, {"CODIGO", db::Value(12)},
+                 {"NOME", db::Value("0500")}};
+    for (const auto& c : casos)
+        EXPECT_EQ(BuscaValor("CHAVES_TESTE", "RESULTADO", c.coluna, "", c.chave).toString(), "achou") << c.coluna;
+}
+
 TEST_F(Rotinas, ProximoSequencialTrimsAndNamesAMissingSequence) {
     erp.conn->exec("INSERT INTO SEQUENCIA (NOME, VALOR) VALUES ('SQ_TESTE', 41)");
     EXPECT_EQ(ProximoSequencial("  SQ_TESTE "), 42);

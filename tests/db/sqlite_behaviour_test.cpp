@@ -3,6 +3,8 @@
 #include "platform/db/errors.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -54,6 +56,42 @@ TEST(SqliteBehaviour, FunctionsOfOursAndTheirErrors) {
     } catch (const db::DatabaseError& e) {
         EXPECT_EQ(e.message(), "ORA-20001: falhou");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A large value is written a block at a time; a reader that fails, or hands out fewer or more bytes than announced,
+// leaves the earlier value in place.
+TEST(SqliteBehaviour, BlobIsStreamedAllOrNothing) {
+    auto c = memory();
+    c->exec("CREATE TABLE T (ID INTEGER PRIMARY KEY, B BLOB)");
+    c->exec("INSERT INTO T (ID, B) VALUES (7, X'0102')");
+    const QByteArray novo = QByteArray(200000, 'x') + "fim";
+    auto leitor = [](const QByteArray& dados, bool falha) {
+        return [dados, falha, pos = std::int64_t(0)](char* destino, std::int64_t n) mutable -> std::int64_t {
+            if (falha && pos > 70000) throw std::runtime_error("disco");
+            const std::int64_t k = std::min<std::int64_t>(n, dados.size() - pos);
+            std::memcpy(destino, dados.constData() + pos, static_cast<std::size_t>(k));
+            pos += k;
+            return k;
+        };
+    };
+    struct Caso {
+        const char* nome;
+        std::int64_t anunciado;
+        bool falha;
+    };
+    for (const Caso& caso : {Caso{"leitura falha", novo.size(), true}, Caso{"termina antes", novo.size() + 5, false},
+                             Caso{"passa do tamanho", novo.size() - 5, false}}) {
+        EXPECT_ANY_THROW(c->driver().writeBlob("T", "B", "ID", 7, caso.anunciado, leitor(novo, caso.falha))) << caso.nome;
+        EXPECT_EQ(c->scalar("SELECT B FROM T WHERE ID = 7").toBlob(), QByteArray("\x01\x02", 2)) << caso.nome;
+        EXPECT_FALSE(c->inTransaction()) << caso.nome;
+    }
+    EXPECT_EQ(c->driver().writeBlob("T", "B", "ID", 7, novo.size(), leitor(novo, false)), 1);
+    EXPECT_EQ(c->scalar("SELECT B FROM T WHERE ID = 7").toBlob(), novo);
+    EXPECT_EQ(c->driver().writeBlob("T", "B", "ID", 8, novo.size(), leitor(novo, false)), 0);
 }
 
 } // namespace

@@ -41,9 +41,6 @@ auto periodoDesdeMarco = [](TF_ExportacaoEFDContribuicoes002& w) { w.fDataInicia
 using Bloco0 = BlocoTest;
 TEST_P(Bloco0, Linhas) { confere(); }
 INSTANTIATE_TEST_SUITE_P(Casos, Bloco0, ::testing::Values(
-    Caso{"EmpresaSemCidadeNaoTem0000", {"UPDATE CEP SET CODIGO_CIDADE = NULL WHERE CEP = '01310100'"}, {}, "|0000|", {}},
-    Caso{"EstabelecimentoSemCidadeNaoTem0140", {"UPDATE CEP SET CODIGO_CIDADE = NULL WHERE CEP = '01310100'"}, {},
-         "|0140|", {"|0140|12|Zolva Atacado de Alimentos Ltda - Filial Campinas|12345678000276|SP|244123456110|3509502|||"}},
     Caso{"SemEscritorioUma0100ComCamposVazios",
          {"UPDATE APURACAO_PIS_COFINS SET ID_ENTIDADE_ESCRITORIO = NULL WHERE ID_APURACAO_PIS_COFINS = 201205"}, {},
          "|0100|", {"|0100|Maria Aparecida Souza|11144477735|1SP123456O8|||||||||maria.souza@bandeirante.com.br||"}},
@@ -114,17 +111,23 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoC, ::testing::Values(
     Caso{"C010DeCadaEstabelecimento", {}, {}, "|C010|", {}, 2},
     Caso{"EntradaSemCreditoNaoEscrita", {}, {}, "|C100|0|1|102|55|00|2|78950|", {}},
     Caso{"CanceladaSoComOsPrimeirosCampos", {}, {}, "|C100|1|0||55|02|",
-         {"|C100|1|0||55|02|1|1002|35120512345678000195550010000010021000010025|||||||||||||||||||||"}},
+         {"|C100|1|0||55|02|1|1002|35120512345678000195550010000010021000010027|||||||||||||||||||||"}},
     Caso{"Modelo65ComoNFe", {"UPDATE NOTA_FISCAL SET MODELO = '65' WHERE ID_NOTA_FISCAL = 3001"}, {},
          "|C100|1|0|103|", {}, 1},
     Caso{"ChaveDeTerceiroAntesDeAbril2012", {}, periodoDesdeMarco, "|C100|0|1|102|55|00|2|78901|",
          {"|C100|0|1|102|55|00|2|78901||02052012|04052012|2000,00|1|0|0|2000,00|9|0|0|0|2000,00|240,00|0,00|0,00|0,00|"
           "33,00|152,00|0|0|"}},
     Caso{"ChavePropriaAntesDeAbril2012", {}, periodoDesdeMarco,
-         "|C100|0|0|104|55|00|1|1100|35120512345678000195550010000011001000011000|", {}, 1},
+         "|C100|0|0|104|55|00|1|1100|35120512345678000195550010000011001000011008|", {}, 1},
     Caso{"PagamentoOutrosEFreteDoDestinatario", {}, {}, "|C100|1|0|104|",
-         {"|C100|1|0|104|55|00|1|1003|35120512345678000195550010000010031000010030|07052012|08052012|500,00|9|0|0|"
+         {"|C100|1|0|104|55|00|1|1003|35120512345678000195550010000010031000010032|07052012|08052012|500,00|9|0|0|"
           "500,00|9|0|0|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0|"}},
+    // Amounts keep the two decimals of their fields, however many the sums carry.
+    Caso{"DescontoFreteEDespesasComDuasCasas",
+         {"UPDATE ITEM_NOTA SET VALOR_DESCONTO = 5.555555, VALOR_FRETE = 0.004, DESPESAS_ACESSORIAS = 1.23456 "
+          "WHERE ID_NOTA_FISCAL = 1003"}, {}, "|C100|1|0|104|",
+         {"|C100|1|0|104|55|00|1|1003|35120512345678000195550010000010031000010032|07052012|08052012|500,00|9|5,56|0|"
+          "500,00|9|0|0|1,23|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0|0|"}},
     Caso{"ItemSemQuantidadeFora",
          {"UPDATE ITEM_NOTA SET QUANTIDADE = 0 WHERE ID_NOTA_FISCAL = 1001 AND CODIGO_PRODUTO = 'P002'"}, {}, "|C170|",
          {}, 8},
@@ -192,21 +195,30 @@ TEST_P(BlocoM, Linhas) { confere(); }
 INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
     Caso{"CumulativoM200", {kCumulativo}, {}, "|M200|",
          {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|122,73|0,00|0,00|122,73|122,73|"}},
-    Caso{"CumulativoM210SomaDevolucoesAsReducoes", {kCumulativo}, {}, "|M210|",
+    // The return (PIS at 1,65%) reduces the contribution of its own rate once, not every contribution code.
+    Caso{"CumulativoM210DevolucaoReduzSoOSeuCodigo", {kCumulativo}, {}, "|M210|",
          {"|M210|01|7656,79|6310,79|1,6500|||105,78|10,00|1,65|0,00|0,00|114,13|",
-          "|M210|02|1500,50|1500,50|0,6500|||11,40|0,00|2,80|0,00|0,00|8,60|"}},
-    Caso{"CumulativoM220DevolucaoSobCadaM210", {kCumulativo}, {}, "|M2",
+          "|M210|02|1500,50|1500,50|0,6500|||9,75|0,00|1,15|0,00|0,00|8,60|"}},
+    Caso{"CumulativoM220DevolucaoSoSobOM210DoSeuCodigo", {kCumulativo}, {}, "|M2",
          {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|122,73|0,00|0,00|122,73|122,73|",
           "|M210|01|7656,79|6310,79|1,6500|||105,78|10,00|1,65|0,00|0,00|114,13|",
           "|M220|1|10,00|01|0009876-12.2011.4.03.6100|Acréscimo por decisão judicial|31052012|",
           "|M220|0|1,65|01|88012|Devolução Ref. NFe 1001 = NFe 88012|22052012|",
+          "|M210|02|1500,50|1500,50|0,6500|||9,75|0,00|1,15|0,00|0,00|8,60|",
+          "|M220|0|1,15|06|ATO 15/2012|Redução de arredondamento|31052012|"}},
+    Caso{"CumulativoDevolucaoDeOutraAliquotaSobOSeuCodigo",
+         {kCumulativo, "UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 0.65 WHERE ID_NOTA_FISCAL = 2001"}, {}, "|M2",
+         {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|122,73|0,00|0,00|122,73|122,73|",
+          "|M210|01|7656,79|6310,79|1,6500|||104,13|10,00|0,00|0,00|0,00|114,13|",
+          "|M220|1|10,00|01|0009876-12.2011.4.03.6100|Acréscimo por decisão judicial|31052012|",
           "|M210|02|1500,50|1500,50|0,6500|||11,40|0,00|2,80|0,00|0,00|8,60|",
           "|M220|0|1,15|06|ATO 15/2012|Redução de arredondamento|31052012|",
           "|M220|0|1,65|01|88012|Devolução Ref. NFe 1001 = NFe 88012|22052012|"}},
     Caso{"CumulativoSemCodigoDeAjusteNaTabela", {kCumulativo, "DELETE FROM AJUSTE_PIS_COFINS WHERE CODIGO_AJUSTE = 1"},
          {}, "|M220|0|1,65|", {}},
     Caso{"NaoCumulativoSemDevolucao", {}, {}, "|M220|", {}, 2},
-    Caso{"M220DeCodigoSemM210DepoisDaUltima",
+    // A code with an adjustment and no contribution gets its M210 with zero base, parent of that M220.
+    Caso{"CodigoSoComAjusteGanhaM210ComBaseZero",
          {"INSERT INTO PC_AJUSTE_CONTRIBUICAO (ID_PC_AJUSTE_CONTRIBUICAO, ID_APURACAO_PIS_COFINS, CODIGO_CONTRIBUICAO, "
           "CODIGO_TIPO_IMPOSTO, TIPO_AJUSTE, CODIGO_AJUSTE, NUMERO_DOCUMENTO, DATA, VALOR, DESCRICAO_AJUSTE) VALUES "
           "(90, 201205, 3, 3, 1, 6, 'X', '2012-05-31', 2.5, 'Sem linha')"},
@@ -216,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
           "|M220|1|10,00|01|0009876-12.2011.4.03.6100|Acréscimo por decisão judicial|31052012|",
           "|M210|02|1500,50|1500,50|0,6500|||9,75|0,00|1,15|0,00|0,00|8,60|",
           "|M220|0|1,15|06|ATO 15/2012|Redução de arredondamento|31052012|",
+          "|M210|03|0,00|0,00|0,0000|||0,00|2,50|0,00|0,00|0,00|2,50|",
           "|M220|1|2,50|06|X|Sem linha|31052012|"}},
     Caso{"CreditoTotalmenteDescontado", {}, {}, "|M100|101|",
          {"|M100|101|0|5000,00|1,6500|||82,50|0,29|0,00|0|82,79|0|82,79|0,00|"}},

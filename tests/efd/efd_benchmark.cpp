@@ -1,39 +1,50 @@
-// Throughput of the layout-002 writer on a synthetic month: the demo ERP plus 12,500 invoices of May 2012 with
-// eight items each (100,000 document items), three quarters issued, one quarter received with credit, spread
-// over the head office and its branch. Reports the lines written per second.
+// The layout-002 writer against a bare baseline, in one run, on synthetic months: the demo ERP plus invoices of
+// May 2012 with eight items each (three quarters issued, one quarter received with credit, one in five at the
+// branch), stored in date order with each invoice's items beside it. For each size the benchmark prints the
+// writer's time, the baseline's time (a plain program that reads the same invoices and items with plain joins
+// and writes as many lines of the same shape), their ratio (of elapsed and of processor time), and the process's
+// peak memory so far, after the month was built and after the writer's run.
 //
-//   build/tests/efd/efd_benchmark [--benchmark_repetitions=N]
+//   build/tests/efd/efd_benchmark [ITEMS ...]      (default: 100000 1000000)
 #include "efd/exportacao_efd_002.h"
 #include "erpdb/demo/demo_data.h"
 #include "erpdb/erpdb.h"
 #include "platform/db/database.h"
 #include "platform/ui/message_box.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
-constexpr int kDocumentos = 12500;
 constexpr int kItensPorDocumento = 8;
 
+// Documents in date order: document I of N falls on day 1 + (I - 1) * 31 / N. The access key's last digit is
+// its modulo-11 check digit.
 const char* kNotas = R"SQL(
-WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1)
+WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1),
+     K(I, BASE) AS (SELECT I, '3512051234567800019555007' || SUBSTR('000000000' || I, -9) || '100000000' FROM N)
 INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, EMITENTE, ID_ENTIDADE, MODELO, SERIE,
   NUMERO_DOCUMENTO, SITUACAO, CHAVE_ACESSO, DATA_EMISSAO, DATA_SAIDA_ENTRADA, VALOR_TOTAL, TOTAL_PRODUTOS,
   FORMA_PAGAMENTO, MODALIDADE_FRETE, ORIGEM, INF_COMPLEMENTARES, SEQUENCIAL_NOTA, NOTA_DEVOLUCAO)
 SELECT 100000 + I, CASE WHEN I % 5 = 0 THEN 12 ELSE 11 END, CASE WHEN I % 4 = 0 THEN 0 ELSE 1 END,
        CASE WHEN I % 4 = 0 THEN 1 ELSE 0 END, 101 + I % 8, '55', '7', CAST(I AS TEXT), '00',
-       '3512051234567800019555007' || SUBSTR('000000000' || I, -9) || '1000000000',
-       DATE('2012-05-01', '+' || (I % 31) || ' days'), DATE('2012-05-01', '+' || (I % 31) || ' days'),
+       BASE || DV_CHAVE(BASE),
+       DATE('2012-05-01', '+' || ((I - 1) * 31 / %1) || ' days'),
+       DATE('2012-05-01', '+' || ((I - 1) * 31 / %1) || ' days'),
        %2 * 12.5, %2 * 12.5, I % 3, I % 3, CASE WHEN I % 4 = 0 THEN 'FE' ELSE 'NS' END,
        CASE WHEN I % 10 = 0 THEN 'Pedido ' || I ELSE NULL END, 100000 + I, 0
-  FROM N
+  FROM K
+ ORDER BY I
 )SQL";
 
 const char* kItens = R"SQL(
+WITH RECURSIVE K(K) AS (SELECT 1 UNION ALL SELECT K + 1 FROM K WHERE K < %1)
 INSERT INTO ITEM_NOTA (ID_NOTA_FISCAL, CODIGO_MATERIAL, CODIGO_PRODUTO, DESCRICAO, UNIDADE_MEDIDA, NCM, CFOP,
   QUANTIDADE, TOTAL_ITEM, VALOR_DESCONTO, VALOR_FRETE, CST_ICMS, BASE_CALCULO_ICMS, ALIQUOTA_ICMS, VALOR_ICMS,
   CST_IPI, CST_PIS, BASE_CALCULO_PIS, ALIQUOTA_PIS, VALOR_PIS, CST_COFINS, BASE_CALCULO_COFINS, ALIQUOTA_COFINS,
@@ -50,59 +61,144 @@ SELECT N.ID_NOTA_FISCAL, 1 + K % 2, CASE WHEN K % 2 = 0 THEN 'P001' ELSE 'P002' 
        CASE WHEN N.TIPO_DOCUMENTO = 0 THEN 12.5 END, CASE WHEN N.TIPO_DOCUMENTO = 0 THEN 0.95 END,
        CASE WHEN N.TIPO_DOCUMENTO = 0 THEN '01' END, CASE WHEN K % 2 = 0 THEN 1 ELSE 2 END,
        CASE WHEN K % 2 = 0 THEN 'MI' ELSE 'NT' END, 12.5
-  FROM NOTA_FISCAL N,
-       (WITH RECURSIVE K(K) AS (SELECT 1 UNION ALL SELECT K + 1 FROM K WHERE K < %1) SELECT K FROM K)
+  FROM NOTA_FISCAL N CROSS JOIN K
  WHERE N.ID_NOTA_FISCAL > 100000
+ ORDER BY N.ID_NOTA_FISCAL, K.K
 )SQL";
+
+// The modulo-11 check digit of an access key's first 43 digits.
+db::Value digitoChave(const std::vector<db::Value>& a) {
+    const QString base = a[0].toSqlText();
+    int soma = 0, peso = 2;
+    for (int i = static_cast<int>(base.size()) - 1; i >= 0; --i) {
+        soma += base[i].digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return db::Value(QString::number(resto < 2 ? 0 : 11 - resto));
+}
+
+// Processor time of the process so far, in milliseconds (user and system).
+double tempoCpuMs() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return (uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3 + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
+}
+
+double picoMemoriaMb() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return static_cast<double>(uso.ru_maxrss) / 1024.0;
+}
 
 struct MesSintetico {
     QTemporaryDir pasta;
     std::unique_ptr<db::Connection> conn;
     std::unique_ptr<db::Database> database;
 
-    MesSintetico() {
+    explicit MesSintetico(int itens) {
         conn = erpdb::open(pasta.filePath("erp.db"), erpdb::demo::kUser);
         erpdb::demo::fillDemoData(*conn);
+        conn->registerFunction("DV_CHAVE", 1, digitoChave);
+        const int documentos = itens / kItensPorDocumento;
         db::Transaction tx(*conn);
-        conn->exec(QString::fromUtf8(kNotas).arg(kDocumentos).arg(kItensPorDocumento));
+        conn->exec(QString::fromUtf8(kNotas).arg(documentos).arg(kItensPorDocumento));
         conn->exec(QString::fromUtf8(kItens).arg(kItensPorDocumento));
         tx.commit();
         conn->exec("ANALYZE");
         database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
         database->attach(conn.get());
     }
+    ~MesSintetico() { database->detach(); }
 };
 
-void BM_GerarArquivo002(benchmark::State& state) {
-    static MesSintetico mes;
-    ui::setMessageHandler([](ui::MsgKind, const QString&, const QString&) { return ui::MsgResult::Ok; });
-    const qint64 itens = mes.conn->scalar("SELECT COUNT(*) FROM ITEM_NOTA WHERE ID_NOTA_FISCAL > 100000").toInt();
-    double linhas = 0;
-    for (auto _ : state) {
-        TF_ExportacaoEFDContribuicoes002 w;
-        w.fCodigoEmpresa = 11;
-        w.fIdApuracao = 201205;
-        w.fDataInicial = QDate(2012, 5, 1);
-        w.fDataFinal = QDate(2012, 5, 31);
-        w.fDeduzirDevolucaoVendas = 1;
-        w.fNotasSaida = w.fNotasEntrada = true;
-        w.fCaminhoEfd = mes.pasta.filePath("efd.txt");
-        w.GerarArquivo();
-        linhas += w.total_linhas;
-    }
-    state.counters["linhas"] = benchmark::Counter(linhas, benchmark::Counter::kAvgIterations);
-    state.counters["linhas/s"] = benchmark::Counter(linhas, benchmark::Counter::kIsRate);
-    state.counters["itens"] = static_cast<double>(itens);
+// The writer's run on the synthetic month; returns the lines written.
+int geraArquivo(MesSintetico& mes) {
+    TF_ExportacaoEFDContribuicoes002 w;
+    w.fCodigoEmpresa = 11;
+    w.fIdApuracao = 201205;
+    w.fDataInicial = QDate(2012, 5, 1);
+    w.fDataFinal = QDate(2012, 5, 31);
+    w.fDeduzirDevolucaoVendas = 1;
+    w.fNotasSaida = w.fNotasEntrada = true;
+    w.fCaminhoEfd = mes.pasta.filePath("efd.txt");
+    w.GerarArquivo();
+    return w.total_linhas;
 }
-BENCHMARK(BM_GerarArquivo002)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The baseline: its own connection on the same file, the invoices of the period with their items by one plain
+// join, one "|"-separated line per invoice and per item, then plain lines up to the writer's count.
+int linhaBase(const QString& banco, const QString& saida, int linhasDoEscritor) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(banco.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT N.ID_NOTA_FISCAL, N.TIPO_DOCUMENTO, N.EMITENTE, N.ID_ENTIDADE, N.MODELO, N.SERIE, "
+                       "N.NUMERO_DOCUMENTO, N.CHAVE_ACESSO, N.DATA_EMISSAO, N.VALOR_TOTAL, I.CODIGO_PRODUTO, "
+                       "I.DESCRICAO, I.QUANTIDADE, I.UNIDADE_MEDIDA, I.TOTAL_ITEM, I.CFOP, I.CST_PIS, I.ALIQUOTA_PIS, "
+                       "I.VALOR_PIS, I.CST_COFINS, I.ALIQUOTA_COFINS, I.VALOR_COFINS "
+                       "FROM NOTA_FISCAL N JOIN ITEM_NOTA I ON I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "
+                       "WHERE N.CODIGO_EMPRESA IN (11, 12) AND N.DATA_EMISSAO >= '2012-05-01' "
+                       "AND N.DATA_EMISSAO < '2012-06-01' ORDER BY N.CODIGO_EMPRESA, N.ID_NOTA_FISCAL",
+                       -1, &st, nullptr);
+    FILE* f = std::fopen(saida.toLocal8Bit().constData(), "wb");
+    auto texto = [&](int i) {
+        const unsigned char* t = sqlite3_column_text(st, i);
+        return t ? reinterpret_cast<const char*>(t) : "";
+    };
+    long long anterior = -1;
+    int linhas = 0, item = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const long long id = sqlite3_column_int64(st, 0);
+        if (id != anterior) {
+            std::fprintf(f, "|C100|%s|%s|%s|%s|00|%s|%s|%s|%s|%.2f|\r\n", texto(1), texto(2), texto(3), texto(4),
+                         texto(5), texto(6), texto(7), texto(8), sqlite3_column_double(st, 9));
+            anterior = id;
+            item = 0;
+            ++linhas;
+        }
+        std::fprintf(f, "|C170|%d|%s|%s|%.5f|%s|%.2f|0|0||%s|%s|%.4f|%.2f|%s|%.4f|%.2f|\r\n", ++item, texto(10),
+                     texto(11), sqlite3_column_double(st, 12), texto(13), sqlite3_column_double(st, 14), texto(15),
+                     texto(16), sqlite3_column_double(st, 17), sqlite3_column_double(st, 18), texto(19),
+                     sqlite3_column_double(st, 20), sqlite3_column_double(st, 21));
+        ++linhas;
+    }
+    for (; linhas < linhasDoEscritor; ++linhas) std::fprintf(f, "|9900|C170|%d|\r\n", linhas);
+    std::fclose(f);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return linhas;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    ui::setMessageHandler([](ui::MsgKind, const QString&, const QString&) { return ui::MsgResult::Ok; });
+    std::vector<int> tamanhos;
+    for (int i = 1; i < argc; ++i) tamanhos.push_back(std::atoi(argv[i]));
+    if (tamanhos.empty()) tamanhos = {100000, 1000000};
+    std::printf("%10s %8s %10s %11s %7s %9s %16s %14s\n", "items", "lines", "writer ms", "baseline ms", "ratio",
+                "cpu ratio", "peak MB (data)", "peak MB (run)");
+    for (int itens : tamanhos) {
+        MesSintetico mes(itens);
+        const double picoDados = picoMemoriaMb();
+        QElapsedTimer relogio;
+        relogio.start();
+        double cpu = tempoCpuMs();
+        const int linhas = geraArquivo(mes);
+        const double escritor = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+        const double cpuEscritor = tempoCpuMs() - cpu;
+        const double pico = picoMemoriaMb();
+        relogio.restart();
+        cpu = tempoCpuMs();
+        linhaBase(mes.pasta.filePath("erp.db"), mes.pasta.filePath("base.txt"), linhas);
+        const double base = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+        const double cpuBase = tempoCpuMs() - cpu;
+        std::printf("%10d %8d %10.0f %11.0f %7.2f %9.2f %16.1f %14.1f\n", itens, linhas, escritor, base, escritor / base,
+                    cpuEscritor / cpuBase, picoDados, pico);
+        std::fflush(stdout);
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 // A private demo ERP with the closed assessment of May 2012 and a writer of layout 002 filled as the assessment
 // screen fills it; runs write into a temporary folder and message boxes are answered by script.
 #include "efd/exportacao_efd_002.h"
+#include "efd/exportacao_efd_003.h"
 #include "tests/support/erp_fixture.h"
 #include "tests/support/ui_script.h"
 
@@ -18,6 +19,10 @@ class EfdFixture : public ::testing::Test {
 public:
     /// The lines of a record type.
     static QStringList linhas(const QStringList& arquivo, const QString& reg);
+    /// The field names (REG included) of each record in the published layout's table.
+    static QHash<QString, QStringList> camposDoLeiaute();
+    /// Compares the written file with its reviewed copy line by line (EFD_ATUALIZA_GOLDEN set: rewrites the copy).
+    static void confereComRevisado(const QString& gerado, const QString& revisado);
 
 protected:
     EfdFixture();
@@ -26,8 +31,13 @@ protected:
     int apuracao(int mes = 5) const;
     /// A writer filled with the inputs of the demo assessment of May 2012, writing to `arquivo`.
     std::unique_ptr<TF_ExportacaoEFDContribuicoes002> escritor(const QString& arquivo = QStringLiteral("efd.txt"));
+    /// A writer of layout 003 filled with the inputs of the demo assessment of April 2014 (the totals are those
+    /// of May 2012, whose entries the month carries).
+    std::unique_ptr<TF_ExportacaoEFDContribuicoes003> escritor003(const QString& arquivo = QStringLiteral("efd003.txt"));
+    /// The key of the demo assessment of April 2014.
+    int apuracao2014() const;
     /// Runs the writer and returns the lines of the file (without line ends).
-    QStringList gera(TF_ExportacaoEFDContribuicoes002& w);
+    QStringList gera(TF_ExportacaoEFDContribuicoes& w);
     /// Runs a writer filled as `escritor` does.
     QStringList gera();
     /// Runs one statement on the demo database.

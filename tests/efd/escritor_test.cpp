@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <functional>
 
 namespace testing_efd {
 namespace {
@@ -53,7 +54,9 @@ TEST_F(EscritorTest, ClosingLinesAndBlock9CountTheDemoFile) { confereContagens(g
 TEST_F(EscritorTest, AssessmentWithoutMovement) {
     exec("INSERT INTO APURACAO_PIS_COFINS (ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL, "
          "TIPO_ESCRITURACAO, NATUREZA_PESSOA_JURIDICA, ATIVIDADE_PREPONDERANTE, CODIGO_INCIDENCIA_TRIBUTARIA, "
-         "METODO_APROPRIACAO_CREDITOS, TIPO_CONTRIBUICAO) VALUES (201203, 11, '2012-03-01', '2012-03-31', 0, 0, 2, 2, 2, 1)");
+         "METODO_APROPRIACAO_CREDITOS, TIPO_CONTRIBUICAO, NOME_CONTADOR, CPF_CONTADOR, CRC_CONTADOR) "
+         "VALUES (201203, 11, '2012-03-01', '2012-03-31', 0, 0, 2, 2, 2, 1, 'Maria Aparecida Souza', 11144477735, "
+         "'1SP123456O8')");
     auto w = escritor();
     w->fIdApuracao = 201203;
     w->fDataInicial = QDate(2012, 3, 1);
@@ -69,7 +72,8 @@ TEST_F(EscritorTest, AssessmentWithoutMovement) {
     EXPECT_EQ(semBloco9,
               (QStringList{
                   "|0000|002|0|||01032012|31032012|Zolva Atacado de Alimentos Ltda|12345678000195|SP|3550308||00|2|",
-                  "|0001|1|", "|0100||||||||||||||", "|0110|2|2|1|",
+                  "|0001|0|", "|0100|Maria Aparecida Souza|11144477735|1SP123456O8|||||||||maria.souza@bandeirante.com.br||",
+                  "|0110|2|2|1|",
                   "|0140|11|Zolva Atacado de Alimentos Ltda|12345678000195|SP|110042490114|3550308|4.567.890-1||",
                   "|0140|12|Zolva Atacado de Alimentos Ltda - Filial Campinas|12345678000276|SP|244123456110|3509502|||",
                   "|0990|7|", "|A001|1|", "|A990|2|", "|C001|1|", "|C990|2|", "|D001|1|", "|D990|2|", "|F001|1|",
@@ -77,14 +81,16 @@ TEST_F(EscritorTest, AssessmentWithoutMovement) {
     confereContagens(arquivo);
 }
 
-TEST_F(EscritorTest, Block0IndicatorFollowsTheCallerAndTheOtherOperations) {
+// 0100, 0110 and 0140 follow 0001 in every file: block 0 always has data, whatever the caller says and whether
+// or not the period has other operations.
+TEST_F(EscritorTest, Block0IndicatorIsAlwaysZero) {
     struct Caso {
         bool saida, entrada, semOperacoes;
         const char* esperado;
     };
     // The other operations are deleted from the second case on.
     for (const Caso& c : {Caso{false, false, false, "|0001|0|"}, Caso{true, false, true, "|0001|0|"},
-                          Caso{false, true, true, "|0001|0|"}, Caso{false, false, true, "|0001|1|"}}) {
+                          Caso{false, true, true, "|0001|0|"}, Caso{false, false, true, "|0001|0|"}}) {
         if (c.semOperacoes) {
             exec("DELETE FROM PC_OUTRAS_CONTRIBUICOES");
             exec("DELETE FROM PC_OUTROS_CREDITOS");
@@ -146,6 +152,69 @@ TEST_F(EscritorTest, FailedRunKeepsThePreviousFileAndStoredCopy) {
     EXPECT_NO_THROW(w->GerarArquivo());
 }
 
+// A run that cannot give a file the validator accepts is refused before anything is written, and a stored value
+// the statements cannot read stops the run: either way the message says what to correct, and the file and stored
+// copy of the run before stay as they were.
+TEST_F(EscritorTest, RefusedRunsSayWhatToCorrect) {
+    struct Caso {
+        const char* nome;
+        std::vector<const char*> sql;
+        std::function<void(TF_ExportacaoEFDContribuicoes002&)> ajuste;
+        QStringList mensagem;  // fragments the message holds
+    };
+    const std::vector<Caso> casos = {
+        {"empresa sem cidade", {"UPDATE CEP SET CODIGO_CIDADE = NULL WHERE CEP = '01310100'"}, {},
+         {"Registros 0000 e 0140: a empresa 11 (Zolva Atacado de Alimentos Ltda) não tem cidade", "CEP 01310100"}},
+        {"filial sem CEP", {"UPDATE EMPRESA SET CEP = NULL WHERE CODIGO_EMPRESA = 12"}, {},
+         {"Registro 0140: a empresa 12", "sem CEP"}},
+        {"empresa que não existe", {}, [](auto& w) { w.fCodigoEmpresa = 999; },
+         {"Registro 0140: a empresa 999 não está cadastrada."}},
+        {"apuração que não existe", {}, [](auto& w) { w.fIdApuracao = 999; },
+         {"Registro 0000: a apuração 999 não existe."}},
+        {"sem contador",
+         {"UPDATE APURACAO_PIS_COFINS SET NOME_CONTADOR = ' ', CPF_CONTADOR = NULL WHERE ID_APURACAO_PIS_COFINS = 201205"},
+         {}, {"Registro 0100: falta o nome e o CPF do contador na apuração."}},
+        {"sem incidência",
+         {"UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = NULL WHERE ID_APURACAO_PIS_COFINS = 201205"},
+         {}, {"Registro 0110: a apuração não tem o código de incidência tributária."}},
+        {"número de documento que não é número",
+         {"UPDATE NOTA_FISCAL SET NUMERO_DOCUMENTO = 'A15' WHERE ID_NOTA_FISCAL = 1005"}, {},
+         {"Registro D200 (D010 estabelecimento 11)", "o valor 'A15' do documento 1005 (número A15) não é um número"}},
+        {"valor desmedido", {"UPDATE ITEM_NOTA SET VALOR_DESCONTO = 1e300 WHERE ID_NOTA_FISCAL = 1003"}, {},
+         {"Registro C100 (C010 estabelecimento 11; documento (ID_NOTA_FISCAL) 1003, participante 104, número 1003)",
+          "o campo 14 (VL_DESC) tem 301 caracteres, mais que os 255 que o leiaute admite"}},
+        {"CNPJ com algarismos de largura dupla",
+         {"UPDATE ENTIDADE SET CPF_CNPJ = '\uFF11\uFF12' WHERE ID_ENTIDADE = 104"}, {},
+         {"Registro 0100:", "do participante 104 (Global Foods Inc.) não é um número"}},
+    };
+    auto primeiro = escritor();
+    gera(*primeiro);
+    const QByteArray antes = conteudo(primeiro->fCaminhoEfd);
+    for (const Caso& c : casos) {
+        erp.conn->exec("SAVEPOINT caso");
+        for (const char* sql : c.sql) exec(QString::fromUtf8(sql));
+        mensagens.shown.clear();
+        auto w = escritor();
+        if (c.ajuste) c.ajuste(*w);
+        QString erro;
+        try {
+            w->GerarArquivo();
+        } catch (const core::Error& e) {
+            erro = e.message();
+        }
+        for (const QString& parte : c.mensagem) EXPECT_TRUE(erro.contains(parte)) << c.nome << ": " << erro.toStdString();
+        EXPECT_FALSE(erro.contains("ORA-")) << c.nome;
+        EXPECT_EQ(mensagens.texts(), QStringList{"Erro ao tentar gerar o arquivo!"}) << c.nome;
+        EXPECT_EQ(conteudo(w->fCaminhoEfd), antes) << c.nome;
+        EXPECT_EQ(erp.conn->scalar("SELECT ARQUIVO_EFD FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = 201205")
+                      .toBlob(),
+                  antes)
+            << c.nome;
+        erp.conn->exec("ROLLBACK TO caso");
+        erp.conn->exec("RELEASE caso");
+    }
+}
+
 TEST_F(EscritorTest, FileIsLatin1WhateverTheText) {
     exec("UPDATE ENTIDADE SET NOME = 'Global Foods Őrség ∑ Inc.' WHERE ID_ENTIDADE = 104");
     auto w = escritor();
@@ -187,6 +256,41 @@ TEST(EfdCatalogo, LayoutFallsBackToTheOneBefore) {
         EXPECT_TRUE(efd::catalogoBase().sql(nome).contains("/*PRG# 8794*/")) << nome.toStdString();
         EXPECT_TRUE(efd::catalogoBase().sql(nome).contains("delimitador_fim")) << nome.toStdString();
     }
+}
+
+// A text written once for both taxes loads as the PIS and the COFINS statement of its record pair, so a later
+// layout that changes the pair changes both.
+TEST(EfdCatalogo, TextForBothTaxesLoadsOncePerTax) {
+    efd::CatalogoRegistros proximo(QStringLiteral("003"), &efd::catalogo002());
+    proximo.carrega(QStringLiteral("--@ Q_Registro0110\nSELECT 1\n--@ POR TRIBUTO\n--@ Q_Registro{M2}10\n"
+                                   "SELECT '{M2}10' AS REG, X.VALOR_{TRIBUTO} FROM X WHERE T = {TIPO_IMPOSTO}\n"));
+    EXPECT_EQ(proximo.sql("Q_Registro0110"), "SELECT 1");
+    EXPECT_EQ(proximo.sql("Q_RegistroM210"), "SELECT 'M210' AS REG, X.VALOR_PIS FROM X WHERE T = 3");
+    EXPECT_EQ(proximo.sql("Q_RegistroM610"), "SELECT 'M610' AS REG, X.VALOR_COFINS FROM X WHERE T = 4");
+    EXPECT_EQ(proximo.origem("Q_RegistroM620"), "base");
+    // The shipped pairs: each statement names its own record and keeps no placeholder.
+    for (const char* reg : {"M100", "M105", "M110", "M200", "M210", "M220", "M400", "M410"}) {
+        const QString pis = QString::fromLatin1(reg);
+        const QString cofins = QLatin1Char('M') + QString::number(pis.mid(1, 1).toInt() + 4) + pis.mid(2);
+        for (const QString& r : {pis, cofins}) {
+            const QString sql = efd::catalogo002().sql("Q_Registro" + r);
+            EXPECT_TRUE(sql.contains("'" + r + "' AS REG")) << r.toStdString();
+            EXPECT_FALSE(sql.contains('{')) << r.toStdString();
+        }
+    }
+}
+
+// A piece of statement changed by a later layout reaches every earlier statement that uses it.
+TEST(EfdCatalogo, PieceOfALaterLayoutReachesTheStatementsThatUseIt) {
+    efd::CatalogoRegistros proximo(QStringLiteral("003"), &efd::catalogo002());
+    proximo.carrega(QStringLiteral("--@ #FILIAIS\nSELECT 99\n"));
+    for (const char* nome : {"Q_Registro0140", "Q_RegistroA010", "Q_RegistroM210", "Q_RegistroM620", "Q_Registro1100"}) {
+        EXPECT_TRUE(proximo.sql(nome).contains("SELECT 99")) << nome;
+        EXPECT_FALSE(proximo.sql(nome).contains("COLIGADA")) << nome;
+        EXPECT_TRUE(efd::catalogo002().sql(nome).contains("COLIGADA = 0")) << nome;
+        EXPECT_FALSE(efd::catalogo002().sql(nome).contains("{#")) << nome;
+    }
+    EXPECT_FALSE(proximo.proprios().contains("#FILIAIS"));
 }
 
 class EscritorDerivado : public TF_ExportacaoEFDContribuicoes002 {
@@ -231,6 +335,9 @@ TEST_F(EscritorTest, NumberFormatsOfTheStatements) {
         {"FORMATA_VALOR_TRUNC(TRUNC(40.123456, 3), 5)", "40,12300"},
         {"ROUND(0.285, 2)", "0,29"},                     {"TRUNC(1.15, 2)", "1,15"},
         {"TRUNC(5102.01)", "5102"},                      {"ROUND(0.1 + 0.2, 6)", "0,3"},
+        // Arguments held as text or as a fraction of places, and a null.
+        {"FORMATA_VALOR_TRUNC('1234,567', 2)", "1234,56"}, {"TRUNC(-1.999, 2.4)", "-1,99"},
+        {"ROUND(2.5)", "3"},                             {"COALESCE(FORMATA_VALOR(NULL, 2), 'nulo')", "nulo"},
     };
     for (const Caso& c : casos) {
         db::Query q;

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 
 namespace testing_efd {
 namespace {
@@ -14,21 +15,7 @@ QString caminhoGolden() { return QStringLiteral(EFD_GOLDEN_DIR "/demo_2012_05.tx
 TEST_F(GoldenTest, DemoAssessmentMatchesReviewedFile) {
     auto w = escritor();
     gera(*w);
-    QFile gerado(w->fCaminhoEfd);
-    ASSERT_TRUE(gerado.open(QIODevice::ReadOnly));
-    const QByteArray bytes = gerado.readAll();
-    if (qEnvironmentVariableIsSet("EFD_ATUALIZA_GOLDEN")) {
-        QFile g(caminhoGolden());
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write(bytes);
-    }
-    QFile golden(caminhoGolden());
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    const QByteArray esperado = golden.readAll();
-    // Compared line by line so that a difference names its line.
-    const QList<QByteArray> a = bytes.split('\n'), b = esperado.split('\n');
-    for (int i = 0; i < std::min(a.size(), b.size()); ++i) ASSERT_EQ(a[i], b[i]) << "line " << i + 1;
-    EXPECT_EQ(a.size(), b.size());
+    confereComRevisado(w->fCaminhoEfd, caminhoGolden());
     EXPECT_EQ(mensagens.texts(), QStringList{"Processamento Concluído!"});
 }
 
@@ -48,16 +35,32 @@ TEST_F(GoldenTest, DemoFileHasEveryRecordTypeOfLayout002) {
     EXPECT_EQ(contados.size(), todos.size());
 }
 
+// Every access key of the file (44 digits: NF-e, CT-e and the like) passes its modulo-11 check digit.
+TEST_F(GoldenTest, EveryAccessKeyPassesItsCheckDigit) {
+    int chaves = 0;
+    for (const QString& l : gera()) {
+        for (const QString& campo : l.split('|')) {
+            if (campo.size() != 44 || !std::all_of(campo.begin(), campo.end(), [](QChar c) { return c.isDigit(); }))
+                continue;
+            int soma = 0, peso = 2;
+            for (int i = 42; i >= 0; --i) {
+                soma += campo[i].digitValue() * peso;
+                peso = peso == 9 ? 2 : peso + 1;
+            }
+            const int resto = soma % 11;
+            EXPECT_EQ(campo[43].digitValue(), resto < 2 ? 0 : 11 - resto) << l.toStdString();
+            ++chaves;
+        }
+    }
+    EXPECT_GT(chaves, 0);
+}
+
 // Every line's field count is the one the published layout gives its record (layout 002 where it differs).
 TEST_F(GoldenTest, EveryLineHasTheFieldsOfItsRecord) {
     QHash<QString, int> campos;
-    QFile csv(QStringLiteral(EFD_LAYOUT_CSV));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    csv.readLine();
-    while (!csv.atEnd()) {
-        const QList<QByteArray> c = csv.readLine().split(',');
-        if (c.size() > 4) campos.insert(QString::fromLatin1(c[1]), c[4].toInt());
-    }
+    const auto leiaute = camposDoLeiaute();
+    ASSERT_FALSE(leiaute.isEmpty());
+    for (auto it = leiaute.constBegin(); it != leiaute.constEnd(); ++it) campos.insert(it.key(), int(it->size()));
     // Layout 002 before the later additions: 0110 without IND_REG_CUM, C500 without CHV_DOCe, M210/M610 13.
     campos["0110"] = 4;
     campos["C500"] = 14;

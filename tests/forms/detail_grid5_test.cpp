@@ -5,6 +5,7 @@
 #include "tests/forms/forms_fixture.h"
 
 #include <QApplication>
+#include <QTest>
 
 using namespace forms_test;
 using testing_ui::ScriptedMessages;
@@ -299,6 +300,60 @@ TEST_F(DetailGrid5Test, TextThatIsNotANumberIsRefusedAndKeptInTheEdit) {
     modals.drivers.push_back(captureError(shownError));
     editor->NovoRegistro(*q);
     EXPECT_EQ(shownError, "'12a' não é um valor numérico válido");
+}
+
+TEST_F(DetailGrid5Test, ConsultaRegistroGivesEachControlItsOwnStateBack) {
+    ScriptedModals modals;
+    // Mixed states, so that a swap between two controls shows.
+    const std::pair<QWidget*, bool> botoes[] = {{editor->B_Grava, false}, {editor->B_Novo, true}};
+    const std::pair<QAction*, bool> itens[] = {{editor->Grava1, true}, {editor->Novo1, false}};
+    for (auto [b, on] : botoes) b->setEnabled(on);
+    for (auto [a, on] : itens) a->setEnabled(on);
+    modals.drivers.push_back([&](QDialog&) {
+        for (auto [b, on] : botoes) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        for (auto [a, on] : itens) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        return 0;
+    });
+    editor->ConsultaRegistro(*q);
+    for (auto [b, on] : botoes) EXPECT_EQ(b->isEnabled(), on) << b->objectName().toStdString();
+    for (auto [a, on] : itens) EXPECT_EQ(a->isEnabled(), on) << a->objectName().toStdString();
+}
+
+TEST_F(DetailGrid5Test, AFailedDeletionDiscardsItsCachedChange) {
+    ASSERT_TRUE(q->locate("CODIGO", db::Value(2)));
+    editor->OnCommit = [](bool) { throw core::Error("recusada"); };
+    EXPECT_THROW(editor->ExcluiRegistro(*q, false, ui::MsgResult::Yes), core::Error);
+    EXPECT_FALSE(q->updatesPending());
+    EXPECT_TRUE(q->locate("CODIGO", db::Value(2)));
+    EXPECT_EQ(count("CODIGO = 2"), 1);
+    EXPECT_FALSE(erp->conn->inTransaction());
+    // The next save carries no deletion along.
+    editor->OnCommit = nullptr;
+    q->edit();
+    q->fieldByName("DESCRICAO").setValue(db::Value("FEIJAO CARIOCA"));
+    editor->Grava();
+    EXPECT_EQ(descricao(2), "FEIJAO CARIOCA");
+}
+
+TEST_F(DetailGrid5Test, EnterMovesToTheNextControlButNotOutOfTheGrid) {
+    ScriptedModals modals;
+    modals.drivers.push_back([&](QDialog& d) {
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        editor->E_CODIGO->setFocus();
+        QTest::keyClick(editor->E_CODIGO, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), editor->E_DESCRICAO);
+        editor->Grade->setFocus();
+        editor->Grade->setCurrentIndex(editor->Grade->model()->index(0, 0));
+        QTest::keyClick(editor->Grade, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), editor->Grade);
+        EXPECT_EQ(editor->Grade->currentIndex().column(), 1);
+        return 0;
+    });
+    ASSERT_TRUE(q->locate("CODIGO", db::Value(1)));
+    editor->Grade->setDataset(q.get());
+    editor->AlteraRegistro(*q);
+    editor->Grade->setDataset(nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTest>
 
 using namespace forms_test;
 using testing_ui::ScriptedMessages;
@@ -96,6 +97,23 @@ TEST_F(ErroFormTest, AccountingInconsistenciesAreListedThenCleared) {
     EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
 }
 
+TEST_F(ErroFormTest, AccountingPathRecordsListsAndClearsTheRefusedEntries) {
+    erp->conn->exec("INSERT INTO CONTABILIZACAO_ONLINE_RECUSA VALUES (1, '2024-05-09', 'NF 10', 'NFE', '10', "
+                    "'Conta sem centro de custo'), (1, '2024-05-10', 'NF 11', 'NFE', '11', 'Período contábil fechado')");
+    ScriptedModals modals;
+    QStringList listadas;
+    modals.drivers.push_back([&](QDialog& d) {
+        auto& f = static_cast<TF_ProcessarContabilizacaoInconsistencia&>(d);
+        for (int r = 0; r < f.Q_Inconsistencia->recordCount(); ++r)
+            listadas << f.Q_Inconsistencia->valueAt(r, f.Q_Inconsistencia->fieldIndex("DOCUMENTO")).toString();
+        return int(QDialog::Accepted);
+    });
+    ui::guarded([] { throw db::DatabaseError("ORA-20001: CTB_ONLINE - lançamento recusado"); });
+    EXPECT_EQ(listadas, (QStringList{"10", "11"}));
+    for (const char* tabela : {"CONTABILIZACAO_ONLINE_RECUSA", "INCONSISTENCIA_CONTABILIZACAO"})
+        EXPECT_EQ(erp->conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)).toInt(), 0) << tabela;
+}
+
 TEST_F(ErroFormTest, AccountingPathWithoutInconsistenciesShowsNothingAndStillClears) {
     countCalls();
     ScriptedModals modals;
@@ -117,6 +135,28 @@ TEST_F(ErroFormTest, PrintButtonOfTheListRunsTheReportHook) {
     EXPECT_EQ(printed, 1);
     EXPECT_TRUE(form.sPeriodoContabil.contains(" a "));
     TF_ProcessarContabilizacaoInconsistencia::showReport = nullptr;
+}
+
+TEST_F(ErroFormTest, IsANormalDialogSizedToItsTextAndCentredOnItsWindowEveryTime) {
+    testing_ui::RealModalLoops real;
+    QWidget janela;
+    janela.setGeometry(300, 200, 900, 600);
+    janela.show();
+    for (int vez = 0; vez < 2; ++vez) {
+        janela.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+        QRect onde;
+        bool semTitulo = true;
+        testing_ui::onNextModal([&](QWidget& w) {
+            onde = w.frameGeometry();
+            semTitulo = w.windowFlags().testFlag(Qt::FramelessWindowHint);
+            F_Erro->SpeedButton1->click();
+        });
+        ui::guarded([] { throw core::Error("algo inesperado"); });
+        EXPECT_FALSE(semTitulo);
+        EXPECT_LE((onde.center() - janela.frameGeometry().center()).manhattanLength(), 40) << vez;
+        EXPECT_LT(onde.height(), 220) << vez;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "forms/base/filtro_global2.h"
 #include "tests/forms/forms_fixture.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QToolButton>
 
 using namespace forms_test;
@@ -247,6 +249,73 @@ TEST_F(FiltroTest, NewCriterionStartsWithAndEqualOnTheFirstField) {
     });
     dialog.Filtro(*q);
     EXPECT_FALSE(dialog.OK);
+}
+
+TEST_F(FiltroTest, TheFilterCarriesTheQuerysParameterValues) {
+    ScriptedMessages msgs;
+    q->close();
+    q->setSql(QStringList{"SELECT * FROM (", "SELECT CODIGO, DESCRICAO, VALOR, DATA FROM PRODUTO_TESTE",
+                          "WHERE VALOR > :MINIMO", ") T", "/* Clausula WHERE */", "/* Clausula ORDER BY */",
+                          "ORDER BY CODIGO"});
+    q->bind("MINIMO", db::Value(5));
+    q->open();
+    ASSERT_TRUE(filtra({{"E", "DESCRICAO", "CONTENDO", "A", nullptr}}));
+    EXPECT_EQ(codigos(), (QList<std::int64_t>{1, 2}));
+    EXPECT_TRUE(msgs.shown.empty());
+}
+
+struct TrocaOperador {
+    const char* para;
+    const char* valor1;  // what the edits hold after the change
+    const char* valor2;
+};
+
+class OperatorChange : public FiltroTest, public ::testing::WithParamInterface<TrocaOperador> {};
+
+TEST_P(OperatorChange, ClearsTheValueEditsItDoesNotUse) {
+    const TrocaOperador c = GetParam();
+    TF_FiltroGlobal2 dialog;
+    ScriptedModals modals;
+    addCriterio(dialog, {"E", "VALOR", "ENTRE", "1", "9"});
+    modals.drivers.push_back([&](QDialog&) {
+        auto* operador = dialog.findChild<QComboBox*>("DBComboBox2");
+        auto* v1 = dialog.findChild<QLineEdit*>("DBEdit1");
+        auto* v2 = dialog.findChild<QLineEdit*>("DBEdit2");
+        EXPECT_EQ(v2->text(), "9");
+        operador->setCurrentText(QString::fromLatin1(c.para));
+        EXPECT_EQ(v1->text(), QString::fromLatin1(c.valor1));
+        EXPECT_EQ(v2->text(), QString::fromLatin1(c.valor2));
+        EXPECT_EQ(dialog.Q_Criterio.valueAt(0, 3).toString(), QString::fromLatin1(c.valor1));
+        EXPECT_EQ(dialog.Q_Criterio.valueAt(0, 4).toString(), QString::fromLatin1(c.valor2));
+        return int(QDialog::Rejected);
+    });
+    dialog.Filtro(*q);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operators, OperatorChange,
+                         ::testing::Values(TrocaOperador{"IGUAL", "1", ""}, TrocaOperador{"NULO", "", ""},
+                                           TrocaOperador{"MAIOR", "1", ""}),
+                         [](const auto& info) { return std::string(info.param.para); });
+
+// A computed column of an empty result has no type: a text value is a text literal, a number a number.
+TEST_F(FiltroTest, AnUntypedColumnTakesTextOrNumbers) {
+    ScriptedMessages msgs;
+    q->close();
+    q->setSql(QStringList{"SELECT * FROM (", "SELECT CODIGO, CASE WHEN VALOR > 5 THEN 'ALTO' END AS FAIXA,",
+                          "       CODIGO * 2 AS DOBRO FROM PRODUTO_TESTE WHERE CODIGO > :LIMITE", ") T",
+                          "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY CODIGO"});
+    q->bind("LIMITE", db::Value(100));
+    q->open();
+    ASSERT_EQ(q->fieldDef(1).type, db::FieldType::Unknown);
+    EXPECT_TRUE(filtra({{"E", "FAIXA", "IGUAL", "ALTO", nullptr}}));
+    EXPECT_TRUE(filtra({{"E", "DOBRO", "MAIOR", "4", nullptr}}));
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('|').toStdString();
+    // The same statement with rows: the values are those of the literals' kinds.
+    q->close();
+    q->bind("LIMITE", db::Value(0));
+    q->open();
+    EXPECT_TRUE(filtra({{"E", "FAIXA", "IGUAL", "ALTO", nullptr}, {"E", "DOBRO", "MAIOR", "4", nullptr}}));
+    EXPECT_EQ(codigos(), (QList<std::int64_t>{4}));
 }
 
 } // namespace

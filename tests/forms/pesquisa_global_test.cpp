@@ -164,6 +164,45 @@ INSTANTIATE_TEST_SUITE_P(Modes, LetterCase,
                                            CaseMode{"RadioIdentico", "<>", "ARROZ", 4},
                                            CaseMode{"RadioIdentico", ">=", "D", 3}));
 
+struct KindCase {
+    const char* field;
+    const char* op;
+    const char* text;
+    int rows;  // -1: refused with a message, the rows stay
+};
+
+class ComparesByKind : public PesquisaTest, public ::testing::WithParamInterface<KindCase> {};
+
+// In the default mode (capitals) only text takes the letter case: numbers and dates compare as such.
+TEST_P(ComparesByKind, NumbersAndDatesInTheDefaultMode) {
+    const KindCase c = GetParam();
+    ScriptedModals modals;
+    ScriptedMessages msgs;
+    int found = -2;
+    modals.drivers.push_back([&](QDialog&) {
+        search(c.field, c.op, c.text);
+        found = rows();
+        return int(QDialog::Rejected);
+    });
+    form->Open("SELECT CODIGO, DESCRICAO, VALOR, DATA FROM PRODUTO_TESTE", 1, 2, 1, pgWordSearch);
+    if (c.rows < 0) {
+        EXPECT_EQ(found, 5);
+        EXPECT_EQ(msgs.shown.size(), 1u);
+    } else {
+        EXPECT_EQ(found, c.rows);
+        EXPECT_TRUE(msgs.shown.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ComparesByKind,
+                         ::testing::Values(KindCase{"CODIGO", "<", "5", 4}, KindCase{"CODIGO", ">", "4", 1},
+                                           KindCase{"VALOR", ">=", "7", 3}, KindCase{"VALOR", "=", "10,5", 1},
+                                           KindCase{"DATA", "<", "01/01/2020", 1},
+                                           KindCase{"DATA", "=", "31/01/2020", 1},
+                                           KindCase{"DATA", "Contendo", "/01/2020", 2},
+                                           KindCase{"CODIGO", "<", "abc", -1},
+                                           KindCase{"DATA", "=", "31/02/2020", -1}));
+
 TEST_F(PesquisaTest, TitleClickAfterASearchKeepsTheConditionAndSorts) {
     ScriptedModals modals;
     modals.drivers.push_back([&](QDialog&) {
@@ -348,6 +387,28 @@ TEST_F(PesquisaTest, ReportVariantTicksTheRowOnADoubleClickButNotOnEnter) {
     chosen = form5.Open();
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, QStringList{"2"});
+}
+
+TEST_F(PesquisaTest, ReportVariantInItsOwnLoopAnswersAOneRowResultAtOnce) {
+    testing_ui::RealModalLoops real;
+    TF_PesquisaGlobal5Report form5;
+    testing_ui::HangGuard guard(form5);
+    form5.parametrosPesquisa.Sql = "SELECT CODIGO, DESCRICAO FROM PRODUTO_TESTE WHERE CODIGO = 2";
+    std::unique_ptr<QStringList> chosen = form5.Open();
+    EXPECT_FALSE(guard.fired);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, (QStringList{"2", "FEIJAO"}));
+
+    // Several rows: the window waits for the user, who double-clicks the second row.
+    form5.parametrosPesquisa.Sql = "SELECT CODIGO, DESCRICAO FROM PRODUTO_TESTE ORDER BY CODIGO";
+    testing_ui::onNextModal([&](QWidget&) {
+        form5.Query().moveTo(1);
+        form5.DBGrid1->onDblClick();
+    });
+    chosen = form5.Open();
+    EXPECT_FALSE(guard.fired);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, (QStringList{"2", "FEIJAO"}));
 }
 
 } // namespace

@@ -117,6 +117,25 @@ TEST_F(Module, AModelessThenAModalCallLeaveOneLiveList) {
     EXPECT_EQ(liveLists(), 1);
 }
 
+TEST_F(Module, AClosedModelessScreenFreesItsForms) {
+    host::DBSync(conn.get());
+    auto vivos = [](const char* classe) {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) n += w->inherits(classe) ? 1 : 0;
+        return n;
+    };
+    const int printAntes = vivos("TF_Print_Form5");
+    for (int vez = 0; vez < 10; ++vez) {
+        host::Ex_F_ApuracaoPisCofins(false);
+        ASSERT_NE(F_ApuracaoPisCofins, nullptr);
+        F_ApuracaoPisCofins->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(liveLists(), 0);
+    EXPECT_EQ(vivos("TF_Print_Form5"), printAntes);
+    EXPECT_EQ(F_ApuracaoPisCofins, nullptr);
+}
+
 TEST_F(Module, LibExitFreesInOrder) {
     std::vector<QString> freed;
     for (QObject* o : std::initializer_list<QObject*>{F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,

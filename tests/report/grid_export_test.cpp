@@ -92,20 +92,33 @@ TEST_F(GridExport, XlsRowLimit) {
         EXPECT_TRUE(csv.last().startsWith(QStringLiteral("Item 65529 ação,"))) << csv.last().toStdString();
     }
 
+    // The shared routine has no row limit of its own (the incoming-documents export may pass it).
     full->append();
     full->setValue(0, QStringLiteral("uma a mais"));
     full->post();
-    const QString refused = dir.filePath("demais.xls");
-    try {
-        ExportaGridExcelArquivo(*full, kColunas, refused);
-        ADD_FAILURE() << "65,530 rows exported to .xls";
-    } catch (const core::Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("A planilha XLS tem limite de 65.530 linhas, então por favor utilize XLSX "
-                                              "para gerar esse arquivo!"));
-    }
-    EXPECT_FALSE(QFileInfo::exists(refused));
+    const QString alem = dir.filePath("alem.xls");
+    ExportaGridExcelArquivo(*full, kColunas, alem);
+    EXPECT_EQ(head(alem, 4), QByteArray("\xD0\xCF\x11\xE0", 4));
     ExportaGridExcelArquivo(*full, kColunas, dir.filePath("cabe.xlsx"));
     EXPECT_EQ(head(dir.filePath("cabe.xlsx"), 2), QByteArray("PK"));
+}
+
+// The limit that the outgoing-documents export checks before writing.
+TEST(GridExportLimite, OutgoingExportLimitByExtensionAndRows) {
+    const QString aviso = QStringLiteral("A planilha XLS tem limite de 65.530 linhas, então por favor utilize XLSX para "
+                                         "gerar esse arquivo!");
+    const struct {
+        const char* arquivo;
+        int linhas;
+        bool respeitado;
+    } casos[] = {{"a.xls", LimiteLinhasXls, true},      {"a.xls", LimiteLinhasXls + 1, false},
+                 {"a.XLS", LimiteLinhasXls + 1, false}, {"a.xlsx", LimiteLinhasXls + 1, true},
+                 {"a.XLSX", 1000000, true},             {"a.Null", LimiteLinhasXls + 1, false}};
+    for (const auto& c : casos) {
+        testing_ui::ScriptedMessages msgs;
+        EXPECT_EQ(LimiteLinhasXlsRespeitado(QString::fromLatin1(c.arquivo), c.linhas), c.respeitado) << c.arquivo;
+        EXPECT_EQ(msgs.texts(), c.respeitado ? QStringList() : QStringList{aviso}) << c.arquivo;
+    }
 }
 
 TEST_F(GridExport, ChoosingTheFile) {

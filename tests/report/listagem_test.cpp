@@ -6,6 +6,7 @@
 #include "tests/support/erp_fixture.h"
 #include "tests/support/ui_script.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace testing_report;
@@ -96,6 +97,23 @@ TEST(Listagem, ListsTheColumnsAGridShows) {
     EXPECT_TRUE(texts.contains(QStringLiteral("Listagem Vendas")));
     EXPECT_TRUE(texts.contains(QStringLiteral("1.235,50")));
     EXPECT_TRUE(texts.contains(QStringLiteral("19/05/2024")));
+    grid.setDataset(nullptr);
+}
+
+// A browse grid shown wide stretches its last column; the listing takes the columns' own widths.
+TEST(Listagem, WidthsOfAShownWideGridComeFromItsColumns) {
+    auto ds = sampleDataset(3);
+    TDBGrid grid;
+    grid.setDataset(ds.get());
+    grid.resizeColumnsToContents();
+    grid.show();
+    grid.resize(1800, 400);
+    QApplication::processEvents();
+    ASSERT_GT(grid.columnWidth(3), 1000);  // the stretched last column
+    TF_Listagem5 l;
+    l.CriaRelatorio(&grid);
+    EXPECT_EQ(l.QuickRep.orientation, report::Orientation::Portrait);
+    EXPECT_EQ(l.CamposListados(), (QStringList{"NOME", "QTDE", "VALOR", "DATA"}));
     grid.setDataset(nullptr);
 }
 

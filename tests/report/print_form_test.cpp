@@ -93,6 +93,34 @@ TEST_F(PrintFormExports, PdfOverExistingFileAnsweredNoLeavesItUntouched) {
     EXPECT_EQ(messages.texts().last(), QStringLiteral("Relatório exportado com sucesso"));
 }
 
+TEST_F(PrintFormExports, SpreadsheetOverAnExistingFileAsksFirst) {
+    const struct {
+        ui::MsgResult resposta;
+        bool substituido;
+    } casos[] = {{ui::MsgResult::No, false}, {ui::MsgResult::Yes, true}};
+    auto ds = sampleDataset(2);
+    for (const auto& c : casos) {
+        const QString file = dir.filePath(c.substituido ? "sim.xlsx" : "nao.xlsx");
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("antigo");
+        }
+        messages.shown.clear();
+        messages.answers = {c.resposta};
+        form.exportar_excel(ds.get(), file, 0);
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown[0].text,
+                  QStringLiteral("O Arquivo informado já existe.\nDeseja sobrescrever o arquivo existente?"));
+        EXPECT_EQ(messages.shown[0].kind, ui::MsgKind::WarningYesNo);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray conteudo = f.readAll();
+        EXPECT_EQ(conteudo == QByteArray("antigo"), !c.substituido);
+        EXPECT_EQ(conteudo.startsWith("PK"), c.substituido);
+    }
+}
+
 TEST_F(PrintFormExports, SpreadsheetWithTypedCellsAndOfferToOpen) {
     const QString file = dir.filePath("dados.xlsx");
     auto ds = sampleDataset(2);

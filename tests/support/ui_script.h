@@ -3,8 +3,12 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testing_ui {
@@ -64,6 +68,47 @@ struct ScriptedModals {
     ~ScriptedModals() { ui::setModalDriver(nullptr); }
     ScriptedModals(const ScriptedModals&) = delete;
     ScriptedModals& operator=(const ScriptedModals&) = delete;
+};
+
+/// While alive, modal forms run their own event loop, as in a real run (the driver in place is put back after).
+struct RealModalLoops {
+    ui::ModalDriver saved = ui::modalDriver();
+    RealModalLoops() { ui::setModalDriver(nullptr); }
+    ~RealModalLoops() { ui::setModalDriver(saved); }
+    RealModalLoops(const RealModalLoops&) = delete;
+    RealModalLoops& operator=(const RealModalLoops&) = delete;
+};
+
+/// Runs `step` on the next modal window other than `current` once that window's own event loop runs.
+inline void onNextModal(std::function<void(QWidget&)> step, QWidget* current = nullptr) {
+    auto* timer = new QTimer();
+    timer->setInterval(5);
+    QPointer<QWidget> skip(current);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step, skip, hadSkip = current != nullptr] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || (hadSkip && w == skip.data())) return;
+        timer->stop();
+        timer->deleteLater();
+        step(*w);
+    });
+    timer->start();
+}
+
+/// A guard against a modal loop that never ends: after `seconds` it ends the loop of `form` and records that.
+struct HangGuard {
+    QTimer timer;
+    bool fired = false;
+    HangGuard(QDialog& form, int seconds = 10) {
+        timer.setSingleShot(true);
+        QPointer<QDialog> f(&form);
+        QObject::connect(&timer, &QTimer::timeout, [this, f] {
+            fired = true;
+            // A hidden dialog is not closed by done(): it is shown first, so that its loop ends.
+            if (f && !f->isVisible()) f->show();
+            if (f) f->done(QDialog::Rejected);
+        });
+        timer.start(seconds * 1000);
+    }
 };
 
 } // namespace testing_ui

@@ -4,6 +4,8 @@
 #include "tests/support/ui_script.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,3 +56,24 @@ TEST(MessagesAndModals, ScriptedAnswers) {
 }
 
 } // namespace
+
+// A real message box reads its buttons in the interface language (Qt's own translations).
+TEST(MessageBoxTexts, ButtonsInTheInterfaceLanguage) {
+    const struct {
+        int language;
+        QStringList botoes;
+    } casos[] = {{1, {"Sim", "Não", "Cancelar"}}, {2, {"Sí", "No", "Cancelar"}}, {3, {"Yes", "No", "Cancel"}}};
+    for (const auto& c : casos) {
+        ui::LanguageDispatcher::instance().setActiveLanguage(c.language);
+        QStringList lidos;
+        testing_ui::onNextModal([&](QWidget& w) {
+            auto& box = static_cast<QMessageBox&>(w);
+            for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                lidos << box.button(b)->text().remove('&');
+            box.button(QMessageBox::No)->click();
+        });
+        EXPECT_EQ(ui::showMessage(ui::MsgKind::YesNoCancel, QStringLiteral("Gravar?")), ui::MsgResult::No);
+        EXPECT_EQ(lidos, c.botoes) << c.language;
+    }
+    ui::LanguageDispatcher::instance().setActiveLanguage(1);
+}

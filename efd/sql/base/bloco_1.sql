@@ -8,11 +8,16 @@ SELECT '1001' AS REG, /*PRG# 8794*/
        '#FIM#' AS delimitador_fim
   FROM DUAL
 
+--@ #CREDITO_DO_PERIODO_CONTROLADO
+-- Whether a credit of the period (C, with its uses U of the period) has its line: not when deductions are its
+-- only uses.
+SUM(CASE WHEN U.TIPO_UTILIZACAO IS NULL OR U.TIPO_UTILIZACAO <> 'DESC' THEN 1 ELSE 0 END) > 0
+
 --@ Q_Registro1100
 WITH ESCOPO AS (
   SELECT :CODIGO_EMPRESA AS CODIGO_EMPRESA
   UNION
-  SELECT F.CODIGO_EMPRESA_FILIAL FROM FILIAL F WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.COLIGADA = 0
+  {#FILIAIS}
 ),
 CREDITOS AS (
   SELECT C.*, A.CODIGO_EMPRESA AS EMPRESA_APURACAO,
@@ -23,17 +28,19 @@ CREDITOS AS (
    WHERE C.CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO
 ),
 LINHAS AS (
-  -- Credits of the period, one row per credit with its uses summed; uses by deduction are left out, so a
-  -- credit used only by deduction gives no row. The credit's value counts once, however many uses it has. Uses
-  -- dated after the period belong to later periods and leave this period's file as it was.
+  -- Credits of the period, one row per credit with every use of the period summed by its kind; a credit used
+  -- only by deduction gives no row. The credit's value counts once, however many uses it has. Uses dated after
+  -- the period belong to later periods and leave this period's file as it was.
   SELECT C.ORIGEM_CREDITO, C.CNPJ_SUCEDIDA, C.CODIGO_TIPO_RECEITA, C.CODIGO_TIPO_CREDITO, C.PERIODO_ORIGEM,
          C.VALOR_CREDITO_DISPONIVEL AS APURADO,
          0 AS EXTEMPORANEO,
          C.VALOR_CREDITO_DISPONIVEL
-           - SUM(CASE WHEN U.TIPO_UTILIZACAO IN ('PER', 'DCOMP') THEN COALESCE(U.VALOR_CREDITO_UTILIZADO, 0) ELSE 0 END)
+           - SUM(CASE WHEN U.TIPO_UTILIZACAO IN ('DESC', 'PER', 'DCOMP') THEN COALESCE(U.VALOR_CREDITO_UTILIZADO, 0)
+                      ELSE 0 END)
            AS DISPONIVEL,
          0 AS USADO_ANTES, 0 AS DESC_ANTES, 0 AS PER_ANTES, 0 AS DCOMP_ANTES,
-         0 AS DESC_PERIODO,
+         SUM(CASE WHEN U.TIPO_UTILIZACAO = 'DESC' THEN COALESCE(U.VALOR_CREDITO_UTILIZADO, 0) ELSE 0 END)
+           AS DESC_PERIODO,
          SUM(CASE WHEN U.TIPO_UTILIZACAO = 'PER' THEN COALESCE(U.VALOR_CREDITO_UTILIZADO, 0) ELSE 0 END) AS PER_PERIODO,
          SUM(CASE WHEN U.TIPO_UTILIZACAO = 'DCOMP' THEN COALESCE(U.VALOR_CREDITO_UTILIZADO, 0) ELSE 0 END)
            AS DCOMP_PERIODO
@@ -43,8 +50,8 @@ LINHAS AS (
                                           OR U.PERIODO_UTILIZACAO < DATE(:DATA_FINAL, '+1 day'))
    WHERE C.PERIODO_SELECAO >= :DATA_INICIAL AND C.PERIODO_SELECAO < DATE(:DATA_FINAL, '+1 day')
      AND C.EMPRESA_APURACAO IN (SELECT CODIGO_EMPRESA FROM ESCOPO)
-     AND (U.TIPO_UTILIZACAO IS NULL OR U.TIPO_UTILIZACAO <> 'DESC')
    GROUP BY C.ID_PC_APURACAO_CREDITO
+  HAVING {#CREDITO_DO_PERIODO_CONTROLADO}
   UNION ALL
   -- Credits of earlier periods, one row per credit with its uses summed before and in the period.
   SELECT C.ORIGEM_CREDITO, C.CNPJ_SUCEDIDA, C.CODIGO_TIPO_RECEITA, C.CODIGO_TIPO_CREDITO, C.PERIODO_ORIGEM,

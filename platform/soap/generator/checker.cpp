@@ -1,6 +1,7 @@
 #include "checker.h"
 
 #include "error.h"
+#include "sources.h"
 
 #include <cctype>
 #include <map>
@@ -72,8 +73,8 @@ private:
                 fail(line, "'" + name + "' is a name of the runtime");
             auto [it, fresh] = seen.emplace(name, line);
             if (!fresh)
-                fail(line, "duplicate name '" + name + "' in unit " + m_.unit + " (first declared on line " +
-                               std::to_string(it->second) + ")");
+                fail(line, "duplicate name '" + name + "' in unit " + m_.unit + " (first declared at " + where(it->second) +
+                               ")");
         };
         for (Decl& d : m_.decls) {
             add(d.name, d.line);
@@ -223,5 +224,10 @@ bool isReserved(const std::string& name) {
 }
 
 void check(Model& model, const std::string& expectedUnit) { Checker(model).run(expectedUnit); }
+
+void renameUnit(Model& model, const std::string& unit) {
+    if (!isIdentifier(unit) || isReserved(unit)) throw Error(1, "'" + unit + "' is not a valid unit name");
+    model.unit = unit;
+}
 
 } // namespace soapgen

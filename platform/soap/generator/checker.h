@@ -8,6 +8,10 @@ namespace soapgen {
 
 void check(Model& model, const std::string& expectedUnit);
 
+/// Gives a checked model another unit name: one description generated as a second unit that
+/// differs from the first only in its name.
+void renameUnit(Model& model, const std::string& unit);
+
 /// C++ keywords (and names the generated code reserves) that a member cannot bear as it is.
 bool isReserved(const std::string& name);
 

@@ -10,7 +10,7 @@ namespace soapgen {
 
 namespace {
 
-constexpr size_t kTypesPerProcedure = 150;
+constexpr size_t kTypesPerProcedure = 100;
 
 std::string literal(const std::string& text) {
     std::string out = "\"";
@@ -30,7 +30,7 @@ public:
     Emitter(const Model& m, const EmitOptions& o) : m_(m), o_(o), unitNs_("::" + o.cppNamespace + "::" + m.unit) {}
 
     void header(std::ostream& h);
-    void source(std::ostream& s);
+    void source(std::ostream& s, const std::vector<std::ostream*>& extraSources);
 
 private:
     std::string qual(const std::string& name) const { return unitNs_ + "::" + name; }
@@ -281,7 +281,7 @@ void Emitter::typeInfo(std::ostream& s) const {
             }
         } else if (d.kind == DeclKind::Enum) {
             s << "constinit const char* const members_" << d.name << "[] = {";
-            for (size_t i = 0; i < d.members.size(); ++i) s << (i ? ", " : "") << literal(d.members[i]);
+            for (size_t i = 0; i < d.memberTexts.size(); ++i) s << (i ? ", " : "") << literal(d.memberTexts[i]);
             s << "};\n";
         }
     }
@@ -339,6 +339,62 @@ void Emitter::registration(std::ostream& s) const {
         s << "QString ns_" << ns.alias << "() { return " << value(ns.value) << "; }\n";
     s << "\n";
 
+    // Method and parameter information and type registrations are tables that one loop walks:
+    // long runs of registration calls compile slowly.
+    std::set<std::string> withTable; // the interfaces with method or parameter information
+    for (const Interface& intf : m_.interfaces)
+        for (const Operation& op : intf.ops) {
+            bool any = op.hasInfo || op.resultReg.present;
+            for (const Param& p : op.params) any |= p.reg.present;
+            if (any) withTable.insert(intf.name);
+        }
+    const bool operationTables = !withTable.empty();
+    if (operationTables) {
+        s << "struct OperationRegistration {\n"
+          << "    const char* operation;\n"
+          << "    bool method;         ///< RegisterMethodInfo (name: the return-name attribute), else RegisterParamInfo\n"
+          << "    const char* name;\n"
+          << "    QString (*ns)();     ///< the parameter's namespace, if any\n"
+          << "    const char* items;   ///< the parameter's array item name, if any\n"
+          << "    unsigned flags;\n"
+          << "};\n\n"
+          << "QString paramAttributes(const OperationRegistration& r) {\n"
+          << "    if (r.ns && r.items)\n"
+          << "        return QStringLiteral(\"[Namespace=\\\"\") + r.ns() + QStringLiteral(\"\\\", ArrayItemName=\\\"\") +\n"
+          << "               QString::fromUtf8(r.items) + QStringLiteral(\"\\\"]\");\n"
+          << "    if (r.ns) return QStringLiteral(\"[Namespace=\\\"\") + r.ns() + QStringLiteral(\"\\\"]\");\n"
+          << "    if (r.items) return QStringLiteral(\"[ArrayItemName=\\\"\") + QString::fromUtf8(r.items) + QStringLiteral(\"\\\"]\");\n"
+          << "    return QString();\n"
+          << "}\n\n"
+          << "void registerOperations(soap::TInvokableClassRegistry& inv, const soap::InterfaceInfo& intf,\n"
+          << "                        const OperationRegistration* list, size_t count) {\n"
+          << "    for (const OperationRegistration* r = list; r != list + count; ++r) {\n"
+          << "        const QString operation = QString::fromUtf8(r->operation), name = QString::fromUtf8(r->name);\n"
+          << "        if (r->method)\n"
+          << "            inv.RegisterMethodInfo(intf, operation, QString(), name, r->flags);\n"
+          << "        else\n"
+          << "            inv.RegisterParamInfo(intf, operation, name, QString(), paramAttributes(*r), r->flags);\n"
+          << "    }\n"
+          << "}\n\n";
+        const auto row = [&](const Operation& op, bool method, const std::string& name, const ParamReg& reg,
+                             unsigned flags) {
+            s << "    {" << literal(op.name) << ", " << (method ? "true" : "false") << ", " << literal(name) << ", "
+              << (reg.ns.empty() ? "nullptr" : "&ns_" + reg.ns) << ", "
+              << (reg.items.empty() ? "nullptr" : literal(reg.items)) << ", " << flags << "},\n";
+        };
+        for (const Interface& intf : m_.interfaces) {
+            if (!withTable.count(intf.name)) continue;
+            s << "const OperationRegistration operations_" << intf.name << "[] = {\n";
+            for (const Operation& op : intf.ops) {
+                if (op.hasInfo) row(op, true, "[ReturnName=\"" + op.returnName + "\"]", ParamReg(), op.resultFlags);
+                for (const Param& p : op.params)
+                    if (p.reg.present) row(op, false, p.name, p.reg, p.reg.flags);
+                if (op.resultReg.present) row(op, false, op.returnName, op.resultReg, op.resultReg.flags);
+            }
+            s << "};\n\n";
+        }
+    }
+
     if (!m_.interfaces.empty()) {
         s << "void RegisterInterfaces(soap::TInvokableClassRegistry& inv) {\n";
         for (const Interface& intf : m_.interfaces) {
@@ -353,43 +409,52 @@ void Emitter::registration(std::ostream& s) const {
                 s << "    inv.RegisterHeaderClass(meta::" << intf.name << ", meta::" << h.className << ", "
                   << qstr(h.name) << ", ns_" << h.ns << "(), soap::THeaderMethodType::" << h.methodType << ", "
                   << (h.required ? "true" : "false") << ");\n";
-        for (const Interface& intf : m_.interfaces) {
-            for (const Operation& op : intf.ops) {
-                const std::string head = "(meta::" + intf.name + ", " + qstr(op.name) + ", ";
-                if (op.hasInfo)
-                    s << "    inv.RegisterMethodInfo" << head << "QString(), "
-                      << qstr("[ReturnName=\"" + op.returnName + "\"]") << ", " << op.resultFlags << ");\n";
-                for (const Param& p : op.params)
-                    if (p.reg.present)
-                        s << "    inv.RegisterParamInfo" << head << qstr(p.name) << ", QString(), "
-                          << attributes(p.reg) << ", " << p.reg.flags << ");\n";
-                if (op.resultReg.present)
-                    s << "    inv.RegisterParamInfo" << head << qstr(op.returnName) << ", QString(), "
-                      << attributes(op.resultReg) << ", " << op.resultReg.flags << ");\n";
-            }
-        }
+        for (const Interface& intf : m_.interfaces)
+            if (withTable.count(intf.name))
+                s << "    registerOperations(inv, meta::" << intf.name << ", operations_" << intf.name
+                  << ", std::size(operations_" << intf.name << "));\n";
         s << "}\n\n";
     }
 
+    if (!m_.decls.empty())
+        s << "struct TypeRegistration {\n"
+          << "    enum Call { Class, Info, ItemName } call; ///< RegisterXSClass, RegisterXSInfo, RegisterExternalPropName\n"
+          << "    const soap::TypeInfo* type;\n"
+          << "    QString (*ns)();\n"
+          << "    const char* name;     ///< the registered name, or the property of an item name\n"
+          << "    const char* external; ///< the external name, or the item-name attribute\n"
+          << "};\n\n"
+          << "void registerTypes(soap::TRemotableTypeRegistry& rem, const TypeRegistration* list, size_t count) {\n"
+          << "    for (const TypeRegistration* r = list; r != list + count; ++r) {\n"
+          << "        const QString name = QString::fromUtf8(r->name);\n"
+          << "        const QString external = r->external ? QString::fromUtf8(r->external) : QString();\n"
+          << "        switch (r->call) {\n"
+          << "        case TypeRegistration::Class:\n"
+          << "            rem.RegisterXSClass(*r->type, r->ns(), name, external, false, soap::TObjMultiOptions::ocDefault);\n"
+          << "            break;\n"
+          << "        case TypeRegistration::Info: rem.RegisterXSInfo(*r->type, r->ns(), name, external); break;\n"
+          << "        case TypeRegistration::ItemName: rem.RegisterExternalPropName(*r->type, name, external); break;\n"
+          << "        }\n"
+          << "    }\n"
+          << "}\n\n";
     size_t procedures = 0;
     for (size_t first = 0; first < m_.decls.size(); first += kTypesPerProcedure) {
-        s << "void RegisterTypes" << ++procedures << "(soap::TRemotableTypeRegistry& rem) {\n";
+        const std::string table = "types" + std::to_string(++procedures);
+        s << "const TypeRegistration " << table << "[] = {\n";
         for (size_t i = first; i < m_.decls.size() && i < first + kTypesPerProcedure; ++i) {
             const Decl& d = m_.decls[i];
-            const std::string ext = d.xmlName != d.name ? qstr(d.xmlName) : "QString()";
-            if (d.kind == DeclKind::Class) {
-                s << "    rem.RegisterXSClass(meta::" << d.name << ", ns_" << d.ns << "(), " << qstr(d.name) << ", "
-                  << ext << ", false, soap::TObjMultiOptions::ocDefault);\n";
+            const std::string ext = d.xmlName != d.name ? literal(d.xmlName) : "nullptr";
+            s << "    {TypeRegistration::" << (d.kind == DeclKind::Class ? "Class" : "Info") << ", &meta::" << d.name
+              << ", &ns_" << d.ns << ", " << literal(d.name) << ", " << ext << "},\n";
+            if (d.kind == DeclKind::Class)
                 for (const Property& p : d.props)
                     if (p.hasItems)
-                        s << "    rem.RegisterExternalPropName(meta::" << d.name << ", " << qstr(p.name) << ", "
-                          << qstr("[ArrayItemName=\"" + p.items + "\"]") << ");\n";
-            } else {
-                s << "    rem.RegisterXSInfo(meta::" << d.name << ", ns_" << d.ns << "(), " << qstr(d.name) << ", "
-                  << ext << ");\n";
-            }
+                        s << "    {TypeRegistration::ItemName, &meta::" << d.name << ", nullptr, " << literal(p.name)
+                          << ", " << literal("[ArrayItemName=\"" + p.items + "\"]") << "},\n";
         }
-        s << "}\n\n";
+        s << "};\n\n"
+          << "void RegisterTypes" << procedures << "(soap::TRemotableTypeRegistry& rem) {\n"
+          << "    registerTypes(rem, " << table << ", std::size(" << table << "));\n}\n\n";
     }
     s << "} // namespace\n\n"
       << "bool Initialization() {\n"
@@ -399,7 +464,7 @@ void Emitter::registration(std::ostream& s) const {
     s << "    return true;\n}\n\nvoid Finalization() { ++InitializationCount; }\n\n";
 }
 
-void Emitter::source(std::ostream& s) {
+void Emitter::source(std::ostream& s, const std::vector<std::ostream*>& extraSources) {
     bool settings = false;
     for (const Namespace& ns : m_.namespaces)
         for (const Term& t : ns.value) settings |= t.kind == Term::Setting;
@@ -409,23 +474,37 @@ void Emitter::source(std::ostream& s) {
     s << "// Generated by soapgen from " << o_.sourceName << ". Do not edit.\n"
       << "#include \"" << o_.includeAs << "\"\n\n"
       << "#include \"platform/soap/invokable_registry.h\"\n"
-      << "#include \"platform/soap/remotable_registry.h\"\n";
+      << "#include \"platform/soap/remotable_registry.h\"\n\n"
+      << "#include <iterator>\n";
     if (settings) s << "#include \"" << o_.settingsInclude << "\"\n";
     s << "\n";
     typeInfo(s);
-    s << "namespace " << o_.cppNamespace << "::" << m_.unit << " {\n\n";
+    // The classes' members, shared out in equal runs between this source and the extra sources.
+    std::vector<const Decl*> classes;
     for (const Decl& d : m_.decls)
-        if (d.kind == DeclKind::Class) classMembers(s, d);
+        if (d.kind == DeclKind::Class) classes.push_back(&d);
+    const size_t files = extraSources.size() + 1, run = (classes.size() + files - 1) / files;
+    for (size_t k = 1; k < files; ++k) {
+        std::ostream& p = *extraSources[k - 1];
+        p << "// Generated by soapgen from " << o_.sourceName << ". Do not edit.\n"
+          << "#include \"" << o_.includeAs << "\"\n\n"
+          << "namespace " << o_.cppNamespace << "::" << m_.unit << " {\n\n";
+        for (size_t i = k * run; i < classes.size() && i < (k + 1) * run; ++i) classMembers(p, *classes[i]);
+        p << "} // namespace " << o_.cppNamespace << "::" << m_.unit << "\n";
+    }
+    s << "namespace " << o_.cppNamespace << "::" << m_.unit << " {\n\n";
+    for (size_t i = 0; i < classes.size() && i < run; ++i) classMembers(s, *classes[i]);
     registration(s);
     s << "} // namespace " << o_.cppNamespace << "::" << m_.unit << "\n";
 }
 
 } // namespace
 
-void emit(const Model& model, const EmitOptions& options, std::ostream& header, std::ostream& source) {
+void emit(const Model& model, const EmitOptions& options, std::ostream& header, std::ostream& source,
+          const std::vector<std::ostream*>& extraSources) {
     Emitter e(model, options);
     e.header(header);
-    e.source(source);
+    e.source(source, extraSources);
 }
 
 } // namespace soapgen

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace soapgen {
 
@@ -17,6 +18,10 @@ struct EmitOptions {
     std::string settingsNamespace = "services::frame";
 };
 
-void emit(const Model& model, const EmitOptions& options, std::ostream& header, std::ostream& source);
+/// Writes the header and the source; the destructors and setters of the classes are shared out
+/// between the source and the further sources in `extraSources`, so a large unit compiles in
+/// several files at once.
+void emit(const Model& model, const EmitOptions& options, std::ostream& header, std::ostream& source,
+          const std::vector<std::ostream*>& extraSources = {});
 
 } // namespace soapgen

@@ -13,10 +13,10 @@ bool isWordChar(char c) { return isWordStart(c) || c == '-' || c == '.'; }
 
 } // namespace
 
-std::vector<Line> tokenize(const std::string& text) {
+std::vector<Line> tokenize(const std::string& text, int lineBase) {
     std::vector<Line> lines;
     int depth = 0;
-    int lineNo = 1;
+    int lineNo = lineBase + 1;
     size_t i = 0;
     Line current;
     bool lineStarted = false; // a token was read on the current logical line

@@ -19,6 +19,7 @@ struct Line {
     std::vector<Token> tokens; ///< ends with an End token
 };
 
-std::vector<Line> tokenize(const std::string& text);
+/// Lines are numbered from lineBase + 1 (see sources.h).
+std::vector<Line> tokenize(const std::string& text, int lineBase = 0);
 
 } // namespace soapgen

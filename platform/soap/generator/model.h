@@ -58,7 +58,8 @@ struct Decl {
     std::string base;    ///< Class: base class name (TRemotable, TSOAPHeader or a class of the unit)
     bool isElement = false;
     std::vector<Property> props;      ///< Class
-    std::vector<std::string> members; ///< Enum
+    std::vector<std::string> members; ///< Enum: C++ names
+    std::vector<std::string> memberTexts; ///< Enum: XML texts, in the order of `members`
     TypeRef element;                  ///< Array
     int line = 0;
     const Decl* baseDecl = nullptr; ///< resolved base when it is a class of the unit
@@ -112,6 +113,10 @@ struct Interface {
     bool hasAction = false;
     ValueExpr action;
     bool document = false;
+    bool hasResults = false;  ///< `results`: method information for the operations that follow
+    std::string resultSuffix; ///< their return name is the operation's name followed by this
+    unsigned resultFlags = 0;
+    ParamReg resultReg;
     std::vector<Header> headers;
     std::vector<Operation> ops;
     int line = 0;

@@ -2,10 +2,30 @@
 
 #include "error.h"
 #include "lexer.h"
+#include "sources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 
 namespace soapgen {
 
 namespace {
+
+/// The class renames of the includes being read, innermost last: a name written in an included
+/// file is renamed by its own include first, then by each enclosing one.
+std::vector<const std::map<std::string, std::string>*> renameStack;
+
+std::string renamed(std::string name) {
+    for (auto it = renameStack.rbegin(); it != renameStack.rend(); ++it) {
+        const auto found = (*it)->find(name);
+        if (found != (*it)->end()) name = found->second;
+    }
+    return name;
+}
 
 /// Reads the tokens of one logical line.
 class Cursor {
@@ -85,7 +105,7 @@ ValueExpr valueExpr(Cursor& c) {
 TypeRef typeRef(Cursor& c) {
     TypeRef ref;
     ref.line = c.line();
-    ref.word = c.word("a kind");
+    ref.word = renamed(c.word("a kind"));
     return ref;
 }
 
@@ -184,6 +204,13 @@ void interfaceMember(Cursor& c, Interface& intf) {
     const bool isOperation = c.peekSecond().kind == Token::Punct && c.peekSecond().text == "(";
     if (isOperation) {
         intf.ops.push_back(operation(c));
+        Operation& op = intf.ops.back();
+        if (intf.hasResults && op.hasResult && !op.hasInfo) {
+            op.hasInfo = true;
+            op.returnName = op.name + intf.resultSuffix;
+            op.resultFlags = intf.resultFlags;
+            if (!op.resultReg.present) op.resultReg = intf.resultReg;
+        }
         return;
     }
     const std::string w = c.word("an interface setting or an operation");
@@ -193,6 +220,22 @@ void interfaceMember(Cursor& c, Interface& intf) {
     } else if (w == "action") {
         intf.hasAction = true;
         intf.action = valueExpr(c);
+    } else if (w == "results") {
+        // results "SUFFIX" flags N [param ...]: the method information of every operation that
+        // follows and has a result and no [info] of its own.
+        intf.hasResults = true;
+        intf.resultSuffix = c.string("the return name's suffix");
+        c.keyword("flags");
+        intf.resultFlags = c.number();
+        if (c.accept("[")) {
+            c.keyword("param");
+            intf.resultReg.present = true;
+            while (!c.accept("]")) {
+                if (c.accept(",") || c.accept(";")) continue;
+                const std::string note = c.word("a result note");
+                if (!regNote(c, note, intf.resultReg)) c.fail("unknown result note '" + note + "'");
+            }
+        }
     } else if (w == "document") {
         intf.document = true;
     } else if (w == "header") {
@@ -230,10 +273,12 @@ void propertyLine(Cursor& c, Decl& d, unsigned defaultsRef, unsigned defaultsOth
     }
 }
 
+/// Members: Name, or Name = "XML text" where the text is no C++ name.
 void enumLine(Cursor& c, Decl& d) {
     while (!c.atEnd()) {
         if (c.accept(",")) continue;
         d.members.push_back(c.word("a member name"));
+        d.memberTexts.push_back(c.accept("=") ? c.string("the member's XML text") : d.members.back());
     }
 }
 
@@ -250,99 +295,187 @@ void typeHead(Cursor& c, Decl& d) {
     d.xmlName = c.string("an XML name");
     c.keyword("in");
     d.ns = c.word("a namespace");
-    d.name = c.accept("as") ? c.word("a class name") : d.xmlName;
+    d.name = renamed(c.accept("as") ? c.word("a class name") : d.xmlName);
 }
+
+/// Reads the lines of the model and of the files it includes into one Model.
+class Parser {
+public:
+    explicit Parser(Model& m) : m_(m) {}
+
+    /// Reads the lines of one file; the types named in `except` are left out and, once met, added to
+    /// `excepted`.
+    void file(const std::string& path, const std::vector<Line>& lines, const std::set<std::string>& except,
+              std::set<std::string>& excepted) {
+        enum class Block { None, Class, Enum, Interface, Skipped } block = Block::None;
+        size_t currentClass = 0;
+        for (const Line& line : lines) {
+            Cursor c(line);
+            if (line.indented) {
+                switch (block) {
+                case Block::Class: propertyLine(c, m_.decls[currentClass], defaultsRef_, defaultsOther_); break;
+                case Block::Enum: enumLine(c, m_.decls.back()); break;
+                case Block::Interface: interfaceMember(c, m_.interfaces.back()); break;
+                case Block::Skipped: break;
+                case Block::None: c.fail("indented line outside a complex type, enumeration or interface");
+                }
+                continue;
+            }
+            block = Block::None;
+            const std::string w = c.word("a statement");
+            if (m_.unit.empty() && w != "unit") c.fail("the description must begin with 'unit'");
+            if ((w == "complex" || w == "array" || w == "enum" || w == "text") && skipped(c, except, excepted)) {
+                block = Block::Skipped;
+                continue;
+            }
+            if (w == "unit") {
+                if (!m_.unit.empty()) c.fail("a second 'unit'");
+                m_.unit = c.word("a unit name");
+            } else if (w == "include") {
+                include(c, path);
+            } else if (w == "namespace") {
+                Namespace ns;
+                ns.line = c.line();
+                ns.alias = c.word("a namespace name");
+                c.punct("=");
+                ns.value = valueExpr(c);
+                m_.namespaces.push_back(ns);
+            } else if (w == "defaults") {
+                defaultsRef_ = defaultsBracket(c);
+                defaultsOther_ = defaultsBracket(c);
+            } else if (w == "complex") {
+                Decl d;
+                typeHead(c, d);
+                std::string element;
+                if (c.accept("element")) element = renamed(c.word("an element class name"));
+                d.base = c.accept("base") ? renamed(c.word("a base class")) : "TRemotable";
+                m_.decls.push_back(d);
+                if (!element.empty()) {
+                    Decl e;
+                    e.kind = DeclKind::Class;
+                    e.isElement = true;
+                    e.name = element;
+                    e.xmlName = d.xmlName;
+                    e.ns = d.ns;
+                    e.base = d.name;
+                    e.line = d.line;
+                    m_.decls.push_back(e);
+                }
+                // Properties belong to the type class, which precedes its element class.
+                block = Block::Class;
+                currentClass = m_.decls.size() - (element.empty() ? 1 : 2);
+            } else if (w == "array") {
+                Decl d;
+                d.kind = DeclKind::Array;
+                typeHead(c, d);
+                c.keyword("of");
+                d.element = typeRef(c);
+                m_.decls.push_back(d);
+            } else if (w == "enum") {
+                Decl d;
+                d.kind = DeclKind::Enum;
+                typeHead(c, d);
+                m_.decls.push_back(d);
+                block = Block::Enum;
+            } else if (w == "text") {
+                Decl d;
+                d.kind = DeclKind::Text;
+                typeHead(c, d);
+                m_.decls.push_back(d);
+            } else if (w == "interface") {
+                Interface intf;
+                intf.line = c.line();
+                intf.name = c.word("an interface name");
+                if (c.peek().kind != Token::Guid) c.fail("expected the interface's GUID in braces");
+                intf.guid = c.next().text;
+                c.keyword("in");
+                intf.ns = c.word("a namespace");
+                m_.interfaces.push_back(intf);
+                block = Block::Interface;
+            } else {
+                c.fail("unknown statement '" + w + "'");
+            }
+            c.end();
+        }
+    }
+
+private:
+    /// A type statement of an included file whose name (as that file writes it) the include leaves out.
+    static bool skipped(const Cursor& c, const std::set<std::string>& except, std::set<std::string>& excepted) {
+        if (except.empty()) return false;
+        Cursor look = c;
+        const std::string xml = look.string("an XML name");
+        look.keyword("in");
+        look.word("a namespace");
+        const std::string name = look.accept("as") ? look.word("a class name") : xml;
+        if (!except.count(name)) return false;
+        excepted.insert(name);
+        return true;
+    }
+
+    /// include "FILE" [rename NAME = NAME, ...] [except NAME, ...] (each list may stand in
+    /// parentheses): reads FILE (relative to the
+    /// including file) as if it stood here, its class, array, enumeration and text-type names renamed
+    /// and the types named after except left out.
+    void include(Cursor& c, const std::string& from) {
+        const int line = c.line();
+        const std::string name = c.string("a file name");
+        std::map<std::string, std::string> renames;
+        std::set<std::string> except;
+        while (!c.atEnd()) {
+            const std::string w = c.word("'rename' or 'except'");
+            // A list may stand in parentheses, which lets it continue on the next lines.
+            const bool list = c.accept("(");
+            if (w == "rename") {
+                do {
+                    const std::string old = c.word("a name");
+                    c.punct("=");
+                    const std::string now = c.word("a name");
+                    if (!renames.emplace(old, now).second) c.fail("'" + old + "' is renamed twice");
+                } while (c.accept(","));
+            } else if (w == "except") {
+                do except.insert(c.word("a name"));
+                while (c.accept(","));
+            } else {
+                c.fail("expected 'rename' or 'except', found '" + w + "'");
+            }
+            if (list) c.punct(")");
+        }
+        const std::string path = (std::filesystem::path(from).parent_path() / name).lexically_normal().string();
+        if (std::find(active_.begin(), active_.end(), path) != active_.end())
+            throw Error(line, "'" + name + "' includes itself");
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw Error(line, "cannot read the included file '" + name + "'");
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::vector<Line> lines = tokenize(text.str(), addSource(path));
+        const unsigned savedRef = defaultsRef_, savedOther = defaultsOther_;
+        active_.push_back(path);
+        renameStack.push_back(&renames);
+        std::set<std::string> excepted;
+        file(path, lines, except, excepted);
+        for (const std::string& type : except)
+            if (!excepted.count(type))
+                throw Error(line, "'" + type + "' is left out but '" + name + "' declares no such type");
+        renameStack.pop_back();
+        active_.pop_back();
+        defaultsRef_ = savedRef, defaultsOther_ = savedOther;
+    }
+
+    Model& m_;
+    unsigned defaultsRef_ = 0, defaultsOther_ = 0;
+    std::vector<std::string> active_;
+};
 
 } // namespace
 
 Model parse(const std::string& text, const std::string& fileName) {
     Model m;
     m.file = fileName;
-    enum class Block { None, Class, Enum, Interface } block = Block::None;
-    unsigned defaultsRef = 0, defaultsOther = 0;
-    size_t currentClass = 0;
-
-    for (const Line& line : tokenize(text)) {
-        Cursor c(line);
-        if (line.indented) {
-            switch (block) {
-            case Block::Class: propertyLine(c, m.decls[currentClass], defaultsRef, defaultsOther); break;
-            case Block::Enum: enumLine(c, m.decls.back()); break;
-            case Block::Interface: interfaceMember(c, m.interfaces.back()); break;
-            case Block::None: c.fail("indented line outside a complex type, enumeration or interface");
-            }
-            continue;
-        }
-        block = Block::None;
-        const std::string w = c.word("a statement");
-        if (m.unit.empty() && w != "unit") c.fail("the description must begin with 'unit'");
-        if (w == "unit") {
-            if (!m.unit.empty()) c.fail("a second 'unit'");
-            m.unit = c.word("a unit name");
-        } else if (w == "namespace") {
-            Namespace ns;
-            ns.line = c.line();
-            ns.alias = c.word("a namespace name");
-            c.punct("=");
-            ns.value = valueExpr(c);
-            m.namespaces.push_back(ns);
-        } else if (w == "defaults") {
-            defaultsRef = defaultsBracket(c);
-            defaultsOther = defaultsBracket(c);
-        } else if (w == "complex") {
-            Decl d;
-            typeHead(c, d);
-            std::string element;
-            if (c.accept("element")) element = c.word("an element class name");
-            d.base = c.accept("base") ? c.word("a base class") : "TRemotable";
-            m.decls.push_back(d);
-            if (!element.empty()) {
-                Decl e;
-                e.kind = DeclKind::Class;
-                e.isElement = true;
-                e.name = element;
-                e.xmlName = d.xmlName;
-                e.ns = d.ns;
-                e.base = d.name;
-                e.line = d.line;
-                m.decls.push_back(e);
-            }
-            // Properties belong to the type class, which precedes its element class.
-            block = Block::Class;
-            currentClass = m.decls.size() - (element.empty() ? 1 : 2);
-        } else if (w == "array") {
-            Decl d;
-            d.kind = DeclKind::Array;
-            typeHead(c, d);
-            c.keyword("of");
-            d.element = typeRef(c);
-            m.decls.push_back(d);
-        } else if (w == "enum") {
-            Decl d;
-            d.kind = DeclKind::Enum;
-            typeHead(c, d);
-            m.decls.push_back(d);
-            block = Block::Enum;
-        } else if (w == "text") {
-            Decl d;
-            d.kind = DeclKind::Text;
-            typeHead(c, d);
-            m.decls.push_back(d);
-        } else if (w == "interface") {
-            Interface intf;
-            intf.line = c.line();
-            intf.name = c.word("an interface name");
-            if (c.peek().kind != Token::Guid) c.fail("expected the interface's GUID in braces");
-            intf.guid = c.next().text;
-            c.keyword("in");
-            intf.ns = c.word("a namespace");
-            m.interfaces.push_back(intf);
-            block = Block::Interface;
-        } else {
-            c.fail("unknown statement '" + w + "'");
-        }
-        c.end();
-    }
+    Parser parser(m);
+    const std::vector<Line> lines = tokenize(text, addSource(fileName));
+    std::set<std::string> excepted;
+    parser.file(fileName, lines, {}, excepted);
     if (m.unit.empty()) throw Error(1, "the description declares no unit");
     return m;
 }

@@ -1,0 +1,60 @@
+#pragma once
+// The closing page of the detail form: the result of the period (Q_Resumo) with its "Detalhes" links, closing
+// and reopening, the launch of the EFD file, printing the assessment, the list of inconsistent documents and
+// the exports of the document grids. Created by the detail form and owned by it.
+#include <QObject>
+#include <QString>
+
+#include "assessment/fechamento/relatorio_apuracao.h"
+
+class TF_ApuracaoPISCOFINSDetalhe;
+class QLabel;
+class QToolButton;
+namespace db {
+class Dataset;
+}
+
+namespace apuracao {
+/// Whether the outgoing documents' export to that file is refused for its size: an .xls file holds up to
+/// 65,529 rows under its header; an .xlsx file takes any number.
+bool exportacaoXlsExcedida(const QString& arquivo, int linhas);
+} // namespace apuracao
+
+class PaginaFechamento : public QObject {
+    Q_OBJECT
+public:
+    explicit PaginaFechamento(TF_ApuracaoPISCOFINSDetalhe& form);
+
+    /// Loads Q_Resumo for the record (nothing when it is already loaded for the same start).
+    void carregarFechamento();
+    /// Closes or reopens the period.
+    void b_fechamentoClick();
+    /// Opens the credit-result dialog of a tax (3 PIS, 4 COFINS) for this period (1) or earlier ones (0).
+    void detalhesCredito(int imposto, int tipoPeriodo);
+    /// Proposes the file name and lets the user choose where the EFD file goes.
+    void SpeedButton2Click();
+    /// Checks and writes the EFD file.
+    void b_GerarArquivoClick();
+    /// Shows the printed assessment in the preview.
+    void B_ImprimirApuracaoClick();
+    /// Shows the inconsistent documents of the period.
+    void btnVisualizarDocInconsistenciasClick();
+    /// Exports the outgoing and the incoming documents' grids.
+    void btnExportaExcelClick();
+    void B_ExportaNotaEntradaClick();
+
+    QToolButton* btnExportaExcel = nullptr;
+    QToolButton* B_ExportaNotaEntrada = nullptr;
+
+    /// Before a record is deleted: refuses while its credits are used by later periods, and remembers the key
+    /// so that the deletion takes the assessment's rows with it.
+    void antesDeExcluir(db::Dataset& registro);
+
+private:
+    db::Dataset& registro();
+    void gerarArquivoEFD(bool notasSaida, bool notasEntrada);
+
+    TF_ApuracaoPISCOFINSDetalhe& form_;
+    apuracao::LogotipoCache logotipo_;
+    QString exclusaoPendente_;
+};

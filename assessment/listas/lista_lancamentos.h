@@ -1,0 +1,129 @@
+#pragma once
+// What the seven entry lists of the assessment detail form share: one controller per list runs its add, modify
+// and delete (saving the assessment first, then the list's dialog, then the reopen of what the list feeds),
+// gives new rows their key and assessment, stamps creation and change, checks the date against the period,
+// stamps the deletion on the assessment inside the deletion's transaction, and enables its buttons, popup items
+// and double click by the state of the period (and, where a list has automatic rows, by the current row).
+#include "platform/db/query.h"
+#include "platform/db/update_sql.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class TF_ApuracaoPISCOFINSDetalhe;
+class TF_DetailGrid5;
+struct ListaLancamentos;
+
+namespace lancamentos {
+
+struct SqlLista;
+class RodapeLista;
+
+/// What the list refreshes after each action.
+enum class Reabre { ResumoContribuicao, CreditosBaseCredito, AjustesBCeResumo };
+
+struct ConfigLista {
+    QString sequencia;           // SQ_... of the key
+    QString campoData;           // date checked against the period; empty: no check
+    QString textoPeriodo;        // start of the period message, "A data do ajuste deve ..."
+    bool carimboExclusao = true; // EXCLUSAO_AJUSTES_OPERACOES on delete
+    Reabre reabre = Reabre::ResumoContribuicao;
+    /// The grid's columns in order: field and caption; the other fields are not shown.
+    std::vector<std::pair<QString, QString>> colunas;
+    /// The columns the grid's footer sums (none: no footer).
+    QStringList somados;
+};
+
+/// Adds the per-tax columns of the credit lists (CST, base, rate, MI, NT, EX, credit base and value, for PIS then
+/// COFINS) and the stamps.
+void acrescentaColunasDosCreditos(std::vector<std::pair<QString, QString>>& colunas);
+/// The per-tax sums of the credit lists' footers: calculation base, MI, NT and EX bases, credit base and value.
+QStringList somasDosCreditos();
+
+class Lista {
+public:
+    Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db::Query& dados, const SqlLista& sql,
+          ConfigLista config);
+    ~Lista();
+
+    /// The list's dialog: created once, owned by the list.
+    void defineDialogo(std::unique_ptr<TF_DetailGrid5> dialogo);
+    TF_DetailGrid5* dialogo() const { return dialogo_.get(); }
+    db::Query& dados() const { return dados_; }
+    ListaLancamentos& controles() const { return controles_; }
+    TF_ApuracaoPISCOFINSDetalhe& form() const { return form_; }
+    db::Dataset& apuracao() const;
+
+    // --- the actions of the buttons ---
+    void adiciona();
+    void modifica();
+    void exclui();
+
+    /// Enables the buttons and popup items by the period's state and the current row.
+    void atualizaBotoes();
+
+    // --- list-specific parts ---
+    /// Defaults of a new row (after the key and the assessment).
+    std::function<void(db::Dataset&)> aposInserir;
+    /// The save's checks and computed fields, in the list's own order; use the shared steps below.
+    std::function<void(db::Dataset&)> antesDeGravar;
+    /// Whether the current row is one the list derives or another process wrote: never changed here.
+    std::function<bool(db::Dataset&)> linhaAutomatica;
+    /// Runs before a delete; false ends the action without deleting or reopening.
+    std::function<bool(db::Dataset&)> podeExcluir;
+
+    // --- shared steps of the saves ---
+    /// Creation stamp on a new row, change stamp on a changed one, with their display texts.
+    void carimba();
+    /// Refuses a date outside the period (or no date) with the list's message; `foco` takes the focus.
+    void verificaPeriodo(QWidget* foco);
+
+private:
+    void reabreDepois();
+    void gravaCarimboExclusao();
+
+    TF_ApuracaoPISCOFINSDetalhe& form_;
+    ListaLancamentos& controles_;
+    db::Query& dados_;
+    db::UpdateSQL gravacao_;
+    ConfigLista config_;
+    std::unique_ptr<TF_DetailGrid5> dialogo_;
+    QDateTime exclusao_;
+    int observador_ = 0;
+    RodapeLista* rodape_ = nullptr;
+};
+
+/// The seven lists of the detail form, with their dialogs; created with the form and freed with it.
+class Listas {
+public:
+    explicit Listas(TF_ApuracaoPISCOFINSDetalhe& form);
+    ~Listas();
+    Lista& ajustesContribuicao() const { return *listas_[0]; }
+    Lista& ajustesBC() const { return *listas_[1]; }
+    Lista& outrasContribuicoes() const { return *listas_[2]; }
+    Lista& ajustesCreditos() const { return *listas_[3]; }
+    Lista& outrosCreditos() const { return *listas_[4]; }
+    Lista& aquisicao() const { return *listas_[5]; }
+    Lista& depreciacao() const { return *listas_[6]; }
+    void atualizaBotoes();
+    const std::vector<std::unique_ptr<Lista>>& todas() const { return listas_; }
+
+private:
+    std::vector<std::unique_ptr<Lista>> listas_;
+};
+
+// One per list (its own file): the list's configuration, its events and its dialog.
+std::unique_ptr<Lista> criaAjustesContribuicao(TF_ApuracaoPISCOFINSDetalhe& form);
+std::unique_ptr<Lista> criaAjustesBC(TF_ApuracaoPISCOFINSDetalhe& form);
+std::unique_ptr<Lista> criaOutrasContribuicoes(TF_ApuracaoPISCOFINSDetalhe& form);
+std::unique_ptr<Lista> criaAjustesCreditos(TF_ApuracaoPISCOFINSDetalhe& form);
+std::unique_ptr<Lista> criaOutrosCreditos(TF_ApuracaoPISCOFINSDetalhe& form);
+std::unique_ptr<Lista> criaAquisicao(TF_ApuracaoPISCOFINSDetalhe& form);
+std::unique_ptr<Lista> criaDepreciacao(TF_ApuracaoPISCOFINSDetalhe& form);
+
+} // namespace lancamentos

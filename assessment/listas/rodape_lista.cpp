@@ -1,0 +1,71 @@
+#include "assessment/listas/rodape_lista.h"
+
+#include "forms/base/dataset_model.h"
+#include "forms/base/db_controls.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+namespace lancamentos {
+
+RodapeLista::RodapeLista(TDBGrid* grid, const QStringList& somados, QWidget* parent)
+    : QTableWidget(1, 0, parent), grid_(grid), somados_(somados) {
+    setObjectName(grid->objectName() + "Rodape");
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setWordWrap(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFixedHeight(verticalHeader()->defaultSectionSize() + 2);
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { alinha(); });
+    connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { alinha(); });
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
+    connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] { recalcula(); });
+    connect(grid->model(), &QAbstractItemModel::dataChanged, this, [this] { recalcula(); });
+    connect(grid->model(), &QAbstractItemModel::rowsInserted, this, [this] { recalcula(); });
+    connect(grid->model(), &QAbstractItemModel::rowsRemoved, this, [this] { recalcula(); });
+}
+
+void RodapeLista::alinha() {
+    QHeaderView* h = grid_->horizontalHeader();
+    const int colunas = grid_->model()->columnCount();
+    setColumnCount(colunas);
+    for (int c = 0; c < colunas; ++c) {
+        setColumnHidden(c, grid_->isColumnHidden(c));
+        setColumnWidth(c, h->sectionSize(c));
+        horizontalHeader()->moveSection(horizontalHeader()->visualIndex(c), h->visualIndex(c));
+    }
+    setContentsMargins(grid_->verticalHeader()->isVisible() ? grid_->verticalHeader()->width() : 0, 0, 0, 0);
+    horizontalScrollBar()->setValue(grid_->horizontalScrollBar()->value());
+}
+
+void RodapeLista::recalcula() {
+    alinha();
+    clearContents();
+    db::Dataset* ds = grid_->dataset();
+    if (!ds || !ds->active()) return;
+    db::FieldDef formato;
+    formato.type = db::FieldType::Float;
+    formato.displayFormat = "#,0.00";
+    for (const QString& campo : somados_) {
+        const int i = ds->fieldIndex(campo);
+        if (i < 0) continue;
+        double soma = 0;
+        for (int linha = 0; linha < ds->recordCount(); ++linha) soma += ds->valueAt(linha, i).toDouble();
+        const QString texto = DatasetModel::displayText(db::Value(soma), formato);
+        auto* item = new QTableWidgetItem(texto);
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setItem(0, i, item);
+        // A sum wider than its column widens the column.
+        const int largura = fontMetrics().horizontalAdvance(texto) + 12;
+        if (grid_->horizontalHeader()->sectionSize(i) < largura) grid_->horizontalHeader()->resizeSection(i, largura);
+    }
+}
+
+} // namespace lancamentos

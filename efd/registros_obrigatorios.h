@@ -1,0 +1,13 @@
+#pragma once
+// What the records every EFD-Contribuições file must carry need from the database: the assessment, its company
+// and the company's city (0000), the accountant (0100), the incidence code (0110) and the city of every
+// establishment (0140). The writer looks before it writes anything.
+#include <QStringList>
+
+namespace efd {
+
+/// One line per missing item, naming its record and what is missing; empty when the records can be written.
+/// `codigoEmpresa` is the company whose establishments the file covers (the company and its own branches).
+QStringList faltasRegistrosObrigatorios(int idApuracao, int codigoEmpresa);
+
+} // namespace efd

@@ -1,0 +1,51 @@
+// The chart of accounts' functions (ZOLVA_FIS.PKG_CONTA_CONTABIL) and the account of an invoice item
+// (ZOLVA_FIS.CONTA_CONTABIL_ITEM).
+#include "erpdb/erpdb.h"
+
+namespace erpdb {
+
+void registerContaContabilCode(db::Connection& conn) {
+    db::Connection* c = &conn;
+    // POSSUI_FILHOS(account key): 1 when another account hangs below it (it names the account as its parent, or
+    // its classification continues the account's in the same company), 0 for a leaf account, which takes entries.
+    conn.registerFunction("PKG_CONTA_CONTABIL_POSSUI_FILHOS", 1, [c](const std::vector<db::Value>& a) -> db::Value {
+        if (a[0].isNull()) return db::Value(std::int64_t(0));
+        return db::Value(std::int64_t(
+            c->scalar("SELECT EXISTS (SELECT 1 FROM CONTA_CONTABIL F WHERE F.CODIGO_CONTA_PAI = :C) "
+                      "OR EXISTS (SELECT 1 FROM CONTA_CONTABIL P JOIN CONTA_CONTABIL F "
+                      "ON F.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND F.CLASSIFICACAO LIKE P.CLASSIFICACAO || '.%' "
+                      "WHERE P.CODIGO_CONTA_CONTABIL = :C)",
+                      {{"C", a[0]}})
+                    .toInt() > 0));
+    });
+    // NIVEL(classification): the level of the account, one per dotted part ("1.1.01" is level 3).
+    conn.registerFunction("PKG_CONTA_CONTABIL_NIVEL", 1, [](const std::vector<db::Value>& a) -> db::Value {
+        if (a[0].isNull()) return db::Value();
+        const QString classificacao = a[0].toString().trimmed();
+        if (classificacao.isEmpty()) return db::Value();
+        return db::Value(std::int64_t(classificacao.count(QLatin1Char('.')) + 1));
+    });
+    // PLANO_CONTABIL_REFERENCIAL(account key, date): the referential account the account maps to on that date.
+    conn.registerFunction("PKG_CONTA_CONTABIL_PLANO_CONTABIL_REFERENCIAL", 2,
+                          [c](const std::vector<db::Value>& a) -> db::Value {
+                              if (a[0].isNull() || a[1].isNull()) return db::Value();
+                              return c->scalar("SELECT R.ID_PLANO_CONTAS_REFERENCIAL FROM CONTA_CONTABIL_REFERENCIAL R "
+                                               "WHERE R.CODIGO_CONTA_CONTABIL = :C AND R.DATA_INICIAL <= DATE(:D) "
+                                               "ORDER BY R.DATA_INICIAL DESC LIMIT 1",
+                                               {{"C", a[0]}, {"D", a[1]}});
+                          });
+    // CONTA_CONTABIL_ITEM(invoice sequence, material): the classification of the account the material is booked
+    // to for the invoice's direction, in the chart of the invoice's company or of the company it is a branch of.
+    conn.registerFunction("CONTA_CONTABIL_ITEM", 2, [c](const std::vector<db::Value>& a) -> db::Value {
+        if (a[0].isNull() || a[1].isNull()) return db::Value();
+        return c->scalar("SELECT TRIM(CC.CLASSIFICACAO) FROM NOTA_FISCAL N "
+                         "JOIN CONTA_CONTABIL_MATERIAL CM ON CM.CODIGO_MATERIAL = :M AND CM.TIPO_DOCUMENTO = N.TIPO_DOCUMENTO "
+                         "JOIN CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = CM.CODIGO_CONTA_CONTABIL "
+                         "WHERE N.SEQUENCIAL_NOTA = :S AND (CC.CODIGO_EMPRESA = N.CODIGO_EMPRESA OR CC.CODIGO_EMPRESA IN "
+                         "(SELECT F.CODIGO_EMPRESA FROM FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = N.CODIGO_EMPRESA)) "
+                         "ORDER BY CC.CODIGO_EMPRESA = N.CODIGO_EMPRESA DESC LIMIT 1",
+                         {{"S", a[0]}, {"M", a[1]}});
+    });
+}
+
+} // namespace erpdb

@@ -1,0 +1,11 @@
+#pragma once
+// Qt's own texts (the buttons of message boxes, the file dialog) in the interface language, from Qt's
+// translations (Debian package qt6-translations-l10n); without them Qt's English texts stay.
+namespace ui {
+
+/// Loads Qt's translation of the language (1 Portuguese, 2 Spanish, 3 English) when it is not the one loaded.
+void applyQtTranslations(int language);
+/// The same for the active language.
+void applyQtTranslations();
+
+} // namespace ui

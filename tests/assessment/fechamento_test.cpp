@@ -1,0 +1,648 @@
+// The closing page on the demo ERP: the result of the period, closing and reopening, the credit uses of the
+// credit-result dialog, the EFD launch, the printed assessment and deleting an assessment.
+#include "assessment/fechamento/fechamento_apuracao.h"
+#include "assessment/fechamento/lancamento_efd.h"
+#include "assessment/fechamento/pagina_fechamento.h"
+#include "assessment/fechamento/relatorio_apuracao.h"
+#include "assessment/fechamento/documentos_inconsistentes_form.h"
+#include "assessment/fechamento/resultado_apuracao_dialog.h"
+#include "forms/base/dataset_model.h"
+#include "forms/base/db_field_controls.h"
+#include "forms/base/preview_form.h"
+#include "forms/base/report_viewer.h"
+#include "platform/report/renderer.h"
+#include "tests/assessment/fechamento_fixture.h"
+
+#include "efd/exportacao_efd_002.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using testing_assessment::ListaApuracao;
+
+/// Readable failures: texts print as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QDateTime kApuracao(QDate(2026, 12, 10), QTime(10, 0));
+
+using Tela = testing_assessment::TelaFechamento;
+
+// ------------------------------------------------------------------------------------------ the result
+
+TEST(ResultadoFechamento, DemoMonthShowsTheFiguresItsFileCarries) {
+    Tela t(11);
+    std::map<QString, QString> mostrado;
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        for (const char* c : {"VALOR_CONTRIBUICAO_PIS", "VALOR_CONT_PIS_CUMULATIVO", "CREDITO_ATUAL_PIS",
+                              "CREDITO_ANTERIOR_PIS", "TOTAL_PIS_DEVIDO", "VALOR_CONTRIBUICAO_COFINS",
+                              "CREDITO_ATUAL_COFINS", "CREDITO_ANTERIOR_COFINS", "TOTAL_COFINS_DEVIDO",
+                              "CREDITO_GERAL_PIS_EXB"})
+            mostrado[c] = d.findChild<TDBText*>(QStringLiteral("lbl") + c)->text();
+    });
+    const std::map<QString, QString> esperado = {
+        {"VALOR_CONTRIBUICAO_PIS", "122,73"}, {"VALOR_CONT_PIS_CUMULATIVO", "0,00"}, {"CREDITO_ATUAL_PIS", "87,79"},
+        {"CREDITO_ANTERIOR_PIS", "26,09"},    {"TOTAL_PIS_DEVIDO", "8,85"},          {"VALOR_CONTRIBUICAO_COFINS", "474,33"},
+        {"CREDITO_ATUAL_COFINS", "378,85"},   {"CREDITO_ANTERIOR_COFINS", "0,00"},    {"TOTAL_COFINS_DEVIDO", "95,48"},
+        {"CREDITO_GERAL_PIS_EXB", "0,00"}};
+    EXPECT_EQ(mostrado, esperado);
+}
+
+// Two uses of one earlier credit in the period, and another earlier credit with the same available amount:
+// every use counts once.
+TEST(ResultadoFechamento, EarlierCreditUsesCountOnceEach) {
+    Tela t(11);
+    const db::Value abril = t.id("2012-04-01"), maio = t.id("2012-05-01");
+    t.exec("INSERT INTO PC_APURACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, "
+           "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_RECEITA, CODIGO_TIPO_CREDITO, PERIODO_APURACAO, VALOR_CREDITO_DISPONIVEL) "
+           "VALUES (403, :A, 11, 3, 1, 1, '2012-04-01', 120.00)",
+           {{"A", abril}});
+    t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+           "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (401, :M, 'DESC', 10.00, '2012-05-31'), "
+           "(403, :M, 'DESC', 7.00, '2012-05-31'), (403, :M, 'PER', 50.00, '2012-05-31')",
+           {{"M", maio}});
+    QString anterior, pedidos;
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        anterior = d.findChild<TDBText*>("lblCREDITO_ANTERIOR_PIS")->text();
+        pedidos = d.findChild<TDBText*>("lblCREDITO_GERAL_PIS_EXB")->text();
+    });
+    EXPECT_EQ(anterior, "43,09");  // 26,09 + 10,00 + 7,00
+    EXPECT_EQ(pedidos, "50,00");
+}
+
+// ------------------------------------------------------------------------------------------ closing
+
+struct RecusaCaso {
+    const char* nome;
+    const char* depoisDaApuracao;  // statement run after the run (:ID the assessment, :DEPOIS a later time)
+    const char* mensagem;           // "" when the closing goes through
+};
+
+class Fechar : public ::testing::TestWithParam<RecusaCaso> {};
+
+TEST_P(Fechar, RightAfterTheRunOrRefusedByWhatChangedSince) {
+    Tela t;
+    const db::Value id = t.id("2026-10-01");
+    QString botao;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.apura(d);
+        if (*GetParam().depoisDaApuracao) {
+            const QString sql = QString::fromUtf8(GetParam().depoisDaApuracao);
+            t.exec(sql, {{"ID", id}, {"DEPOIS", db::Value(kApuracao.addSecs(60))}});
+            // A deletion of an entry row stamps the record being edited.
+            if (sql.startsWith("DELETE"))
+                t.apuracoes()["EXCLUSAO_AJUSTES_OPERACOES"].setValue(db::Value(kApuracao.addSecs(60)));
+        }
+        d.b_fechamento->click();
+        botao = d.b_fechamento->text();
+    });
+    const QString esperado = QString::fromUtf8(GetParam().mensagem);
+    if (esperado.isEmpty()) {
+        EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join("|").toStdString();
+        EXPECT_EQ(botao, "&Reabrir");
+        EXPECT_EQ(t.coluna("2026-10-01", "USUARIO_FECHAMENTO"), db::Value("DEMO"));
+        EXPECT_FALSE(t.coluna("2026-10-01", "DATA_FECHAMENTO").isNull());
+    } else {
+        EXPECT_EQ(t.mensagens.texts(), QStringList{esperado});
+        EXPECT_EQ(botao, "&Fechar");
+        EXPECT_TRUE(t.coluna("2026-10-01", "DATA_FECHAMENTO").isNull());
+    }
+}
+
+#define ALTERADO(oque) "ATENÇÃO: Não é possível realizar o fechamento, pois existem registros de " oque \
+    " que foram alterados após a apuração. \rPor favor, efetue novamente o processo de apuração!"
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Fechar,
+    ::testing::Values(
+        RecusaCaso{"NadaMudou", "", ""},
+        RecusaCaso{"AjusteIncluido",
+                   "INSERT INTO PC_AJUSTE_CONTRIBUICAO (ID_APURACAO_PIS_COFINS, CODIGO_TIPO_IMPOSTO, TIPO_AJUSTE, VALOR, "
+                   "DATA_CRIACAO) VALUES (:ID, 3, 1, 1.00, :DEPOIS)",
+                   ALTERADO("Ajustes de Contribuição")},
+        RecusaCaso{"AjusteExcluido", "DELETE FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID",
+                   "ATENÇÃO: Não é possível realizar o fechamento, pois existem registros que foram excluídos após a "
+                   "apuração. \rPor favor, efetue novamente o processo de apuração!"},
+        RecusaCaso{"AjusteDeBaseIncluido",
+                   "INSERT INTO PC_AJUSTE_CONTRIBUICAO_BC (ID_APURACAO_PIS_COFINS, CODIGO_TIPO_IMPOSTO, TIPO_AJUSTE, "
+                   "VALOR, DATA_CRIACAO) VALUES (:ID, 3, 1, 1.00, :DEPOIS)",
+                   ALTERADO("Ajustes de Base de Cálculo")},
+        RecusaCaso{"CreditoOutrasOperacoes",
+                   "INSERT INTO PC_OUTROS_CREDITOS (ID_APURACAO_PIS_COFINS, DATA_ALTERACAO) VALUES (:ID, :DEPOIS)",
+                   ALTERADO("Outras Operações de Créditos")},
+        RecusaCaso{"Depreciacao", "INSERT INTO PC_DEPRECIACAO (ID_APURACAO_PIS_COFINS, DATA_CRIACAO) VALUES (:ID, :DEPOIS)",
+                   "ATENÇÃO: Não é possível realizar o fechamento, pois existem registros de Depreciação de Ativo "
+                   "Imobilizado foram alterados após a apuração. \rPor favor, efetue novamente o processo de apuração!"},
+        RecusaCaso{"CofinsDevidaNegativa",
+                   "INSERT INTO PC_AJUSTE_CONTRIBUICAO (ID_APURACAO_PIS_COFINS, CODIGO_TIPO_IMPOSTO, TIPO_AJUSTE, VALOR, "
+                   "DATA_CRIACAO) VALUES (:ID, 4, 0, 999999.00, '2026-12-01 00:00:00')",
+                   "Não é possível fechar o período pois os Totais da Contribuição Devida não podem ser negativos!"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(FecharRecusa, NeverAssessedOrEarlierPeriodOpen) {
+    Tela t;
+    t.noFechamento("2026-11-01", [](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_fechamento->click(); });
+    t.exec("UPDATE APURACAO_PIS_COFINS SET USUARIO_APURACAO = 'DEMO', DATA_APURACAO = '2026-12-01 08:00:00' "
+           "WHERE CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-11-01'");
+    t.lista->B_Localiza->click();
+    t.noFechamento("2026-11-01", [](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_fechamento->click(); });
+    EXPECT_EQ(t.mensagens.texts(),
+              (QStringList{"Não é possível fechar o período pois a apuração ainda não foi realizada!",
+                           "Não é possível fechar o período de apuração pois existem períodos anteriores abertos!"}));
+}
+
+TEST(Reabrir, LaterPeriodsFirst) {
+    Tela t;
+    QString botao;
+    t.noFechamento("2026-08-01", [](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_fechamento->click(); });
+    EXPECT_EQ(t.mensagens.texts(),
+              QStringList{"Não é possível reabrir o período de apuração pois existem períodos posteriores fechados!"});
+    EXPECT_FALSE(t.coluna("2026-08-01", "DATA_FECHAMENTO").isNull());
+    for (const char* mes : {"2026-09-01", "2026-08-01"}) {
+        t.noFechamento(mes, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            d.b_fechamento->click();
+            botao = d.b_fechamento->text();
+            EXPECT_TRUE(d.b_Apurar->isEnabled()) << "an open period runs again";
+        });
+        EXPECT_EQ(botao, "&Fechar") << mes;
+        EXPECT_TRUE(t.coluna(mes, "DATA_FECHAMENTO").isNull()) << mes;
+        EXPECT_TRUE(t.coluna(mes, "USUARIO_FECHAMENTO").isNull()) << mes;
+    }
+    EXPECT_EQ(t.mensagens.texts().size(), 1);
+}
+
+TEST(FecharRecusa, OnlyTheFixedEntryTablesAreAsked) {
+    ListaApuracao t;
+    EXPECT_TRUE(apuracao::semAlteracoesAposApuracao("PC_AJUSTE_CREDITO", db::Value(1), kApuracao));
+    EXPECT_ANY_THROW(apuracao::semAlteracoesAposApuracao("APURACAO_PIS_COFINS", db::Value(1), kApuracao));
+    EXPECT_ANY_THROW(apuracao::semAlteracoesAposApuracao("PC_AJUSTE_CREDITO WHERE 1=1 --", db::Value(1), kApuracao));
+}
+
+// ------------------------------------------------------------------------------------------ credit uses
+
+/// A credit of the October assessment of company 1 with 150 available, and its uses.
+struct Creditos : Tela {
+    Creditos() {
+        const db::Value out = id("2026-10-01");
+        exec("UPDATE APURACAO_PIS_COFINS SET USUARIO_APURACAO = 'DEMO', DATA_APURACAO = '2026-11-10 11:00:00' "
+             "WHERE ID_APURACAO_PIS_COFINS = :ID",
+             {{"ID", out}});
+        exec("DELETE FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", out}});
+        exec("INSERT INTO PC_APURACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, "
+             "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_RECEITA, CODIGO_TIPO_CREDITO, PERIODO_APURACAO, VALOR_CREDITO_DISPONIVEL) "
+             "VALUES (9001, :ID, 1, 3, 1, 1, '2026-10-01', 150.00), (9002, :ID, 1, 3, 2, 1, '2026-10-01', 0)",
+             {{"ID", out}});
+        lista->B_Localiza->click();
+    }
+    /// The next credit-result dialog runs `passos` (see detalhesAtualPis).
+    void noDialogo(std::function<void(TF_ApuracaoPISCOFINSDetalheResultadoApuracao&)> passos) { dialogo = passos; }
+    /// Opens October's closing page and clicks the "Detalhes" link of the period's own PIS credits.
+    void detalhesAtualPis() {
+        noFechamento("2026-10-01", [this](TF_ApuracaoPISCOFINSDetalhe& d) {
+            modais.drivers.push_back([this](QDialog& f) {
+                f.show();
+                dialogo(static_cast<TF_ApuracaoPISCOFINSDetalheResultadoApuracao&>(f));
+                return int(QDialog::Accepted);
+            });
+            Tela::clica(d.lblDetalhesCreditoAtualPis);
+        });
+    }
+    std::function<void(TF_ApuracaoPISCOFINSDetalheResultadoApuracao&)> dialogo;
+    int usos(const char* condicao) {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM PC_UTILIZACAO_CREDITO WHERE %1").arg(QLatin1String(condicao)))
+            .toInt();
+    }
+    QModelIndex celula(TF_ApuracaoPISCOFINSDetalheResultadoApuracao& f, int row, const char* campo) {
+        return f.cxGrid1DBTableView1->model()->index(row, f.Q_Resultado.fieldIndex(QLatin1String(campo)));
+    }
+};
+
+TEST(CreditosDoPeriodo, TickingUsesTheBalanceAndTypingMoreIsReset) {
+    Creditos t;
+    double usado = -1, final = -1, usadoDepois = -1;
+    t.noDialogo([&](TF_ApuracaoPISCOFINSDetalheResultadoApuracao& f) {
+        ASSERT_EQ(f.Q_Resultado.recordCount(), 2);
+        QAbstractItemModel* m = f.cxGrid1DBTableView1->model();
+        EXPECT_FALSE(m->flags(t.celula(f, 0, "CREDITO_UTILIZADO")) & Qt::ItemIsEditable);
+        m->setData(t.celula(f, 0, "UTILIZAR"), Qt::Checked, Qt::CheckStateRole);
+        f.Q_Resultado.moveTo(0);
+        usado = f.Q_Resultado["CREDITO_UTILIZADO"].asFloat();
+        final = f.Q_Resultado["SALDO_FINAL"].asFloat();
+        EXPECT_TRUE(m->flags(t.celula(f, 0, "CREDITO_UTILIZADO")) & Qt::ItemIsEditable);
+        m->setData(t.celula(f, 0, "CREDITO_UTILIZADO"), QStringLiteral("200,00"), Qt::EditRole);
+        f.Q_Resultado.moveTo(0);
+        usadoDepois = f.Q_Resultado["CREDITO_UTILIZADO"].asFloat();
+        EXPECT_EQ(f.rodape["CREDITO_UTILIZADO"]->text(), "150,00");
+        f.B_Grava->click();
+    });
+    t.detalhesAtualPis();
+    EXPECT_EQ(usado, 150);
+    EXPECT_EQ(final, 0);
+    EXPECT_EQ(usadoDepois, 150);
+    EXPECT_EQ(t.mensagens.texts(),
+              QStringList{"O valor de crédito utilizado não pode ser maior que o valor do saldo! Por Favor Verifique!"});
+    EXPECT_EQ(t.usos("ID_PC_APURACAO_CREDITO = 9001 AND TIPO_UTILIZACAO = 'DESC' AND VALOR_CREDITO_UTILIZADO = 150 "
+                     "AND PERIODO_UTILIZACAO = '2026-10-31' AND USUARIO_CRIACAO = 'DEMO'"),
+              1);
+    EXPECT_EQ(t.modais.opened, (std::vector<QString>{"F_ApuracaoPISCOFINSDetalhe", "F_ApuracaoPISCOFINSDetalheResultadoApuracao"}));
+    EXPECT_TRUE(t.detalhe().findChildren<TF_ApuracaoPISCOFINSDetalheResultadoApuracao*>().isEmpty())
+        << "the dialog is freed when it closes";
+}
+
+TEST(CreditosDoPeriodo, UntickingAndSavingRemovesOnlyThisPeriodsDeduction) {
+    Creditos t;
+    t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, TIPO_UTILIZACAO, VALOR_CREDITO_UTILIZADO, "
+           "PERIODO_UTILIZACAO) VALUES (9001, 'DESC', 40, '2026-10-31'), (9001, 'PER', 10, '2026-10-31'), "
+           "(9001, 'DESC', 20, '2026-11-30')");
+    double saldo = -1;
+    t.noDialogo([&](TF_ApuracaoPISCOFINSDetalheResultadoApuracao& f) {
+        f.Q_Resultado.moveTo(0);
+        saldo = f.Q_Resultado["SALDO"].asFloat();
+        EXPECT_EQ(f.Q_Resultado["UTILIZAR"].asInteger(), 1);
+        f.cxGrid1DBTableView1->model()->setData(t.celula(f, 0, "UTILIZAR"), Qt::Unchecked, Qt::CheckStateRole);
+        f.B_Grava->click();
+    });
+    t.detalhesAtualPis();
+    EXPECT_EQ(saldo, 150 - 10 - 20);  // available less the requests, less the later use
+    EXPECT_EQ(t.usos("ID_PC_APURACAO_CREDITO = 9001 AND TIPO_UTILIZACAO = 'DESC' AND PERIODO_UTILIZACAO = '2026-10-31'"), 0);
+    EXPECT_EQ(t.usos("ID_PC_APURACAO_CREDITO = 9001"), 2) << "the request and the later period's use stay";
+}
+
+TEST(CreditosDoPeriodo, ARefusedRowSavesNothing) {
+    Creditos t;
+    t.noDialogo([&](TF_ApuracaoPISCOFINSDetalheResultadoApuracao& f) {
+        f.b_SelecionarTodosEtqOV->click();  // the second credit has nothing left: it is used with 0
+        f.B_Grava->click();
+    });
+    t.detalhesAtualPis();
+    EXPECT_EQ(t.mensagens.texts(),
+              QStringList{"O valor de crédito utilizado não pode ser igual a zero! Por Favor Verifique!"});
+    EXPECT_EQ(t.usos("ID_PC_APURACAO_CREDITO IN (9001, 9002)"), 0);
+}
+
+TEST(CreditosDoPeriodo, LinksAreInertOnAClosedPeriod) {
+    Tela t(11);
+    t.noFechamento("2012-05-01", [](TF_ApuracaoPISCOFINSDetalhe& d) {
+        for (QLabel* l : {d.lblDetalhesCreditoAtualPis, d.lblDetalhesCreditoAnteriorPis, d.lblDetalhesCreditoAtualCofins,
+                          d.lblDetalhesCreditoAnteriorCofins})
+            Tela::clica(l);
+    });
+    EXPECT_EQ(t.modais.opened, std::vector<QString>{"F_ApuracaoPISCOFINSDetalhe"});
+}
+
+// ------------------------------------------------------------------------------------------ EFD file
+
+TEST(GerarArquivoEfd, DemoMonthWritesTheReviewedFileAndStampsTheRecord) {
+    Tela t(11);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("EFD-PIS-COFINS-05.txt");
+    QString proposto;
+    t.agora = QDateTime(QDate(2026, 12, 17), QTime(15, 30));
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& dlg) {
+            auto& dialogo = static_cast<QFileDialog&>(dlg);
+            proposto = dialogo.selectedFiles().value(0);
+            dialogo.selectFile(arquivo);
+            return int(QDialog::Accepted);
+        });
+        d.SpeedButton2->click();
+        d.b_GerarArquivo->click();
+    });
+    EXPECT_TRUE(proposto.endsWith("EFD-PIS-COFINS-05.txt")) << proposto.toStdString();
+    QFile gerado(arquivo), golden(QStringLiteral(EFD_GOLDEN_DIR "/demo_2012_05.txt"));
+    ASSERT_TRUE(gerado.open(QIODevice::ReadOnly)) << t.mensagens.texts().join(" | ").toStdString();
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(gerado.readAll(), golden.readAll());
+    EXPECT_EQ(t.mensagens.texts(), QStringList{"Processamento Concluído!"});
+    EXPECT_EQ(t.valor("SELECT USUARIO_GERACAO_EFD || ' ' || DATA_GERACAO_EFD FROM APURACAO_PIS_COFINS "
+                      "WHERE CODIGO_EMPRESA = 11 AND DATA_INICIAL = '2012-05-01'"),
+              db::Value("DEMO 2026-12-17 15:30:00"));
+    EXPECT_GT(t.valor("SELECT LENGTH(ARQUIVO_EFD) FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 11 "
+                      "AND DATA_INICIAL = '2012-05-01'")
+                  .toInt(),
+              1000);
+}
+
+struct EfdCaso {
+    const char* nome;
+    const char* preparo;
+    std::vector<ui::MsgResult> respostas;
+    QStringList mensagens;
+    bool escreve;
+};
+
+class GerarArquivoEfdRecusa : public ::testing::TestWithParam<EfdCaso> {};
+
+TEST_P(GerarArquivoEfdRecusa, ChecksInOrder) {
+    Tela t(11);
+    for (const QString& sql : QString::fromUtf8(GetParam().preparo).split(';', Qt::SkipEmptyParts)) t.exec(sql);
+    t.lista->B_Localiza->click();
+    for (ui::MsgResult r : GetParam().respostas) t.mensagens.answers.push_back(r);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("efd.txt");
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.edtCaminhoEFD->setText(arquivo);
+        d.b_GerarArquivo->click();
+    });
+    EXPECT_EQ(t.mensagens.texts(), GetParam().mensagens);
+    EXPECT_EQ(QFile::exists(arquivo), GetParam().escreve);
+}
+
+const char* const kContingencia =
+    "UPDATE NOTA_FISCAL SET FORMA_EMISSAO = 'SCAN', EMITENTE = 0 WHERE ID_NOTA_FISCAL = (SELECT MIN(ID_NOTA_FISCAL) "
+    "FROM NOTA_FISCAL WHERE CODIGO_EMPRESA = 11 AND TIPO_DOCUMENTO = 1 AND DATA_EMISSAO LIKE '2012-05%' "
+    "AND SITUACAO NOT IN ('02', '03', '04', '05'))";
+const char* const kPergunta = "Encontramos notas em Contingência no período não autorizadas! Deseja continuar? ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GerarArquivoEfdRecusa,
+    ::testing::Values(
+        EfdCaso{"ContingenciaRecusada", kContingencia, {ui::MsgResult::No}, {kPergunta}, false},
+        EfdCaso{"ContingenciaAceita", kContingencia, {ui::MsgResult::Yes}, {kPergunta, "Processamento Concluído!"}, true},
+        EfdCaso{"PeriodoAberto",
+                "UPDATE APURACAO_PIS_COFINS SET USUARIO_FECHAMENTO = NULL, DATA_FECHAMENTO = NULL WHERE CODIGO_EMPRESA = 11 "
+                "AND DATA_INICIAL = '2012-05-01'",
+                {},
+                {"Atenção! Para gerar o Arquivo EFD é necessário que a Apuração PIS/COFINS para este período esteja "
+                 "Fechada! Por favor, verifique! "},
+                false},
+        EfdCaso{"NotaSemCst",
+                "UPDATE ITEM_NOTA SET CST_PIS = NULL WHERE ID_ITEM_NOTA = (SELECT MIN(I.ID_ITEM_NOTA) FROM ITEM_NOTA I "
+                "JOIN NOTA_FISCAL N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL WHERE N.CODIGO_EMPRESA = 11 AND "
+                "N.TIPO_DOCUMENTO = 1 AND N.DATA_EMISSAO LIKE '2012-05%' AND N.SITUACAO NOT IN ('02', '03', '04', '05'));"
+                "UPDATE NOTA_FISCAL SET FORMA_EMISSAO = 'Normal' WHERE ID_NOTA_FISCAL = (SELECT I.ID_NOTA_FISCAL "
+                "FROM ITEM_NOTA I WHERE I.CST_PIS IS NULL)",
+                {},
+                {"Não é possível gerar o arquivo EFD. O período possui Notas \"Em Digitação\" e \"Em Processamento\" ! "
+                 "Favor verificar as notas com problema, apurar e tentar novamente!"},
+                false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct VersaoCaso {
+    const char* versao;
+    const char* escritor;
+};
+
+TEST(GerarArquivoEfd, WriterByLayoutVersion) {
+    for (const char* v : {"002", "007", "", "005"}) {
+        auto w = apuracao::criaEscritorEfd(QString::fromLatin1(v));
+        ASSERT_TRUE(w) << v;
+        EXPECT_TRUE(dynamic_cast<TF_ExportacaoEFDContribuicoes002*>(w.get())) << v;
+    }
+    EXPECT_EQ(QString::fromLatin1(apuracao::escritoresEfd().front().versao), "002");
+    EXPECT_EQ(apuracao::nomeArquivoEfd(QDate(2026, 12, 1)), "EFD-PIS-COFINS-12.txt");
+    EXPECT_EQ(apuracao::nomeArquivoEfd(QDate(2012, 5, 1)), "EFD-PIS-COFINS-05.txt");
+}
+
+// ------------------------------------------------------------------------------------------ printing
+
+TEST(ImprimirApuracao, PdfOfTheDemoMonthHasItsSectionsAndTotals) {
+    Tela t(11);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath("apuracao.pdf");
+    int paginas = 0;
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& dlg) {
+            auto& preview = static_cast<TF_Preview&>(dlg);
+            paginas = preview.ppViewer1->pageCount();
+            report::writePdf(preview.ppViewer1->document(), pdf);
+            return int(QDialog::Accepted);
+        });
+        d.b_ImprimirApuracao->click();
+    });
+    ASSERT_GE(paginas, 1);
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* s : {"Apuração de PIS/COFINS", "CÁLCULO DA CONTRIBUIÇÃO", "Outras Receitas Auferidas",
+                          "Receita Bruta para Fins de Rateio de Créditos Comuns", "CÁLCULO PRESUMIDO A-B-C",
+                          "CÁLCULO DOS CRÉDITOS", "TOTAL DOS CRÉDITOS", "CONSOLIDAÇÃO DA CONTRIBUIÇÃO",
+                          "Contribuição a Recolher/Pagar", "Usuário: DEMO", "Página: 1"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << s;
+    // The consolidation's lines carry the period's figures.
+    EXPECT_TRUE(texto.contains(QRegularExpression("Total da Contribuição Não Cumulativa do Periodo\\s+122,73\\s+474,33")));
+    EXPECT_TRUE(texto.contains(QRegularExpression("Contribuição a Recolher/Pagar\\s+8,85\\s+95,48")));
+    EXPECT_TRUE(texto.contains(QRegularExpression("Fechamento:\\s+DEMO - ")));
+}
+
+TEST(ImprimirApuracao, NeverAssessedPrintsNotProcessedInRed) {
+    Tela t;
+    report::Document doc;
+    t.noFechamento("2026-11-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& dlg) {
+            doc = static_cast<TF_Preview&>(dlg).ppViewer1->document();
+            return int(QDialog::Accepted);
+        });
+        d.b_ImprimirApuracao->click();
+    });
+    ASSERT_GE(doc.pageCount(), 1);
+    int vermelhos = 0;
+    for (const report::Item& it : doc.pages[0].items)
+        if (it.text == QStringLiteral("Não Processado")) {
+            EXPECT_EQ(it.color, QColor(Qt::red));
+            ++vermelhos;
+        }
+    EXPECT_EQ(vermelhos, 2);
+}
+
+// ------------------------------------------------------------------------------------------ deleting
+
+TEST(ExcluirApuracao, TakesItsRowsOrIsRefusedWhileLaterPeriodsUseItsCredits) {
+    Tela t;
+    const db::Value out = t.id("2026-10-01");
+    t.exec("INSERT INTO PC_APURACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, "
+           "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_RECEITA, CODIGO_TIPO_CREDITO, PERIODO_APURACAO, VALOR_CREDITO_DISPONIVEL) "
+           "VALUES (9101, :ID, 1, 3, 1, 1, '2026-10-01', 80)",
+           {{"ID", out}});
+    t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, TIPO_UTILIZACAO, VALOR_CREDITO_UTILIZADO, "
+           "PERIODO_UTILIZACAO) VALUES (9101, 'DESC', 30, '2026-10-31'), (9101, 'DESC', 20, '2026-11-30')");
+    t.exec("INSERT INTO PC_AJUSTE_CONTRIBUICAO (ID_APURACAO_PIS_COFINS, CODIGO_TIPO_IMPOSTO, TIPO_AJUSTE, VALOR) "
+           "VALUES (:ID, 3, 1, 5)",
+           {{"ID", out}});
+    t.posiciona("2026-10-01");
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    t.lista->B_Exclui->click();
+    ASSERT_EQ(t.mensagens.texts().size(), 2);
+    EXPECT_TRUE(t.mensagens.texts()[1].startsWith("Não é possível excluir o período de apuração pois seus créditos"));
+    EXPECT_FALSE(t.id("2026-10-01").isNull());
+
+    t.exec("DELETE FROM PC_UTILIZACAO_CREDITO WHERE PERIODO_UTILIZACAO = '2026-11-30'");
+    t.posiciona("2026-10-01");
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    t.lista->B_Exclui->click();
+    EXPECT_TRUE(t.id("2026-10-01").isNull());
+    for (const char* sql : {"SELECT COUNT(*) FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID",
+                            "SELECT COUNT(*) FROM PC_UTILIZACAO_CREDITO WHERE ID_PC_APURACAO_CREDITO = 9101",
+                            "SELECT COUNT(*) FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID"})
+        EXPECT_EQ(t.valor(sql, {{"ID", out}}).toInt(), 0) << sql;
+}
+
+} // namespace
+
+namespace {
+
+// ------------------------------------------------------------------------------------------ revenue codes
+
+TEST(GerarArquivoEfdCodigoReceita, FromApril2014BothCodesAreRequired) {
+    Tela t;
+    t.exec("UPDATE APURACAO_PIS_COFINS SET ID_CODIGO_RECEITA_COFINS = NULL WHERE CODIGO_EMPRESA = 1 "
+           "AND DATA_INICIAL = '2026-09-01'");
+    t.lista->B_Localiza->click();
+    QTemporaryDir pasta;
+    t.noFechamento("2026-09-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.edtCaminhoEFD->setText(pasta.filePath("efd.txt"));
+        d.b_GerarArquivo->click();
+    });
+    EXPECT_EQ(t.mensagens.texts(),
+              QStringList{"O campo Código Receita COFINS, nos parametros da Apuração é de preenchimento obrigatório a "
+                          "partir do período de apuração abril de 2014."});
+    EXPECT_TRUE(t.de("2026-09-01", "DATA_GERACAO_EFD").isNull());
+}
+
+// ------------------------------------------------------------------------------------------ inconsistent documents
+
+TEST(DocumentosInconsistentes, TheFunctionsRowsFirstThenTheRecordedOnes) {
+    Tela t(11);
+    t.exec(kContingencia);
+    t.exec("INSERT INTO APURACAO_PIS_COFINS_INCONSIST (ID_APURACAO_PIS_COFINS, TIPO, ORIGEM, CODIGO_EMPRESA, "
+           "NUMERO_DOCUMENTO, DESCRICAO, DESCRICAO_INCONSISTENCIA) VALUES (:ID, 'E', 'Nota Fiscal', 11, '777', "
+           "'ARROZ 5KG', 'Valor de PIS/COFINS diferente')",
+           {{"ID", t.id("2012-05-01")}});
+    QStringList linhas;
+    QString titulo;
+    bool botoesOcultos = false;
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& f) {
+            f.show();
+            auto& lista = static_cast<TF_Documentos_InconsistentesPISCOFINS&>(f);
+            titulo = lista.windowTitle();
+            botoesOcultos = lista.B_Visualiza->isHidden() && lista.B_Imprime->isHidden();
+            db::Query& q = lista.Q_DocumentosInconsistentes;
+            for (q.first(); !q.eof(); q.next())
+                linhas << q["TIPO"].asString() + "|" + q["PRODUTO"].asString() + "|" + q["FORMA_EMISSAO"].asString();
+            return int(QDialog::Accepted);
+        });
+        d.btnVisualizarDocInconsistencias->click();
+    });
+    EXPECT_EQ(titulo, "Documentos Inconsistentes");
+    EXPECT_TRUE(botoesOcultos);
+    EXPECT_EQ(linhas, (QStringList{"S||SCAN", "Entrada|ARROZ 5KG|"}));
+    EXPECT_TRUE(t.detalhe().findChildren<TF_Documentos_InconsistentesPISCOFINS*>().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// ------------------------------------------------------------------------------------------ exports
+
+TEST(ExportaNotasSaida, XlsHoldsUpTo65529RowsXlsxAny) {
+    const struct {
+        const char* arquivo;
+        int linhas;
+        bool recusa;
+    } casos[] = {{"notas.xls", 65529, false}, {"notas.xls", 65530, true}, {"NOTAS.XLS", 70000, true},
+                 {"notas.xlsx", 65530, false}, {"notas.XLSX", 200000, false}};
+    for (const auto& c : casos)
+        EXPECT_EQ(apuracao::exportacaoXlsExcedida(QString::fromLatin1(c.arquivo), c.linhas), c.recusa)
+            << c.arquivo << " " << c.linhas;
+}
+
+TEST(ExportaNotas, EmptyListsWriteNothing) {
+    Tela t(11);
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.fechamento().btnExportaExcel->click();
+        d.fechamento().B_ExportaNotaEntrada->click();
+    });
+    EXPECT_EQ(t.modais.opened, std::vector<QString>{"F_ApuracaoPISCOFINSDetalhe"}) << "no file dialog";
+}
+
+} // namespace
+
+namespace {
+
+// The earlier credits of the reopened May 2012: April's PIS credit used in May, April's COFINS credit used in
+// April.
+TEST(CreditosAnteriores, AvailableUsedBeforeAndUsedNow) {
+    Tela t(11);
+    // The later months of the demo (2014) are not closed here, so May 2012 can be reopened.
+    t.exec("UPDATE APURACAO_PIS_COFINS SET USUARIO_FECHAMENTO = NULL, DATA_FECHAMENTO = NULL "
+           "WHERE CODIGO_EMPRESA = 11 AND DATA_INICIAL > '2012-05-01'");
+    std::vector<QStringList> linhas;
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.b_fechamento->click();  // reopened: nothing later is closed
+        for (QLabel* link : {d.lblDetalhesCreditoAnteriorPis, d.lblDetalhesCreditoAnteriorCofins}) {
+            t.modais.drivers.push_back([&](QDialog& f) {
+                f.show();
+                db::Query& q = static_cast<TF_ApuracaoPISCOFINSDetalheResultadoApuracao&>(f).Q_Resultado;
+                for (q.first(); !q.eof(); q.next()) {
+                    QStringList l;
+                    for (const char* c : {"IMPOSTO", "RECEITA", "APURACAO", "CREDITO_DISPONIVEL", "UTILIZADO_ANTERIORMENTE",
+                                          "SALDO", "UTILIZAR", "CREDITO_UTILIZADO", "SALDO_FINAL"})
+                        l << DatasetModel::displayText(q[QLatin1String(c)].value(),
+                                                       q.fieldDef(q.fieldIndex(QLatin1String(c))));
+                    linhas.push_back(l);
+                }
+                return int(QDialog::Rejected);
+            });
+            Tela::clica(link);
+        }
+    });
+    const std::vector<QStringList> esperado = {
+        {"PIS", "EX", "01/04/2012", "120,00", "0,00", "120,00", "1", "26,09", "93,91"},
+        {"COFINS", "MI", "01/04/2012", "500,00", "100,00", "400,00", "0", "0,00", "400,00"}};
+    EXPECT_EQ(linhas, esperado);
+}
+
+} // namespace
+
+namespace {
+
+std::unique_ptr<db::Dataset> linhas(const std::vector<std::pair<const char*, db::FieldType>>& campos,
+                                    const std::vector<std::vector<db::Value>>& valores) {
+    auto d = std::make_unique<db::Dataset>();
+    for (const auto& [nome, tipo] : campos) d->addField(QLatin1String(nome), tipo);
+    d->createDataset();
+    for (const auto& v : valores) {
+        d->append();
+        for (int i = 0; i < int(v.size()); ++i) d->setValue(i, v[std::size_t(i)]);
+        d->post();
+    }
+    return d;
+}
+
+// The sections print the rows of the pages' datasets with their totals; the credits by type.
+TEST(RelatorioApuracao, SectionsPrintTheirRowsAndTotals) {
+    ListaApuracao t;
+    using T = db::FieldType;
+    auto contribuicao = linhas({{"CST_PIS", T::Text}, {"DESCRICAO", T::Text}, {"RECEITA", T::Float}, {"VALOR_PIS", T::Float},
+                                {"VALOR_COFINS", T::Float}},
+                               {{"01", "Operação Tributável", 1000.0, 16.5, 76.0}, {"02", "Alíquota Diferenciada", 500.25, 3.25, 0.0}});
+    auto creditos = linhas({{"TIPO_CREDITO", T::Text}, {"CODIGO_BASE_CREDITO", T::Text}, {"DESCRICAO_BASE_CREDITO", T::Text},
+                            {"VALOR_PIS_TR", T::Float}, {"VALOR_PIS_TOTAL", T::Float}},
+                           {{"101 - Alíquota básica", "01", "Aquisição de bens para revenda", 10.0, 10.0},
+                            {"101 - Alíquota básica", "04", "Serviços", 5.5, 5.5},
+                            {"108 - Exportação", "01", "Aquisição de bens para revenda", 2.0, 2.0}});
+    apuracao::FontesRelatorio f;
+    f.contribuicao = contribuicao.get();
+    f.creditos = creditos.get();
+    auto r = apuracao::RelatorioApuracao(f, nullptr);
+    const report::Document doc = report::generate(r->ppRelApuracaoPisCofins);
+    QStringList textos;
+    for (const report::Page& p : doc.pages) textos += p.texts();
+    const QString tudo = textos.join('|');
+    EXPECT_TRUE(tudo.contains("TOTAL DA CONTRIBUIÇÃO |1.500,25|19,75|76,00")) << tudo.toStdString();
+    EXPECT_EQ(textos.count("Total dos Créditos"), 2);
+    EXPECT_TRUE(tudo.contains("Total dos Créditos|15,50|0,00|0,00|15,50")) << tudo.toStdString();
+    EXPECT_TRUE(tudo.contains("TOTAL DOS CRÉDITOS|17,50|0,00|0,00|17,50")) << tudo.toStdString();
+    EXPECT_EQ(textos.count("Não Processado"), 2) << "no assessment: both stamps read so";
+}
+
+} // namespace

@@ -1,0 +1,947 @@
+// The entry lists of the detail form: add, modify and delete through each list's own dialog (shown, run through the
+// modal seam, saved with its own buttons), the stamps, the period check and the deletion stamp, then each list's
+// own checks.
+#include "assessment/listas/dialogo_lancamento.h"
+#include "assessment/listas/lista_lancamentos.h"
+#include "forms/base/db_controls.h"
+#include "forms/base/db_field_controls.h"
+#include "forms/base/pesquisa_global.h"
+#include "platform/ui/guard.h"
+#include "tests/assessment/apuracao_fixture.h"
+
+#include <QTableWidget>
+#include <QToolButton>
+#include <map>
+
+using testing_assessment::ListaApuracao;
+
+namespace {
+
+using Valores = std::vector<std::pair<const char*, db::Value>>;
+
+/// Opens the open demo assessment (November 2026), runs `passos` on the detail form and closes it.
+void naApuracaoAberta(ListaApuracao& t, std::function<void(TF_ApuracaoPISCOFINSDetalhe&)> passos) {
+    t.posiciona("2026-11-01");
+    t.noDetalhe(std::move(passos));
+    t.lista->B_Altera->click();
+}
+
+/// The next modal run of a dialog: shows it, writes the values into its row and clicks "Grava" until a click
+/// closes it (at most `tentativas` clicks); `entre` runs between two clicks (to mend the row).
+void noDialogo(ListaApuracao& t, Valores valores, std::function<void(lancamentos::DialogoLancamento&)> entre = nullptr) {
+    t.modais.drivers.push_back([valores, entre](QDialog& form) {
+        auto& d = static_cast<lancamentos::DialogoLancamento&>(form);
+        form.show();
+        for (const auto& [campo, valor] : valores) d.dados()[campo].setValue(valor);
+        d.B_Grava->click();
+        if (form.isVisible() && entre) {
+            entre(d);
+            d.B_Grava->click();
+        }
+        const bool fechou = !form.isVisible();
+        form.hide();
+        return fechou ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+}
+
+struct CasoLista {
+    const char* nome;
+    ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles;
+    const char* tabela;
+    const char* chave;
+    const char* campoData;     // nullptr: the rows carry no date
+    const char* textoPeriodo;  // start of the period message
+    bool carimbos;             // creation and change stamps of the list's own
+    bool carimboExclusao;
+    Valores valores;           // a valid new row
+    const char* campoAlterado;
+    db::Value valorAlterado;
+};
+
+class ListasDeLancamentos : public ::testing::TestWithParam<CasoLista> {};
+
+TEST_P(ListasDeLancamentos, AddModifyDeleteWithStampsPeriodAndDeletionStamp) {
+    const CasoLista& c = GetParam();
+    ListaApuracao t;
+    const QString tabela = QString::fromLatin1(c.tabela), chave = QString::fromLatin1(c.chave);
+    auto conta = [&](const QString& onde = QString()) {
+        return t.erp.conn->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_APURACAO_PIS_COFINS = "
+                                                 "(SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS WHERE "
+                                                 "CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-11-01')%2")
+                                      .arg(tabela, onde))
+            .toInt();
+    };
+    const std::int64_t antes = conta();
+    db::Value novaChave;
+    QStringList mensagensDoPeriodo;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        ListaLancamentos& l = d.*c.controles;
+        Valores valores = c.valores;
+        if (c.campoData) valores.push_back({c.campoData, db::Value(QDate(2026, 12, 1))});  // a day after the period
+        noDialogo(t, valores, [&](lancamentos::DialogoLancamento& dlg) {
+            mensagensDoPeriodo = t.mensagens.texts();
+            dlg.dados()[c.campoData].setValue(db::Value(QDate(2026, 11, 30)));  // the last day is inside
+        });
+        ASSERT_TRUE(l.add->isEnabled());
+        l.add->click();
+        novaChave = t.erp.conn->scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(chave, tabela));
+
+        // Modify the new row.
+        ASSERT_TRUE(l.grid->dataset()->locate(chave, novaChave));
+        noDialogo(t, {{c.campoAlterado, c.valorAlterado}});
+        ASSERT_TRUE(l.mod->isEnabled());
+        l.mod->click();
+
+        // Delete it: No keeps it, Yes deletes it.
+        ASSERT_TRUE(l.grid->dataset()->locate(chave, novaChave));
+        l.exc->click();
+        EXPECT_EQ(conta(QStringLiteral(" AND %1 = %2").arg(chave, novaChave.toSqlText())), 1) << "answered No";
+        EXPECT_TRUE(t.erp.conn->scalar("SELECT EXCLUSAO_AJUSTES_OPERACOES FROM APURACAO_PIS_COFINS WHERE "
+                                       "CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-11-01'")
+                        .isNull());
+        ASSERT_TRUE(l.grid->dataset()->locate(chave, novaChave));
+        t.mensagens.answers.push_back(ui::MsgResult::Yes);
+        l.exc->click();
+    });
+
+    if (c.campoData) {
+        ASSERT_EQ(mensagensDoPeriodo.size(), 1);
+        EXPECT_EQ(mensagensDoPeriodo[0],
+                  QString::fromUtf8(c.textoPeriodo) + QStringLiteral("01/11/2026 à 30/11/2026)."));
+    }
+    EXPECT_FALSE(novaChave.isNull());
+    EXPECT_EQ(t.erp.conn->scalar(QStringLiteral("SELECT VALOR FROM SEQUENCIA WHERE NOME = 'SQ_%1'").arg(tabela)),
+              novaChave)
+        << "the key comes from the list's sequence";
+    EXPECT_EQ(conta(), antes) << "the row is gone after Yes";
+    const db::Value exclusao = t.erp.conn->scalar("SELECT EXCLUSAO_AJUSTES_OPERACOES FROM APURACAO_PIS_COFINS WHERE "
+                                                  "CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-11-01'");
+    EXPECT_EQ(!exclusao.isNull(), c.carimboExclusao) << "the deletion stamp is stored with the deletion";
+    EXPECT_TRUE(t.mensagens.texts().contains(QStringLiteral("Deseja excluir registro?")));
+}
+
+// The stamps a save writes: read back before the row is deleted.
+TEST_P(ListasDeLancamentos, SavesStampCreationAndChange) {
+    const CasoLista& c = GetParam();
+    ListaApuracao t;
+    const QString tabela = QString::fromLatin1(c.tabela), chave = QString::fromLatin1(c.chave);
+    db::Value novaChave;
+    auto coluna = [&](const char* nome) {
+        return t.erp.conn->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :K").arg(nome, tabela, chave),
+                                  {{"K", novaChave}});
+    };
+    db::Value criadoPor, alteradoAntes, alteradoPor, dataAlteracao;
+    QString textoCriacao, esperadoCriacao;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        ListaLancamentos& l = d.*c.controles;
+        Valores valores = c.valores;
+        if (c.campoData) valores.push_back({c.campoData, db::Value(QDate(2026, 11, 1))});  // the first day is inside
+        noDialogo(t, valores);
+        l.add->click();
+        novaChave = t.erp.conn->scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(chave, tabela));
+        if (c.carimbos) {
+            criadoPor = coluna("USUARIO_CRIACAO");
+            // The new row, as the grid shows it: its creation text is user and server time.
+            ASSERT_TRUE(l.grid->dataset()->locate(chave, novaChave));
+            textoCriacao = l.grid->dataset()->fieldByName("CRIACAO").asString();
+            esperadoCriacao = "DEMO - " + coluna("DATA_CRIACAO").toDateTime().toString("dd/MM/yyyy hh:mm");
+        }
+        alteradoAntes = coluna("USUARIO_ALTERACAO");
+        ASSERT_TRUE(l.grid->dataset()->locate(chave, novaChave));
+        noDialogo(t, {{c.campoAlterado, c.valorAlterado}});
+        l.mod->click();
+        alteradoPor = coluna("USUARIO_ALTERACAO");
+        dataAlteracao = coluna("DATA_ALTERACAO");
+    });
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    if (c.carimbos) {
+        EXPECT_EQ(criadoPor, db::Value("DEMO"));
+        EXPECT_EQ(textoCriacao, esperadoCriacao);
+    }
+    EXPECT_TRUE(alteradoAntes.isNull()) << "a new row has no change stamp";
+    EXPECT_EQ(alteradoPor, db::Value("DEMO"));
+    EXPECT_FALSE(dataAlteracao.isNull());
+    EXPECT_EQ(coluna(c.campoAlterado).toString(), c.valorAlterado.toString());
+}
+
+const Valores kContaSemCentro{{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}};
+
+Valores com(Valores a, const Valores& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Todas, ListasDeLancamentos,
+    ::testing::Values(
+        CasoLista{"AjustesContribuicao", &TF_ApuracaoPISCOFINSDetalhe::ajustesContribuicao, "PC_AJUSTE_CONTRIBUICAO",
+                  "ID_PC_AJUSTE_CONTRIBUICAO", "DATA", "A data do ajuste deve estar compreendida no período de apuração (",
+                  true, true,
+                  {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
+                   {"VALOR", db::Value(10.0)}},
+                  "VALOR", db::Value(12.5)},
+        CasoLista{"AjustesBC", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC",
+                  "ID_PC_AJUSTE_CONTRIBUICAO_BC", nullptr, nullptr, false, false,
+                  {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(0)}, {"CODIGO_AJUSTE", db::Value(1)},
+                   {"VALOR", db::Value(10.0)}, {"ALIQUOTA", db::Value(1.65)}, {"CST", db::Value("01")}},
+                  "VALOR", db::Value(12.5)},
+        CasoLista{"OutrasContribuicoes", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "PC_OUTRAS_CONTRIBUICOES",
+                  "ID_PC_OUTRAS_CONTRIBUICOES", "DATA",
+                  "A data da operação deve estar compreendida no período de apuração (", true, true,
+                  com(kContaSemCentro, {{"ID_OPERACAO_PIS_COFINS", db::Value(12)}, {"VALOR_OPERACAO", db::Value(1000.0)},
+                                        {"CST_PIS", db::Value("01")}, {"ALIQUOTA_PIS", db::Value(1.65)},
+                                        {"ALIQUOTA_COFINS", db::Value(7.6)}}),
+                  "DESCRICAO", db::Value("ALUGUEL")},
+        CasoLista{"AjustesCreditos", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
+                  "ID_PC_AJUSTE_CREDITO", "DATA", "A data do ajuste deve estar compreendida no período de apuração (",
+                  true, true,
+                  {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"CODIGO_TIPO_RECEITA", db::Value(1)},
+                   {"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
+                   {"NUMERO_DOCUMENTO", db::Value("NF 1")}, {"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.65)}},
+                  "VALOR", db::Value(7.5)},
+        CasoLista{"OutrosCreditos", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "PC_OUTROS_CREDITOS",
+                  "ID_PC_OUTROS_CREDITOS", "DATA", "A data da operação deve estar compreendida no período de apuração (",
+                  true, true,
+                  com(kContaSemCentro, {{"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_BASE_CREDITO", db::Value(6)},
+                                        {"ID_OPERACAO_PIS_COFINS", db::Value(13)}, {"VALOR_OPERACAO", db::Value(100.0)},
+                                        {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
+                                        {"ALIQUOTA_COFINS", db::Value(7.6)}}),
+                  "DESCRICAO", db::Value("EMPILHADEIRA")},
+        CasoLista{"Aquisicao", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "PC_AQUISICAO_BEM", "ID_PC_AQUISICAO_BEM",
+                  "DATA_OPERACAO", "A data da aquisição deve estar compreendida no período de apuração (", true, true,
+                  com(kContaSemCentro, {{"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_BASE_CREDITO", db::Value(10)},
+                                        {"VALOR_OPERACAO", db::Value(1200.0)}, {"BASE_CALCULO_CREDITO", db::Value(1200.0)},
+                                        {"NUMERO_PARCELAS", db::Value(1)}, {"VALOR_PARCELAS", db::Value(1200.0)},
+                                        {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
+                                        {"ALIQUOTA_COFINS", db::Value(7.6)}}),
+                  "DESCRICAO_BEM", db::Value("PRENSA")},
+        CasoLista{"Depreciacao", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "PC_DEPRECIACAO", "ID_PC_DEPRECIACAO",
+                  nullptr, nullptr, true, true,
+                  com(kContaSemCentro, {{"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_BASE_CREDITO", db::Value(9)},
+                                        {"VALOR_OPERACAO", db::Value(500.0)}, {"VALOR_ENCARGO_DEDUZIR", db::Value(100.0)},
+                                        {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
+                                        {"ALIQUOTA_COFINS", db::Value(7.6)}}),
+                  "DESCRICAO_BEM", db::Value("PRENSA")}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ------------------------------------------------------------------------------------------ each list's checks
+
+// An incoming document of the head office in November 2026 with PIS 1.65 and COFINS 7.6 on a credit CST.
+const char* kNotaEntrada =
+    "INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, EMITENTE, MODELO, NUMERO_DOCUMENTO, "
+    "DATA_EMISSAO, DATA_SAIDA_ENTRADA) VALUES (9001, 1, 0, 1, '55', '7001', '2026-11-10', '2026-11-10');"
+    "INSERT INTO ITEM_NOTA (ID_NOTA_FISCAL, CST_PIS, ALIQUOTA_PIS, VALOR_PIS, CST_COFINS, ALIQUOTA_COFINS, VALOR_COFINS) "
+    "VALUES (9001, '50', 1.65, 16.5, '50', 7.6, 76)";
+
+struct CasoRecusa {
+    const char* nome;
+    ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles;
+    const char* tabela;
+    const char* preparo;  // data the case needs, or nullptr
+    Valores valores;
+    const char* mensagem;  // nullptr: the row is saved
+};
+
+class ChecagensAoGravar : public ::testing::TestWithParam<CasoRecusa> {};
+
+TEST_P(ChecagensAoGravar, RefuseWithTheirMessageOrSave) {
+    const CasoRecusa& c = GetParam();
+    ListaApuracao t;
+    if (c.preparo) t.erp.conn->driver().execScript(QString::fromUtf8(c.preparo));
+    const QString contagem = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.tabela));
+    const std::int64_t antes = t.erp.conn->scalar(contagem).toInt();
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        noDialogo(t, c.valores);
+        (d.*c.controles).add->click();
+    });
+    if (c.mensagem) {
+        EXPECT_EQ(t.mensagens.texts(), QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_EQ(t.erp.conn->scalar(contagem).toInt(), antes) << "nothing is stored";
+    } else {
+        EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+        EXPECT_EQ(t.erp.conn->scalar(contagem).toInt(), antes + 1);
+    }
+}
+
+const Valores kAjusteBC{{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(0)},
+                        {"CODIGO_AJUSTE", db::Value(1)}, {"VALOR", db::Value(10.0)}};
+const Valores kAjusteCredito{{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"CODIGO_TIPO_RECEITA", db::Value(1)},
+                             {"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
+                             {"NUMERO_DOCUMENTO", db::Value("NF 1")}, {"DATA", db::Value(QDate(2026, 11, 5))}};
+const Valores kOutraContribuicao{{"CODIGO_EMPRESA", db::Value(1)}, {"DATA", db::Value(QDate(2026, 11, 5))},
+                                 {"VALOR_OPERACAO", db::Value(1000.0)}, {"CST_PIS", db::Value("01")},
+                                 {"ALIQUOTA_PIS", db::Value(1.65)}, {"ALIQUOTA_COFINS", db::Value(7.6)}};
+const Valores kDepreciacao{{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}, {"CST_PIS", db::Value("50")},
+                           {"VALOR_OPERACAO", db::Value(500.0)}};
+const char* kContaNaoLocalizada = "Conta Contábil não localizada. Por favor verifique!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ChecagensAoGravar,
+    ::testing::Values(
+        // Contribution-base adjustments: the rate must be given and above zero.
+        CasoRecusa{"BaseSemAliquota", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC", nullptr,
+                   kAjusteBC, "ATENÇÃO: O Campo Alíquota deve ser informado!"},
+        CasoRecusa{"BaseAliquotaZero", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC", nullptr,
+                   com(kAjusteBC, {{"ALIQUOTA", db::Value(0.0)}}),
+                   "ATENÇÃO: A Alíquota informada deve ser maior que Zero!"},
+        CasoRecusa{"BaseContaInexistente", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC",
+                   nullptr, com(kAjusteBC, {{"ALIQUOTA", db::Value(1.65)}, {"CONTA", db::Value("9999")}}),
+                   kContaNaoLocalizada},
+        CasoRecusa{"BaseAliquotaMinima", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC", nullptr,
+                   com(kAjusteBC, {{"ALIQUOTA", db::Value(0.0001)}}), nullptr},
+        // Credit adjustments: value before account, account among the active leaves, rates compared as numbers.
+        CasoRecusa{"CreditoValorZeroAntesDaConta", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
+                   nullptr,
+                   com(kAjusteCredito, {{"VALOR", db::Value(0.0)}, {"ALIQUOTA", db::Value(1.65)},
+                                        {"CONTA_CONTABIL", db::Value("9999")}}),
+                   "O campo Valor não pode ser nulo, menor ou igual a zero! Por favor verifique!"},
+        CasoRecusa{"CreditoSemDocumento", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"NUMERO_DOCUMENTO", db::Value()}, {"VALOR", db::Value(5.0)},
+                                        {"CONTA_CONTABIL", db::Value("9999")}}),
+                   "O campo Processo, Documento ou Ato concessório é obrigatorio! Por favor verifique!"},
+        CasoRecusa{"CreditoContaInativa", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.65)},
+                                        {"CONTA_CONTABIL", db::Value("3105")}}),
+                   kContaNaoLocalizada},
+        CasoRecusa{"CreditoContaDeGrupo", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"CONTA_CONTABIL", db::Value("3100")}}),
+                   kContaNaoLocalizada},
+        CasoRecusa{"CreditoContaNaoNumerica", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"CONTA_CONTABIL", db::Value("31O4")}}),
+                   kContaNaoLocalizada},
+        CasoRecusa{"CreditoPisComAliquotaSoDeCofins", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
+                   kNotaEntrada, com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(7.6)}}),
+                   "Atenção: Alíquota de PIS informada não foi encontrada no período desta apuração!"},
+        CasoRecusa{"CreditoCofinsSemAliquotaNemTipo", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
+                   kNotaEntrada,
+                   com(kAjusteCredito, {{"CODIGO_TIPO_IMPOSTO", db::Value(4)}, {"CODIGO_TIPO_CREDITO", db::Value(8)},
+                                        {"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.65)}}),
+                   "Atenção: Alíquota de Cofins informada não foi encontrada no período desta apuração!"},
+        CasoRecusa{"CreditoTipoAusente", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
+                   kNotaEntrada,
+                   com(kAjusteCredito, {{"CODIGO_TIPO_CREDITO", db::Value(8)}, {"VALOR", db::Value(5.0)},
+                                        {"ALIQUOTA", db::Value(1.65)}}),
+                   "Atenção: Tipo Crédito informado não foi encontrado no período desta apuração!"},
+        CasoRecusa{"CreditoAliquotaComoNumero", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
+                   kNotaEntrada,
+                   com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.6500)},
+                                        {"CONTA_CONTABIL", db::Value("3104")}}),
+                   nullptr},
+        CasoRecusa{"CreditoSemData", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"DATA", db::Value()}, {"VALOR", db::Value(5.0)}}),
+                   "A data do ajuste deve estar compreendida no período de apuração (01/11/2026 à 30/11/2026)."},
+        // Contributions of other operations: the process, then the account with its cost object.
+        CasoRecusa{"OutraContribuicaoProcessoSemNumero", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes,
+                   "PC_OUTRAS_CONTRIBUICOES", nullptr,
+                   com(kOutraContribuicao, {{"CONTA", db::Value("3102")}, {"ORIGEM_PROCESSO", db::Value(1)}}),
+                   "Para as Origens de Processo: Justiça Federal, Secretaria da Receita Federal e Outros, é necessário "
+                   "informar o Número do Processo! "},
+        CasoRecusa{"OutraContribuicaoSemConta", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes,
+                   "PC_OUTRAS_CONTRIBUICOES", nullptr, kOutraContribuicao,
+                   "É necessário informar a Conta Contábil. \rPreencha esse campo para continuar!"},
+        CasoRecusa{"OutraContribuicaoContaInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes,
+                   "PC_OUTRAS_CONTRIBUICOES", nullptr, com(kOutraContribuicao, {{"CONTA", db::Value("9999")}}),
+                   kContaNaoLocalizada},
+        CasoRecusa{"OutraContribuicaoContaComCentroSemObjeto", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes,
+                   "PC_OUTRAS_CONTRIBUICOES", nullptr, com(kOutraContribuicao, {{"CONTA", db::Value("3103")}}),
+                   "A Conta Contábil informada necessita de Objeto de Custo. \rPreencha esse campo para continuar!"},
+        CasoRecusa{"OutraContribuicaoContaComCentroEObjeto", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes,
+                   "PC_OUTRAS_CONTRIBUICOES", nullptr,
+                   com(kOutraContribuicao, {{"CONTA", db::Value("3103")}, {"CODIGO_OBJETO_CUSTO", db::Value(10)}}),
+                   nullptr},
+        // Credits of other operations: no CST of an exit.
+        CasoRecusa{"OutroCreditoCstDeSaida", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "PC_OUTROS_CREDITOS", nullptr,
+                   com(kOutraContribuicao, {{"CONTA", db::Value("3104")}}),
+                   "Só é permitido informar uma Situação Tributária de Operação igual a Entrada ou Outros! Por Favor "
+                   "Verifique!"},
+        // Every list with a date refuses a row without one.
+        CasoRecusa{"AjusteContribuicaoSemData", &TF_ApuracaoPISCOFINSDetalhe::ajustesContribuicao,
+                   "PC_AJUSTE_CONTRIBUICAO", nullptr,
+                   {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(0)}, {"CODIGO_AJUSTE", db::Value(6)},
+                    {"VALOR", db::Value(1.0)}},
+                   "A data do ajuste deve estar compreendida no período de apuração (01/11/2026 à 30/11/2026)."},
+        CasoRecusa{"OutraContribuicaoSemData", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes,
+                   "PC_OUTRAS_CONTRIBUICOES", nullptr,
+                   com(kOutraContribuicao, {{"DATA", db::Value()}, {"CONTA", db::Value("3102")}}),
+                   "A data da operação deve estar compreendida no período de apuração (01/11/2026 à 30/11/2026)."},
+        CasoRecusa{"OutroCreditoSemData", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "PC_OUTROS_CREDITOS", nullptr,
+                   {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}, {"CST_PIS", db::Value("50")}},
+                   "A data da operação deve estar compreendida no período de apuração (01/11/2026 à 30/11/2026)."},
+        // Acquisitions: a row without date is outside the period.
+        CasoRecusa{"AquisicaoSemData", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "PC_AQUISICAO_BEM", nullptr,
+                   {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}, {"VALOR_OPERACAO", db::Value(10.0)}},
+                   "A data da aquisição deve estar compreendida no período de apuração (01/11/2026 à 30/11/2026)."},
+        // Depreciation: origin required, deduction not above the value.
+        CasoRecusa{"DepreciacaoSemOrigem", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "PC_DEPRECIACAO", nullptr,
+                   com(kDepreciacao, {{"ORIGEM", db::Value()}}),
+                   "É necessário informar se a Origem é Mercado Interno ou Mercado Externo! "},
+        CasoRecusa{"DepreciacaoDeducaoMaior", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "PC_DEPRECIACAO", nullptr,
+                   com(kDepreciacao, {{"VALOR_ENCARGO_DEDUZIR", db::Value(600.0)}}),
+                   "ATENÇÃO: O valor da dedução não pode ser maior que o valor da Depreciação!"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ------------------------------------------------------------------------------------------ automatic rows
+
+TEST(AjustesContribuicao, ReturnsOfTheCumulativeRegimeAreReadOnlyRows) {
+    ListaApuracao t;
+    t.erp.conn->driver().execScript(
+        "UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE CODIGO_EMPRESA = 1 AND "
+        "DATA_INICIAL = '2026-11-01';"
+        "INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, MODELO, NUMERO_DOCUMENTO, DATA_EMISSAO, "
+        "DATA_SAIDA_ENTRADA) VALUES (9100, 1, 1, '55', '5500', '2026-10-20', '2026-10-20');"
+        "INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, EMITENTE, MODELO, NUMERO_DOCUMENTO, "
+        "DATA_EMISSAO, DATA_SAIDA_ENTRADA, NOTA_DEVOLUCAO) VALUES (9101, 1, 0, 0, '55', '812', '2026-11-14', "
+        "'2026-11-14', 1);"
+        "INSERT INTO ITEM_NOTA (ID_NOTA_FISCAL, CST_PIS, ALIQUOTA_PIS, VALOR_PIS, CST_COFINS, ALIQUOTA_COFINS, "
+        "VALOR_COFINS) VALUES (9101, '01', 0.65, 10, '01', 3, 46);"
+        "INSERT INTO NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL_DEVOLUCAO, ID_NOTA_FISCAL_REFERENCIADA) VALUES (9101, 9100);");
+    t.lista->B_Localiza->click();  // the list reads the regime again
+    struct Linha {
+        QString tipo;
+        std::int64_t imposto;
+        double valor;
+        QString descricao;
+        bool mod, exc;
+    };
+    std::vector<Linha> linhas;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        db::Query& q = d.Q_PC_Ajuste_Contribuicao;
+        for (q.first(); !q.eof(); q.next())
+            linhas.push_back({q["TIPO"].asString(), q["CODIGO_TIPO_IMPOSTO"].asInteger(), q["VALOR"].asFloat(),
+                              q["DESCRICAO_AJUSTE"].asString(), d.ajustesContribuicao.mod->isEnabled(),
+                              d.ajustesContribuicao.exc->isEnabled()});
+        // On an automatic row, the double click and the popup items do nothing.
+        ASSERT_TRUE(q.locate("TIPO", db::Value("A")));
+        d.ajustesContribuicao.grid->onDblClick();
+        d.ajustesContribuicao.miExc->trigger();
+    });
+    EXPECT_EQ(t.modais.opened, std::vector<QString>{"F_ApuracaoPISCOFINSDetalhe"});
+    EXPECT_TRUE(t.mensagens.texts().isEmpty());
+    ASSERT_EQ(linhas.size(), 3u);
+    EXPECT_EQ(linhas[0].tipo, "M");
+    EXPECT_TRUE(linhas[0].mod && linhas[0].exc);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(linhas[i].tipo, "A");
+        EXPECT_FALSE(linhas[i].mod || linhas[i].exc) << i;
+        EXPECT_EQ(linhas[i].descricao, QStringLiteral("Devolução Ref. NFe 5500 = NFe 812"));
+    }
+    EXPECT_EQ(linhas[1].imposto, 3);
+    EXPECT_DOUBLE_EQ(linhas[1].valor, 10);
+    EXPECT_EQ(linhas[2].imposto, 4);
+    EXPECT_DOUBLE_EQ(linhas[2].valor, 46);
+}
+
+TEST(Depreciacao, AutomaticRowOpensLockedAndIsNotDeleted) {
+    ListaApuracao t;
+    bool descricaoEditavel = true, valorEditavel = true;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        ASSERT_TRUE(d.Q_Depreciacao.locate("ORIGEM_LANCAMENTO", db::Value("A")));
+        auto olha = [&](QDialog& form) -> int {
+            form.show();
+            auto* descricao = form.findChild<TDBEdit*>("DBEdit1");
+            auto* valor = form.findChild<TDBEdit*>("DBEdit2");
+            descricaoEditavel = descricao->isEnabled() && !descricao->isReadOnly();
+            valorEditavel = valor->isEnabled() && !valor->isReadOnly();
+            form.hide();
+            return int(QDialog::Rejected);
+        };
+        t.modais.drivers.push_back(olha);
+        t.modais.drivers.push_back(olha);
+        d.depreciacao.mod->click();
+        EXPECT_FALSE(descricaoEditavel);
+        EXPECT_FALSE(valorEditavel);
+        // The same dialog opens a row entered here editable again.
+        ASSERT_TRUE(d.Q_Depreciacao.locate("ORIGEM_LANCAMENTO", db::Value("M")));
+        d.depreciacao.mod->click();
+        EXPECT_TRUE(descricaoEditavel);
+        EXPECT_TRUE(valorEditavel);
+        ASSERT_TRUE(d.Q_Depreciacao.locate("ORIGEM_LANCAMENTO", db::Value("A")));
+        d.depreciacao.exc->click();
+    });
+    EXPECT_EQ(t.mensagens.texts(), QStringList{QStringLiteral("Atenção! Operação não permitida! Lançamento inserido "
+                                                              "automaticamente através do Processo de Depreciação!")});
+    EXPECT_EQ(t.erp.conn->scalar("SELECT COUNT(*) FROM PC_DEPRECIACAO WHERE ORIGEM_LANCAMENTO = 'A'").toInt(), 1);
+    EXPECT_TRUE(t.erp.conn->scalar("SELECT EXCLUSAO_AJUSTES_OPERACOES FROM APURACAO_PIS_COFINS WHERE "
+                                   "CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-11-01'")
+                    .isNull());
+}
+
+// ------------------------------------------------------------------------------------------ the split of a credit
+
+TEST(OutrosCreditos, CstWithoutLinkFlagsIsSplitWithFlagsZero) {
+    ListaApuracao t;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        noDialogo(t, {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}, {"DATA", db::Value(QDate(2026, 11, 3))},
+                      {"VALOR_OPERACAO", db::Value(100.0)}, {"CST_PIS", db::Value("99")},
+                      {"ALIQUOTA_PIS", db::Value(1.65)}, {"ALIQUOTA_COFINS", db::Value(7.6)}});
+        d.outrosCreditos.add->click();
+    });
+    ASSERT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    db::Query q;
+    q.setSql("SELECT BASE_CALCULO_PIS, BASE_PIS_MI, BASE_PIS_NT, BASE_PIS_EX, VALOR_PIS_MI, VALOR_PIS_NT, VALOR_PIS_EX, "
+             "VALOR_PIS, CST_COFINS FROM PC_OUTROS_CREDITOS WHERE CST_PIS = '99'");
+    q.open();
+    ASSERT_FALSE(q.isEmpty());
+    EXPECT_DOUBLE_EQ(q["BASE_CALCULO_PIS"].asFloat(), 100);
+    // The stored parts are what the database's split gives for flags 0 (linked to no destination, no percentage
+    // counts).
+    db::Params p;
+    for (const char* flag : {"P_VINCULAR_MI", "P_VINCULAR_NT", "P_VINCULAR_EX"}) p.add(flag).set(db::Value(0));
+    for (const char* perc : {"P_PERCENTUAL_MI", "P_PERCENTUAL_NT", "P_PERCENTUAL_EX"}) p.add(perc).set(db::Value(0.0));
+    p.add("P_ALIQUOTA").set(db::Value(1.65));
+    p.add("P_BASE_CALCULO").set(db::Value(100.0));
+    p.add("P_VALOR_IMPOSTO").set(db::Value(0.0));
+    p.add("P_METODO_APROPRIACAO_CREDITOS").set(t.coluna("2026-11-01", "METODO_APROPRIACAO_CREDITOS"));
+    t.erp.conn->callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.CALCULOBASEVALORMINTEX", p);
+    double valor = 0;
+    for (const char* parte : {"MI", "NT", "EX"}) {
+        EXPECT_DOUBLE_EQ(q[QStringLiteral("BASE_PIS_%1").arg(parte)].asFloat(),
+                         p.byName(QStringLiteral("P_BASE_%1").arg(parte)).asFloat()) << parte;
+        EXPECT_DOUBLE_EQ(q[QStringLiteral("VALOR_PIS_%1").arg(parte)].asFloat(),
+                         p.byName(QStringLiteral("P_VALOR_%1").arg(parte)).asFloat()) << parte;
+        valor += p.byName(QStringLiteral("P_VALOR_%1").arg(parte)).asFloat();
+    }
+    EXPECT_DOUBLE_EQ(q["VALOR_PIS"].asFloat(), valor) << "the credit value is the sum of its parts";
+    EXPECT_EQ(q["CST_COFINS"].asString(), "99");
+}
+
+// ------------------------------------------------------------------------------------------ typed in the dialog
+
+TEST(Aquisicao, TwelveInstalmentsTypedInTheDialog) {
+    ListaApuracao t;
+    QString parcelas, quantidade;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& form) -> int {
+            auto& dlg = static_cast<lancamentos::DialogoLancamento&>(form);
+            form.show();
+            auto digita = [&](const char* nome, const QString& texto) {
+                auto* e = form.findChild<TDBEdit*>(nome);
+                e->setText(texto);
+                // Leaving the edit: the text goes into the field, then the exit runs.
+                e->writeToField();
+                if (e->onExit) e->onExit();
+            };
+            EXPECT_TRUE(form.findChild<TDBLookupComboBox*>("dlcEmpresa")->chooseKey(db::Value(1)));
+            auto* data = form.findChild<TDBDateEdit*>("cxDBAquisicao");
+            data->setText("12/11/2026");
+            data->writeToField();
+            digita("DBEValorAquisicao", "1200");
+            digita("DBEDeducao", "0");
+            auto* opcao = form.findChild<TDBLookupComboBox*>("DBLNumeroParcelas");
+            const int indice = opcao->findText("2 - 12 Meses");
+            opcao->setCurrentIndex(indice);
+            emit opcao->activated(indice);
+            parcelas = dlg.dados()["DESC_PARCELAS"].asString();
+            quantidade = dlg.dados()["QUANTIDADE_PARCELAS"].asString();
+            digita("DBECST", "50");
+            digita("edContaContabil", "3104");
+            dlg.B_Grava->click();
+            const bool fechou = !form.isVisible();
+            form.hide();
+            return fechou ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        d.aquisicao.add->click();
+    });
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    EXPECT_EQ(parcelas, "12 Meses");
+    EXPECT_EQ(quantidade, "12");
+    db::Query q;
+    q.setSql("SELECT BASE_CALCULO_CREDITO, QUANTIDADE_PARCELAS, BASE_CALCULO_PIS, BASE_CALCULO_COFINS, "
+             "CODIGO_CONTA_CONTABIL FROM PC_AQUISICAO_BEM WHERE VALOR_OPERACAO = 1200");
+    q.open();
+    ASSERT_FALSE(q.isEmpty());
+    EXPECT_DOUBLE_EQ(q["BASE_CALCULO_CREDITO"].asFloat(), 1200);
+    EXPECT_EQ(q["QUANTIDADE_PARCELAS"].asInteger(), 12);
+    EXPECT_DOUBLE_EQ(q["BASE_CALCULO_PIS"].asFloat(), 100);
+    EXPECT_DOUBLE_EQ(q["BASE_CALCULO_COFINS"].asFloat(), 100);
+    EXPECT_EQ(q["CODIGO_CONTA_CONTABIL"].asInteger(), 1004);
+}
+
+// ------------------------------------------------------------------------------------------ shared lookups
+
+/// Runs `passos` in the dialog of a new row of a list, then leaves it without saving.
+void numaLinhaNova(ListaApuracao& t, ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles,
+                   std::function<void(lancamentos::DialogoLancamento&)> passos) {
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& form) -> int {
+            form.show();
+            passos(static_cast<lancamentos::DialogoLancamento&>(form));
+            form.hide();
+            return int(QDialog::Rejected);
+        });
+        (d.*controles).add->click();
+    });
+}
+
+/// Types the text into the dialog's edit and leaves it (the field takes the text, then the exit runs).
+void digita(QDialog& form, const char* nome, const QString& texto) {
+    auto* e = form.findChild<TDBEdit*>(nome);
+    ASSERT_NE(e, nullptr) << nome;
+    e->setText(texto);
+    e->writeToField();
+    if (e->onExit) ui::guarded([e] { e->onExit(); });
+}
+
+struct CasoConta {
+    const char* conta;
+    db::Value objeto;  // cost object after the exit
+    bool objetoTravado;
+    const char* descricao;
+};
+
+class SaidaDaConta : public ::testing::TestWithParam<CasoConta> {};
+
+TEST_P(SaidaDaConta, FillsTheAccountAndSetsTheCostObject) {
+    const CasoConta& c = GetParam();
+    ListaApuracao t;
+    db::Value objeto, chave;
+    QString descricao;
+    bool travado = false, botao = true;
+    numaLinhaNova(t, &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, [&](lancamentos::DialogoLancamento& d) {
+        EXPECT_TRUE(d.findChild<TDBLookupComboBox*>("dlcEmpresa")->chooseKey(db::Value(1)));
+        d.dados()["CODIGO_OBJETO_CUSTO"].setValue(db::Value(10));  // typed before the account
+        digita(d, "edContaContabil", QString::fromLatin1(c.conta));
+        objeto = d.dados()["CODIGO_OBJETO_CUSTO"].value();
+        chave = d.dados()["CODIGO_CONTA_CONTABIL"].value();
+        descricao = d.dados()["DESC_CONTA_CONTABIL"].asString();
+        travado = d.findChild<TDBEdit*>("edObjetoCusto")->isReadOnly();
+        botao = d.findChild<QToolButton*>("b_ObjetoCusto")->isEnabled();
+    });
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    EXPECT_EQ(objeto, c.objeto);
+    EXPECT_EQ(travado, c.objetoTravado);
+    EXPECT_EQ(botao, !c.objetoTravado);
+    EXPECT_EQ(descricao, QString::fromUtf8(c.descricao));
+}
+
+INSTANTIATE_TEST_SUITE_P(Contas, SaidaDaConta,
+                         ::testing::Values(CasoConta{"1320", db::Value(20), true, "Máquinas e equipamentos"},
+                                           CasoConta{"3101", db::Value(10), false, "Aluguéis de máquinas"},
+                                           CasoConta{"3104", db::Value(), true, "Depreciação de máquinas"},
+                                           CasoConta{"9999", db::Value(10), false, ""}),
+                         [](const auto& info) { return std::string("Conta") + info.param.conta; });
+
+TEST(ConsultasCompartilhadas, AccountSearchNeedsTheRowCompany) {
+    ListaApuracao t;
+    numaLinhaNova(t, &TF_ApuracaoPISCOFINSDetalhe::aquisicao, [&](lancamentos::DialogoLancamento& d) {
+        d.findChild<QToolButton*>("b_ContaContabil")->click();
+    });
+    EXPECT_EQ(t.mensagens.texts(),
+              QStringList{QStringLiteral("Por Favor, informe a empresa antes de informar a conta contábil!")});
+    EXPECT_EQ(t.modais.opened.size(), 2u) << "no search form";
+}
+
+TEST(ConsultasCompartilhadas, MissingOrInactiveCostObjectIsRefusedOnLeaving) {
+    ListaApuracao t;
+    numaLinhaNova(t, &TF_ApuracaoPISCOFINSDetalhe::depreciacao, [&](lancamentos::DialogoLancamento& d) {
+        digita(d, "edObjetoCusto", "77");
+        digita(d, "edObjetoCusto", "40");
+        digita(d, "edObjetoCusto", "20");
+    });
+    EXPECT_EQ(t.mensagens.texts(), (QStringList{QStringLiteral("Objeto de Custo não encontrado!!"),
+                                                QStringLiteral("Objeto de Custo não esta Ativo!!")}));
+}
+
+TEST(ConsultasCompartilhadas, NoProcessOriginClearsTheNumber) {
+    ListaApuracao t;
+    db::Value numero;
+    bool habilitado = true;
+    numaLinhaNova(t, &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, [&](lancamentos::DialogoLancamento& d) {
+        auto* origem = d.findChild<TDBRadioGroup*>("dbrgOrigem");
+        origem->clickItem(1);
+        digita(d, "DBEdit7", "0001234-56.2026");
+        origem->clickItem(0);
+        numero = d.dados()["PROCESSO_REFERENCIADO"].value();
+        habilitado = d.findChild<TDBEdit*>("DBEdit7")->isEnabled();
+    });
+    EXPECT_TRUE(numero.isNull());
+    EXPECT_FALSE(habilitado);
+}
+
+struct CasoCst {
+    const char* nome;
+    ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles;
+    const char* edit;
+    const char* cst;
+    const char* mensagem;  // nullptr: accepted
+    bool aliquotasLivres;  // the rate edits stay enabled with the typed rates
+};
+
+class SaidaDoCst : public ::testing::TestWithParam<CasoCst> {};
+
+TEST_P(SaidaDoCst, RefusesTheWrongOperationAndSetsTheRates) {
+    const CasoCst& c = GetParam();
+    ListaApuracao t;
+    double pis = -1, cofins = -1;
+    numaLinhaNova(t, c.controles, [&](lancamentos::DialogoLancamento& d) {
+        d.dados()["ALIQUOTA_PIS"].setValue(db::Value(1.65));
+        d.dados()["ALIQUOTA_COFINS"].setValue(db::Value(7.6));
+        digita(d, c.edit, QString::fromLatin1(c.cst));
+        pis = d.dados()["ALIQUOTA_PIS"].asFloat();
+        cofins = d.dados()["ALIQUOTA_COFINS"].asFloat();
+    });
+    EXPECT_EQ(t.mensagens.texts(), c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList{});
+    if (c.mensagem) return;
+    EXPECT_DOUBLE_EQ(pis, c.aliquotasLivres ? 1.65 : 0);
+    EXPECT_DOUBLE_EQ(cofins, c.aliquotasLivres ? 7.6 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cst, SaidaDoCst,
+    ::testing::Values(
+        CasoCst{"OutroCreditoDeSaida", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "DBCST", "01",
+                "Só é permitido informar uma Situação Tributária de Operação igual a Entrada ou Outros! Por Favor "
+                "Verifique!",
+                false},
+        CasoCst{"OutroCreditoTributado", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "DBCST", "50", nullptr, true},
+        CasoCst{"OutroCreditoNaoTributado", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "DBCST", "70", nullptr, false},
+        CasoCst{"OutraContribuicaoDeEntrada", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit3", "50",
+                "ATENÇÃO: Apenas é permitido informar Situação Tributária de Operação igual a Saída ou Outros. Por "
+                "favor verifique!",
+                false},
+        CasoCst{"OutraContribuicaoAliquotaZero", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit3", "06",
+                nullptr, false},
+        CasoCst{"OutraContribuicaoInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit3", "98",
+                nullptr, false},
+        CasoCst{"AquisicaoDeSaida", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "DBECST", "01",
+                "ATENÇÃO: Apenas é permitido informar Situação Tributária de Operação igual a Entrada ou Outros. Por "
+                "favor verifique!",
+                false},
+        CasoCst{"DepreciacaoTributada", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "DBCst", "53", nullptr, true}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ------------------------------------------------------------------------------------------ state of the period
+
+TEST(ListasDeLancamentos, ClosedPeriodIgnoresPopupItemsKeysAndDoubleClicks) {
+    ListaApuracao t;
+    t.posiciona("2026-09-01");
+    t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        for (ListaLancamentos* l : {&d.ajustesContribuicao, &d.ajustesBC, &d.outrasContribuicoes, &d.ajustesCreditos,
+                                    &d.outrosCreditos, &d.aquisicao, &d.depreciacao}) {
+            l->miAdd->trigger();
+            l->miMod->trigger();
+            l->miExc->trigger();
+            l->grid->onDblClick();
+        }
+    });
+    t.lista->B_Altera->click();
+    EXPECT_EQ(t.modais.opened, std::vector<QString>{"F_ApuracaoPISCOFINSDetalhe"});
+    EXPECT_TRUE(t.mensagens.texts().isEmpty());
+}
+
+// ------------------------------------------------------------------------------------------ acquisitions
+
+struct CasoParcelas {
+    const char* nome;
+    const char* valor;
+    const char* deducao;
+    const char* opcao;       // text of the instalment option
+    const char* quantidade;  // typed for option 9, or nullptr
+    const char* mensagem;    // refusal when leaving the deduction, or nullptr
+    const char* descricao;   // DESC_PARCELAS
+    double parcela;
+};
+
+class ParcelasDaAquisicao : public ::testing::TestWithParam<CasoParcelas> {};
+
+TEST_P(ParcelasDaAquisicao, BaseAndInstalmentFollowTheTypedValues) {
+    const CasoParcelas& c = GetParam();
+    ListaApuracao t;
+    QString descricao;
+    double parcela = -1, base = -1;
+    numaLinhaNova(t, &TF_ApuracaoPISCOFINSDetalhe::aquisicao, [&](lancamentos::DialogoLancamento& d) {
+        digita(d, "DBEValorAquisicao", QString::fromLatin1(c.valor));
+        digita(d, "DBEDeducao", QString::fromLatin1(c.deducao));
+        auto* opcao = d.findChild<TDBLookupComboBox*>("DBLNumeroParcelas");
+        const int i = opcao->findText(QString::fromUtf8(c.opcao));
+        ASSERT_GE(i, 0) << c.opcao;
+        opcao->setCurrentIndex(i);
+        emit opcao->activated(i);
+        EXPECT_EQ(d.findChild<TDBEdit*>("DBQuantidade")->isVisibleTo(&d), c.quantidade != nullptr);
+        if (c.quantidade) digita(d, "DBQuantidade", QString::fromLatin1(c.quantidade));
+        descricao = d.dados()["DESC_PARCELAS"].asString();
+        parcela = d.dados()["VALOR_PARCELAS"].asFloat();
+        base = d.dados()["BASE_CALCULO_CREDITO"].asFloat();
+    });
+    EXPECT_EQ(t.mensagens.texts(), c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList{});
+    if (c.mensagem) return;
+    EXPECT_EQ(descricao, QString::fromUtf8(c.descricao));
+    EXPECT_DOUBLE_EQ(parcela, c.parcela);
+    EXPECT_DOUBLE_EQ(base, QString::fromLatin1(c.valor).toDouble() - QString::fromLatin1(c.deducao).toDouble());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ParcelasDaAquisicao,
+    ::testing::Values(
+        CasoParcelas{"DozeMeses", "1200", "0", "2 - 12 Meses", nullptr, nullptr, "12 Meses", 100},
+        CasoParcelas{"OutraPeriodicidade", "1000", "0", "9 - Outra periodicidade", "3", nullptr, "3 Meses", 333.33},
+        CasoParcelas{"Integral", "1000", "200", "1 - Integral", nullptr, nullptr, "Integral", 800},
+        CasoParcelas{"DeducaoIgualAoValor", "1000", "1000", "3 - 24 Meses", nullptr, nullptr, "24 Meses", 0},
+        CasoParcelas{"DeducaoMaior", "1000", "1000.01", "1 - Integral", nullptr,
+                     "ATENÇÃO: O valor da dedução não pode ser maior que o valor da aquisição!", nullptr, 0}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ------------------------------------------------------------------------------------------ what the lists show
+
+TEST(ListasDeLancamentos, RowsThatCountInATotalAreListed) {
+    ListaApuracao t;
+    t.erp.conn->driver().execScript(
+        "INSERT INTO PC_OUTRAS_CONTRIBUICOES (ID_PC_OUTRAS_CONTRIBUICOES, ID_APURACAO_PIS_COFINS, DATA, VALOR_OPERACAO, "
+        "ALIQUOTA_PIS, VALOR_PIS) SELECT 990, ID_APURACAO_PIS_COFINS, '2026-11-02', 100, 1.65, 1.65 FROM "
+        "APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-11-01';"
+        "INSERT INTO PC_AJUSTE_CONTRIBUICAO_BC (ID_PC_AJUSTE_CONTRIBUICAO_BC, ID_APURACAO_PIS_COFINS, "
+        "CODIGO_TIPO_IMPOSTO, TIPO_AJUSTE, VALOR, ALIQUOTA, CODIGO_CONTA_CONTABIL) SELECT 990, ID_APURACAO_PIS_COFINS, "
+        "3, 1, 50, 1.65, 77777 FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-11-01';");
+    bool outra = false, base = false;
+    QString descricaoConta = "x";
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        outra = d.Q_OutrasContribuicoes.locate("ID_PC_OUTRAS_CONTRIBUICOES", db::Value(990));
+        base = d.Q_PC_Ajuste_Contribuicao_BC.locate("ID_PC_AJUSTE_CONTRIBUICAO_BC", db::Value(990));
+        if (base) descricaoConta = d.Q_PC_Ajuste_Contribuicao_BC["DESC_CONTA_CONTABIL"].asString();
+    });
+    EXPECT_TRUE(outra) << "without operation and entity";
+    EXPECT_TRUE(base) << "whose account is gone";
+    EXPECT_EQ(descricaoConta, "");
+}
+
+TEST(OutrasContribuicoes, ContributionsAreBaseTimesRate) {
+    ListaApuracao t;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        noDialogo(t, {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3102")}, {"DATA", db::Value(QDate(2026, 11, 3))},
+                      {"VALOR_OPERACAO", db::Value(1000.0)}, {"CST_PIS", db::Value("01")},
+                      {"ALIQUOTA_PIS", db::Value(1.65)}, {"ALIQUOTA_COFINS", db::Value(7.6)},
+                      {"DESCRICAO", db::Value("TESTE")}});
+        d.outrasContribuicoes.add->click();
+    });
+    db::Query q;
+    q.setSql("SELECT BASE_CALCULO_PIS, BASE_CALCULO_COFINS, VALOR_PIS, VALOR_COFINS, CST_COFINS, CODIGO_CONTA_CONTABIL "
+             "FROM PC_OUTRAS_CONTRIBUICOES WHERE DESCRICAO = 'TESTE'");
+    q.open();
+    ASSERT_FALSE(q.isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(q["BASE_CALCULO_PIS"].asFloat(), 1000);
+    EXPECT_DOUBLE_EQ(q["BASE_CALCULO_COFINS"].asFloat(), 1000);
+    EXPECT_DOUBLE_EQ(q["VALOR_PIS"].asFloat(), 16.5);
+    EXPECT_DOUBLE_EQ(q["VALOR_COFINS"].asFloat(), 76);
+    EXPECT_EQ(q["CST_COFINS"].asString(), "01");
+    EXPECT_EQ(q["CODIGO_CONTA_CONTABIL"].asInteger(), 1002);
+}
+
+TEST(ListasDeLancamentos, FootersSumTheirOwnColumns) {
+    ListaApuracao t;
+    std::map<QString, QString> somas;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        auto* rodape = d.findChild<QTableWidget*>("cxGridDBBandedTableView11Rodape");
+        ASSERT_NE(rodape, nullptr);
+        for (const char* campo : {"VALOR_OPERACAO", "VALOR_ENCARGO_DEDUZIR", "VALOR_BASE", "VALOR_CREDITO_COFINS", "CST_PIS"}) {
+            QTableWidgetItem* item = rodape->item(0, d.Q_Depreciacao.fieldIndex(campo));
+            somas[campo] = item ? item->text() : QString();
+        }
+    });
+    // The demo's depreciation: 500,00 less 100,00 entered here and 1.500,00 of the depreciation process.
+    EXPECT_EQ(somas["VALOR_OPERACAO"], "2.000,00");
+    EXPECT_EQ(somas["VALOR_ENCARGO_DEDUZIR"], "100,00");
+    EXPECT_EQ(somas["VALOR_BASE"], "1.900,00");
+    EXPECT_EQ(somas["VALOR_CREDITO_COFINS"], "144,40");
+    EXPECT_EQ(somas["CST_PIS"], "");
+}
+
+struct CasoEntidade {
+    const char* nome;
+    ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles;
+    const char* edit;
+    const char* campoNome;
+    bool existe;
+};
+
+class SaidaDaEntidade : public ::testing::TestWithParam<CasoEntidade> {};
+
+TEST_P(SaidaDaEntidade, FillsTheNameOrLeavesItEmpty) {
+    const CasoEntidade& c = GetParam();
+    ListaApuracao t;
+    const db::Value entidade =
+        t.erp.conn->scalar("SELECT ID_ENTIDADE FROM ENTIDADE WHERE NOME = 'Locadora Paulista de Máquinas Ltda'");
+    QString nome = "x";
+    db::Value id;
+    numaLinhaNova(t, c.controles, [&](lancamentos::DialogoLancamento& d) {
+        digita(d, c.edit, c.existe ? entidade.toString() : QStringLiteral("999999"));
+        nome = d.dados()[c.campoNome].asString();
+        id = d.dados()["ID_ENTIDADE"].value();
+    });
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    EXPECT_EQ(nome, c.existe ? QStringLiteral("Locadora Paulista de Máquinas Ltda") : QString());
+    if (c.existe) EXPECT_EQ(id.toInt(), entidade.toInt());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entidades, SaidaDaEntidade,
+    ::testing::Values(
+        CasoEntidade{"OutroCredito", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "DBEEntidade", "NOME_ENTIDADE", true},
+        CasoEntidade{"OutroCreditoInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "DBEEntidade",
+                     "NOME_ENTIDADE", false},
+        CasoEntidade{"OutraContribuicao", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit1", "RAZAO_SOCIAL",
+                     true},
+        CasoEntidade{"OutraContribuicaoInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit1",
+                     "RAZAO_SOCIAL", false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ------------------------------------------------------------------------------------------ the search form
+
+/// Makes a search form the screens' one while alive.
+struct ComPesquisa {
+    TF_PesquisaGlobal5 form;
+    ComPesquisa() { F_PesquisaGlobal5 = &form; }
+    ~ComPesquisa() { F_PesquisaGlobal5 = nullptr; }
+};
+
+/// The next modal run of the search form: keeps the values of its first column and confirms the row whose first
+/// column is `escolha`.
+void naPesquisa(ListaApuracao& t, ComPesquisa& p, QStringList& oferecidos, const QString& escolha) {
+    t.modais.drivers.push_back([&p, &oferecidos, escolha](QDialog&) -> int {
+        db::Query& q = p.form.Query();
+        for (int linha = 0; linha < q.recordCount(); ++linha) oferecidos << q.valueAt(linha, 0).toString();
+        EXPECT_TRUE(q.locate(q.fieldDef(0).name, db::Value(escolha))) << escolha.toStdString();
+        p.form.B_OK->click();
+        return p.form.result();
+    });
+}
+
+TEST(ConsultasCompartilhadas, SearchesOfferLeafAccountsAndTheUsersActiveCostObjects) {
+    ListaApuracao t;
+    ComPesquisa pesquisa;
+    QStringList contas, objetos;
+    QString descricao;
+    db::Value objeto;
+    numaLinhaNova(t, &TF_ApuracaoPISCOFINSDetalhe::depreciacao, [&](lancamentos::DialogoLancamento& d) {
+        EXPECT_TRUE(d.findChild<TDBLookupComboBox*>("dlcEmpresa")->chooseKey(db::Value(1)));
+        naPesquisa(t, pesquisa, objetos, "Administração");
+        d.findChild<QToolButton*>("b_ObjetoCusto")->click();
+        objeto = d.dados()["CODIGO_OBJETO_CUSTO"].value();
+        naPesquisa(t, pesquisa, contas, "3103");
+        d.findChild<QToolButton*>("b_ContaContabil")->click();
+        descricao = d.dados()["DESC_CONTA_CONTABIL"].asString();
+    });
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    contas.sort();
+    EXPECT_EQ(contas, (QStringList{"1320", "3101", "3102", "3103", "3104", "3105"})) << "no group account";
+    objetos.sort();
+    EXPECT_EQ(objetos, (QStringList{"Administração", "Frota", "Logística"})) << "no inactive cost object";
+    EXPECT_EQ(objeto, db::Value(10));
+    EXPECT_EQ(descricao, QStringLiteral("Fretes e carretos"));
+}
+
+TEST(ListasDeLancamentos, CreditListsShowTheTextsTheirDialogsWrite) {
+    ListaApuracao t;
+    QStringList vistos;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        vistos << d.Q_Aquisicao["GRUPO_BEM"].asString() << d.Q_Aquisicao["DESC_ORIGEM"].asString()
+               << d.Q_Aquisicao["DESC_PARCELAS"].asString() << d.Q_Aquisicao["VALOR_PARCELAS"].asString();
+        EXPECT_TRUE(d.Q_Depreciacao.locate("ORIGEM_LANCAMENTO", db::Value("A")));
+        vistos << d.Q_Depreciacao["GRUPO_BEM"].asString();
+        vistos << d.Q_OutrosCreditos["DESC_ORIGEM"].asString() << d.Q_OutrosCreditos["NOME_ENTIDADE"].asString();
+    });
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("4 - Máquinas"), "Mercado Interno", "12 Meses", "4000",
+                                   QStringLiteral("6 - Veículos"), "Mercado Interno",
+                                   QStringLiteral("Locadora Paulista de Máquinas Ltda")}));
+}
+
+} // namespace
