@@ -8,6 +8,7 @@ void fillDemoData(db::Connection& conn) {
     demoApuracao(conn);
     demoEfd(conn);
     demoEfd003(conn);
+    demoApuracaoDocumentos(conn);
     demoLancamentos(conn);
     demoFechamento(conn);
     tx.commit();

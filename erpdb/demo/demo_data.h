@@ -18,6 +18,8 @@ void demoApuracao(db::Connection& conn);
 void demoEfd(db::Connection& conn);
 /// A closed assessment of April 2014 (layout 003) whose EFD file has every record type of that layout.
 void demoEfd003(db::Connection& conn);
+/// Documents of the head office's assessments of September to November 2026 and of the associated company.
+void demoApuracaoDocumentos(db::Connection& conn);
 /// Accounts, cost objects and rows of every entry list of the head office's open assessment.
 void demoLancamentos(db::Connection& conn);
 /// The credit uses' sequence after the demo's uses (runs last).

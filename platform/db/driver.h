@@ -3,6 +3,7 @@
 #include "platform/db/value.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +51,13 @@ public:
     /// Moves to the next row; false when there is none.
     virtual bool next() = 0;
     virtual Value column(int i) const = 0;
+    /// When column i is a column of a statement of the same engine as it stands, that statement and (in
+    /// `sourceColumn`) its column, so the engine can pass the value on without converting it; nullptr otherwise.
+    virtual const Statement* passthrough(int i, int* sourceColumn) const {
+        (void)i;
+        (void)sourceColumn;
+        return nullptr;
+    }
 };
 
 /// A function of ours that SQL reads as a table: SELECT ... FROM NAME(arg1, arg2, ...). Arguments left out at
@@ -61,6 +69,8 @@ struct TableFunction {
     int arguments = 0;
     /// The rows for one call.
     std::function<std::unique_ptr<RowSource>(const std::vector<Value>& args)> open;
+    /// The columns the rows come ordered by (ascending), so an ORDER BY on a leading part of them costs no sort.
+    QStringList orderedBy;
 };
 
 /// The arguments of a function of ours as the engine holds them, read without building values (for functions

@@ -106,10 +106,14 @@ void destroyFunction(void* p) { delete static_cast<SqlFunction*>(p); }
 // A table function is an eponymous virtual table: its result columns, then one hidden column per argument, so
 // that "FROM NAME(a, b)" passes a and b as equality constraints on the hidden columns.
 
+// Passes a column of one of our statements on as it stands (defined with the statement below).
+bool resultFromStatement(sqlite3_context* ctx, const Statement* st, int column);
+
 struct TableVtab {
     sqlite3_vtab base{};
     TableFunction* fn = nullptr;
     int columns = 0;
+    QStringList names;
 };
 
 struct TableCursor {
@@ -146,6 +150,7 @@ int tableConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab**
     auto* vt = new TableVtab;
     vt->fn = fn;
     vt->columns = static_cast<int>(cols.size());
+    for (const QString& c : cols) vt->names << c.section(' ', 0, 0).toUpper();
     *out = &vt->base;
     return SQLITE_OK;
 }
@@ -174,6 +179,14 @@ int tableBestIndex(sqlite3_vtab* base, sqlite3_index_info* info) {
         info->aConstraintUsage[constraintOf[a]].omit = 1;
     }
     info->idxNum = mask;
+    // An ORDER BY on a leading part of the columns the rows come ordered by needs no sort.
+    bool ordenado = info->nOrderBy > 0 && info->nOrderBy <= vt->fn->orderedBy.size();
+    for (int k = 0; ordenado && k < info->nOrderBy; ++k) {
+        const auto& o = info->aOrderBy[k];
+        ordenado = !o.desc && o.iColumn >= 0 && o.iColumn < vt->columns &&
+                   vt->names[o.iColumn] == vt->fn->orderedBy[k].toUpper();
+    }
+    info->orderByConsumed = ordenado ? 1 : 0;
     info->estimatedCost = 1000;
     info->estimatedRows = 1000;
     return SQLITE_OK;
@@ -225,6 +238,11 @@ int tableColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int i) {
     auto* c = reinterpret_cast<TableCursor*>(base);
     auto* vt = reinterpret_cast<TableVtab*>(base->pVtab);
     try {
+        int fonte = -1;
+        if (i < vt->columns) {
+            const Statement* st = c->rows->passthrough(i, &fonte);
+            if (st && resultFromStatement(ctx, st, fonte)) return SQLITE_OK;
+        }
         resultOf(ctx, i < vt->columns ? c->rows->column(i) : c->args[static_cast<std::size_t>(i - vt->columns)]);
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
@@ -389,6 +407,7 @@ public:
         }
     }
     std::int64_t changes() const override { return changes_; }
+    sqlite3_stmt* raw() const { return st_; }
 
 private:
     sqlite3* db_;
@@ -397,6 +416,13 @@ private:
     std::vector<NumericSize> sizes_;
     std::int64_t changes_ = 0;
 };
+
+bool resultFromStatement(sqlite3_context* ctx, const Statement* st, int column) {
+    const auto* own = dynamic_cast<const SqliteStatement*>(st);
+    if (!own) return false;
+    sqlite3_result_value(ctx, sqlite3_column_value(own->raw(), column));
+    return true;
+}
 
 } // namespace
 
