@@ -439,19 +439,27 @@ SqliteDriver::SqliteDriver(const QString& path) : path_(path) {
         db_ = nullptr;
         throw DatabaseError(QStringLiteral("%1: %2").arg(path, msg), rc, kindOf(rc, msg));
     }
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(db_, 5000);
-    execScript(QStringLiteral("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = ON;"));
-    // Long reads (the EFD file of a month, reports) go through a page cache of up to 32 MB; a database file is
-    // kept with a write-ahead journal, so that such a read never blocks the sessions that write.
-    execScript(QStringLiteral("PRAGMA cache_size = -32768;"));
-    if (path != QLatin1String(":memory:") && !path.isEmpty()) {
-        try {
-            execScript(QStringLiteral("PRAGMA journal_mode = WAL;"));
-        } catch (const DatabaseError&) {
-            // A database another session holds in another journal mode stays in it.
+    // A failure while the session is set up (a file that is no database) closes the handle again: the destructor
+    // of a constructor that throws does not run.
+    try {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        sqlite3_busy_timeout(db_, 5000);
+        execScript(QStringLiteral("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = ON;"));
+        // Long reads (the EFD file of a month, reports) go through a page cache of up to 32 MB; a database file is
+        // kept with a write-ahead journal, so that such a read never blocks the sessions that write.
+        execScript(QStringLiteral("PRAGMA cache_size = -32768;"));
+        if (path != QLatin1String(":memory:") && !path.isEmpty()) {
+            try {
+                execScript(QStringLiteral("PRAGMA journal_mode = WAL;"));
+            } catch (const DatabaseError&) {
+                // A database another session holds in another journal mode stays in it.
+            }
         }
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
     }
     registerFunction(QStringLiteral("UPPER"), 1, [](const std::vector<Value>& a) {
         return a[0].isNull() ? Value() : Value(a[0].toSqlText().toUpper());
