@@ -1,6 +1,9 @@
 #include "assessment/apuracao_detalhe_form.h"
 
 #include "assessment/apuracao_list_form.h"
+#include "assessment/apuracao_processamento.h"
+#include "assessment/pagina_contribuicao.h"
+#include "assessment/pagina_creditos.h"
 #include "assessment/apuracao_registro.h"
 #include "assessment/listas/lista_lancamentos.h"
 #include "assessment/fechamento/pagina_fechamento.h"
@@ -32,6 +35,15 @@ void reabre(db::Query& q, const std::vector<std::pair<QString, db::Value>>& valo
     if (q.sqlText().trimmed().isEmpty()) return;
     for (const auto& [nome, valor] : valores)
         if (db::Param* p = q.params().find(nome)) p->set(valor);
+    q.open();
+}
+
+/// Closes and reopens a page's dataset with the parameters it has; one its page never loaded stays closed.
+void reabreComOsMesmos(db::Query& q) {
+    if (q.sqlText().trimmed().isEmpty()) return;
+    for (const db::Param& p : q.params())
+        if (!p.bound) return;
+    q.close();
     q.open();
 }
 
@@ -105,6 +117,9 @@ TF_ApuracaoPISCOFINSDetalhe::TF_ApuracaoPISCOFINSDetalhe(TF_ApuracaoPisCofins& l
     criaContribuicao();
     criaCreditos();
     criaFechamento();
+    paginaContribuicao_ = new PaginaContribuicao(*this);
+    paginaCreditos_ = new PaginaCreditos(*this);
+    processamento_ = new ApuracaoProcessamento(*this);
     listas_ = {&outrasContribuicoes, &ajustesContribuicao, &outrosCreditos, &ajustesCreditos,
                &aquisicao,           &depreciacao,         &ajustesBC};
 
@@ -279,6 +294,7 @@ void TF_ApuracaoPISCOFINSDetalhe::PageControl1Change() {
     QWidget* pagina = PageControl1->currentWidget();
     if (pagina == TabSheet2) {
         carregarContribuicao();
+        paginaContribuicao_->TabSheet2Show();
     } else if (pagina == tbsCreditos) {
         carregarCreditos();
     } else if (pagina == TabSheet6) {
@@ -302,23 +318,15 @@ void TF_ApuracaoPISCOFINSDetalhe::PageControl3Change() {
 }
 
 // The pages' own loading: the contribution, credits and closing pages fill these in.
-void TF_ApuracaoPISCOFINSDetalhe::carregarContribuicao() {}
-void TF_ApuracaoPISCOFINSDetalhe::carregarCreditos() {}
+void TF_ApuracaoPISCOFINSDetalhe::carregarContribuicao() { paginaContribuicao_->carregarContribuicao(); }
+void TF_ApuracaoPISCOFINSDetalhe::carregarCreditos() { paginaCreditos_->carregarCreditos(); }
 void TF_ApuracaoPISCOFINSDetalhe::carregarFechamento() { fechamento_->carregarFechamento(); }
 
 void TF_ApuracaoPISCOFINSDetalhe::reabrirResumoContribuicao() {
-    for (db::Query* q : {&Q_ResumoApuracaoContribuicao, &Q_OutrasReceitasAuferidas, &Q_ReceitaBruta}) {
-        if (q->sqlText().trimmed().isEmpty()) continue;
-        q->close();
-        q->open();
-    }
+    for (db::Query* q : {&Q_ResumoApuracaoContribuicao, &Q_OutrasReceitasAuferidas, &Q_ReceitaBruta}) reabreComOsMesmos(*q);
 }
 
-void TF_ApuracaoPISCOFINSDetalhe::reabrirCreditosBaseCredito() {
-    if (Q_Creditos_base_credito.sqlText().trimmed().isEmpty()) return;
-    Q_Creditos_base_credito.close();
-    Q_Creditos_base_credito.open();
-}
+void TF_ApuracaoPISCOFINSDetalhe::reabrirCreditosBaseCredito() { reabreComOsMesmos(Q_Creditos_base_credito); }
 
 void TF_ApuracaoPISCOFINSDetalhe::resizeEvent(QResizeEvent* e) {
     TF_DetailGrid5::resizeEvent(e);
@@ -439,6 +447,7 @@ void TF_ApuracaoPISCOFINSDetalhe::configurarMetodoCalcPresumido() {
 
 void TF_ApuracaoPISCOFINSDetalhe::mostrarDadosCalcPresumido(bool mostrar) {
     PageControl3->setTabVisible(PageControl3->indexOf(tabCalculoPresumido), mostrar);
+    processamento_->mostraColunasPresumido(mostrar);
 }
 
 // ---------------------------------------------------------------------------------------------- state of the period

@@ -15,6 +15,9 @@
 #include <vector>
 
 class TF_ApuracaoPisCofins;
+class PaginaContribuicao;
+class PaginaCreditos;
+class ApuracaoProcessamento;
 class PaginaFechamento;
 class TDBEdit;
 class TDBGrid;
@@ -130,6 +133,10 @@ public:
     void fecharDadosApuracao();
 
     QDate dataInicial() const { return dataInicial_; }
+    TF_ApuracaoPisCofins& lista() const { return lista_; }
+    PaginaContribuicao& paginaContribuicao() const { return *paginaContribuicao_; }
+    PaginaCreditos& paginaCreditos() const { return *paginaCreditos_; }
+    ApuracaoProcessamento& processamento() const { return *processamento_; }
     /// The closing page's actions (result, closing, credits, EFD file, printing).
     PaginaFechamento& fechamento() const { return *fechamento_; }
 
@@ -159,6 +166,10 @@ private:
     TF_ApuracaoPisCofins& lista_;
     QDate dataInicial_;
     std::vector<ListaLancamentos*> listas_;
+    // The contribution and credits pages and the run (owned as children of the form).
+    PaginaContribuicao* paginaContribuicao_ = nullptr;
+    PaginaCreditos* paginaCreditos_ = nullptr;
+    ApuracaoProcessamento* processamento_ = nullptr;
     std::unique_ptr<lancamentos::Listas> listasLancamentos_;
     PaginaFechamento* fechamento_ = nullptr;
 };

@@ -53,19 +53,28 @@ TF_ApuracaoPisCofins::TF_ApuracaoPisCofins(QWidget* parent) : TF_EntryGrid5(pare
     MainTable->beforePost = [this](db::Dataset&) { MainTableBeforePost(); };
     MainTable->beforeDelete = [this](db::Dataset&) { MainTableBeforeDelete(); };
 
-    // FormCreate: the detail form, then the company list (its first row loads the list).
-    detalhe_ = std::make_unique<TF_ApuracaoPISCOFINSDetalhe>(*this);
-    F_ApuracaoPISCOFINSDetalhe = detalhe_.get();
+    // FormCreate: the detail form, then the company list (its first row loads the list). A failure here (the
+    // database refuses the company query) undoes the links first: the members go before the child widgets that
+    // point at them.
+    try {
+        detalhe_ = std::make_unique<TF_ApuracaoPISCOFINSDetalhe>(*this);
+        F_ApuracaoPISCOFINSDetalhe = detalhe_.get();
 
-    Q_Empresa.name = "Q_Empresa";
-    Q_Empresa.setSql(apuracao::sqlEmpresas());
-    Q_Empresa.afterScroll = [this](db::Dataset&) { Q_EmpresaAfterScroll(); };
-    DBLookupComboBox1->setList(&Q_Empresa, "CODIGO_EMPRESA", "RAZAO_SOCIAL");
-    Q_Empresa.close();
-    Q_Empresa.open();
+        Q_Empresa.name = "Q_Empresa";
+        Q_Empresa.setSql(apuracao::sqlEmpresas());
+        Q_Empresa.afterScroll = [this](db::Dataset&) { Q_EmpresaAfterScroll(); };
+        DBLookupComboBox1->setList(&Q_Empresa, "CODIGO_EMPRESA", "RAZAO_SOCIAL");
+        Q_Empresa.close();
+        Q_Empresa.open();
+    } catch (...) {
+        desligaDados();
+        throw;
+    }
 }
 
-TF_ApuracaoPisCofins::~TF_ApuracaoPisCofins() {
+TF_ApuracaoPisCofins::~TF_ApuracaoPisCofins() { desligaDados(); }
+
+void TF_ApuracaoPisCofins::desligaDados() {
     // FormDestroy: the detail form edits MainTable, so it goes first.
     if (F_ApuracaoPISCOFINSDetalhe == detalhe_.get()) F_ApuracaoPISCOFINSDetalhe = nullptr;
     detalhe_.reset();

@@ -33,6 +33,8 @@ public:
     void B_LocalizaClick() override;
 
 private:
+    /// Unlinks the detail form, the company list and the dataset handlers from this form.
+    void desligaDados();
     void MainTableBeforeOpen();
     void MainTableAfterOpen();
     void MainTableBeforeInsert();

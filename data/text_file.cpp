@@ -1,17 +1,8 @@
 #include "data/text_file.h"
 
-#include "platform/core/errors.h"
-
 namespace data {
 
-TextFile::TextFile(const QString& path) : path_(path), file_(path) {
-    if (!file_.open(QIODevice::WriteOnly))
-        throw core::Error(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, file_.errorString()));
-}
-
-TextFile::~TextFile() {
-    if (!committed_) file_.cancelWriting();
-}
+TextFile::TextFile(const QString& path) : path_(path), file_(path) {}
 
 QByteArray TextFile::toLatin1(const QString& text) {
     QByteArray out;
@@ -37,16 +28,13 @@ void TextFile::writeLatin1(const QByteArray& bytes) {
 
 void TextFile::flush() {
     if (buffer_.isEmpty()) return;
-    if (file_.write(buffer_) != buffer_.size())
-        throw core::Error(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(path_, file_.errorString()));
+    file_.write(buffer_);
     buffer_.clear();
 }
 
 void TextFile::commit() {
     flush();
-    if (!file_.commit())
-        throw core::Error(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(path_, file_.errorString()));
-    committed_ = true;
+    file_.commit();
 }
 
 } // namespace data

@@ -1,25 +1,29 @@
 #pragma once
-// A text file written in ISO-8859-1 into a temporary file beside the target, which takes the target's name only
-// when commit() runs: a failed run leaves an earlier file as it was.
+// A text file written in ISO-8859-1 through the safe file write (platform/core/safe_file.h): the target takes the
+// new content only when commit() succeeds; a failed run leaves an earlier file as it was.
+#include "platform/core/safe_file.h"
+
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 namespace data {
 
 class TextFile {
 public:
-    /// Opens the temporary file; fails with a clear message when the folder cannot be written.
+    /// Opens the temporary file; fails with a clear message, before anything is written, when the target cannot be
+    /// replaced by a regular file (a folder, device or pipe, a read-only file, a missing or unwritable folder).
     explicit TextFile(const QString& path);
-    ~TextFile();
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
     /// Appends text; a character with no Latin-1 form becomes its unaccented letter, or a blank.
+    /// @throws core::Error when a write fails (full disk, size limit); the target stays as it was.
     void write(const QString& text);
     /// Appends bytes that are already ISO-8859-1.
+    /// @throws core::Error when a write fails (full disk, size limit); the target stays as it was.
     void writeLatin1(const QByteArray& bytes);
-    /// Writes everything out and replaces the target.
+    /// Writes everything out, flushes it to the disk and replaces the target.
+    /// @throws core::Error on any failure; the target stays as it was.
     void commit();
     QString path() const { return path_; }
 
@@ -30,9 +34,8 @@ private:
     void flush();
 
     QString path_;
-    QSaveFile file_;
+    core::SafeFile file_;
     QByteArray buffer_;
-    bool committed_ = false;
 };
 
 } // namespace data

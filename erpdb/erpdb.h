@@ -36,5 +36,6 @@ void registerEfdCode(db::Connection& conn);
 void registerContaContabilCode(db::Connection& conn);
 void registerApuracaoListasCode(db::Connection& conn);
 void registerApuracaoProcessaCode(db::Connection& conn);
+void registerApuracaoReceitaCode(db::Connection& conn);
 
 } // namespace erpdb

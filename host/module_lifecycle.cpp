@@ -9,6 +9,7 @@
 #include "forms/base/report_hooks.h"
 #include "host/application_object.h"
 #include "platform/core/clock.h"
+#include "platform/core/errors.h"
 #include "platform/db/connection.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
@@ -17,10 +18,23 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <exception>
 
 namespace host {
 namespace {
 bool started = false;
+// A start-up error met while the library was loaded, kept for the host's first call.
+std::exception_ptr loadError;
+
+[[noreturn]] void startUpFailed(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        throw core::Error(QStringLiteral("O módulo não pôde ser iniciado: %1").arg(core::messageOf(e)));
+    } catch (...) {
+        throw core::Error(QStringLiteral("O módulo não pôde ser iniciado."));
+    }
+}
 
 template <typename T>
 void freeGlobal(T*& global) {
@@ -42,9 +56,14 @@ int languageOf(const QStringList& params) {
 }
 } // namespace
 
-void CarregaModulo() {
-    services::InicializaServicos();
-    if (QApplication::instance()) InicializaModulo();
+void CarregaModulo() noexcept {
+    // Nothing may unwind through the dynamic loader: an error waits for the host's first call.
+    try {
+        services::InicializaServicos();
+        if (QApplication::instance()) InicializaModulo();
+    } catch (...) {
+        loadError = std::current_exception();
+    }
 }
 
 void DescarregaModulo() {
@@ -53,13 +72,25 @@ void DescarregaModulo() {
 }
 
 void InicializaModulo() {
+    if (loadError) {
+        const std::exception_ptr error = loadError;
+        loadError = nullptr;
+        startUpFailed(error);
+    }
     if (started) return;
-    F_PesquisaGlobal = new TF_PesquisaGlobal();
-    F_PesquisaGlobal2 = new TF_PesquisaGlobal2();
-    F_PesquisaGlobal5 = new TF_PesquisaGlobal5();
-    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report();
-    F_Erro = new TF_Erro();
-    DataModule_Library = new TDataModule_Library();
+    try {
+        F_PesquisaGlobal = new TF_PesquisaGlobal();
+        F_PesquisaGlobal2 = new TF_PesquisaGlobal2();
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5();
+        F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report();
+        F_Erro = new TF_Erro();
+        DataModule_Library = new TDataModule_Library();
+    } catch (...) {
+        // What was created goes again; a later call starts over.
+        const std::exception_ptr error = std::current_exception();
+        LibExit();
+        startUpFailed(error);
+    }
     ConectaRelatorios();
     // Dates the module shows or reads as text are "dd/mm/yyyy" (the Value and form layers use that format).
     started = true;

@@ -14,9 +14,9 @@
     UNIT(WSIntegracaoRavex)          \
     UNIT(WSIntegracaoSafeTrace)      \
     UNIT(WSCargas)                   \
-    PENDING(WSNFe)                   \
-    PENDING(WSCTe)                   \
-    PENDING(WSMDFe)                  \
+    UNIT(WSNFe)                      \
+    UNIT(WSCTe)                      \
+    UNIT(WSMDFe)                     \
     UNIT(InvoiceCareServices1)       \
     UNIT(WS_MDE)                     \
     UNIT(U_RoterizacaoVisilogWS)     \

@@ -2,9 +2,21 @@
 
 #include "platform/core/decimal.h"
 
+#include <cmath>
+
 namespace calculo {
 
-double arredonda(double valor, int casas) { return decimal::round(valor, casas); }
+double arredonda(double valor, int casas) {
+    // Away from a tie the nearest multiple is plain to see, and an integer divided by a power of ten is the double
+    // nearest the decimal; at a tie (as held) the decimal digits decide.
+    static const double escalas[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (casas >= 0 && casas <= 8) {
+        const double x = valor * escalas[casas];
+        if (std::fabs(x) < 1e15 && std::fabs(std::fabs(x - std::trunc(x)) - 0.5) > 1e-6)
+            return std::round(x) / escalas[casas];
+    }
+    return decimal::round(valor, casas);
+}
 
 RateioReceita rateioReceitaBruta(const PorDestino& vendas, const PorDestino& devolucoes, bool deduzirDevolucao,
                                  std::array<Destino, 3> ordem) {

@@ -11,6 +11,7 @@ void fillDemoData(db::Connection& conn) {
     demoEfd004(conn);
     demoEfd005(conn);
     demoEfd006(conn);
+    demoApuracaoDocumentos(conn);
     demoLancamentos(conn);
     demoFechamento(conn);
     tx.commit();

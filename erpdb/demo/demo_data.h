@@ -24,6 +24,8 @@ void demoEfd004(db::Connection& conn);
 void demoEfd005(db::Connection& conn);
 /// A closed assessment of March 2020 (layout 006) whose EFD file has every record type of that layout.
 void demoEfd006(db::Connection& conn);
+/// Documents of the head office's assessments of September to November 2026 and of the associated company.
+void demoApuracaoDocumentos(db::Connection& conn);
 /// Accounts, cost objects and rows of every entry list of the head office's open assessment.
 void demoLancamentos(db::Connection& conn);
 /// The credit uses' sequence after the demo's uses (runs last).

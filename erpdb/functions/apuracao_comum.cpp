@@ -75,13 +75,35 @@ int indice(db::Statement& st, const char* nome) {
     return -1;
 }
 
+} // namespace
+
 int cstDe(const db::Value& v) {
+    if (v.isNull()) return -1;
     bool ok = false;
     const int n = v.toString().trimmed().toInt(&ok);
     return ok ? n : -1;
 }
 
-} // namespace
+QString notasEntradaDoPeriodo(const QString& colunas) {
+    return QStringLiteral("SELECT %1 FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %2 AND %3")
+        .arg(colunas, QLatin1String(kEscopo), noPeriodo("V.DATA_SAIDA_ENTRADA"));
+}
+
+RateioLinha rateiaLinha(int cstPis, int cstCofins, double basePis, double valorPis, double baseCofins,
+                        double valorCofins, double aliquotaPis, double aliquotaCofins, int cfop,
+                        const Percentuais& percentuais, calculo::Metodo metodo, bool comCredito) {
+    RateioLinha r;
+    const bool presumido = calculo::creditoPresumido(cstPis) || calculo::creditoPresumido(cstCofins);
+    const bool credito = presumido || calculo::creditoBasico(cstPis) || calculo::creditoBasico(cstCofins);
+    if (!credito) return r;
+    r.tipo = presumido ? 'P' : 'C';
+    r.codigoTipo = calculo::tipoCredito(presumido ? std::max(cstPis, cstCofins) : cstPis, aliquotaPis, aliquotaCofins, cfop);
+    if (!comCredito) return r;
+    const calculo::PorDestino& perc = presumido ? percentuais.presumido : percentuais.comum;
+    r.pis = calculo::divideCredito(calculo::vinculosDaSituacao(cstPis), perc, basePis, valorPis, metodo);
+    r.cofins = calculo::divideCredito(calculo::vinculosDaSituacao(cstCofins), perc, baseCofins, valorCofins, metodo);
+    return r;
+}
 
 struct LinhasComRateio::Layout {
     int fonte = 0;  // columns of the statement
@@ -144,38 +166,37 @@ db::Value LinhasComRateio::column(int i) const {
     return extra < l.acrescentadas.size() ? calculados_[std::size_t(l.acrescentadas[extra])] : db::Value();
 }
 
+const db::Statement* LinhasComRateio::passthrough(int i, int* sourceColumn) const {
+    const Layout& l = *layout_;
+    if (i >= l.fonte || l.substitui[std::size_t(i)] >= 0) return nullptr;
+    *sourceColumn = i;
+    return st_.get();
+}
+
 void LinhasComRateio::calcula() {
     const Layout& l = *layout_;
     auto num = [this](int i) { return i >= 0 ? st_->column(i).toDouble() : 0.0; };
-    const int cstPis = l.cstPis >= 0 ? cstDe(st_->column(l.cstPis)) : -1;
-    const int cstCofins = l.cstCofins >= 0 ? cstDe(st_->column(l.cstCofins)) : -1;
-    const bool presumido = calculo::creditoPresumido(cstPis) || calculo::creditoPresumido(cstCofins);
-    const bool credito = presumido || calculo::creditoBasico(cstPis) || calculo::creditoBasico(cstCofins);
-    const calculo::PorDestino& perc = presumido ? percentuais_.presumido : percentuais_.comum;
-    auto parte = [&](int cst, int base, int valor, int primeiro) {
-        const calculo::Divisao d = comCredito_ ? calculo::divideCredito(calculo::vinculosDaSituacao(cst), perc,
-                                                                        num(base), num(valor), metodo_)
-                                               : calculo::Divisao{};
-        for (calculo::Destino x : {calculo::MI, calculo::NT, calculo::EX}) {
-            calculados_[std::size_t(primeiro + x)] = db::Value(d.base[x]);
-            calculados_[std::size_t(primeiro + 3 + x)] = db::Value(d.valor[x]);
-        }
-    };
-    parte(cstPis, l.basePis, l.valorPis, 0);
-    parte(cstCofins, l.baseCofins, l.valorCofins, 6);
-    calculados_[kTipoCredito] = credito ? db::Value(presumido ? "P" : "C") : db::Value();
-    calculados_[kCodigoTipoCredito] =
-        credito ? db::Value(std::int64_t(calculo::tipoCredito(presumido ? std::max(cstPis, cstCofins) : cstPis,
-                                                              num(l.aliquotaPis), num(l.aliquotaCofins),
-                                                              int(num(l.cfop)))))
-                : db::Value();
+    const RateioLinha r =
+        rateiaLinha(l.cstPis >= 0 ? cstDe(st_->column(l.cstPis)) : -1, l.cstCofins >= 0 ? cstDe(st_->column(l.cstCofins)) : -1,
+                    num(l.basePis), num(l.valorPis), num(l.baseCofins), num(l.valorCofins), num(l.aliquotaPis),
+                    num(l.aliquotaCofins), int(num(l.cfop)), percentuais_, metodo_, comCredito_);
+    for (calculo::Destino x : {calculo::MI, calculo::NT, calculo::EX}) {
+        calculados_[std::size_t(x)] = db::Value(r.pis.base[x]);
+        calculados_[std::size_t(3 + x)] = db::Value(r.pis.valor[x]);
+        calculados_[std::size_t(6 + x)] = db::Value(r.cofins.base[x]);
+        calculados_[std::size_t(9 + x)] = db::Value(r.cofins.valor[x]);
+    }
+    calculados_[kTipoCredito] = r.tipo ? db::Value(QString(QChar(r.tipo))) : db::Value();
+    calculados_[kCodigoTipoCredito] = r.tipo ? db::Value(std::int64_t(r.codigoTipo)) : db::Value();
 }
 
 void registraListaComRateio(db::Connection& conn, const QString& nome, int argumentos, const QString& sql,
-                            std::function<Chamada(db::Connection&, const std::vector<db::Value>&)> bind) {
+                            std::function<Chamada(db::Connection&, const std::vector<db::Value>&)> bind,
+                            const QStringList& ordem) {
     db::Connection* c = &conn;
     db::TableFunction fn;
     fn.arguments = argumentos;
+    fn.orderedBy = ordem;
     fn.columns = [c, sql] {
         auto st = c->driver().prepare(sql);
         return LinhasComRateio::colunas(*st);

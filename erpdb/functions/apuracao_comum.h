@@ -32,6 +32,24 @@ Percentuais percentuaisDe(const std::vector<db::Value>& args, std::size_t first)
 /// The appropriation method of the assessment (proportional when it is unknown).
 calculo::Metodo metodoDaApuracao(db::Connection& conn, const db::Value& idApuracao);
 
+/// The incoming items of the company scope entered in the period, with the given columns of
+/// V_NOTA_ENTRADA_PIS_COFINS V (parameters :EMPRESA, :DATA_INICIAL, :DATA_FINAL).
+QString notasEntradaDoPeriodo(const QString& colunas);
+
+/// A situation code as a number (-1 when empty or not a number).
+int cstDe(const db::Value& v);
+
+/// The split of one credit row: PIS and COFINS by destination, the kind of credit ('C' basic, 'P' presumed, 0
+/// none) and its credit type. Presumed credits are split by the presumed-credit percentages.
+struct RateioLinha {
+    calculo::Divisao pis, cofins;
+    char tipo = 0;
+    int codigoTipo = 0;
+};
+RateioLinha rateiaLinha(int cstPis, int cstCofins, double basePis, double valorPis, double baseCofins,
+                        double valorCofins, double aliquotaPis, double aliquotaCofins, int cfop,
+                        const Percentuais& percentuais, calculo::Metodo metodo, bool comCredito);
+
 /// Rows of a statement with credit columns (CST_PIS, BASE_CALCULO_PIS, VALOR_PIS, ALIQUOTA_PIS and the COFINS
 /// twins) and the split of each row's credit by the destinations its situation is linked to: the columns
 /// BASE_PIS_MI ... VALOR_COFINS_EX, TIPO_CREDITO ('C' basic credit, 'P' presumed credit, empty without credit)
@@ -44,6 +62,7 @@ public:
 
     bool next() override;
     db::Value column(int i) const override;
+    const db::Statement* passthrough(int i, int* sourceColumn) const override;
 
 private:
     struct Layout;
@@ -66,6 +85,7 @@ struct Chamada {
     bool comCredito = true;
 };
 void registraListaComRateio(db::Connection& conn, const QString& nome, int argumentos, const QString& sql,
-                            std::function<Chamada(db::Connection&, const std::vector<db::Value>&)> bind);
+                            std::function<Chamada(db::Connection&, const std::vector<db::Value>&)> bind,
+                            const QStringList& ordem = {});
 
 } // namespace erpdb::apuracao

@@ -26,9 +26,8 @@ const char* const kContaCusto =
     "LEFT JOIN OBJETO_CUSTO OC ON OC.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO ";
 
 QString sqlNotaEntrada() {
-    return QStringLiteral("SELECT V.* FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2 "
-                          "ORDER BY V.CODIGO_EMPRESA, V.DATA_SAIDA_ENTRADA, V.ID_NOTA_FISCAL, V.ID_ITEM_NOTA")
-        .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_SAIDA_ENTRADA"));
+    return notasEntradaDoPeriodo("V.*") +
+           " ORDER BY V.CODIGO_EMPRESA, V.DATA_SAIDA_ENTRADA, V.ID_NOTA_FISCAL, V.ID_ITEM_NOTA";
 }
 
 QString sqlOutrosCreditos() {
@@ -142,7 +141,8 @@ void registerApuracaoListasCode(db::Connection& conn) {
                                ch.metodo = metodoDaApuracao(c, a[3]);
                                ch.comCredito = a[10].isNull() || a[10].toInt() != 2;
                                return ch;
-                           });
+                           },
+                           {"CODIGO_EMPRESA", "DATA_SAIDA_ENTRADA", "ID_NOTA_FISCAL", "ID_ITEM_NOTA"});
     // ppl_outros_creditos, ppl_aquisicao_bem, ppl_depreciacao(assessment, nt, mi, ex, nt_cp, mi_cp, ex_cp).
     registraListaComRateio(conn, "PKG_APURACAO_PIS_COFINS_PPL_OUTROS_CREDITOS", 7, sqlOutrosCreditos(), porApuracao);
     registraListaComRateio(conn, "PKG_APURACAO_PIS_COFINS_PPL_AQUISICAO_BEM", 7, sqlAquisicao(), porApuracao);

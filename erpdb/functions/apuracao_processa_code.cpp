@@ -233,62 +233,44 @@ struct Credito {
 void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
     std::map<ChaveCredito, Credito> creditos;
     if (regime != 2) {
-        const char* const expressoes[] = {
-            "CST_PIS", "CST_COFINS", "ALIQUOTA_PIS", "ALIQUOTA_COFINS", "CODIGO_TIPO_CREDITO",
-            "CAST(CODIGO_BASE_CREDITO AS INTEGER)", "BASE_CALCULO_PIS", "BASE_CALCULO_COFINS", "BASE_PIS_MI",
-            "BASE_PIS_NT", "BASE_PIS_EX", "VALOR_PIS_MI", "VALOR_PIS_NT", "VALOR_PIS_EX", "BASE_COFINS_MI",
-            "BASE_COFINS_NT", "BASE_COFINS_EX", "VALOR_COFINS_MI", "VALOR_COFINS_NT", "VALOR_COFINS_EX"};
-        QStringList lista;
-        for (int i = 0; i < 20; ++i) lista << QStringLiteral("%1 AS C%2").arg(QLatin1String(expressoes[i])).arg(i);
-        const QString colunas = lista.join(", ");
-        const QString perc = QStringLiteral(":NT, :MI, :EX, :NT_CP, :MI_CP, :EX_CP");
-        QStringList fontes{
-            QStringLiteral("SELECT %1 FROM PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(:EMPRESA, :DATA_INICIAL, "
-                           ":DATA_FINAL, :ID, %2, :REGIME)")
-                .arg(colunas, perc)};
-        for (const char* f : {"OUTROS_CREDITOS", "AQUISICAO_BEM", "DEPRECIACAO"})
-            fontes << QStringLiteral("SELECT %1 FROM PKG_APURACAO_PIS_COFINS_PPL_%2(:ID, %3)").arg(colunas, f, perc);
-        Valores v = periodo(e);
-        const Percentuais& p = e.percentuais;
-        v.insert(v.end(), {{"NT", p.comum[calculo::NT]},
-                           {"MI", p.comum[calculo::MI]},
-                           {"EX", p.comum[calculo::EX]},
-                           {"NT_CP", p.presumido[calculo::NT]},
-                           {"MI_CP", p.presumido[calculo::MI]},
-                           {"EX_CP", p.presumido[calculo::EX]},
-                           {"REGIME", regime}});
-        QStringList somas;
-        for (int i = 6; i < 20; ++i) somas << QStringLiteral("SUM(C%1)").arg(i);
-        auto st = prepara(c,
-                          QStringLiteral("SELECT C0, C1, C2, C3, C4, C5, %1 FROM (%2) "
-                                         "GROUP BY C0, C1, C2, C3, C4, C5")
-                              .arg(somas.join(", "), fontes.join(" UNION ALL ")),
-                          v);
-        while (st->step()) {
-            const int tipoLinha = st->column(4).isNull() ? -1 : int(st->column(4).toInt());
-            const int baseCredito = int(st->column(5).toInt());
-            for (int imposto : {3, 4}) {
-                const bool pis = imposto == 3;
-                const db::Value cstV = st->column(pis ? 0 : 1);
-                const int cst = cstV.isNull() ? -1 : cstV.toString().toInt();
-                if (!calculo::creditoBasico(cst) && !calculo::creditoPresumido(cst)) continue;
-                const double aliquota = st->column(pis ? 2 : 3).toDouble();
-                const int tipo = tipoLinha >= 0 ? tipoLinha
-                                                : calculo::tipoCredito(cst, st->column(2).toDouble(),
-                                                                       st->column(3).toDouble(), 0);
-                const double baseTotal = st->column(pis ? 6 : 7).toDouble();
-                const int primeiro = pis ? 8 : 14;
-                for (calculo::Destino d : {calculo::MI, calculo::NT, calculo::EX}) {
-                    const double base = st->column(primeiro + d).toDouble();
-                    const double valor = st->column(primeiro + 3 + d).toDouble();
-                    if (base == 0 && valor == 0) continue;
-                    Credito& cr = creditos[{imposto, d + 1, tipo, aliquotaChave(aliquota)}];
-                    cr.aliquota = aliquota;
-                    cr.base += base;
-                    cr.valor += valor;
-                    auto& det = cr.detalhes[{baseCredito, cst2(cstV)}];
-                    det.first += baseTotal;
-                    det.second += base;
+        // Every credit row of the period split as the credit lists split it: the incoming items, other credits,
+        // fixed-asset acquisitions and depreciation.
+        const QString colunas = QStringLiteral(
+            "CST_PIS, CST_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS, %1, CAST(CODIGO_BASE_CREDITO AS INTEGER), "
+            "BASE_CALCULO_PIS, VALOR_PIS, BASE_CALCULO_COFINS, VALOR_COFINS, %2");
+        QStringList fontes{notasEntradaDoPeriodo(colunas.arg("NULL", "CFOP"))};
+        for (const char* tabela : {"PC_OUTROS_CREDITOS", "PC_AQUISICAO_BEM", "PC_DEPRECIACAO"})
+            fontes << QStringLiteral("SELECT %1 FROM %2 WHERE ID_APURACAO_PIS_COFINS = :ID")
+                          .arg(colunas.arg("CODIGO_TIPO_CREDITO", "NULL"), tabela);
+        const calculo::Metodo metodo = metodoDaApuracao(c, e.id);
+        for (const QString& fonte : fontes) {
+            auto st = prepara(c, fonte, periodo(e));
+            while (st->step()) {
+                const int cstPis = cstDe(st->column(0)), cstCofins = cstDe(st->column(1));
+                const RateioLinha r = rateiaLinha(cstPis, cstCofins, st->column(6).toDouble(), st->column(7).toDouble(),
+                                                  st->column(8).toDouble(), st->column(9).toDouble(),
+                                                  st->column(2).toDouble(), st->column(3).toDouble(),
+                                                  int(st->column(10).toDouble()), e.percentuais, metodo, true);
+                if (!r.tipo) continue;
+                const int tipo = st->column(4).isNull() ? r.codigoTipo : int(st->column(4).toInt());
+                const int baseCredito = int(st->column(5).toInt());
+                for (int imposto : {3, 4}) {
+                    const bool pis = imposto == 3;
+                    const int cst = pis ? cstPis : cstCofins;
+                    if (!calculo::creditoBasico(cst) && !calculo::creditoPresumido(cst)) continue;
+                    const calculo::Divisao& d = pis ? r.pis : r.cofins;
+                    const double aliquota = st->column(pis ? 2 : 3).toDouble();
+                    const double baseTotal = st->column(pis ? 6 : 8).toDouble();
+                    for (calculo::Destino x : {calculo::MI, calculo::NT, calculo::EX}) {
+                        if (d.base[x] == 0 && d.valor[x] == 0) continue;
+                        Credito& cr = creditos[{imposto, x + 1, tipo, aliquotaChave(aliquota)}];
+                        cr.aliquota = aliquota;
+                        cr.base += d.base[x];
+                        cr.valor += d.valor[x];
+                        auto& det = cr.detalhes[{baseCredito, QStringLiteral("%1").arg(cst, 2, 10, QChar('0'))}];
+                        det.first += baseTotal;
+                        det.second += d.base[x];
+                    }
                 }
             }
         }
@@ -308,16 +290,16 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
         (ajustes->column(4).toInt() == 1 ? cr.acrescimo : cr.reducao) += ajustes->column(5).toDouble();
     }
 
-    // The period's own credits: those already used elsewhere keep their rows (and uses) and take the new
-    // values; the others are written anew.
+    // The period's own credits (of its own start, or without a period of origin): those already used keep their
+    // rows (and uses) and take the new values; the others are written anew.
     const Valores chave{{"ID", e.id}, {"DATA_INICIAL", e.inicio}};
     prepara(c,
             "DELETE FROM PC_APURACAO_CREDITO_DETALHE WHERE ID_PC_APURACAO_CREDITO IN (SELECT ID_PC_APURACAO_CREDITO "
-            "FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID AND PERIODO_APURACAO = :DATA_INICIAL)",
+            "FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID AND (PERIODO_APURACAO = :DATA_INICIAL OR PERIODO_APURACAO IS NULL))",
             chave)
         ->step();
     prepara(c,
-            "DELETE FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID AND PERIODO_APURACAO = :DATA_INICIAL "
+            "DELETE FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID AND (PERIODO_APURACAO = :DATA_INICIAL OR PERIODO_APURACAO IS NULL) "
             "AND NOT EXISTS (SELECT 1 FROM PC_UTILIZACAO_CREDITO U "
             "WHERE U.ID_PC_APURACAO_CREDITO = PC_APURACAO_CREDITO.ID_PC_APURACAO_CREDITO)",
             chave)
@@ -325,7 +307,7 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
     prepara(c,
             "UPDATE PC_APURACAO_CREDITO SET BASE_CALCULO = 0, VALOR_CREDITO_APURADO = 0, VALOR_AJUSTE_ACRESCIMO = 0, "
             "VALOR_AJUSTE_REDUCAO = 0, VALOR_CREDITO_DISPONIVEL = 0 "
-            "WHERE ID_APURACAO_PIS_COFINS = :ID AND PERIODO_APURACAO = :DATA_INICIAL",
+            "WHERE ID_APURACAO_PIS_COFINS = :ID AND (PERIODO_APURACAO = :DATA_INICIAL OR PERIODO_APURACAO IS NULL)",
             chave)
         ->step();
     for (const auto& [k, cr] : creditos) {
@@ -344,7 +326,7 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
                   {"REDUCAO", reducao},
                   {"DISPONIVEL", arredonda(apurado + acrescimo - reducao)}};
         db::Value id = c.scalar("SELECT ID_PC_APURACAO_CREDITO FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID "
-                                "AND PERIODO_APURACAO = :DATA_INICIAL AND CODIGO_TIPO_IMPOSTO = :IMPOSTO "
+                                "AND (PERIODO_APURACAO = :DATA_INICIAL OR PERIODO_APURACAO IS NULL) AND CODIGO_TIPO_IMPOSTO = :IMPOSTO "
                                 "AND CODIGO_TIPO_RECEITA = :RECEITA AND CODIGO_TIPO_CREDITO = :TIPO "
                                 "AND ROUND(ALIQUOTA, 4) = ROUND(:ALIQUOTA, 4) AND ORIGEM_CREDITO = 0",
                                 v);
@@ -385,11 +367,11 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
 
 void processaInconsistencias(db::Connection& c, const Entrada& e) {
     prepara(c, "DELETE FROM APURACAO_PIS_COFINS_INCONSIST WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}})->step();
-    // Items whose PIS or COFINS differs by more than a cent from their base times their rate.
+    // Items whose PIS or COFINS differs from their base times their rate by more than the rounding of a cent.
     const QString difere = QStringLiteral(
-        "(ABS(COALESCE(V.VALOR_PIS, 0) - ROUND(COALESCE(V.BASE_CALCULO_PIS, 0) * COALESCE(V.ALIQUOTA_PIS, 0) / 100, 2)) > 0.01 "
-        "OR ABS(COALESCE(V.VALOR_COFINS, 0) - ROUND(COALESCE(V.BASE_CALCULO_COFINS, 0) * COALESCE(V.ALIQUOTA_COFINS, 0) "
-        "/ 100, 2)) > 0.01)");
+        "(ABS(COALESCE(V.VALOR_PIS, 0) - COALESCE(V.BASE_CALCULO_PIS, 0) * COALESCE(V.ALIQUOTA_PIS, 0) / 100) > 0.015 "
+        "OR ABS(COALESCE(V.VALOR_COFINS, 0) - COALESCE(V.BASE_CALCULO_COFINS, 0) * COALESCE(V.ALIQUOTA_COFINS, 0) / 100) "
+        "> 0.015)");
     for (bool saida : {true, false})
         prepara(c,
                 QStringLiteral("INSERT INTO APURACAO_PIS_COFINS_INCONSIST (ID_APURACAO_PIS_COFINS, TIPO, ORIGEM, "

@@ -4,6 +4,8 @@
 
 -- FORMA_EMISSAO: 'Normal', or a contingency form ('Contigencia', 'SCAN', 'DPEC', 'FS-DA').
 ALTER TABLE NOTA_FISCAL ADD COLUMN FORMA_EMISSAO VARCHAR(20);
+-- The account of an item is found by its invoice's sequence.
+CREATE INDEX NOTA_FISCAL_SEQUENCIAL ON NOTA_FISCAL (SEQUENCIAL_NOTA);
 
 -- CONFERIDO = 1: the item was checked, by USUARIO_CONFERIDO at DATA_CONFERIDO. CREDITO_PRESUMIDO_PIS_COFINS:
 -- the presumed-credit percentage of an incoming item. UTILIZA_METODO_PRESUMIDO_A/B/C = 1: the item takes part
@@ -38,8 +40,3 @@ CREATE TABLE APURACAO_PIS_COFINS_INCONSIST (
   DESCRICAO_INCONSISTENCIA          VARCHAR(4000)
 );
 CREATE INDEX APURACAO_PIS_COFINS_INCONSIST_APURACAO ON APURACAO_PIS_COFINS_INCONSIST (ID_APURACAO_PIS_COFINS);
-
--- Two sessions running or closing the same period at once: the later one is told so.
-INSERT INTO MENSAGEM_ERRO (CHAVE, MENSAGEM) VALUES
-  ('APURACAO_PIS_COFINS_ALTERADA',
-   'A apuração deste período foi processada ou fechada por outro usuário enquanto estava aberta. Feche a tela e abra a apuração novamente.');

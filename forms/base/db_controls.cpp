@@ -10,6 +10,7 @@
 #include <QHash>
 #include <algorithm>
 #include <QHeaderView>
+#include <cmath>
 
 // ---------------------------------------------------------------- TDBGrid
 
@@ -112,6 +113,29 @@ void TDBGrid::sortByColumn(int column, sqltext::WhereMarker where, const QString
 
 // ---------------------------------------------------------------- TDBEdit
 
+namespace {
+
+/// The number a text gives for a numeric field, or an error the user can act on: a finite number that the column
+/// holds (no more digits before the decimal separator than declared, at most 15 when nothing is declared, which
+/// is what a double keeps exactly), a whole number for an integer column, rounded to the column's decimals.
+db::Value numberFor(const QString& text, const db::FieldDef& def) {
+    bool ok = false;
+    const double d = decimal::parse(text, &ok);
+    if (!ok) throw core::Error(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
+    const bool integers = def.type == db::FieldType::Integer || def.scale == 0;
+    if (integers && d != std::trunc(d))
+        throw core::Error(QStringLiteral("'%1' não é um valor válido: o campo aceita apenas números inteiros").arg(text));
+    const int scale = std::max(def.scale, 0);
+    const int digits = def.precision > 0 ? def.precision - scale : 15;
+    if (std::fabs(d) >= std::pow(10.0, digits))
+        throw core::Error(
+            QStringLiteral("'%1' não cabe no campo: são permitidos até %2 dígitos antes da vírgula").arg(text).arg(digits));
+    if (integers) return db::Value(static_cast<std::int64_t>(d));
+    return db::Value(def.scale > 0 ? decimal::round(d, def.scale) : d);
+}
+
+} // namespace
+
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void TDBEdit::bind(db::Dataset* dataset, const QString& fieldName) {
@@ -133,10 +157,7 @@ void TDBEdit::writeToField() {
     if (!v.isNull()) {
         // Text that is not a value of the field's kind is refused; the edit keeps it for correction.
         if (def->type == db::FieldType::Integer || def->type == db::FieldType::Float) {
-            bool ok = false;
-            const double d = decimal::parse(text(), &ok);
-            if (!ok || (def->type == db::FieldType::Integer && d != double(std::int64_t(d))))
-                throw core::Error(QStringLiteral("'%1' não é um valor numérico válido").arg(text()));
+            v = numberFor(text(), *def);
         } else if (def->type == db::FieldType::Date || def->type == db::FieldType::DateTime) {
             if (!db::parseDateTime(text()).isValid())
                 throw core::Error(QStringLiteral("'%1' não é uma data válida").arg(text()));

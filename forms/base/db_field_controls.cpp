@@ -147,12 +147,13 @@ TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 TDBLookupComboBox::~TDBLookupComboBox() {
-    if (list_ && listObserver_) list_->removeObserver(listObserver_);
+    if (list_ && listObserver_ && !listAlive_.expired()) list_->removeObserver(listObserver_);
 }
 
 void TDBLookupComboBox::setList(db::Dataset* list, const QString& keyField, const QString& listField) {
-    if (list_ && listObserver_) list_->removeObserver(listObserver_);
+    if (list_ && listObserver_ && !listAlive_.expired()) list_->removeObserver(listObserver_);
     list_ = list;
+    listAlive_ = list_ ? list_->lifeToken() : std::weak_ptr<const void>();
     keyField_ = keyField;
     listField_ = listField;
     listObserver_ = list_ ? list_->addObserver([this](db::Dataset::Event e, int) {

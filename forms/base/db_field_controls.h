@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <memory>
 #include <vector>
 
 /// A field shown as read-only text ("TDBText").
@@ -112,6 +113,7 @@ private:
     void chosen(int index);
     FieldLink link_;
     db::Dataset* list_ = nullptr;
+    std::weak_ptr<const void> listAlive_; // a list destroyed first (a form that failed half-built) is let go
     int listObserver_ = 0;
     QString keyField_, listField_;
     std::vector<db::Value> keys_;

@@ -4,6 +4,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
+#include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/stored_proc.h"
 #include "platform/ui/guard.h"
@@ -81,22 +82,28 @@ void TF_Erro::Translate(const std::exception& e) {
     if (dynamic_cast<const core::Abort*>(&e)) return;
     const QString message = core::messageOf(e);
     if (message.contains(QStringLiteral("CTB_ONLINE"))) inconsistenciasContabeis();
+    else if (const auto* dbError = dynamic_cast<const db::DatabaseError*>(&e)) traduz(message, db::explanation(*dbError));
     else traduz(message);
 }
 
-void TF_Erro::traduz(const QString& message) {
+void TF_Erro::traduz(const QString& message, const QString& explained) {
     sMensagemTecnica = message;
     QString shown = message;
-    // The handler must not fail itself: without a translation the raw text is shown.
-    try {
-        db::Query q(QStringLiteral("Data_Base"));
-        q.setSql(QStringLiteral("SELECT PKG_ERRO_MENSAGEM_ERRO(:T) AS mensagem FROM DUAL"));
-        q.bind("T", db::Value(message));
-        q.open();
-        const db::Value v = q.fieldByName("mensagem").value();
-        if (!v.isNull() && !v.toString().isEmpty()) shown = v.toString();
-    } catch (...) {
-        shown = message;
+    // The handler must not fail itself: without a translation the raw text is shown. An engine failure the
+    // database cannot translate (it is locked, full, damaged...) is explained without asking it.
+    if (!explained.isEmpty()) {
+        shown = explained;
+    } else {
+        try {
+            db::Query q(QStringLiteral("Data_Base"));
+            q.setSql(QStringLiteral("SELECT PKG_ERRO_MENSAGEM_ERRO(:T) AS mensagem FROM DUAL"));
+            q.bind("T", db::Value(message));
+            q.open();
+            const db::Value v = q.fieldByName("mensagem").value();
+            if (!v.isNull() && !v.toString().isEmpty()) shown = v.toString();
+        } catch (...) {
+            shown = message;
+        }
     }
     Memo1->setPlainText(shown);
     ajustaAoTextoECentra();

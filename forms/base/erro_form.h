@@ -30,7 +30,7 @@ public:
     QAction* Fechar1;
 
 private:
-    void traduz(const QString& message);
+    void traduz(const QString& message, const QString& explained = QString());
     void inconsistenciasContabeis();
     void ajustaAoTextoECentra();
     QString sMensagemTecnica;

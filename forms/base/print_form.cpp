@@ -2,8 +2,8 @@
 
 #include "forms/base/export_dialog.h"
 #include "forms/base/preview_form.h"
-#include "platform/core/decimal.h"
 #include "platform/core/errors.h"
+#include "platform/core/safe_file.h"
 #include "platform/db/query.h"
 #include "platform/report/layout.h"
 #include "platform/report/renderer.h"
@@ -62,6 +62,22 @@ void forEachRecord(db::Dataset& ds, const std::function<void(int row)>& fn) {
     }
     if (keep >= 0) ds.moveTo(keep);
     ds.enableControls();
+}
+
+const QString kNoData = QStringLiteral("Não há dados para exportar: a consulta do relatório não foi informada.");
+const QString kNoReport = QStringLiteral("Não há relatório para exportar: o relatório não foi informado.");
+
+/// The cell of a value in the spreadsheet of exportar_excel: numbers and dates of numeric and date columns as
+/// such, anything else as its text (a code such as "006" or a CNPJ keeps its zeros).
+db::Value sheetCell(const db::Value& v, db::FieldType columnType) {
+    if (v.isNull()) return v;
+    switch (columnType == db::FieldType::Unknown ? v.type() : columnType) {
+    case db::FieldType::Integer:
+    case db::FieldType::Float: return v.toDouble();
+    case db::FieldType::Date:
+    case db::FieldType::DateTime: return v.toDateTime();
+    default: return v.toString();
+    }
 }
 
 const QString kOverwrite = QStringLiteral("O Arquivo informado já existe.\nDeseja sobrescrever o arquivo existente?");
@@ -167,6 +183,7 @@ void TF_Print_Form5::AbrePlanilha(const QString& fileName) {
 
 void TF_Print_Form5::exportar_excel2(db::Dataset* Q_Registro, const QString& caminho) {
     try {
+        if (!Q_Registro) throw core::Error(kNoData);
         report::Sheet sheet;
         sheet.name = QStringLiteral("Relatório");
         sheet.headerRows = 1;
@@ -192,10 +209,11 @@ void TF_Print_Form5::exportar_excel2(db::Dataset* Q_Registro, const QString& cam
         book.sheets.push_back(std::move(sheet));
         book.sheets.emplace_back().name = QStringLiteral("Sheet2");
         writeWorkbook(book, caminho);
-    } catch (const std::exception&) {
-        ui::showMessage(ui::MsgKind::Information,
-                        QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: "
-                                       "Office ou OpenOffice."));
+    } catch (const core::Abort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // What failed and where (the file, the folder, the disk), not a guess about installed programs.
+        ui::showMessage(ui::MsgKind::Information, QStringLiteral("Erro ao Gerar Arquivo!\n") + core::messageOf(e));
         return;
     }
     if (ui::showMessage(ui::MsgKind::YesNo, QStringLiteral("Exportação concluída!\nDeseja visualizar a planilha?"),
@@ -204,6 +222,8 @@ void TF_Print_Form5::exportar_excel2(db::Dataset* Q_Registro, const QString& cam
 }
 
 void TF_Print_Form5::exportar_excel(db::Dataset* Q_Registro, const QString& caminho, int NumeroTotalColunas) {
+    if (!Q_Registro) throw core::Error(kNoData);
+    core::SafeFile::checkTarget(caminho); // a folder, device or read-only file is refused before any question
     if (QFileInfo::exists(caminho) && ui::showMessage(ui::MsgKind::WarningYesNo, kOverwrite) != ui::MsgResult::Yes) return;
     db::Dataset& ds = *Q_Registro;
     if (NumeroTotalColunas == 0) NumeroTotalColunas = ds.fieldCount();
@@ -231,15 +251,7 @@ void TF_Print_Form5::exportar_excel(db::Dataset* Q_Registro, const QString& cami
             const db::Value v = ds.value(c);
             const QString text = v.toString();
             if (!v.isNull() && sheet.columns[size_t(c)].width < text.size()) widen(c, text.size() + 10);
-            bool isNumber = false;
-            const double number = decimal::parse(text.trimmed(), &isNumber);
-            if (isNumber) {
-                row.push_back(number);
-                continue;
-            }
-            const QDateTime when = db::parseDateTime(text.trimmed());
-            if (!text.trimmed().isEmpty() && when.isValid()) row.push_back(when);
-            else row.push_back(text);
+            row.push_back(sheetCell(v, ds.fieldDef(c).type));
         }
         sheet.rows.push_back(std::move(row));
     });
@@ -250,6 +262,8 @@ void TF_Print_Form5::exportar_excel(db::Dataset* Q_Registro, const QString& cami
 }
 
 void TF_Print_Form5::exportar_pdf(report::Report* relatorio, const QString& caminho) {
+    if (!relatorio) throw core::Error(kNoReport);
+    core::SafeFile::checkTarget(caminho);
     if (QFileInfo::exists(caminho) && ui::showMessage(ui::MsgKind::WarningYesNo, kOverwrite) != ui::MsgResult::Yes) return;
     report::writePdf(report::generate(*relatorio), caminho);
     ui::showMessage(ui::MsgKind::Information, kExported);

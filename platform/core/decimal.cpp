@@ -174,7 +174,8 @@ double parse(const QString& input, bool* ok) {
     if (!str.empty() && str[0] == '+') ++b;
     double v = 0;
     auto res = std::from_chars(b, str.data() + str.size(), v);
-    bool good = !str.empty() && res.ec == std::errc() && res.ptr == str.data() + str.size();
+    // "inf", "nan" and their kind read as numbers for from_chars; they are no amount.
+    bool good = !str.empty() && res.ec == std::errc() && res.ptr == str.data() + str.size() && std::isfinite(v);
     if (ok) *ok = good;
     return good ? v : 0.0;
 }

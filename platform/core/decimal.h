@@ -31,7 +31,8 @@ std::string formatAscii(double value, int places, bool truncated, char decimalSe
 /// Text of the value with as many decimals as it needs, at most `maxPlaces` (rounded), none when whole.
 QString formatCompact(double value, int maxPlaces = 15, QChar decimalSep = ',');
 
-/// Reads a decimal text with either '.' or ',' as separator; `ok` tells whether it was a number.
+/// Reads a decimal text with either '.' or ',' as separator; `ok` tells whether it was a finite number ("inf" and
+/// "nan" are not).
 double parse(const QString& text, bool* ok = nullptr);
 
 } // namespace decimal

@@ -80,6 +80,13 @@ Value Connection::scalar(const QString& sql, const std::vector<std::pair<QString
     return st->column(0);
 }
 
+Statement& Connection::sessionStatement(const QString& sql) {
+    std::unique_ptr<Statement>& st = statements_[sql];
+    if (!st) st = driver_->prepare(sql);
+    st->reset();
+    return *st;
+}
+
 void Connection::startTransaction() {
     if (driver_->inTransaction()) throw DatabaseError(QStringLiteral("A transaction is already active"));
     driver_->begin();

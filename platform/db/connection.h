@@ -55,6 +55,9 @@ public:
     Value scalar(const QString& sql, const std::vector<std::pair<QString, Value>>& params = {});
     /// Binds a parameter list to a prepared statement by name, without regard to letter case.
     static void bindByName(Statement& st, const Params& params);
+    /// A statement prepared once for the session (stored code that runs once per row), reset and ready to bind;
+    /// the connection finalizes it before the database is closed.
+    Statement& sessionStatement(const QString& sql);
 
     // --- transactions ---
     void startTransaction();
@@ -70,6 +73,7 @@ private:
     std::function<QDateTime()> serverClock_;
     QHash<QString, Value> session_;
     std::map<QString, Procedure> procedures_;
+    std::map<QString, std::unique_ptr<Statement>> statements_; ///< after driver_: finalized before it closes
 };
 
 /// Rolls back on destruction unless committed; starts a transaction only when none is active.

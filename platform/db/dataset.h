@@ -22,6 +22,8 @@ struct FieldDef {
     QString displayFormat; // e.g. "#,0.00" for amounts
     bool visible = true;
     bool required = false;
+    int precision = 0; // digits the column holds in all, as declared (0: not declared)
+    int scale = -1;    // of them after the decimal separator (-1: not declared; 0: integers only)
 };
 
 /// One field of a dataset's current record.

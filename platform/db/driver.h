@@ -3,6 +3,7 @@
 #include "platform/db/value.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,13 @@
 namespace db {
 
 /// A prepared statement of the engine.
+/// Digits of a numeric column: `precision` in all (0: not declared), `scale` after the decimal separator (-1: not
+/// declared; 0: integers only).
+struct NumericSize {
+    int precision = 0;
+    int scale = -1;
+};
+
 class Statement {
 public:
     virtual ~Statement() = default;
@@ -27,6 +35,8 @@ public:
     virtual QString columnName(int i) const = 0;
     /// The declared type of column i (Unknown for expressions).
     virtual FieldType columnType(int i) const = 0;
+    /// The declared digits of numeric column i (NUMBER(precision, scale)); none known by default.
+    virtual NumericSize columnSize(int i) const { return {}; }
     virtual Value column(int i) const = 0;
     /// Rows changed by the last step of a data-changing statement.
     virtual std::int64_t changes() const = 0;
@@ -41,6 +51,13 @@ public:
     /// Moves to the next row; false when there is none.
     virtual bool next() = 0;
     virtual Value column(int i) const = 0;
+    /// When column i is a column of a statement of the same engine as it stands, that statement and (in
+    /// `sourceColumn`) its column, so the engine can pass the value on without converting it; nullptr otherwise.
+    virtual const Statement* passthrough(int i, int* sourceColumn) const {
+        (void)i;
+        (void)sourceColumn;
+        return nullptr;
+    }
 };
 
 /// A function of ours that SQL reads as a table: SELECT ... FROM NAME(arg1, arg2, ...). Arguments left out at
@@ -52,6 +69,8 @@ struct TableFunction {
     int arguments = 0;
     /// The rows for one call.
     std::function<std::unique_ptr<RowSource>(const std::vector<Value>& args)> open;
+    /// The columns the rows come ordered by (ascending), so an ORDER BY on a leading part of them costs no sort.
+    QStringList orderedBy;
 };
 
 /// The arguments of a function of ours as the engine holds them, read without building values (for functions

@@ -68,6 +68,9 @@ void Query::doOpen() {
             FieldDef d;
             d.name = st.columnName(i);
             d.type = st.columnType(i);
+            const NumericSize size = st.columnSize(i);
+            d.precision = size.precision;
+            d.scale = size.scale;
             defs.push_back(d);
         }
         defineFields(std::move(defs));

@@ -2,6 +2,7 @@
 
 #include "platform/db/errors.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -9,9 +10,25 @@
 namespace db {
 namespace {
 
+DatabaseError::Kind kindOf(int rc, const QString& msg) {
+    switch (rc & 0xff) {
+    case SQLITE_READONLY: return DatabaseError::Kind::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return DatabaseError::Kind::Locked;
+    case SQLITE_FULL: return DatabaseError::Kind::Full;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return DatabaseError::Kind::Corrupt;
+    case SQLITE_IOERR: return DatabaseError::Kind::Io;
+    default: break;
+    }
+    for (const char* missing : {"no such table", "no such column", "no such view", "no such function"})
+        if (msg.startsWith(QLatin1String(missing))) return DatabaseError::Kind::MissingObject;
+    return DatabaseError::Kind::Other;
+}
+
 [[noreturn]] void fail(sqlite3* db, int rc) {
     QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw DatabaseError(msg, rc);
+    throw DatabaseError(msg, rc, kindOf(rc, msg));
 }
 
 void check(sqlite3* db, int rc) {
@@ -30,6 +47,16 @@ FieldType declaredType(const char* decl) {
         return FieldType::Float;
     if (d.contains("BOOL")) return FieldType::Boolean;
     return FieldType::Unknown;
+}
+
+// NUMBER(p), NUMBER(p,s), NUMERIC(p,s), DECIMAL(p,s): the digits declared.
+NumericSize declaredSize(const char* decl) {
+    if (!decl) return {};
+    static const QRegularExpression re(QStringLiteral("^\\s*(NUM|DEC)\\w*\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(QString::fromLatin1(decl));
+    if (!m.hasMatch()) return {};
+    return {m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt()};
 }
 
 Value fromSqlite(sqlite3_value* v) {
@@ -79,10 +106,14 @@ void destroyFunction(void* p) { delete static_cast<SqlFunction*>(p); }
 // A table function is an eponymous virtual table: its result columns, then one hidden column per argument, so
 // that "FROM NAME(a, b)" passes a and b as equality constraints on the hidden columns.
 
+// Passes a column of one of our statements on as it stands (defined with the statement below).
+bool resultFromStatement(sqlite3_context* ctx, const Statement* st, int column);
+
 struct TableVtab {
     sqlite3_vtab base{};
     TableFunction* fn = nullptr;
     int columns = 0;
+    QStringList names;
 };
 
 struct TableCursor {
@@ -119,6 +150,7 @@ int tableConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab**
     auto* vt = new TableVtab;
     vt->fn = fn;
     vt->columns = static_cast<int>(cols.size());
+    for (const QString& c : cols) vt->names << c.section(' ', 0, 0).toUpper();
     *out = &vt->base;
     return SQLITE_OK;
 }
@@ -147,6 +179,14 @@ int tableBestIndex(sqlite3_vtab* base, sqlite3_index_info* info) {
         info->aConstraintUsage[constraintOf[a]].omit = 1;
     }
     info->idxNum = mask;
+    // An ORDER BY on a leading part of the columns the rows come ordered by needs no sort.
+    bool ordenado = info->nOrderBy > 0 && info->nOrderBy <= vt->fn->orderedBy.size();
+    for (int k = 0; ordenado && k < info->nOrderBy; ++k) {
+        const auto& o = info->aOrderBy[k];
+        ordenado = !o.desc && o.iColumn >= 0 && o.iColumn < vt->columns &&
+                   vt->names[o.iColumn] == vt->fn->orderedBy[k].toUpper();
+    }
+    info->orderByConsumed = ordenado ? 1 : 0;
     info->estimatedCost = 1000;
     info->estimatedRows = 1000;
     return SQLITE_OK;
@@ -198,6 +238,11 @@ int tableColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int i) {
     auto* c = reinterpret_cast<TableCursor*>(base);
     auto* vt = reinterpret_cast<TableVtab*>(base->pVtab);
     try {
+        int fonte = -1;
+        if (i < vt->columns) {
+            const Statement* st = c->rows->passthrough(i, &fonte);
+            if (st && resultFromStatement(ctx, st, fonte)) return SQLITE_OK;
+        }
         resultOf(ctx, i < vt->columns ? c->rows->column(i) : c->args[static_cast<std::size_t>(i - vt->columns)]);
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
@@ -283,7 +328,10 @@ public:
     SqliteStatement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {
         int n = sqlite3_column_count(st_);
         types_.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) types_.push_back(declaredType(sqlite3_column_decltype(st_, i)));
+        for (int i = 0; i < n; ++i) {
+            types_.push_back(declaredType(sqlite3_column_decltype(st_, i)));
+            sizes_.push_back(declaredSize(sqlite3_column_decltype(st_, i)));
+        }
     }
     ~SqliteStatement() override { sqlite3_finalize(st_); }
 
@@ -328,11 +376,12 @@ public:
         }
         QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_reset(st_);
-        throw DatabaseError(msg, rc);
+        throw DatabaseError(msg, rc, kindOf(rc, msg));
     }
     int columnCount() const override { return static_cast<int>(types_.size()); }
     QString columnName(int i) const override { return QString::fromUtf8(sqlite3_column_name(st_, i)); }
     FieldType columnType(int i) const override { return types_[static_cast<std::size_t>(i)]; }
+    NumericSize columnSize(int i) const override { return sizes_[static_cast<std::size_t>(i)]; }
     Value column(int i) const override {
         int t = sqlite3_column_type(st_, i);
         FieldType decl = types_[static_cast<std::size_t>(i)];
@@ -358,13 +407,22 @@ public:
         }
     }
     std::int64_t changes() const override { return changes_; }
+    sqlite3_stmt* raw() const { return st_; }
 
 private:
     sqlite3* db_;
     sqlite3_stmt* st_;
     std::vector<FieldType> types_;
+    std::vector<NumericSize> sizes_;
     std::int64_t changes_ = 0;
 };
+
+bool resultFromStatement(sqlite3_context* ctx, const Statement* st, int column) {
+    const auto* own = dynamic_cast<const SqliteStatement*>(st);
+    if (!own) return false;
+    sqlite3_result_value(ctx, sqlite3_column_value(own->raw(), column));
+    return true;
+}
 
 } // namespace
 
@@ -379,21 +437,29 @@ SqliteDriver::SqliteDriver(const QString& path) : path_(path) {
         QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("cannot open database");
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DatabaseError(QStringLiteral("%1: %2").arg(path, msg), rc);
+        throw DatabaseError(QStringLiteral("%1: %2").arg(path, msg), rc, kindOf(rc, msg));
     }
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(db_, 5000);
-    execScript(QStringLiteral("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = ON;"));
-    // Long reads (the EFD file of a month, reports) go through a page cache of up to 32 MB; a database file is
-    // kept with a write-ahead journal, so that such a read never blocks the sessions that write.
-    execScript(QStringLiteral("PRAGMA cache_size = -32768;"));
-    if (path != QLatin1String(":memory:") && !path.isEmpty()) {
-        try {
-            execScript(QStringLiteral("PRAGMA journal_mode = WAL;"));
-        } catch (const DatabaseError&) {
-            // A database another session holds in another journal mode stays in it.
+    // A failure while the session is set up (a file that is no database) closes the handle again: the destructor
+    // of a constructor that throws does not run.
+    try {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        sqlite3_busy_timeout(db_, 5000);
+        execScript(QStringLiteral("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = ON;"));
+        // Long reads (the EFD file of a month, reports) go through a page cache of up to 32 MB; a database file is
+        // kept with a write-ahead journal, so that such a read never blocks the sessions that write.
+        execScript(QStringLiteral("PRAGMA cache_size = -32768;"));
+        if (path != QLatin1String(":memory:") && !path.isEmpty()) {
+            try {
+                execScript(QStringLiteral("PRAGMA journal_mode = WAL;"));
+            } catch (const DatabaseError&) {
+                // A database another session holds in another journal mode stays in it.
+            }
         }
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
     }
     registerFunction(QStringLiteral("UPPER"), 1, [](const std::vector<Value>& a) {
         return a[0].isNull() ? Value() : Value(a[0].toSqlText().toUpper());
@@ -430,7 +496,7 @@ void SqliteDriver::execScript(const QString& sql) {
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw DatabaseError(msg, rc);
+        throw DatabaseError(msg, rc, kindOf(rc, msg));
     }
 }
 

@@ -1,12 +1,13 @@
 #include "platform/report/renderer.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/safe_file.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace report {
 
@@ -71,26 +72,27 @@ QImage renderImage(const Document& doc, int page, double dpi) {
 }
 
 void writePdf(const Document& doc, const QString& fileName) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw core::Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, file.errorString()));
+    // The target is checked before the pages are drawn; the document is drawn in memory and then written.
+    core::SafeFile file(fileName);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setPageLayout(a4Layout(doc));
         writer.setResolution(600);
         writer.setTitle(doc.title);
         writer.setCreator(QStringLiteral("ZOLVA - Sistemas Corporativos"));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw core::Error(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
+            throw core::Error(core::fileWriteError(fileName, QStringLiteral("o documento PDF não pôde ser iniciado")));
         for (int i = 0; i < doc.pageCount(); ++i) {
             if (i > 0) writer.newPage();
             renderPage(doc, i, painter);
         }
         painter.end();
     }
-    if (!file.commit())
-        throw core::Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, file.errorString()));
+    file.write(pdf.data());
+    file.commit();
 }
 
 void print(const Document& doc, QPrinter& printer) {

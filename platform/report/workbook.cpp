@@ -2,9 +2,15 @@
 
 namespace report {
 
-double excelSerial(const QDateTime& dt) {
+std::optional<double> excelSerial(const QDateTime& dt) {
+    // The spreadsheet programs count 1900 as a leap year: 1 is 01/01/1900, 59 is 28/02/1900, 60 stands for a
+    // 29/02/1900 that never was and 61 is 01/03/1900. Nothing before 1900 or after 9999 has a serial.
     static const QDate epoch(1899, 12, 30);
-    const double days = double(epoch.daysTo(dt.date()));
+    static const QDate first(1900, 1, 1);
+    static const QDate leapDay(1900, 3, 1);
+    const QDate d = dt.date();
+    if (!d.isValid() || d < first || d.year() > 9999) return std::nullopt;
+    const double days = double(epoch.daysTo(d)) - (d < leapDay ? 1 : 0);
     const QTime t = dt.time();
     const double secs = t.isValid() ? double(t.msecsSinceStartOfDay()) / 1000.0 : 0.0;
     return days + secs / 86400.0;
@@ -22,8 +28,16 @@ QString cellNumberFormat(const db::Value& v, const SheetColumn* column) {
 }
 
 QString cellText(const db::Value& v) {
-    if (v.type() == db::FieldType::Blob) return QString();
-    return v.toString();
+    switch (v.type()) {
+    case db::FieldType::Blob: return QString();
+    case db::FieldType::Date:
+    case db::FieldType::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
+                                        : dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    default: return v.toString();
+    }
 }
 
 } // namespace report

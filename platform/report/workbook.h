@@ -4,6 +4,7 @@
 #include "platform/db/value.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -37,14 +38,17 @@ void writeXls(const Workbook& book, const QString& fileName);
 
 // --- shared by the writers ---
 
-/// Excel's serial day number of a date-time (days since 30/12/1899, the time as a fraction).
-double excelSerial(const QDateTime& dt);
+/// The spreadsheet serial day number of a date-time (1 is 01/01/1900, with the formats' fictitious 29/02/1900;
+/// the time as a fraction); none for a date the formats cannot hold (before 1900, after 9999), which is written
+/// as text.
+std::optional<double> excelSerial(const QDateTime& dt);
 
 /// The Excel number format for a value in a column: the column's format for numbers; "dd/mm/yyyy" for
 /// dates, "dd/mm/yyyy hh:mm:ss" for date-times with a time; empty for general numbers and text.
 QString cellNumberFormat(const db::Value& v, const SheetColumn* column);
 
-/// Text written for a non-numeric, non-date value.
+/// Text written for a non-numeric value, and for a date without a serial ("dd/mm/yyyy", with the time when it
+/// has one).
 QString cellText(const db::Value& v);
 
 } // namespace report

@@ -1,9 +1,9 @@
 // The legacy .xls writer: a BIFF8 workbook stream inside a compound document.
 #include "platform/core/errors.h"
+#include "platform/core/safe_file.h"
 #include "platform/report/compound_file.h"
 #include "platform/report/workbook.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 #include <map>
 
@@ -87,6 +87,8 @@ void writeXls(const Workbook& book, const QString& fileName) {
             if (row.size() > size_t(kMaxColumns))
                 throw core::Error(QStringLiteral("A planilha XLS tem limite de %1 colunas.").arg(kMaxColumns));
     }
+    // The target is checked before the workbook is built.
+    core::SafeFile file(fileName);
 
     // Cell formats: number format text -> FORMAT index; (format index, bold) -> XF index.
     std::map<QString, quint16> formatIndex;
@@ -137,8 +139,11 @@ void writeXls(const Workbook& book, const QString& fileName) {
                     break;
                 case db::FieldType::Date:
                 case db::FieldType::DateTime:
-                    ws += Record(0x0203).u16(quint16(r)).u16(quint16(c)).u16(x).f64(excelSerial(v.toDateTime())).bytes();
-                    break;
+                    if (const auto serial = excelSerial(v.toDateTime())) {
+                        ws += Record(0x0203).u16(quint16(r)).u16(quint16(c)).u16(x).f64(*serial).bytes();
+                        break;
+                    }
+                    [[fallthrough]];
                 default: {
                     const QString text = fitLabel(cellText(v));
                     if (!text.isEmpty())
@@ -184,9 +189,8 @@ void writeXls(const Workbook& book, const QString& fileName) {
     QByteArray stream = g;
     for (const QByteArray& ws : sheets) stream += ws;
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(compoundFile(QStringLiteral("Workbook"), stream)) < 0 || !file.commit())
-        throw core::Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, file.errorString()));
+    file.write(compoundFile(QStringLiteral("Workbook"), stream));
+    file.commit();
 }
 
 } // namespace report

@@ -1,9 +1,11 @@
 // The XLSX writer, over libxlsxwriter.
 #include "platform/core/errors.h"
+#include "platform/core/safe_file.h"
 #include "platform/report/workbook.h"
 
+#include <QDir>
 #include <QFile>
-#include <cstdio>
+#include <QTemporaryDir>
 #include <map>
 #include <xlsxwriter.h>
 
@@ -14,9 +16,36 @@ namespace {
 // libxlsxwriter's limit for the text of one cell.
 constexpr int kMaxCellText = 32767;
 
+// What went wrong, in the user's words, for the library's error codes.
+QString reasonOf(lxw_error err) {
+    switch (err) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("faltou memória para montar a planilha");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("não foi possível montar a planilha na pasta temporária (%1); verifique o espaço livre "
+                              "em disco")
+            .arg(QDir::toNativeSeparators(QDir::tempPath()));
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+        return QStringLiteral("o nome de uma planilha passa de 31 caracteres");
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+        return QStringLiteral("o nome de uma planilha contém um dos caracteres [ ] : * ? / \\");
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+        return QStringLiteral("o nome de uma planilha começa ou termina com apóstrofo");
+    case LXW_ERROR_SHEETNAME_ALREADY_USED: return QStringLiteral("duas planilhas têm o mesmo nome");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("um texto passa do tamanho máximo de uma célula");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("a planilha passa do número máximo de linhas ou colunas");
+    default: return QStringLiteral("erro interno da biblioteca de planilhas (código %1)").arg(int(err));
+    }
+}
+
 void check(lxw_error err, const QString& fileName) {
-    if (err != LXW_NO_ERROR)
-        throw core::Error(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(fileName, QString::fromUtf8(lxw_strerror(err))));
+    if (err != LXW_NO_ERROR) throw core::Error(core::fileWriteError(fileName, reasonOf(err)));
 }
 
 } // namespace
@@ -26,10 +55,17 @@ void writeXlsx(const Workbook& book, const QString& fileName) {
         if (s.rows.size() > size_t(kXlsxMaxRows))
             throw core::Error(QStringLiteral("A planilha XLSX tem limite de %1 linhas.").arg(kXlsxMaxRows));
 
-    const QString part = fileName + QStringLiteral(".part");
-    const QByteArray partName = QFile::encodeName(part);
-    lxw_workbook* wb = workbook_new(partName.constData());
-    if (!wb) throw core::Error(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
+    // The target is checked first. The library writes a file of its own, in a private temporary folder, which
+    // then goes to the target through the safe file write.
+    core::SafeFile file(fileName);
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) check(LXW_ERROR_CREATING_TMPFILE, fileName);
+    const QByteArray scratchDir = QFile::encodeName(scratch.path());
+    const QByteArray partName = QFile::encodeName(scratch.filePath(QStringLiteral("planilha.xlsx")));
+    lxw_workbook_options options{};
+    options.tmpdir = const_cast<char*>(scratchDir.constData());
+    lxw_workbook* wb = workbook_new_opt(partName.constData(), &options);
+    if (!wb) check(LXW_ERROR_CREATING_XLSX_FILE, fileName);
 
     std::map<std::pair<QString, bool>, lxw_format*> formats;
     auto formatFor = [&](const QString& numberFormat, bool bold) -> lxw_format* {
@@ -46,8 +82,10 @@ void writeXlsx(const Workbook& book, const QString& fileName) {
 
     try {
         for (const Sheet& s : book.sheets) {
-            lxw_worksheet* ws = workbook_add_worksheet(wb, s.name.isEmpty() ? nullptr : s.name.toUtf8().constData());
-            if (!ws) throw core::Error(QStringLiteral("Nome de planilha inválido: %1").arg(s.name));
+            const QByteArray name = s.name.toUtf8();
+            if (!s.name.isEmpty()) check(workbook_validate_sheet_name(wb, name.constData()), fileName);
+            lxw_worksheet* ws = workbook_add_worksheet(wb, s.name.isEmpty() ? nullptr : name.constData());
+            if (!ws) check(LXW_ERROR_MEMORY_MALLOC_FAILED, fileName);
             for (size_t c = 0; c < s.columns.size(); ++c)
                 if (s.columns[c].width > 0)
                     check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), s.columns[c].width, nullptr), fileName);
@@ -66,8 +104,11 @@ void writeXlsx(const Workbook& book, const QString& fileName) {
                     case db::FieldType::Float: check(worksheet_write_number(ws, rr, cc, v.toDouble(), f), fileName); break;
                     case db::FieldType::Date:
                     case db::FieldType::DateTime:
-                        check(worksheet_write_number(ws, rr, cc, excelSerial(v.toDateTime()), f), fileName);
-                        break;
+                        if (const auto serial = excelSerial(v.toDateTime())) {
+                            check(worksheet_write_number(ws, rr, cc, *serial, f), fileName);
+                            break;
+                        }
+                        [[fallthrough]];
                     default: {
                         const QString text = cellText(v).left(kMaxCellText);
                         if (!text.isEmpty()) check(worksheet_write_string(ws, rr, cc, text.toUtf8().constData(), f), fileName);
@@ -78,18 +119,13 @@ void writeXlsx(const Workbook& book, const QString& fileName) {
         }
     } catch (...) {
         workbook_close(wb);
-        QFile::remove(part);
         throw;
     }
-    const lxw_error err = workbook_close(wb);
-    if (err != LXW_NO_ERROR) {
-        QFile::remove(part);
-        check(err, fileName);
-    }
-    if (std::rename(partName.constData(), QFile::encodeName(fileName).constData()) != 0) {
-        QFile::remove(part);
-        throw core::Error(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
-    }
+    check(workbook_close(wb), fileName);
+    QFile part(QFile::decodeName(partName));
+    if (!part.open(QIODevice::ReadOnly)) check(LXW_ERROR_READING_TMPFILE, fileName);
+    file.write(part.readAll());
+    file.commit();
 }
 
 } // namespace report

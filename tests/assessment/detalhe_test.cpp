@@ -2,6 +2,8 @@
 // block a change of period, the state of the controls and the header.
 #include "forms/base/db_field_controls.h"
 #include "forms/base/db_controls.h"
+#include "platform/core/errors.h"
+#include "platform/ui/guard.h"
 #include "tests/assessment/apuracao_fixture.h"
 
 #include <map>
@@ -404,6 +406,33 @@ TEST(DetalheEscritorio, UnknownOrNaturalPersonOfficeIsTold) {
 } // namespace
 
 namespace {
+
+// The accountant's CPF column holds 11 digits: 20 digits, "inf" or a fraction are refused and the CPF stays.
+TEST(DetalheContador, CpfOutsideTheColumnIsRefused) {
+    ListaApuracao t;
+    t.posiciona("2026-11-01");
+    QStringList erros;
+    ui::setExceptionHandler([&](const std::exception& e) { erros << core::messageOf(e); });
+    db::Value cpf, antes;
+    t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        antes = t.apuracoes()["CPF_CONTADOR"].value();
+        for (const char* texto : {"12345678901234567890", "inf", "123,5"}) {
+            d.dbeCPFContador->setText(texto);
+            ui::guarded([&] { d.dbeCPFContador->writeToField(); });
+        }
+        cpf = t.apuracoes()["CPF_CONTADOR"].value();
+        d.dbeCPFContador->setText("98765432100");
+        d.dbeCPFContador->writeToField();
+        d.B_Grava->click();
+    });
+    t.lista->B_Altera->click();
+    ui::setExceptionHandler(nullptr);
+    EXPECT_EQ(erros, (QStringList{"'12345678901234567890' não cabe no campo: são permitidos até 11 dígitos antes da vírgula",
+                                  "'inf' não é um valor numérico válido",
+                                  "'123,5' não é um valor válido: o campo aceita apenas números inteiros"}));
+    EXPECT_EQ(cpf, antes);
+    EXPECT_EQ(t.coluna("2026-11-01", "CPF_CONTADOR").toString(), "98765432100");
+}
 
 TEST(DetalheNovo, NewFromTheEditorSavesAndPreparesTheNextRecord) {
     ListaApuracao t;

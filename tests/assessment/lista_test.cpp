@@ -71,6 +71,8 @@ TEST(ApuracaoLista, OffersOnlyCompaniesTheUserMayUseAndNoOwnBranch) {
 TEST(ApuracaoLista, ChoosingAnotherCompanyReloadsTheList) {
     ListaApuracao t;
     const QStringList daMatriz = t.iniciosDaLista();
+    // The associated company without its one demo assessment: an empty list.
+    t.erp.conn->exec("DELETE FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 3");
     ASSERT_TRUE(t.lista->DBLookupComboBox1->chooseKey(db::Value(3)));
     EXPECT_TRUE(t.iniciosDaLista().isEmpty());
     EXPECT_FALSE(t.lista->B_Altera->isEnabled());

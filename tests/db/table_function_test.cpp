@@ -76,3 +76,25 @@ TEST_F(TableFunctionTest, EmptyRangeGivesNoRowsAndAFailureReachesTheCaller) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TableFunctionTest, DeclaredOrderSparesTheSortButKeepsTheRows) {
+    db::TableFunction fn;
+    fn.columns = [] { return QStringList{"N INTEGER", "QUADRADO INTEGER", "ROTULO VARCHAR"}; };
+    fn.arguments = 2;
+    fn.orderedBy = {"N"};
+    fn.open = [](const std::vector<db::Value>& a) -> std::unique_ptr<db::RowSource> {
+        return std::make_unique<Numeros>(a[0].toInt(), a[1].toInt());
+    };
+    conn->registerTableFunction("PPL_ORDENADOS", fn);
+    EXPECT_EQ(conn->scalar("SELECT GROUP_CONCAT(N) FROM (SELECT N FROM PPL_ORDENADOS(3, 6) ORDER BY N)").toString(),
+              "3,4,5,6");
+    EXPECT_EQ(conn->scalar("SELECT GROUP_CONCAT(N) FROM (SELECT N FROM PPL_ORDENADOS(3, 6) ORDER BY N DESC)").toString(),
+              "6,5,4,3");
+    EXPECT_EQ(conn->scalar("SELECT GROUP_CONCAT(N) FROM (SELECT N FROM PPL_ORDENADOS(3, 6) ORDER BY ROTULO DESC)")
+                  .toString(),
+              "6,5,4,3");
+}
+
+} // namespace

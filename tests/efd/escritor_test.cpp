@@ -5,9 +5,14 @@
 
 #include "erpdb/erpdb.h"
 #include "platform/core/errors.h"
+#include "platform/core/safe_file.h"
 #include "platform/db/query.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/odd_targets.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <functional>
 
@@ -213,6 +218,46 @@ TEST_F(EscritorTest, RefusedRunsSayWhatToCorrect) {
         erp.conn->exec("ROLLBACK TO caso");
         erp.conn->exec("RELEASE caso");
     }
+}
+
+// A disk that fills up before the end of the file, and targets a regular file may not replace: the run fails
+// with the writer's message and an error naming the file, and the earlier file and stored copy stay.
+TEST_F(EscritorTest, FullDiskOrAnOddTargetKeepsThePreviousFileAndStoredCopy) {
+    auto primeiro = escritor();
+    gera(*primeiro);
+    const QByteArray antes = conteudo(primeiro->fCaminhoEfd);
+    QDir(pasta.path()).mkdir("pasta");
+    const QString canal = testing_files::makePipe(QDir(pasta.path()));
+    struct Caso {
+        QString alvo;
+        rlim_t limite;
+        QString motivo;
+    };
+    for (const Caso& c : {Caso{primeiro->fCaminhoEfd, rlim_t(antes.size() - 10),
+                               "o arquivo excede o tamanho máximo permitido"},
+                          Caso{pasta.filePath("pasta"), RLIM_INFINITY, "o caminho é uma pasta, não um arquivo"},
+                          Caso{canal, RLIM_INFINITY, "o caminho é um canal (pipe), não um arquivo comum"}}) {
+        mensagens.shown.clear();
+        auto w = escritor();
+        w->fCaminhoEfd = c.alvo;
+        QString erro;
+        {
+            testing_files::FileSizeLimit limite(c.limite);
+            try {
+                w->GerarArquivo();
+            } catch (const core::Error& e) {
+                erro = e.message();
+            }
+        }
+        EXPECT_EQ(erro, core::fileWriteError(c.alvo, c.motivo));
+        EXPECT_EQ(mensagens.texts(), QStringList{"Erro ao tentar gerar o arquivo!"});
+        EXPECT_EQ(conteudo(primeiro->fCaminhoEfd), antes);
+        EXPECT_EQ(erp.conn->scalar("SELECT ARQUIVO_EFD FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = 201205")
+                      .toBlob(),
+                  antes);
+    }
+    EXPECT_TRUE(QFileInfo(pasta.filePath("pasta")).isDir());
+    EXPECT_FALSE(QFileInfo(canal).isFile());
 }
 
 TEST_F(EscritorTest, FileIsLatin1WhateverTheText) {

@@ -16,6 +16,16 @@ PorDestino tres(double mi, double nt, double ex) {
     return p;
 }
 
+TEST(Arredonda, HalfAwayFromZeroOnTheDecimalDigits) {
+    const struct {
+        double valor;
+        int casas;
+        double esperado;
+    } casos[] = {{1.005, 2, 1.01}, {0.285, 2, 0.29}, {-0.285, 2, -0.29}, {18.5625, 2, 18.56}, {9.28125, 2, 9.28},
+                 {2.675, 2, 2.68}, {1.15, 1, 1.2},    {33.3333335, 6, 33.333334}, {100.0, 2, 100.0}, {0.0, 2, 0.0}};
+    for (const auto& c : casos) EXPECT_DOUBLE_EQ(arredonda(c.valor, c.casas), c.esperado) << c.valor << " " << c.casas;
+}
+
 TEST(RateioReceitaBruta, PercentagesAndReturns) {
     struct Caso {
         const char* nome;

@@ -2,6 +2,7 @@
 // close prompt.
 #include "forms/base/db_controls.h"
 #include "forms/base/detail_grid5.h"
+#include "platform/core/errors.h"
 #include "tests/forms/forms_fixture.h"
 
 #include <QApplication>
@@ -169,7 +170,8 @@ TEST_F(DetailGrid5Test, WithoutTheUpdateRightTheFormIsLockedAndGivenBackLater) {
         EXPECT_EQ(editor->shows, 1);
         EXPECT_EQ(editor->E_DESCRICAO->text(), "ARROZ");
         QApplication::setActiveWindow(&form);
-        QApplication::sendEvent(&form, new QEvent(QEvent::WindowActivate));
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&form, &activate);
         EXPECT_TRUE(editor->NO_Update);
         EXPECT_FALSE(editor->B_Novo->isEnabled());
         EXPECT_FALSE(editor->B_Grava->isEnabled());
@@ -355,5 +357,54 @@ TEST_F(DetailGrid5Test, EnterMovesToTheNextControlButNotOutOfTheGrid) {
     editor->AlteraRegistro(*q);
     editor->Grade->setDataset(nullptr);
 }
+
+} // namespace
+
+namespace {
+
+// What a number edit stores for a text, by the column's declared digits; refused texts leave the field alone.
+struct NumeroCaso {
+    const char* coluna;
+    const char* texto;
+    db::Value guardado;  // null: refused
+};
+
+void PrintTo(const NumeroCaso& c, std::ostream* os) { *os << c.coluna << " " << c.texto; }
+
+class NumberEdit : public FormsTest, public ::testing::WithParamInterface<NumeroCaso> {};
+
+TEST_P(NumberEdit, StoresOnlyWhatTheColumnHolds) {
+    erp->conn->exec("CREATE TABLE NUMEROS (CPF NUMBER(11), ALIQUOTA NUMBER(9,4), VALOR NUMBER, QTDE INTEGER)");
+    db::Query q;
+    q.setSql("SELECT CPF, ALIQUOTA, VALOR, QTDE FROM NUMEROS");
+    q.setCachedUpdates(true);
+    q.open();
+    q.append();
+    TDBEdit edit;
+    edit.bind(&q, GetParam().coluna);
+    edit.setText(GetParam().texto);
+    bool recusado = false;
+    try {
+        edit.writeToField();
+    } catch (const core::Error&) {
+        recusado = true;
+    }
+    EXPECT_EQ(recusado, GetParam().guardado.isNull());
+    EXPECT_EQ(q.fieldByName(GetParam().coluna).value(), GetParam().guardado);
+    if (recusado) EXPECT_EQ(edit.text(), GetParam().texto) << "the edit keeps the text for correction";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, NumberEdit,
+    ::testing::Values(NumeroCaso{"VALOR", "inf", {}}, NumeroCaso{"VALOR", "-inf", {}}, NumeroCaso{"VALOR", "nan", {}},
+                      NumeroCaso{"VALOR", "1e308", {}}, NumeroCaso{"VALOR", "1234567890123456", {}},
+                      NumeroCaso{"VALOR", "123456789012345", 123456789012345.0},
+                      NumeroCaso{"VALOR", "1.234,56", 1234.56},
+                      NumeroCaso{"CPF", "12345678901234567890", {}}, NumeroCaso{"CPF", "1e20", {}},
+                      NumeroCaso{"CPF", "123,5", {}}, NumeroCaso{"CPF", "12345678901", std::int64_t(12345678901)},
+                      NumeroCaso{"ALIQUOTA", "123456", {}}, NumeroCaso{"ALIQUOTA", "12345,6", 12345.6},
+                      NumeroCaso{"ALIQUOTA", "1,65005", 1.6501}, NumeroCaso{"QTDE", "2,5", {}},
+                      NumeroCaso{"QTDE", "-7", std::int64_t(-7)}),
+    [](const auto& info) { return "Caso" + std::to_string(info.index); });
 
 } // namespace

@@ -2,12 +2,16 @@
 #include "forms/base/db_controls.h"
 #include "forms/base/erro_form.h"
 #include "forms/base/inconsistencia_contabil_form.h"
+#include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "tests/forms/forms_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 
 using namespace forms_test;
 using testing_ui::ScriptedMessages;
@@ -158,5 +162,88 @@ TEST_F(ErroFormTest, IsANormalDialogSizedToItsTextAndCentredOnItsWindowEveryTime
         EXPECT_LT(onde.height(), 220) << vez;
     }
 }
+
+} // namespace
+
+namespace {
+
+// The engine's own failures, produced for real on a database file of the test: the error form explains each in
+// Portuguese without asking the database, and keeps the engine's text as the technical detail.
+struct FalhaDoBanco {
+    const char* nome;
+    std::function<void(const QString& arquivo)> provoca;
+    const char* textoDoBanco;
+    const char* explicacao;
+};
+
+void PrintTo(const FalhaDoBanco& f, std::ostream* os) { *os << f.nome; }
+
+class FalhasDoBanco : public FormsTest, public ::testing::WithParamInterface<FalhaDoBanco> {};
+
+TEST_P(FalhasDoBanco, ShowAPortugueseExplanation) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("erp.db");
+    {
+        auto c = db::Connection::openSqlite(arquivo);
+        c->exec("CREATE TABLE T (X)");
+    }
+    ScriptedModals modals;
+    QString shown;
+    modals.drivers.push_back(captureError(shown));
+    ui::guarded([&] { GetParam().provoca(arquivo); });
+    EXPECT_EQ(F_Erro->mensagemTecnica(), QString::fromUtf8(GetParam().textoDoBanco));
+    EXPECT_EQ(shown, QString::fromUtf8(GetParam().explicacao));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FalhasDoBanco,
+    ::testing::Values(
+        FalhaDoBanco{"ReadOnly",
+                     [](const QString& arquivo) {
+                         auto c = db::Connection::openSqlite(arquivo);
+                         c->exec("PRAGMA query_only = ON");
+                         c->exec("INSERT INTO T VALUES (1)");
+                     },
+                     "attempt to write a readonly database",
+                     "O banco de dados está aberto somente para leitura: as alterações não puderam ser gravadas. "
+                     "Verifique com o administrador do sistema a permissão de gravação no banco de dados."},
+        FalhaDoBanco{"Locked",
+                     [](const QString& arquivo) {
+                         auto outro = db::Connection::openSqlite(arquivo);
+                         outro->exec("BEGIN IMMEDIATE");
+                         outro->exec("INSERT INTO T VALUES (1)");
+                         auto c = db::Connection::openSqlite(arquivo);
+                         c->exec("PRAGMA busy_timeout = 0"); // the busy wait itself is not what is tested
+                         c->exec("INSERT INTO T VALUES (2)");
+                     },
+                     "database is locked",
+                     "O banco de dados está bloqueado por outro usuário, que está gravando nele neste momento. "
+                     "Aguarde alguns instantes e tente novamente."},
+        FalhaDoBanco{"Full",
+                     [](const QString& arquivo) {
+                         auto c = db::Connection::openSqlite(arquivo);
+                         c->exec("PRAGMA max_page_count = 3");
+                         c->exec("INSERT INTO T VALUES (zeroblob(100000))");
+                     },
+                     "database or disk is full",
+                     "O disco do banco de dados está cheio: as alterações não puderam ser gravadas. Libere espaço em "
+                     "disco e tente novamente."},
+        FalhaDoBanco{"MissingTable",
+                     [](const QString& arquivo) { db::Connection::openSqlite(arquivo)->exec("DELETE FROM FILIAL"); },
+                     "no such table: FILIAL",
+                     "O banco de dados não tem um objeto que o sistema usa (FILIAL). Verifique com o administrador "
+                     "do sistema a versão do banco de dados."},
+        FalhaDoBanco{"NotADatabase",
+                     [](const QString& arquivo) {
+                         QFile f(arquivo);
+                         f.open(QIODevice::WriteOnly);
+                         f.write(QByteArray(8192, 'x'));
+                         f.close();
+                         db::Connection::openSqlite(arquivo)->scalar("SELECT COUNT(*) FROM T");
+                     },
+                     "file is not a database",
+                     "O arquivo do banco de dados está danificado ou não é um banco de dados. Chame o administrador "
+                     "do sistema para restaurar uma cópia de segurança."}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "host/module_lifecycle.h"
+#include "host/application_object.h"
 
 #include "assessment/apuracao_list_form.h"
 #include "data/data_module.h"
@@ -7,13 +8,17 @@
 #include "forms/base/pesquisa_global.h"
 #include "platform/core/clock.h"
 #include "platform/core/errors.h"
+#include "platform/db/connection.h"
 #include "platform/soap/invokable_registry.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
 #include "tests/support/ui_script.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -30,6 +35,8 @@ protected:
             if (qobject_cast<TF_ApuracaoPisCofins*>(w)) lists << w;
         qDeleteAll(lists);
         host::LibExit();
+        // What the application object owns (the print forms) goes as at unload.
+        host::freeApplicationOwned();
         core::setLocalClock(nullptr);
         ui::LanguageDispatcher::instance().setActiveLanguage(1);
     }
@@ -158,6 +165,61 @@ TEST(ModuleLoad, RegistersTheServiceModelsBeforeStartUp) {
     host::LibExit();
     host::DescarregaModulo();
     EXPECT_NE(soap::InvRegistry().GetInterfaceByName("ISDMCep"), nullptr);  // unload withdraws nothing
+}
+
+// The database fails while the list is built (its company query): the error form shows the failure, no list
+// is left, and the module goes on working once the database is mended.
+class BrokenDatabase : public Module, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(BrokenDatabase, WhileTheListIsBuiltShowsTheErrorForm) {
+    host::DBSync(conn.get());
+    conn->exec(GetParam().second);
+    for (bool modal : {true, false}) {
+        testing_ui::ScriptedMessages messages;
+        testing_ui::ScriptedModals modals;
+        host::Ex_F_ApuracaoPisCofins(modal);
+        EXPECT_EQ(modals.opened, std::vector<QString>{"F_Erro"}) << modal;
+        EXPECT_EQ(liveLists(), 0) << modal;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, BrokenDatabase,
+                         ::testing::Values(std::pair{"MissingTable", "DROP TABLE FILIAL"},
+                                           std::pair{"MissingColumn", "ALTER TABLE FILIAL DROP COLUMN COLIGADA"}),
+                         [](const auto& info) { return std::string(info.param.first); });
+
+// Another session holds the database (past the busy wait, here none) while the list is built: the error form
+// says so in Portuguese, and the list opens once the lock is gone.
+TEST(ModuleOnALockedDatabase, TheErrorFormSaysAnotherUserHoldsIt) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("erp.db");
+    auto conn = erpdb::open(arquivo, "DEMO");
+    // With a write-ahead journal nobody's lock keeps a reader out; a database kept with a rollback journal (as
+    // another program may keep it) is held whole by a session that writes.
+    conn->exec("PRAGMA journal_mode = DELETE");
+    host::InicializaModulo();
+    host::DBSync(conn.get());
+    sqlite3* outro = nullptr;
+    ASSERT_EQ(sqlite3_open(arquivo.toUtf8().constData(), &outro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    conn->exec("PRAGMA busy_timeout = 0");
+    testing_ui::ScriptedModals modals;
+    QString mostrado;
+    modals.drivers.push_back([&](QDialog& form) {
+        mostrado = form.findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    host::Ex_F_ApuracaoPisCofins(false);
+    EXPECT_EQ(modals.opened, std::vector<QString>{"F_Erro"});
+    EXPECT_EQ(mostrado, QStringLiteral("O banco de dados está bloqueado por outro usuário, que está gravando nele neste "
+                                       "momento. Aguarde alguns instantes e tente novamente."));
+    sqlite3_exec(outro, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(outro);
+    host::Ex_F_ApuracaoPisCofins(false);
+    EXPECT_NE(F_ApuracaoPisCofins, nullptr);
+    delete F_ApuracaoPisCofins;
+    host::LibExit();
+    host::freeApplicationOwned();
 }
 
 TEST_F(Module, UnhandledErrorsReachTheErrorForm) {

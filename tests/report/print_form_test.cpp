@@ -3,6 +3,7 @@
 #include "forms/base/print_form.h"
 #include "forms/base/report_hooks.h"
 #include "platform/core/errors.h"
+#include "platform/core/safe_file.h"
 #include "platform/ui/guard.h"
 #include "tests/report/report_test_support.h"
 #include "tests/support/ui_script.h"
@@ -165,8 +166,9 @@ TEST_F(PrintFormExports, NoProgramToOpenTheFileWarns) {
 TEST_F(PrintFormExports, SpreadsheetFailureShowsItsOwnMessage) {
     auto ds = sampleDataset(1);
     form.exportar_excel2(ds.get(), QStringLiteral("/proc/nao/existe/x.xlsx"));
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado "
-                                                           "o programa: Office ou OpenOffice.")});
+    EXPECT_EQ(messages.texts(),
+              QStringList{"Erro ao Gerar Arquivo!\n" + core::fileWriteError(QStringLiteral("/proc/nao/existe/x.xlsx"),
+                                                                            "a pasta /proc/nao/existe não existe")});
 }
 
 TEST_F(PrintFormExports, SpreadsheetFromDisplayTexts) {
@@ -182,6 +184,88 @@ TEST_F(PrintFormExports, SpreadsheetFromDisplayTexts) {
     const QString none = dir.filePath("vazio.xlsx");
     form.exportar_excel(empty.get(), none, 0);
     EXPECT_TRUE(spreadsheetAsCsv(none).isEmpty()) << "no record, no header";
+}
+
+// Codes and numbers kept as text by their column stay text; numeric and date columns give numbers and dates.
+TEST_F(PrintFormExports, SpreadsheetKeepsTextColumnsAsText) {
+    if (!haveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    db::Dataset ds;
+    ds.addField("CODIGO", db::FieldType::Text);
+    ds.addField("CNPJ", db::FieldType::Text);
+    ds.addField("VALOR_TEXTO", db::FieldType::Text);
+    ds.addField("VALOR", db::FieldType::Float);
+    ds.addField("DATA", db::FieldType::Date);
+    ds.createDataset();
+    ds.append();
+    ds.setValue(0, QStringLiteral("006"));
+    ds.setValue(1, QStringLiteral("00123456000199"));
+    ds.setValue(2, QStringLiteral("1.234,5"));
+    ds.setValue(3, 1234.5);
+    ds.setValue(4, QDate(2024, 5, 17));
+    ds.post();
+    for (const char* ext : {"xlsx", "xls"}) {
+        const QString file = dir.filePath(QStringLiteral("codigos.") + ext);
+        form.exportar_excel(&ds, file, 0);
+        EXPECT_EQ(spreadsheetAsCsv(file), (QStringList{QStringLiteral("CODIGO,CNPJ,VALOR_TEXTO,VALOR,DATA"),
+                                                       QStringLiteral("006,00123456000199,\"1.234,5\",1234.5,17/05/2024")}))
+            << ext;
+    }
+}
+
+// A missing source and a write that fails: the user reads what is missing, or which file failed and why.
+TEST_F(PrintFormExports, MissingSourceOrFailedWriteIsExplained) {
+    const QString noData = QStringLiteral("Não há dados para exportar: a consulta do relatório não foi informada.");
+    const QString noReport = QStringLiteral("Não há relatório para exportar: o relatório não foi informado.");
+    auto errorOf = [](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const core::Error& e) {
+            return e.message();
+        }
+        return QStringLiteral("<no error>");
+    };
+    EXPECT_EQ(errorOf([&] { form.exportar_excel(nullptr, dir.filePath("a.xlsx"), 0); }), noData);
+    EXPECT_EQ(errorOf([&] { form.exportar_pdf(nullptr, dir.filePath("a.pdf")); }), noReport);
+    // A folder is refused before the overwrite question.
+    auto rows = sampleDataset(1);
+    auto rep = salesReport(rows.get());
+    EXPECT_EQ(errorOf([&] { form.exportar_pdf(rep.get(), dir.path()); }),
+              core::fileWriteError(dir.path(), "o caminho é uma pasta, não um arquivo"));
+    EXPECT_EQ(errorOf([&] { form.exportar_excel(rows.get(), dir.path(), 0); }),
+              core::fileWriteError(dir.path(), "o caminho é uma pasta, não um arquivo"));
+    form.exportar_excel2(nullptr, dir.filePath("a.xlsx"));
+    auto ds = sampleDataset(1);
+    const QString missingFolder = dir.filePath("nao/existe/x.xlsx");
+    form.exportar_excel2(ds.get(), missingFolder);
+    EXPECT_EQ(messages.texts(),
+              (QStringList{"Erro ao Gerar Arquivo!\n" + noData,
+                           "Erro ao Gerar Arquivo!\n" +
+                               core::fileWriteError(missingFolder, "a pasta " + dir.filePath("nao/existe") + " não existe")}));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// The export dialog reaches the exports with what its caller handed it, a missing report or dataset included.
+TEST_F(PrintFormExports, ExportDialogWithoutASourceExplains) {
+    ConectaRelatorios();
+    testing_ui::ScriptedModals modals;
+    QStringList errors;
+    ui::setExceptionHandler([&](const std::exception& e) { errors << core::messageOf(e); });
+    modals.drivers.push_back([&](QDialog& d) {
+        auto& dlg = static_cast<TF_RelatorioExportar&>(d);
+        dlg.show();
+        dlg.caminho->setText(dir.filePath("relatorio"));
+        dlg.cxComboFormaExportar->setCurrentText(QStringLiteral("PDF"));
+        dlg.B_Localiza->click();
+        dlg.cxComboFormaExportar->setCurrentText(QStringLiteral("Excel"));
+        dlg.B_Localiza->click();
+        return int(QDialog::Rejected);
+    });
+    form.exportar_relatorio(nullptr, nullptr, 0);
+    ui::setExceptionHandler(nullptr);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Não há relatório para exportar: o relatório não foi informado.")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Erro ao Gerar Arquivo!\nNão há dados para exportar: a "
+                                                           "consulta do relatório não foi informada.")});
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 TEST_F(PrintFormExports, ExportDialogWritesThePdf) {

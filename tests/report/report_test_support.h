@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace testing_report {
@@ -165,20 +167,39 @@ inline QString pdfText(const QString& file, int page = 0) {
 inline bool haveLibreOffice() { return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty(); }
 
 /// The first sheet of a spreadsheet as CSV rows (UTF-8, comma-separated, cells as displayed), read by
-/// LibreOffice.
+/// LibreOffice. Conversions run one at a time across all test processes (a lock file in the temporary folder):
+/// the first starts of a newly installed LibreOffice, run side by side, set up its shared installation together
+/// and one of them may end without converting. A conversion that left no file is tried again with a new profile;
+/// when every try failed the test fails with what LibreOffice said.
 inline QStringList spreadsheetAsCsv(const QString& file) {
-    QTemporaryDir out;
-    QTemporaryDir profile;
-    run(QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
-         QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-         QStringLiteral("--outdir"), out.path(), file},
-        300000);
-    QFile csv(QDir(out.path()).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".csv")));
-    if (!csv.open(QIODevice::ReadOnly)) return {};
-    QStringList lines = QString::fromUtf8(csv.readAll()).split('\n');
-    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
+    QLockFile lock(QDir(QDir::tempPath()).filePath(QStringLiteral("erp-tests-libreoffice.lock")));
+    lock.setStaleLockTime(0);
+    lock.lock();
+    QString said;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        QTemporaryDir out;
+        QTemporaryDir profile;
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("soffice"),
+                {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+                 QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                 QStringLiteral("--outdir"), out.path(), file});
+        const bool finished = p.waitForFinished(240000);
+        if (!finished) p.kill(), p.waitForFinished();
+        said += QStringLiteral("try %1: exit %2%3\n%4\n")
+                    .arg(attempt)
+                    .arg(p.exitCode())
+                    .arg(finished ? QString() : QStringLiteral(" (timed out)"))
+                    .arg(QString::fromUtf8(p.readAll()));
+        QFile csv(QDir(out.path()).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".csv")));
+        if (!csv.open(QIODevice::ReadOnly)) continue;
+        QStringList lines = QString::fromUtf8(csv.readAll()).split('\n');
+        while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        return lines;
+    }
+    ADD_FAILURE() << "LibreOffice did not convert " << file.toStdString() << ":\n" << said.toStdString();
+    return {};
 }
 
 } // namespace testing_report

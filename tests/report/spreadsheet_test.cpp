@@ -45,7 +45,41 @@ TEST_P(SpreadsheetFormats, ReopenWithTheSameCells) {
     EXPECT_EQ(spreadsheetAsCsv(file), kExpected);
 }
 
+// Dates from the start of the formats' calendar to its end read back as themselves; a date the formats cannot
+// hold is written as its text. (January and February 1900, where the formats count a 29/02/1900, LibreOffice
+// reads one day early: their serials are checked against the formats' definition below.)
+TEST_P(SpreadsheetFormats, DatesReadBackAsThemselves) {
+    if (!haveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    const std::vector<QDate> dates = {QDate(1899, 12, 31), QDate(1500, 4, 22), QDate(1900, 3, 1),
+                                      QDate(1954, 7, 20), QDate(9999, 12, 31)};
+    report::Workbook b;
+    report::Sheet& s = b.sheets.emplace_back();
+    QStringList expected;
+    for (const QDate& d : dates) {
+        s.rows.push_back({d});
+        expected << d.toString(QStringLiteral("dd/MM/yyyy"));
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("datas.") + GetParam());
+    if (QString(GetParam()) == "xls") report::writeXls(b, file);
+    else report::writeXlsx(b, file);
+    EXPECT_EQ(spreadsheetAsCsv(file), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, SpreadsheetFormats, ::testing::Values("xlsx", "xls"));
+
+TEST(SpreadsheetSerials, CountFromTheFirstDayOf1900) {
+    const std::vector<std::pair<QDateTime, std::optional<double>>> cases = {
+        {QDateTime(QDate(1899, 12, 31), QTime(0, 0)), std::nullopt},
+        {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), 1.0},
+        {QDateTime(QDate(1900, 2, 28), QTime(12, 0)), 59.5},
+        {QDateTime(QDate(1900, 3, 1), QTime(0, 0)), 61.0},
+        {QDateTime(QDate(2024, 5, 17), QTime(6, 0)), 45429.25},
+        {QDateTime(QDate(9999, 12, 31), QTime(0, 0)), 2958465.0},
+        {QDateTime(QDate(10000, 1, 1), QTime(0, 0)), std::nullopt},
+    };
+    for (const auto& [when, serial] : cases) EXPECT_EQ(report::excelSerial(when), serial) << when.toString().toStdString();
+}
 
 TEST(SpreadsheetXls, RowLimitOfTheFormat) {
     report::Workbook b;

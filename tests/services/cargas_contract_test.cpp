@@ -6,46 +6,26 @@
 #include "platform/soap/remotable_registry.h"
 #include "services/cargo/WSCargas.h"
 #include "services/frame/namespaces.h"
+#include "tests/services/service_contract_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
 using namespace services;
+using namespace services::testing;
 
 namespace {
 
 const QString kTempuri = QString::fromLatin1(frame::InterfaceNamespace);
 const QString kArrays = QString::fromLatin1(frame::SerializationArrays);
 
-/// The data-contract namespace of a CLR namespace.
-QString dc(const char* clr) {
-    return QString::fromLatin1(frame::DataContractBase) + "2004/07/" + QLatin1String(clr);
-}
-
-class CargasTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { InicializaServicos(); }
-    soap::TInvokableClassRegistry& inv = soap::InvRegistry();
-    soap::TRemotableTypeRegistry& rem = soap::RemClassRegistry();
-};
+using CargasTest = RegisteredModelsTest;
 
 // ---- the unit as a whole -------------------------------------------------------------------
 
 TEST_F(CargasTest, RegistersEveryClassArrayEnumerationItemNameAndOperationOnce) {
-    const auto entries = rem.EntriesOfUnit("WSCargas");
-    int classes = 0, others = 0, itemNames = 0;
-    QSet<const soap::TypeInfo*> types;
-    for (const auto& entry : entries) {
-        (entry.isClass ? classes : others) += 1;
-        itemNames += int(entry.propNames.size());
-        types.insert(entry.type);
-        for (const auto& item : entry.propNames) EXPECT_TRUE(item.second.startsWith("[ArrayItemName=\""));
-    }
-    EXPECT_EQ(classes, 468);
-    EXPECT_EQ(others, 180);
-    EXPECT_EQ(itemNames, 117);
-    EXPECT_EQ(types.size(), entries.size()); // no type registered twice
+    ExpectUnitRegistrations("WSCargas", 468, 180, 117);
 
     const auto port = inv.GetInterfaceEntry(WSCargas::meta::ICargas);
     ASSERT_TRUE(port);
@@ -81,34 +61,10 @@ TEST_F(CargasTest, ThePortIsDocumentStyleWithItsGuidNamespaceEncodingAndSoapActi
 // Every operation answers under its name followed by "Result", optional and nillable, and
 // registers that result as nillable in the envelopes' namespace.
 TEST_F(CargasTest, EveryResultIsRegisteredUnderTheOperationsReturnName) {
-    const soap::InterfaceInfo& port = WSCargas::meta::ICargas;
-    const QString attributes = "[Namespace=\"" + dc("VUZ.WebService") + "\"]";
-    for (int i = 0; i < port.methodCount; ++i) {
-        const QString name = QLatin1String(port.methods[i].name);
-        const QString returnName = name + "Result";
-        const auto method = inv.GetMethodInfo(port, name);
-        ASSERT_TRUE(method && method->hasInfo) << name.toStdString();
-        EXPECT_EQ(method->returnAttribute, "[ReturnName=\"" + returnName + "\"]");
-        EXPECT_EQ(method->resultFlags, unsigned(soap::IS_OPTN | soap::IS_NLBL));
-        EXPECT_TRUE(method->externalName.isEmpty());
-        const auto result = inv.GetParamInfo(port, name, returnName);
-        ASSERT_TRUE(result) << name.toStdString();
-        EXPECT_EQ(result->attributes, attributes);
-        EXPECT_EQ(result->flags, unsigned(soap::IS_NLBL));
-        EXPECT_EQ(method->params.last().name, returnName); // registered after the parameters
-        const soap::TypeInfo* envelope = port.methods[i].result;
-        ASSERT_TRUE(envelope);
-        EXPECT_TRUE(QLatin1String(envelope->name).startsWith(QLatin1String("RetornoOf"))) << name.toStdString();
-    }
+    ExpectResultsUnderReturnNames(WSCargas::meta::ICargas);
 }
 
 // ---- sampled operations ----------------------------------------------------------------------
-
-struct ParamReg {
-    const char* name;
-    QString attributes;
-    unsigned flags;
-};
 
 struct OperationCase {
     const char* name;
@@ -121,30 +77,9 @@ class CargasOperationTest : public CargasTest, public ::testing::WithParamInterf
 
 TEST_P(CargasOperationTest, RegistersItsParametersAsTheirKindsNeed) {
     const OperationCase& c = GetParam();
-    const soap::InterfaceInfo& port = WSCargas::meta::ICargas;
-    const soap::MethodDesc* method = nullptr;
-    for (int i = 0; i < port.methodCount; ++i)
-        if (QLatin1String(port.methods[i].name) == QLatin1String(c.name)) method = &port.methods[i];
-    ASSERT_TRUE(method);
-    EXPECT_EQ(method->result, c.result);
-    EXPECT_EQ(method->paramCount, c.registered.size() + c.unregistered.size());
-
-    const auto info = inv.GetMethodInfo(port, c.name);
-    ASSERT_TRUE(info);
-    ASSERT_EQ(info->params.size(), c.registered.size() + 1); // and the result
-    for (int i = 0; i < c.registered.size(); ++i) {
-        EXPECT_EQ(info->params[i].name, QLatin1String(c.registered[i].name));
-        EXPECT_EQ(info->params[i].attributes, c.registered[i].attributes) << c.registered[i].name;
-        EXPECT_EQ(info->params[i].flags, c.registered[i].flags) << c.registered[i].name;
-        EXPECT_TRUE(info->params[i].externalName.isEmpty());
-    }
-    for (const QString& name : c.unregistered) EXPECT_FALSE(inv.GetParamInfo(port, c.name, name)) << name.toStdString();
+    ExpectParameterRegistrations(WSCargas::meta::ICargas, c.name, c.result, c.registered, c.unregistered);
 }
 
-QString nsAttr(const char* clr) { return "[Namespace=\"" + dc(clr) + "\"]"; }
-QString nsItems(const QString& ns, const char* items) {
-    return "[Namespace=\"" + ns + "\", ArrayItemName=\"" + QLatin1String(items) + "\"]";
-}
 
 using namespace WSCargas;
 
@@ -192,51 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- sampled types -------------------------------------------------------------------------
 
-/// "Name flags" of each property of a class, in declaration order (flags in hex).
-QString propertiesOf(const soap::TypeInfo& type) {
-    QStringList props;
-    for (int i = 0; i < type.propCount; ++i)
-        props << QString("%1 %2").arg(QLatin1String(type.props[i].name)).arg(type.props[i].flags, 0, 16);
-    return props.join(", ");
-}
-
-struct TypeCase {
-    const soap::TypeInfo* type;
-    const soap::TypeInfo* element; ///< the element class of a complex type
-    QString ns;
-    const char* xmlName;
-    const char* properties; ///< "Name flags, ..." of a type class
-    const char* itemNames;  ///< "Property=Item ..." of its array properties
-};
-
 class CargasTypeTest : public CargasTest, public ::testing::WithParamInterface<TypeCase> {};
 
 TEST_P(CargasTypeTest, IsRegisteredUnderItsXmlNameWithItsPropertiesInOrder) {
     const TypeCase& c = GetParam();
+    ExpectRegisteredAs(c);
     for (const soap::TypeInfo* type : {c.type, c.element}) {
-        if (!type) continue;
-        const auto entries = rem.EntriesOf(*type);
-        ASSERT_EQ(entries.size(), 1) << type->name;
-        EXPECT_EQ(entries[0].ns, c.ns) << type->name;
-        EXPECT_EQ(entries[0].name, QLatin1String(type->name));
-        EXPECT_EQ(entries[0].xmlName(), QLatin1String(c.xmlName)) << type->name;
-        // The external name is the XML name exactly where the class name differs from it.
-        EXPECT_EQ(entries[0].externalName,
-                  QLatin1String(type->name) == QLatin1String(c.xmlName) ? QString() : QString(c.xmlName));
-        EXPECT_STREQ(type->unitName, "WSCargas");
+        if (type) {
+            EXPECT_STREQ(type->unitName, "WSCargas");
+        }
     }
+    // A look-up by namespace and XML name yields the type class, registered first.
     if (c.element) {
-        EXPECT_EQ(c.element->base, c.type);
-        EXPECT_EQ(c.element->propCount, 0);
-        EXPECT_EQ(c.type->base, &soap::meta::TRemotable);
-        // A look-up by namespace and XML name yields the type class, registered first.
         EXPECT_EQ(rem.URIToClass(c.ns, c.xmlName), c.type);
     }
-    EXPECT_EQ(propertiesOf(*c.type), QLatin1String(c.properties));
-    QStringList items;
-    for (const auto& pair : rem.EntriesOf(*c.type)[0].propNames)
-        items << pair.first + "=" + pair.second.mid(16).chopped(2); // [ArrayItemName="X"]
-    EXPECT_EQ(items.join(" "), QLatin1String(c.itemNames));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,35 +4,21 @@
 // runs under AddressSanitizer, so an object that the destruction leaks, frees twice or frees too
 // early fails it.
 #include "services/cargo/WSCargas.h"
+#include "tests/services/graph_support.h"
+#include "tests/support/owned_objects.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace services::WSCargas;
+using testing_soap::own;
 
 namespace {
 
-/// Every setter call here fills an empty property: it hands nothing back.
-template <class Replaced>
-void nothingReplaced(Replaced&& replaced) {
-    if constexpr (requires { replaced.empty(); })
-        EXPECT_TRUE(replaced.empty());
-    else
-        EXPECT_EQ(replaced, nullptr);
-}
-
-soap::TXSDecimal* decimal(const char* text) {
-    auto* value = new soap::TXSDecimal;
-    EXPECT_TRUE(value->XSToNative(QLatin1String(text)));
-    return value;
-}
-
-soap::TXSDateTime* dateTime(const char* text) {
-    auto* value = new soap::TXSDateTime;
-    EXPECT_TRUE(value->XSToNative(QLatin1String(text)));
-    return value;
-}
+using services::testing::dateTime;
+using services::testing::decimal;
+using services::testing::nothingReplaced;
 
 /// A party with its address, city and country, and a bank account whose holder is again a party,
 /// `holders` deep (the mutual reference of party and bank account).
@@ -41,71 +27,71 @@ Pessoa2* party(const QString& name, int holders) {
     cidade->SetDescricao("Curitiba");
     auto* pais = new Pais2;
     pais->SetNomePais("Brasil");
-    nothingReplaced(cidade->SetPais(pais));
-    nothingReplaced(cidade->SetRegiao(new Regiao2));
+    nothingReplaced(cidade->SetPais(own(pais)));
+    nothingReplaced(cidade->SetRegiao(own(new Regiao2)));
     auto* endereco = new Endereco2;
     endereco->SetLogradouro("Rua XV");
-    nothingReplaced(endereco->SetCidade(cidade));
-    nothingReplaced(endereco->SetDadosComplementares(new EnderecoDadosComplementares2));
+    nothingReplaced(endereco->SetCidade(own(cidade)));
+    nothingReplaced(endereco->SetDadosComplementares(own(new EnderecoDadosComplementares2)));
 
     auto* conta = new DadosBancarios2;
     conta->SetAgencia("0001");
-    nothingReplaced(conta->SetBanco(new Banco2));
+    nothingReplaced(conta->SetBanco(own(new Banco2)));
     conta->SetTipoContaBanco(TipoContaBanco::Poupanca);
-    if (holders > 0) nothingReplaced(conta->SetPortadorConta(party(name + " (titular)", holders - 1)));
+    if (holders > 0) nothingReplaced(conta->SetPortadorConta(own(party(name + " (titular)", holders - 1))));
 
     auto* grupo = new GrupoPessoa2;
-    nothingReplaced(grupo->SetModelosVeiculares({new ModeloVeicular2, nullptr}));
+    nothingReplaced(grupo->SetModelosVeiculares(own({new ModeloVeicular2, nullptr})));
 
     auto* pessoa = new Pessoa2;
     pessoa->SetRazaoSocial(name);
-    nothingReplaced(pessoa->SetEndereco(endereco));
-    nothingReplaced(pessoa->SetDadosBancarios(conta));
-    nothingReplaced(pessoa->SetGrupoPessoa(grupo));
-    nothingReplaced(pessoa->SetMesoRegiao(new MesoRegiao2));
+    nothingReplaced(pessoa->SetEndereco(own(endereco)));
+    nothingReplaced(pessoa->SetDadosBancarios(own(conta)));
+    nothingReplaced(pessoa->SetGrupoPessoa(own(grupo)));
+    nothingReplaced(pessoa->SetMesoRegiao(own(new MesoRegiao2)));
     return pessoa;
 }
 
 Empresa3* carrier() {
     auto* certificado = new Certificado2;
-    nothingReplaced(certificado->SetDataFim(dateTime("2027-12-31T23:59:59")));
+    nothingReplaced(certificado->SetDataFim(own(dateTime("2027-12-31T23:59:59"))));
     auto* empresa = new Empresa3;
     empresa->SetRazaoSocial("Transportes Zolva");
-    nothingReplaced(empresa->SetCertificado(certificado));
-    nothingReplaced(empresa->SetEndereco(new Endereco2));
+    nothingReplaced(empresa->SetCertificado(own(certificado)));
+    nothingReplaced(empresa->SetEndereco(own(new Endereco2)));
     return empresa;
 }
 
 Motorista6* driver(const char* name) {
     auto* motorista = new Motorista6;
     motorista->SetNome(name);
-    nothingReplaced(motorista->SetDadosBancarios(new DadosBancarios2));
+    nothingReplaced(motorista->SetDadosBancarios(own(new DadosBancarios2)));
     return motorista;
 }
 
 /// A vehicle with `trailers` trailers, each with trailers of its own one level less deep.
 Veiculo4* vehicle(const QString& plate, int trailers) {
     auto* modelo = new Modelo2;
-    nothingReplaced(modelo->SetMarca(new Marca2));
+    nothingReplaced(modelo->SetMarca(own(new Marca2)));
     auto* equipamento = new Equipamento2;
-    nothingReplaced(equipamento->SetCapacidadeTanque(decimal("500.00")));
-    nothingReplaced(equipamento->SetHodometro(decimal("123456.7")));
+    nothingReplaced(equipamento->SetCapacidadeTanque(own(decimal("500.00"))));
+    nothingReplaced(equipamento->SetHodometro(own(decimal("123456.7"))));
     auto* proprietario = new Proprietario2;
-    nothingReplaced(proprietario->SetTransportadorTerceiro(carrier()));
-    nothingReplaced(proprietario->SetValorValePedagio(decimal("87.40")));
+    nothingReplaced(proprietario->SetTransportadorTerceiro(own(carrier())));
+    nothingReplaced(proprietario->SetValorValePedagio(own(decimal("87.40"))));
 
     auto* veiculo = new Veiculo4;
     veiculo->SetPlaca(plate);
     std::vector<Veiculo4*> reboques;
     for (int i = 0; i < trailers; ++i) reboques.push_back(vehicle(plate + "-R" + QString::number(i + 1), trailers - 1));
-    nothingReplaced(veiculo->SetReboques(reboques));
-    nothingReplaced(veiculo->SetMotoristas({driver("Ana"), nullptr, driver("Bruno")}));
-    nothingReplaced(veiculo->SetEquipamentos({equipamento}));
-    nothingReplaced(veiculo->SetAnexos({new Anexo2}));
-    nothingReplaced(veiculo->SetModelo(modelo));
-    nothingReplaced(veiculo->SetProprietario(proprietario));
-    nothingReplaced(veiculo->SetCapacidadeMaximaTanque(decimal("1000")));
-    nothingReplaced(veiculo->SetTransportador(carrier()));
+    nothingReplaced(veiculo->SetReboques(own(reboques)));
+    nothingReplaced(veiculo->SetMotoristas(own({driver("Ana"), nullptr, driver("Bruno")})));
+    nothingReplaced(veiculo->SetEquipamentos(own({equipamento})));
+    nothingReplaced(veiculo->SetAnexos(own({new Anexo2})));
+    nothingReplaced(veiculo->SetModelo(own(modelo)));
+    nothingReplaced(veiculo->SetProprietario(own(proprietario)));
+    nothingReplaced(veiculo->SetCapacidadeMaximaTanque(own(decimal("1000"))));
+    nothingReplaced(veiculo->SetTransportador(own(carrier())));
     return veiculo;
 }
 
@@ -113,39 +99,39 @@ Pedido7* order(const char* number) {
     auto* produto = new Produto3;
     produto->SetCodigo(42);
     auto* item = new CargaPedidoProduto2;
-    nothingReplaced(item->SetQuantidade(decimal("12.5")));
-    nothingReplaced(item->SetValorUnitario(decimal("3.99")));
+    nothingReplaced(item->SetQuantidade(own(decimal("12.5"))));
+    nothingReplaced(item->SetValorUnitario(own(decimal("3.99"))));
     auto* nota = new NotaFiscal4;
     nota->SetChave("41261201234567000189550010000012341000012345");
-    nothingReplaced(nota->SetDataEmissao(dateTime("2026-12-17T10:30:00-03:00")));
-    nothingReplaced(nota->SetEmitente(party("Emitente", 0)));
-    nothingReplaced(nota->SetProdutos({new Produto3}));
+    nothingReplaced(nota->SetDataEmissao(own(dateTime("2026-12-17T10:30:00-03:00"))));
+    nothingReplaced(nota->SetEmitente(own(party("Emitente", 0))));
+    nothingReplaced(nota->SetProdutos(own({new Produto3})));
 
     auto* pedido = new Pedido7;
     pedido->SetNumeroPedido(number);
     pedido->SetCNPJsDestinatariosNaoAutorizados({"01234567000189"});
-    nothingReplaced(pedido->SetRemetente(party("Remetente", 2)));
-    nothingReplaced(pedido->SetDestinatario(party("Destinatario", 1)));
-    nothingReplaced(pedido->SetProdutosPedido({produto, nullptr}));
-    nothingReplaced(pedido->SetProdutos({item}));
-    nothingReplaced(pedido->SetNotasFiscais({nota}));
-    nothingReplaced(pedido->SetPesoBruto(decimal("1520.75")));
-    nothingReplaced(pedido->SetOrigem(new Endereco2));
+    nothingReplaced(pedido->SetRemetente(own(party("Remetente", 2))));
+    nothingReplaced(pedido->SetDestinatario(own(party("Destinatario", 1))));
+    nothingReplaced(pedido->SetProdutosPedido(own({produto, nullptr})));
+    nothingReplaced(pedido->SetProdutos(own({item})));
+    nothingReplaced(pedido->SetNotasFiscais(own({nota})));
+    nothingReplaced(pedido->SetPesoBruto(own(decimal("1520.75"))));
+    nothingReplaced(pedido->SetOrigem(own(new Endereco2)));
     return pedido;
 }
 
 RetornoOfCargaVQbIXuKl2* filledEnvelope() {
     auto* carga = new Carga4;
     carga->SetNumeroCarga("CARGA-0001");
-    nothingReplaced(carga->SetPedidos({order("P-1"), nullptr, order("P-2")}));
-    nothingReplaced(carga->SetMotoristas({driver("Carla")}));
-    nothingReplaced(carga->SetVeiculo(vehicle("ABC1D23", 2)));
-    nothingReplaced(carga->SetTransportador(carrier()));
-    nothingReplaced(carga->SetTipoCarga(new TipoCargaEmbarcador2));
+    nothingReplaced(carga->SetPedidos(own({order("P-1"), nullptr, order("P-2")})));
+    nothingReplaced(carga->SetMotoristas(own({driver("Carla")})));
+    nothingReplaced(carga->SetVeiculo(own(vehicle("ABC1D23", 2))));
+    nothingReplaced(carga->SetTransportador(own(carrier())));
+    nothingReplaced(carga->SetTipoCarga(own(new TipoCargaEmbarcador2)));
 
     auto* envelope = new RetornoOfCargaVQbIXuKl2;
     envelope->SetStatus(true);
-    nothingReplaced(envelope->SetObjeto(carga));
+    nothingReplaced(envelope->SetObjeto(own(carga)));
     return envelope;
 }
 
@@ -192,8 +178,8 @@ TEST(CargasGraph, AFilledLoadReadsBackAsItWasBuiltAndIsFreedWhole) {
 TEST(CargasGraph, AnElementObjectFreesWhatItsTypeClassOwns) {
     std::unique_ptr<soap::TRemotable> root(new Veiculo2);
     auto* veiculo = static_cast<Veiculo2*>(root.get());
-    nothingReplaced(veiculo->SetReboques({vehicle("XYZ9A87", 1), nullptr}));
-    nothingReplaced(veiculo->SetGrupoPessoaSegmento(new GrupoPessoa2));
+    nothingReplaced(veiculo->SetReboques(own({vehicle("XYZ9A87", 1), nullptr})));
+    nothingReplaced(veiculo->SetGrupoPessoaSegmento(own(new GrupoPessoa2)));
     EXPECT_EQ(veiculo->Reboques()[0]->Reboques().size(), 1u);
 }
 
@@ -205,8 +191,8 @@ TEST(CargasGraph, ChainsOfTheSameTypeAreFreedLinkByLink) {
     for (int i = 0; i < 5; ++i) {
         auto* next = new Fronteira2;
         next->SetDescricao(QString::number(i));
-        nothingReplaced(link->SetFronteiraOutroLado(next));
-        nothingReplaced(link->SetLocalidade(new Localidade2));
+        nothingReplaced(link->SetFronteiraOutroLado(own(next)));
+        nothingReplaced(link->SetLocalidade(own(new Localidade2)));
         link = next;
     }
     EXPECT_EQ(fronteira->FronteiraOutroLado()->FronteiraOutroLado()->Descricao(), "1");
@@ -214,8 +200,8 @@ TEST(CargasGraph, ChainsOfTheSameTypeAreFreedLinkByLink) {
 
     auto* rest = new Veiculo3;
     auto* trailer = new Veiculo3;
-    nothingReplaced(trailer->SetReboques({new Veiculo3, new Veiculo3}));
-    nothingReplaced(rest->SetReboques({trailer}));
+    nothingReplaced(trailer->SetReboques(own({new Veiculo3, new Veiculo3})));
+    nothingReplaced(rest->SetReboques(own({trailer})));
     EXPECT_EQ(rest->Reboques()[0]->Reboques().size(), 2u);
     delete static_cast<soap::TRemotable*>(rest);
 }

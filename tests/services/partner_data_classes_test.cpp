@@ -3,6 +3,7 @@
 #include "services/riskmanagement/ApisulLog.h"
 #include "services/riskmanagement/ApisulLogProd.h"
 #include "services/tripmonitoring/WSIntegracaoRavex.h"
+#include "tests/support/owned_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 namespace trip = services::WSIntegracaoRavex;
 namespace risk = services::ApisulLog;
+using testing_soap::own;
 
 namespace {
 
@@ -54,16 +56,16 @@ TEST(TripMonitoringData, ATripFreesItsDeliveriesInvoicesItemsAndValues) {
     freed.clear();
     {
         trip::Viagem viagem;
-        (void)viagem.SetEstimativaInicio(dateTime()); // required: no presence flag
-        (void)viagem.SetPeso(decimal("1250.500"));
+        (void)viagem.SetEstimativaInicio(own(dateTime())); // required: no presence flag
+        (void)viagem.SetPeso(own(decimal("1250.500")));
         auto* entrega = new trip::Entrega;
-        (void)entrega->SetLatitude(decimal("-23.55"));
-        (void)entrega->SetEstimativaFim(dateTime());
+        (void)entrega->SetLatitude(own(decimal("-23.55")));
+        (void)entrega->SetEstimativaFim(own(dateTime()));
         auto* nota = new CountedNota("nota");
-        (void)nota->SetPeso(decimal("10"));
-        (void)nota->SetItens({new CountedItem("item 1"), nullptr, new CountedItem("item 2")});
-        (void)entrega->SetNotasFiscais({nota});
-        (void)viagem.SetEntregas({entrega, nullptr});
+        (void)nota->SetPeso(own(decimal("10")));
+        (void)nota->SetItens(own({new CountedItem("item 1"), nullptr, new CountedItem("item 2")}));
+        (void)entrega->SetNotasFiscais(own({nota}));
+        (void)viagem.SetEntregas(own({entrega, nullptr}));
         EXPECT_TRUE(viagem.HasEntregas());
         EXPECT_FALSE(viagem.HasIdentificador());
     }
@@ -89,12 +91,12 @@ TEST(TripMonitoringData, TheTwoDatasetClassesShareTheirSchemaDocumentUntilTheLas
         trip::sgrAdicionarProgramacaoResult added;
         auto* dataset = new trip::ReturnDataset;
         dataset->Setschema(schema);
-        (void)added.SetReturnDataset(dataset);
+        (void)added.SetReturnDataset(own(dataset));
         {
             trip::sgrEditarProgramacaoResult edited;
             auto* dataset2 = new trip::ReturnDataset2;
             dataset2->Setschema(schema);
-            (void)edited.SetReturnDataset(dataset2);
+            (void)edited.SetReturnDataset(own(dataset2));
         }
         schema.reset();
         EXPECT_FALSE(watch.expired()); // the first dataset still holds it
@@ -107,9 +109,9 @@ TEST(TripMonitoringData, ReservationsFreeTheirRows) {
     trip::sgrRetornaReservasClienteResult result;
     auto* reservas = new trip::sgrRetornaReservasCliente;
     auto* row = new trip::Table1;
-    (void)row->SetDTINCL(dateTime());
-    (void)reservas->SetTable({row, new trip::Table1});
-    (void)result.SetsgrRetornaReservasCliente(reservas);
+    (void)row->SetDTINCL(own(dateTime()));
+    (void)reservas->SetTable(own({row, new trip::Table1}));
+    (void)result.SetsgrRetornaReservasCliente(own(reservas));
     EXPECT_TRUE(result.HassgrRetornaReservasCliente());
 }
 
@@ -117,10 +119,10 @@ TEST(RiskManagementData, ADocumentFreesItsNestedDocumentsLevelByLevel) {
     freed.clear();
     {
         auto* inner = new CountedDocumento("level 2");
-        (void)inner->SetListDocumentoSMP({new CountedDocumento("level 3")});
+        (void)inner->SetListDocumentoSMP(own({new CountedDocumento("level 3")}));
         CountedDocumento outer("level 1");
-        (void)outer.SetValor(decimal("99.90"));
-        (void)outer.SetListDocumentoSMP({inner, nullptr, new CountedDocumento("level 2b")});
+        (void)outer.SetValor(own(decimal("99.90")));
+        (void)outer.SetListDocumentoSMP(own({inner, nullptr, new CountedDocumento("level 2b")}));
     }
     EXPECT_EQ(freed, (QStringList{"level 1", "level 2", "level 3", "level 2b"})); // each logs before its base frees
 }
@@ -128,21 +130,21 @@ TEST(RiskManagementData, ADocumentFreesItsNestedDocumentsLevelByLevel) {
 TEST(RiskManagementData, AnSmpFreesItsWholeTree) {
     risk::RetornoBuscaSMP retorno; // element class: frees through its type class
     auto* smp = new risk::SMPModeloIntegracao2;
-    (void)smp->SetDataInicioViagem(dateTime());
+    (void)smp->SetDataInicioViagem(own(dateTime()));
     auto* ponto = new risk::SMPPontoReprogramacaoModeloIntegracao2;
     ponto->SetStatusPonto(2);
-    (void)ponto->SetPrevisaoChegada(dateTime());
-    (void)ponto->SetCoordenadas({new risk::Coordenada2, new risk::Coordenada});
+    (void)ponto->SetPrevisaoChegada(own(dateTime()));
+    (void)ponto->SetCoordenadas(own({new risk::Coordenada2, new risk::Coordenada}));
     auto* carga = new risk::SMPPontoCargaModeloIntegracao2;
-    (void)carga->SetValorCarga(decimal("15000.00"));
-    (void)ponto->SetCargas({carga});
-    (void)smp->SetPontos({ponto});
+    (void)carga->SetValorCarga(own(decimal("15000.00")));
+    (void)ponto->SetCargas(own({carga}));
+    (void)smp->SetPontos(own({ponto}));
     auto* veiculo = new risk::VeiculoModeloIntegracao2;
-    (void)veiculo->SetRastreadores({new risk::RastreadorModeloIntegracao2});
-    (void)smp->SetVeiculos({veiculo});
-    (void)smp->SetMotoristas({new risk::MotoristaModeloIntegracao});
-    (void)retorno.SetSMP(smp);
-    (void)retorno.SetMensagensErro({new risk::RetornoMensagem2});
+    (void)veiculo->SetRastreadores(own({new risk::RastreadorModeloIntegracao2}));
+    (void)smp->SetVeiculos(own({veiculo}));
+    (void)smp->SetMotoristas(own({new risk::MotoristaModeloIntegracao}));
+    (void)retorno.SetSMP(own(smp));
+    (void)retorno.SetMensagensErro(own({new risk::RetornoMensagem2}));
     retorno.SetTransacaoOk(false);
     EXPECT_TRUE(retorno.HasTransacaoOk());
     EXPECT_TRUE(retorno.HasMensagensErro());

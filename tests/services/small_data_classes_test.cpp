@@ -31,9 +31,12 @@ TEST(PaymentCardRequest, FreesEveryFieldOfItsFields) {
     fieldsFreed = 0;
     {
         services::WS_PamCard::requestTO request;
-        auto* key = new CountedField;
-        key->Setkey("chave");
-        (void)request.Setfields({key, nullptr, new CountedField});
+        std::vector<std::unique_ptr<services::WS_PamCard::fieldTO>> fields;
+        fields.push_back(std::make_unique<CountedField>());
+        fields.back()->Setkey("chave");
+        fields.push_back(nullptr);
+        fields.push_back(std::make_unique<CountedField>());
+        (void)request.Setfields(std::move(fields));
         EXPECT_TRUE(request.Hasfields());
     }
     EXPECT_EQ(fieldsFreed, 2);

@@ -22,8 +22,9 @@ const QStringList kUnitOrder = {
     "U_AverbacaoSeguroATM", "U_WSIntegracaoCTF", "ApisulLog",
 };
 
-// Units whose models are not built yet keep their places in the table; only these may.
-const QStringList kMayBePending = {"WSCargas", "WSNFe", "WSCTe", "WSMDFe"};
+// Units whose models are not built yet keep their places in the table; only these may (every unit
+// of the module is built now).
+const QStringList kMayBePending = {};
 
 TEST(ServiceUnits, LoadAndUnloadFollowTheUnitOrderAndItsReverse) {
     QStringList table, pending;

@@ -1,10 +1,12 @@
-// The data-class pattern, on the hand-declared types of models/Probe.svc: presence flags, setters
-// that hand back what they replace, and the order in which a data object frees what it owns.
+// The data-class pattern, on the hand-declared types of models/Probe.svc: presence flags, setters that take
+// ownership and hand back what they replace, moving objects between data objects, and the order in which a data
+// object frees what it owns.
 #include "tests/soap/models/Probe.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 
 using namespace probes::Probe;
 
@@ -91,13 +93,20 @@ protected:
     void SetUp() override { journal.clear(); }
 };
 
+/// An array value of owned elements (nullptr for an empty slot).
+std::vector<std::unique_ptr<Item2>> owned(std::initializer_list<Item2*> elements) {
+    std::vector<std::unique_ptr<Item2>> v;
+    for (Item2* e : elements) v.emplace_back(e);
+    return v;
+}
+
 TEST_F(OwnershipTest, ArraysAreFreedFirstSkippingEmptySlotsThenObjectsInDeclarationOrder) {
     auto* holder = new Holder; // the element class frees like its type class
-    (void)holder->SetSecond(new ProbeItem("Second", holder));
-    (void)holder->SetFirst(new ProbeItem("First", holder));
-    (void)holder->SetWhen(new ProbeDateTime);
-    (void)holder->SetAmount(new ProbeDecimal);
-    (void)holder->SetItems({new ProbeItem("Items[0]", holder, 0), nullptr, new ProbeItem("Items[2]", holder, 2)});
+    (void)holder->SetSecond(std::make_unique<ProbeItem>("Second", holder));
+    (void)holder->SetFirst(std::make_unique<ProbeItem>("First", holder));
+    (void)holder->SetWhen(std::make_unique<ProbeDateTime>());
+    (void)holder->SetAmount(std::make_unique<ProbeDecimal>());
+    (void)holder->SetItems(owned({new ProbeItem("Items[0]", holder, 0), nullptr, new ProbeItem("Items[2]", holder, 2)}));
     delete static_cast<soap::TRemotable*>(holder);
     EXPECT_EQ(journal, (std::vector<std::string>{"Items[0]", "Items[2]", "Amount", "When", "First", "Second"}));
 }
@@ -105,7 +114,7 @@ TEST_F(OwnershipTest, ArraysAreFreedFirstSkippingEmptySlotsThenObjectsInDeclarat
 TEST_F(OwnershipTest, ADerivedClassFreesItsOwnObjectsAndAPlainOneNothing) {
     {
         Derived derived;
-        (void)derived.SetExtra(new ProbeItem("Extra"));
+        (void)derived.SetExtra(std::make_unique<ProbeItem>("Extra"));
     }
     { Item2 item; }
     EXPECT_EQ(journal, std::vector<std::string>{"Extra"});
@@ -123,43 +132,72 @@ TEST_F(OwnershipTest, SelfReferencingAndMutuallyReferencingTypesFreeTheWholeChai
         ~CountedPeer() override { ++freed; }
         int& freed;
     };
-    auto* head = new CountedNode(freed);
-    auto* second = new CountedNode(freed);
-    (void)head->SetNext(second);
-    auto* peer = new CountedPeer(freed);
-    (void)second->SetOther(peer);
-    (void)peer->SetBack(new CountedNode(freed));
-    delete head;
+    auto head = std::make_unique<CountedNode>(freed);
+    auto second = std::make_unique<CountedNode>(freed);
+    auto peer = std::make_unique<CountedPeer>(freed);
+    (void)peer->SetBack(std::make_unique<CountedNode>(freed));
+    (void)second->SetOther(std::move(peer));
+    (void)head->SetNext(std::move(second));
+    head.reset();
     EXPECT_EQ(freed, 4);
 }
+
+// Ownership passes only as std::unique_ptr: a pointer that another object owns cannot be handed to a setter.
+static_assert(!std::is_invocable_v<decltype(&Holder2::SetFirst), Holder2&, Item2*>);
+static_assert(!std::is_invocable_v<decltype(&Holder2::SetItems), Holder2&, const ArrayOfItem&>);
+static_assert(std::is_invocable_v<decltype(&Holder2::SetFirst), Holder2&, std::nullptr_t>);
 
 TEST_F(OwnershipTest, AnObjectSetterHandsBackWhatItReplaced) {
     Holder2 holder;
     auto* a = new ProbeItem("a");
-    auto* b = new ProbeItem("b");
-    EXPECT_EQ(holder.SetFirst(a), nullptr);
-    EXPECT_EQ(holder.SetFirst(a), nullptr); // the same object again is not handed back
-    std::unique_ptr<Item2> replaced = holder.SetFirst(b);
+    EXPECT_EQ(holder.SetFirst(std::unique_ptr<Item2>(a)), nullptr);
+    std::unique_ptr<Item2> replaced = holder.SetFirst(std::make_unique<ProbeItem>("b"));
     EXPECT_EQ(replaced.get(), a);
     EXPECT_TRUE(journal.empty());
     replaced.reset();
     EXPECT_EQ(journal, std::vector<std::string>{"a"});
+    (void)holder.SetFirst(nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(holder.First(), nullptr);
 }
 
-TEST_F(OwnershipTest, AnArraySetterHandsBackOnlyTheElementsTheNewArrayDropped) {
+// The transfer that used to free an object its new owner held: take from one, set on the other, clear the first.
+TEST_F(OwnershipTest, MovingObjectsBetweenDataObjectsFreesEachOnce) {
+    {
+        Holder2 a, b;
+        (void)a.SetFirst(std::make_unique<ProbeItem>("moved"));
+        (void)a.SetItems(owned({new ProbeItem("item0"), nullptr, new ProbeItem("item2")}));
+        Item2* moved = a.First();
+        EXPECT_EQ(b.SetFirst(a.TakeFirst()), nullptr);
+        EXPECT_EQ(a.SetFirst({}), nullptr) << "a no longer holds it";
+        EXPECT_EQ(b.First(), moved);
+        EXPECT_TRUE(a.HasFirst()) << "taking leaves the presence flag";
+        EXPECT_TRUE(b.SetItems(a.TakeItems()).empty());
+        EXPECT_TRUE(a.Items().empty());
+        ASSERT_EQ(b.Items().size(), 3u);
+        EXPECT_EQ(b.Items()[1], nullptr);
+        EXPECT_TRUE(journal.empty());
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"item0", "item2", "moved"}));
+}
+
+TEST_F(OwnershipTest, AnArraySetterHandsBackTheElementsItHeld) {
     Holder2 holder;
     auto* kept = new ProbeItem("kept");
-    auto* dropped = new ProbeItem("dropped");
-    (void)holder.SetItems({kept, dropped, nullptr, dropped});
-    ArrayOfItem grown = holder.Items();
-    grown.erase(grown.begin() + 1, grown.end());
-    grown.push_back(new ProbeItem("added"));
-    auto released = holder.SetItems(grown);
-    ASSERT_EQ(released.size(), 1u);
-    EXPECT_EQ(released[0].get(), dropped);
-    released.clear();
+    (void)holder.SetItems(owned({kept, new ProbeItem("dropped"), nullptr}));
+    // Growing the array: take it, change it, set it back; nothing is handed back then.
+    auto items = holder.TakeItems();
+    ASSERT_EQ(items.size(), 3u);
+    items.erase(items.begin() + 1, items.end());
+    items.push_back(std::make_unique<ProbeItem>("added"));
     EXPECT_EQ(journal, std::vector<std::string>{"dropped"});
-    EXPECT_EQ(holder.Items().size(), 2u);
+    EXPECT_TRUE(holder.SetItems(std::move(items)).empty());
+    auto released = holder.SetItems(owned({new ProbeItem("other")}));
+    ASSERT_EQ(released.size(), 2u);
+    EXPECT_EQ(released[0].get(), kept);
+    released.clear();
+    EXPECT_EQ(journal, (std::vector<std::string>{"dropped", "kept", "added"}));
+    EXPECT_EQ(holder.Items().size(), 1u);
 }
 
 } // namespace

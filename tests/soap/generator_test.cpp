@@ -133,6 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{"LeavesOutAnUnknownType",
                  "unit Bad\nnamespace n = \"urn:n\"\n\ninclude \"part.svc\" except B2, Bx\n", "Bad.svc:4:",
                  "'Bx' is left out but 'part.svc' declares no such type", "complex \"B\" in n as B2\n"},
+        BadModel{"KeepsAnUnknownType",
+                 "unit Bad\nnamespace n = \"urn:n\"\n\ninclude \"part.svc\" only B2, Bx\n", "Bad.svc:4:",
+                 "'Bx' is kept but 'part.svc' declares no such type", "complex \"B\" in n as B2\n"},
+        BadModel{"KeepsAndLeavesOut", "unit Bad\nnamespace n = \"urn:n\"\ninclude \"part.svc\" only B2 except B2\n",
+                 "Bad.svc:3:", "a second list of types to leave out", "complex \"B\" in n as B2\n"},
+        BadModel{"KeepsATypeWithoutWhatItUses",
+                 "unit Bad\nnamespace n = \"urn:n\"\ninclude \"part.svc\" only B2\n", "part.svc:",
+                 "C2", "complex \"B\" in n as B2\n  c C2\ncomplex \"C\" in n as C2\n"},
         BadModel{"UnitInIncludedFile", "unit Bad\ninclude \"part.svc\"\n", "part.svc:1:", "a second 'unit'",
                  "unit Other\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -179,6 +187,19 @@ TEST(Generator, IncludeRenamesClassesAndLeavesOutTypes) {
     EXPECT_TRUE(run.header.contains("::services::Good::A3* Next() const"));
     EXPECT_TRUE(run.header.contains("QString& A2() const"));
     EXPECT_FALSE(run.header.contains("class C2"));
+
+    // The same group kept by name: only the types listed, under their new names.
+    const GeneratorRun kept = runGenerator("Good",
+                                           "unit Good\nnamespace n = \"urn:n\"\n"
+                                           "include \"part.svc\" rename (B2 = B5) only (B2,\n    D)\n",
+                                           "complex \"A\" in n as A2\n  Next A2\n"
+                                           "complex \"B\" in n as B2 element B\n  A2 text; d D\n"
+                                           "enum \"D\" in n\n  X, Y\n");
+    ASSERT_EQ(kept.exitCode, 0) << kept.errors.toStdString();
+    EXPECT_TRUE(kept.header.contains("class B5 : public soap::TRemotable")) << kept.header.toStdString();
+    EXPECT_TRUE(kept.header.contains("class B : public ::services::Good::B5"));
+    EXPECT_TRUE(kept.header.contains("enum class D"));
+    EXPECT_FALSE(kept.header.contains("class A2"));
 }
 
 } // namespace

@@ -206,12 +206,15 @@ void Emitter::classDefinition(std::ostream& h, const Decl& d) const {
         const std::string name = getter(p, d), field = "F" + p.name, t = type(p.type);
         const std::string mark = optional ? " " + field + "_Specified = true;" : "";
         if (isObject(p.type)) {
+            const std::string owned = "std::unique_ptr<" + objectClass(p.type) + ">";
             h << "    " << t << " " << name << "() const { return " << field << "; }\n"
-              << "    std::unique_ptr<" << objectClass(p.type) << "> Set" << p.name << "(" << t << " Value);\n";
+              << "    [[nodiscard]] " << owned << " Set" << p.name << "(" << owned << " Value);\n"
+              << "    [[nodiscard]] " << owned << " Take" << p.name << "();\n";
         } else if (isObjectArray(p.type)) {
+            const std::string owned = "std::vector<std::unique_ptr<" + objectClass(p.type.decl->element) + ">>";
             h << "    const " << t << "& " << name << "() const { return " << field << "; }\n"
-              << "    std::vector<std::unique_ptr<" << objectClass(p.type.decl->element) << ">> Set" << p.name
-              << "(const " << t << "& Value);\n";
+              << "    [[nodiscard]] " << owned << " Set" << p.name << "(" << owned << " Value);\n"
+              << "    [[nodiscard]] " << owned << " Take" << p.name << "();\n";
         } else {
             h << "    " << inParam(p.type) << " " << name << "() const { return " << field << "; }\n"
               << "    void Set" << p.name << "(" << inParam(p.type) << " Value) { " << field << " = Value;" << mark
@@ -254,14 +257,15 @@ void Emitter::classMembers(std::ostream& s, const Decl& d) const {
     }
     for (const Property& p : d.props) {
         const std::string mark = (p.flags & 0x1) ? "    F" + p.name + "_Specified = true;\n" : "";
-        if (isObject(p.type)) {
-            s << "std::unique_ptr<" << objectClass(p.type) << "> " << d.name << "::Set" << p.name << "("
-              << type(p.type) << " Value) {\n"
-              << mark << "    return soap::ReplaceObject(F" << p.name << ", Value);\n}\n\n";
-        } else if (isObjectArray(p.type)) {
-            s << "std::vector<std::unique_ptr<" << objectClass(p.type.decl->element) << ">> " << d.name
-              << "::Set" << p.name << "(const " << type(p.type) << "& Value) {\n"
-              << mark << "    return soap::ReplaceArray(F" << p.name << ", Value);\n}\n\n";
+        if (isObject(p.type) || isObjectArray(p.type)) {
+            const std::string owned = isObject(p.type)
+                                          ? "std::unique_ptr<" + objectClass(p.type) + ">"
+                                          : "std::vector<std::unique_ptr<" + objectClass(p.type.decl->element) + ">>";
+            const std::string kind = isObject(p.type) ? "Object" : "Array";
+            s << owned << " " << d.name << "::Set" << p.name << "(" << owned << " Value) {\n"
+              << mark << "    return soap::Adopt" << kind << "(F" << p.name << ", std::move(Value));\n}\n\n"
+              << owned << " " << d.name << "::Take" << p.name << "() { return soap::Take" << kind << "(F" << p.name
+              << "); }\n\n";
         }
     }
 }
@@ -335,8 +339,9 @@ void Emitter::typeInfo(std::ostream& s) const {
 
 void Emitter::registration(std::ostream& s) const {
     s << "namespace {\n\nint InitializationCount = 0;\n\n";
+    // A unit that includes a family's shared namespace file may leave some of them unused.
     for (const Namespace& ns : m_.namespaces)
-        s << "QString ns_" << ns.alias << "() { return " << value(ns.value) << "; }\n";
+        s << "[[maybe_unused]] QString ns_" << ns.alias << "() { return " << value(ns.value) << "; }\n";
     s << "\n";
 
     // Method and parameter information and type registrations are tables that one loop walks:

@@ -298,15 +298,34 @@ void typeHead(Cursor& c, Decl& d) {
     d.name = renamed(c.accept("as") ? c.word("a class name") : d.xmlName);
 }
 
+/// The types of an included file that an include keeps: all but those named after except, or only
+/// those named after only (names as the included file writes them).
+struct Selection {
+    bool only = false;
+    std::set<std::string> names;
+    std::set<std::string> met; ///< the named types the file declares
+
+    /// True when the type statement at `c` is left out.
+    bool skips(const Cursor& c) {
+        if (names.empty()) return false;
+        Cursor look = c;
+        const std::string xml = look.string("an XML name");
+        look.keyword("in");
+        look.word("a namespace");
+        const std::string name = look.accept("as") ? look.word("a class name") : xml;
+        const bool named = names.count(name) != 0;
+        if (named) met.insert(name);
+        return named != only;
+    }
+};
+
 /// Reads the lines of the model and of the files it includes into one Model.
 class Parser {
 public:
     explicit Parser(Model& m) : m_(m) {}
 
-    /// Reads the lines of one file; the types named in `except` are left out and, once met, added to
-    /// `excepted`.
-    void file(const std::string& path, const std::vector<Line>& lines, const std::set<std::string>& except,
-              std::set<std::string>& excepted) {
+    /// Reads the lines of one file; the types that `keep` leaves out are skipped.
+    void file(const std::string& path, const std::vector<Line>& lines, Selection& keep) {
         enum class Block { None, Class, Enum, Interface, Skipped } block = Block::None;
         size_t currentClass = 0;
         for (const Line& line : lines) {
@@ -324,7 +343,7 @@ public:
             block = Block::None;
             const std::string w = c.word("a statement");
             if (m_.unit.empty() && w != "unit") c.fail("the description must begin with 'unit'");
-            if ((w == "complex" || w == "array" || w == "enum" || w == "text") && skipped(c, except, excepted)) {
+            if ((w == "complex" || w == "array" || w == "enum" || w == "text") && keep.skips(c)) {
                 block = Block::Skipped;
                 continue;
             }
@@ -400,30 +419,17 @@ public:
     }
 
 private:
-    /// A type statement of an included file whose name (as that file writes it) the include leaves out.
-    static bool skipped(const Cursor& c, const std::set<std::string>& except, std::set<std::string>& excepted) {
-        if (except.empty()) return false;
-        Cursor look = c;
-        const std::string xml = look.string("an XML name");
-        look.keyword("in");
-        look.word("a namespace");
-        const std::string name = look.accept("as") ? look.word("a class name") : xml;
-        if (!except.count(name)) return false;
-        excepted.insert(name);
-        return true;
-    }
-
-    /// include "FILE" [rename NAME = NAME, ...] [except NAME, ...] (each list may stand in
-    /// parentheses): reads FILE (relative to the
-    /// including file) as if it stood here, its class, array, enumeration and text-type names renamed
-    /// and the types named after except left out.
+    /// include "FILE" [rename NAME = NAME, ...] [except NAME, ... | only NAME, ...] (each list may
+    /// stand in parentheses): reads FILE (relative to the including file) as if it stood here, its
+    /// class, array, enumeration and text-type names renamed and the types named after except (or all
+    /// but those named after only) left out.
     void include(Cursor& c, const std::string& from) {
         const int line = c.line();
         const std::string name = c.string("a file name");
         std::map<std::string, std::string> renames;
-        std::set<std::string> except;
+        Selection keep;
         while (!c.atEnd()) {
-            const std::string w = c.word("'rename' or 'except'");
+            const std::string w = c.word("'rename', 'except' or 'only'");
             // A list may stand in parentheses, which lets it continue on the next lines.
             const bool list = c.accept("(");
             if (w == "rename") {
@@ -433,11 +439,13 @@ private:
                     const std::string now = c.word("a name");
                     if (!renames.emplace(old, now).second) c.fail("'" + old + "' is renamed twice");
                 } while (c.accept(","));
-            } else if (w == "except") {
-                do except.insert(c.word("a name"));
+            } else if (w == "except" || w == "only") {
+                if (!keep.names.empty()) c.fail("a second list of types to leave out");
+                keep.only = w == "only";
+                do keep.names.insert(c.word("a name"));
                 while (c.accept(","));
             } else {
-                c.fail("expected 'rename' or 'except', found '" + w + "'");
+                c.fail("expected 'rename', 'except' or 'only', found '" + w + "'");
             }
             if (list) c.punct(")");
         }
@@ -452,11 +460,11 @@ private:
         const unsigned savedRef = defaultsRef_, savedOther = defaultsOther_;
         active_.push_back(path);
         renameStack.push_back(&renames);
-        std::set<std::string> excepted;
-        file(path, lines, except, excepted);
-        for (const std::string& type : except)
-            if (!excepted.count(type))
-                throw Error(line, "'" + type + "' is left out but '" + name + "' declares no such type");
+        file(path, lines, keep);
+        for (const std::string& type : keep.names)
+            if (!keep.met.count(type))
+                throw Error(line, "'" + type + "' is " + (keep.only ? "kept" : "left out") + " but '" + name +
+                                      "' declares no such type");
         renameStack.pop_back();
         active_.pop_back();
         defaultsRef_ = savedRef, defaultsOther_ = savedOther;
@@ -474,8 +482,8 @@ Model parse(const std::string& text, const std::string& fileName) {
     m.file = fileName;
     Parser parser(m);
     const std::vector<Line> lines = tokenize(text, addSource(fileName));
-    std::set<std::string> excepted;
-    parser.file(fileName, lines, {}, excepted);
+    Selection all;
+    parser.file(fileName, lines, all);
     if (m.unit.empty()) throw Error(1, "the description declares no unit");
     return m;
 }

@@ -1,0 +1,191 @@
+#include "assessment/pagina_creditos.h"
+
+#include "assessment/apuracao_detalhe_form.h"
+#include "assessment/apuracao_list_form.h"
+#include "assessment/coluna_conferido.h"
+#include "assessment/pagina_documentos.h"
+#include "forms/base/dataset_model.h"
+#include "forms/base/db_field_controls.h"
+#include "forms/base/db_controls.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/message_box.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kPercentuais =
+    ":PERCENTUAL_NT, :PERCENTUAL_MI, :PERCENTUAL_EX, :PERCENTUAL_NT_CP, :PERCENTUAL_MI_CP, :PERCENTUAL_EX_CP";
+
+QString sqlNotasEntrada() {
+    auto soma = [](const char* a, const char* b, const char* c) {
+        return QStringLiteral("COALESCE(F.%1, 0) + COALESCE(F.%2, 0) + COALESCE(F.%3, 0)").arg(a, b, c);
+    };
+    return QStringList{
+        QStringLiteral("/*PRG# 8794*/ SELECT F.*,"),
+        QStringLiteral("       %1 AS BASE_CREDITO_PIS,").arg(soma("BASE_PIS_MI", "BASE_PIS_NT", "BASE_PIS_EX")),
+        QStringLiteral("       %1 AS VALOR_CREDITO_PIS,").arg(soma("VALOR_PIS_MI", "VALOR_PIS_NT", "VALOR_PIS_EX")),
+        QStringLiteral("       %1 AS BASE_CREDITO_COFINS,").arg(soma("BASE_COFINS_MI", "BASE_COFINS_NT", "BASE_COFINS_EX")),
+        QStringLiteral("       %1 AS VALOR_CREDITO_COFINS,").arg(soma("VALOR_COFINS_MI", "VALOR_COFINS_NT", "VALOR_COFINS_EX")),
+        QStringLiteral("       CASE WHEN EXISTS (SELECT 1 FROM ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = F.ID_NOTA_FISCAL"),
+        QStringLiteral("                         AND I.CODIGO_TIPO_TRIBUTACAO = 1) THEN 1 ELSE 0 END AS TRIBUTADA,"),
+        QStringLiteral("       SUBSTR(CONTA_CONTABIL_ITEM(F.SEQUENCIAL_NOTA, F.CODIGO_MATERIAL), 1, 100) AS CONTA_CONTABIL,"),
+        QStringLiteral("       CASE WHEN F.SIMPLES_NACIONAL = 1 THEN 'Sim' ELSE 'Não' END AS SIMPLES_NACIONAL1"),
+        QStringLiteral("FROM PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(:CODIGO_EMPRESA, :DATA_INICIAL, :DATA_FINAL,"),
+        QStringLiteral("     :ID_APURACAO_PIS_COFINS, %1, :CODIGO_INCIDENCIA_TRIBUTARIA) F").arg(QLatin1String(kPercentuais)),
+        QStringLiteral("ORDER BY F.CODIGO_EMPRESA")}
+        .join('\n');
+}
+
+QString sqlCreditosBaseCredito() {
+    const QString colunas = QStringLiteral(
+        "SELECT 0 AS ORDEM, CODIGO_TIPO_CREDITO, CAST(CODIGO_BASE_CREDITO AS INTEGER) AS BASE, VALOR_PIS_MI, "
+        "VALOR_PIS_NT, VALOR_PIS_EX, VALOR_COFINS_MI, VALOR_COFINS_NT, VALOR_COFINS_EX FROM ");
+    const QString perc = QLatin1String(kPercentuais);
+    auto valor = [](int imposto, int receita) {
+        return QStringLiteral("CASE WHEN A.CODIGO_TIPO_IMPOSTO = %1 AND A.CODIGO_TIPO_RECEITA = %2 THEN "
+                              "CASE WHEN A.TIPO_AJUSTE = 1 THEN A.VALOR ELSE -A.VALOR END END")
+            .arg(imposto)
+            .arg(receita);
+    };
+    const QString ajustes = QStringLiteral("SELECT 1, A.CODIGO_TIPO_CREDITO, A.TIPO_AJUSTE, %1, %2, %3, %4, %5, %6 "
+                                           "FROM PC_AJUSTE_CREDITO A WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS")
+                                .arg(valor(3, 1), valor(3, 2), valor(3, 3), valor(4, 1), valor(4, 2), valor(4, 3));
+    QStringList fontes{
+        colunas + QStringLiteral("PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(:CODIGO_EMPRESA, :DATA_INICIAL, :DATA_FINAL, "
+                                 ":ID_APURACAO_PIS_COFINS, %1) WHERE TIPO_CREDITO IS NOT NULL")
+                      .arg(perc)};
+    for (const char* f : {"AQUISICAO_BEM", "DEPRECIACAO", "OUTROS_CREDITOS"})
+        fontes << colunas + QStringLiteral("PKG_APURACAO_PIS_COFINS_PPL_%1(:ID_APURACAO_PIS_COFINS, %2)").arg(f, perc);
+    fontes << ajustes;
+    auto s = [](const char* c) { return QStringLiteral("SUM(COALESCE(F.%1, 0))").arg(c); };
+    return QStringList{
+        QStringLiteral("/*PRG# 8794*/ SELECT G.* FROM ("),
+        QStringLiteral("SELECT F.CODIGO_TIPO_CREDITO, F.ORDEM,"),
+        QStringLiteral("       CAST(F.CODIGO_TIPO_CREDITO AS TEXT) || ' - ' || T.DESCRICAO AS TIPO_CREDITO,"),
+        QStringLiteral("       CASE WHEN F.ORDEM = 0 THEN printf('%3d', F.BASE) WHEN F.BASE = 0 THEN ' -'"),
+        QStringLiteral("            WHEN F.BASE = 1 THEN ' +' END AS CODIGO_BASE_CREDITO,"),
+        QStringLiteral("       CASE WHEN F.ORDEM = 0 THEN B.DESCRICAO WHEN F.BASE = 0 THEN 'Ajustes (Redução)'"),
+        QStringLiteral("            WHEN F.BASE = 1 THEN 'Ajustes (Acréscimo)' END AS DESCRICAO_BASE_CREDITO,"),
+        QStringLiteral("       %1 AS VALOR_PIS_TR, %2 AS VALOR_PIS_NT, %3 AS VALOR_PIS_EX,").arg(s("VALOR_PIS_MI"), s("VALOR_PIS_NT"), s("VALOR_PIS_EX")),
+        QStringLiteral("       %1 + %2 + %3 AS VALOR_PIS_TOTAL,").arg(s("VALOR_PIS_MI"), s("VALOR_PIS_NT"), s("VALOR_PIS_EX")),
+        QStringLiteral("       %1 AS VALOR_COFINS_TR, %2 AS VALOR_COFINS_NT, %3 AS VALOR_COFINS_EX,")
+            .arg(s("VALOR_COFINS_MI"), s("VALOR_COFINS_NT"), s("VALOR_COFINS_EX")),
+        QStringLiteral("       %1 + %2 + %3 AS VALOR_COFINS_TOTAL")
+            .arg(s("VALOR_COFINS_MI"), s("VALOR_COFINS_NT"), s("VALOR_COFINS_EX")),
+        QStringLiteral("FROM (%1) F").arg(fontes.join(" UNION ALL ")),
+        QStringLiteral("LEFT JOIN TIPO_CREDITO_PIS_COFINS T ON T.CODIGO_CREDITO = F.CODIGO_TIPO_CREDITO"),
+        QStringLiteral("LEFT JOIN BASE_CREDITO_PIS_COFINS B ON B.CODIGO_CREDITO = F.BASE AND F.ORDEM = 0"),
+        QStringLiteral("GROUP BY F.CODIGO_TIPO_CREDITO, F.ORDEM, F.BASE) G"),
+        QStringLiteral("WHERE G.CODIGO_BASE_CREDITO IS NOT NULL"),
+        QStringLiteral("ORDER BY G.CODIGO_TIPO_CREDITO, G.ORDEM, G.CODIGO_BASE_CREDITO")}
+        .join('\n');
+}
+
+db::Value percentual(db::Query& rb, const char* coluna) {
+    return rb.active() && !rb.isEmpty() ? db::Value(rb[coluna].asFloat()) : db::Value(0.0);
+}
+
+} // namespace
+
+PaginaCreditos::PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&form), f_(form) {
+    f_.Q_NotasEntrada.setSql(sqlNotasEntrada());
+    f_.Q_Creditos_base_credito.setSql(sqlCreditosBaseCredito());
+    paginas::preparaConferido(Upd_NotasEntrada, true);
+    // Each posted row is written at once by the update object, in the transaction of its check column.
+    f_.Q_NotasEntrada.setUpdateObject(&Upd_NotasEntrada);
+    for (const auto& [campo, rotulo] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"CONFERIDO", "Conf."}, {"CODIGO_EMPRESA", "Código Empresa"}, {"MODELO", "Modelo"},
+             {"COD_SIT", "Situação"}, {"BLOCO_EFD", "Bloco SPED"}, {"DOCUMENTO", "Número"},
+             {"DATA_EMISSAO", "Emissão"}, {"DATA_SAIDA_ENTRADA", "Entrada"}, {"NOME_PARTICIPANTE", "Participante"},
+             {"CREDITO_PRESUMIDO_PIS_COFINS", "Presumido%"}, {"BASE_CREDITO_PIS", "Base Crédito PIS"},
+             {"VALOR_CREDITO_PIS", "Crédito PIS"}, {"BASE_CREDITO_COFINS", "Base Crédito COFINS"},
+             {"VALOR_CREDITO_COFINS", "Crédito COFINS"}, {"UTILIZA_METODO_PRESUMIDO_A", "A"},
+             {"UTILIZA_METODO_PRESUMIDO_B", "B"}, {"UTILIZA_METODO_PRESUMIDO_C", "C"}})
+        defineField(f_.Q_NotasEntrada, QLatin1String(campo), db::FieldType::Unknown, QString::fromUtf8(rotulo));
+    f_.Q_NotasEntrada.afterOpen = [](db::Dataset& ds) {
+        for (int i = 0; i < ds.fieldCount(); ++i) {
+            const QString n = ds.fieldDef(i).name;
+            if (n == "QUANTIDADE") ds.fieldDef(i).displayFormat = "#,0.000";
+            else if (n == "ALIQUOTA_PIS" || n == "ALIQUOTA_COFINS") ds.fieldDef(i).displayFormat = "#,0.0000";
+            else if (n.startsWith("BASE_") || n.startsWith("VALOR_") || n.startsWith("TOTAL_"))
+                ds.fieldDef(i).displayFormat = "#,0.00";
+        }
+    };
+    for (const auto& [campo, rotulo] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"TIPO_CREDITO", "Tipo Crédito"}, {"CODIGO_BASE_CREDITO", "Base"},
+             {"DESCRICAO_BASE_CREDITO", "Base de Cálculo do Crédito"}, {"VALOR_PIS_TR", "PIS Tributada MI"},
+             {"VALOR_PIS_NT", "PIS Não Tributada MI"}, {"VALOR_PIS_EX", "PIS Exportação"}, {"VALOR_PIS_TOTAL", "PIS Total"},
+             {"VALOR_COFINS_TR", "COFINS Tributada MI"}, {"VALOR_COFINS_NT", "COFINS Não Tributada MI"},
+             {"VALOR_COFINS_EX", "COFINS Exportação"}, {"VALOR_COFINS_TOTAL", "COFINS Total"}})
+        defineField(f_.Q_Creditos_base_credito, QLatin1String(campo), db::FieldType::Unknown, QString::fromUtf8(rotulo));
+    for (const char* oculto : {"CODIGO_TIPO_CREDITO", "ORDEM"})
+        defineField(f_.Q_Creditos_base_credito, QLatin1String(oculto), db::FieldType::Unknown, QString(), QString(),
+                    false);
+    f_.Q_Creditos_base_credito.afterOpen = [](db::Dataset& ds) {
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            if (ds.fieldDef(i).name.startsWith("VALOR_")) ds.fieldDef(i).displayFormat = "#,0.00";
+    };
+
+    auto* grade = f_.TSNotasEntrada->findChild<TDBGrid*>("grdNotasEntrada");
+    grade->setObjectName("cxGrid5DBBandedTableView1");
+    if (auto* resumo = f_.TSResumoCreditos->findChild<TDBGrid*>("grdCreditosBaseCredito"))
+        resumo->setObjectName("cxGrid6DBBandedTableView1");
+    const paginas::BotoesMarcacao b = paginas::preparaMarcacao(f_.TSNotasEntrada, grade, "NFE", this, [this](paginas::Marcacao m) {
+        m == paginas::Marcacao::Marcar      ? B_SelecionarTodos_NFEClick()
+        : m == paginas::Marcacao::Desmarcar ? B_DesmarcarTodos_NFEClick()
+                                            : B_InverterSelecao_NFEClick();
+    });
+    B_SelecionarTodos_NFE = b.marcar;
+    B_DesmarcarTodos_NFE = b.desmarcar;
+    B_InverterSelecao_NFE = b.inverter;
+}
+
+void PaginaCreditos::carregarCreditos() {
+    db::Dataset& t = *f_.lista().MainTable;
+    if (f_.cxDBDateEdit1->text().trimmed().isEmpty() || t["DATA_INICIAL"].isNull()) {
+        ui::warning(QStringLiteral("Atenção! Data Inicial não informada!"));
+        return;
+    }
+    db::Query& ne = f_.Q_NotasEntrada;
+    const db::Param* inicio = ne.params().find("DATA_INICIAL");
+    if (ne.active() && ne.state() == db::Dataset::State::Browse && inicio && inicio->bound &&
+        inicio->value.toDate() == t["DATA_INICIAL"].asDate())
+        return;
+    db::Query& rb = f_.Q_ReceitaBruta;
+    const std::vector<std::pair<QString, db::Value>> valores{
+        {"PERCENTUAL_NT", percentual(rb, "PERC_NT")},
+        {"PERCENTUAL_MI", percentual(rb, "PERC_MI")},
+        {"PERCENTUAL_EX", percentual(rb, "PERC_EX")},
+        {"PERCENTUAL_NT_CP", percentual(rb, "PERC_NT_CP")},
+        {"PERCENTUAL_MI_CP", percentual(rb, "PERC_MI_CP")},
+        {"PERCENTUAL_EX_CP", percentual(rb, "PERC_EX_CP")},
+        {"CODIGO_EMPRESA", t["CODIGO_EMPRESA"].value()},
+        {"DATA_INICIAL", db::Value(t["DATA_INICIAL"].asDate())},
+        {"DATA_FINAL", db::Value(t["DATA_FINAL"].asDate())},
+        {"CODIGO_INCIDENCIA_TRIBUTARIA", db::Value(t["CODIGO_INCIDENCIA_TRIBUTARIA"].asInteger())},
+        {"ID_APURACAO_PIS_COFINS", t["ID_APURACAO_PIS_COFINS"].value()}};
+    for (db::Query* q : {&ne, &f_.Q_Creditos_base_credito}) {
+        q->close();
+        for (const auto& [nome, valor] : valores)
+            if (db::Param* p = q->params().find(nome)) p->set(valor);
+        q->open();
+    }
+}
+
+void PaginaCreditos::B_SelecionarTodos_NFEClick() {
+    paginas::marcaTodas(f_.TSNotasEntrada->findChild<TDBGrid*>("cxGrid5DBBandedTableView1"), "CONFERIDO",
+                        paginas::Marcacao::Marcar);
+}
+
+void PaginaCreditos::B_DesmarcarTodos_NFEClick() {
+    paginas::marcaTodas(f_.TSNotasEntrada->findChild<TDBGrid*>("cxGrid5DBBandedTableView1"), "CONFERIDO",
+                        paginas::Marcacao::Desmarcar);
+}
+
+void PaginaCreditos::B_InverterSelecao_NFEClick() {
+    paginas::marcaTodas(f_.TSNotasEntrada->findChild<TDBGrid*>("cxGrid5DBBandedTableView1"), "CONFERIDO",
+                        paginas::Marcacao::Inverter);
+}

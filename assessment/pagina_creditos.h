@@ -1,0 +1,26 @@
+#pragma once
+// The page "Créditos" of the detail form: the incoming documents with their credit bases split by destination and
+// their check flags, and the summary of the credits by credit type and credit base.
+#include "platform/db/update_sql.h"
+
+#include <QObject>
+
+class QToolButton;
+class TF_ApuracaoPISCOFINSDetalhe;
+
+class PaginaCreditos : public QObject {
+    Q_OBJECT
+public:
+    explicit PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form);
+
+    void carregarCreditos();
+    void B_SelecionarTodos_NFEClick();
+    void B_DesmarcarTodos_NFEClick();
+    void B_InverterSelecao_NFEClick();
+
+    QToolButton *B_SelecionarTodos_NFE, *B_DesmarcarTodos_NFE, *B_InverterSelecao_NFE;
+    db::UpdateSQL Upd_NotasEntrada;
+
+private:
+    TF_ApuracaoPISCOFINSDetalhe& f_;
+};

@@ -1,0 +1,74 @@
+#include "assessment/pagina_documentos.h"
+
+#include "assessment/coluna_conferido.h"
+#include "forms/base/db_controls.h"
+#include "platform/ui/guard.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace paginas {
+
+const char* const kEscopo =
+    "(SELECT :CODIGO_EMPRESA UNION SELECT CODIGO_EMPRESA_FILIAL FROM FILIAL WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA "
+    "AND COLIGADA = 0)";
+
+QString noPeriodo(const QString& coluna) {
+    return QStringLiteral("%1 >= DATE(:DATA_INICIAL) AND %1 < DATE(:DATA_FINAL, '+1 day')").arg(coluna);
+}
+
+void marcaTodas(TDBGrid* grid, const QString& campo, Marcacao m) {
+    db::Dataset* ds = grid->dataset();
+    if (!ds || !ds->active() || ds->isEmpty()) return;
+    const int coluna = ds->fieldIndex(campo);
+    ds->first();
+    ds->disableControls();
+    struct Reativa {
+        db::Dataset* ds;
+        ~Reativa() { ds->enableControls(); }
+    } reativa{ds};
+    for (int row = 0; row < ds->recordCount(); ++row) {
+        const int atual = int(ds->valueAt(row, coluna).toInt());
+        const int novo = m == Marcacao::Marcar ? 1 : m == Marcacao::Desmarcar ? 0 : (atual == 0 ? 1 : 0);
+        ColunaConferido::marca(grid, campo, row, novo);
+    }
+}
+
+BotoesMarcacao preparaMarcacao(QWidget* pagina, TDBGrid* grid, const QString& sufixo, QObject* contexto,
+                               std::function<void(Marcacao)> acao) {
+    grid->setItemDelegate(new ColunaConferido(grid, QStringLiteral("CONFERIDO")));
+    auto* barra = new QWidget(pagina);
+    barra->setObjectName(QStringLiteral("pnlMarcacao") + sufixo);
+    auto* h = new QHBoxLayout(barra);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto botao = [&](const char* nome, const char* texto, Marcacao m) {
+        auto* b = new QToolButton(barra);
+        b->setObjectName(QLatin1String(nome) + sufixo);
+        b->setText(QString::fromUtf8(texto));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumHeight(26);
+        h->addWidget(b);
+        ui::connectGuarded(b, &QToolButton::clicked, contexto, [acao, m](auto&&...) { acao(m); });
+        return b;
+    };
+    BotoesMarcacao r{botao("B_SelecionarTodos_", "Marcar todas", Marcacao::Marcar),
+                     botao("B_DesmarcarTodos_", "Desmarcar todas", Marcacao::Desmarcar),
+                     botao("B_InverterSelecao_", "Inverter", Marcacao::Inverter)};
+    h->addStretch(1);
+    static_cast<QVBoxLayout*>(pagina->layout())->insertWidget(0, barra);
+    return r;
+}
+
+void preparaConferido(db::UpdateSQL& upd, bool comPresumido) {
+    upd.modifySQL = QStringList{
+        QStringLiteral("UPDATE ITEM_NOTA SET"),
+        QStringLiteral("  CONFERIDO = :CONFERIDO,"),
+        QStringLiteral("  USUARIO_CONFERIDO = CASE WHEN :CONFERIDO = 1 THEN USER() END,"),
+        QStringLiteral("  DATA_CONFERIDO = CASE WHEN :CONFERIDO = 1 THEN SYSDATE() END") +
+            (comPresumido ? QStringLiteral(",") : QString())};
+    if (comPresumido) upd.modifySQL << QStringLiteral("  CREDITO_PRESUMIDO_PIS_COFINS = :CREDITO_PRESUMIDO_PIS_COFINS");
+    upd.modifySQL << QStringLiteral("WHERE ID_ITEM_NOTA = :OLD_ID_ITEM_NOTA");
+}
+
+} // namespace paginas

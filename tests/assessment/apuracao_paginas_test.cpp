@@ -1,0 +1,368 @@
+// The contribution and credits pages and the assessment run, driven through the detail form opened modally from
+// the list on the demo ERP (head office, October 2026: sales 10.000 MI, 2.500 NT, 5.000 EX, returns 1.000 MI and
+// 500 EX, so 56,25 % MI, 15,625 % NT and 28,125 % EX).
+#include "assessment/apuracao_processamento.h"
+#include "assessment/pagina_contribuicao.h"
+#include "assessment/pagina_creditos.h"
+#include "forms/base/db_controls.h"
+#include "forms/base/db_field_controls.h"
+#include "tests/assessment/apuracao_fixture.h"
+
+#include <QTest>
+#include <QToolButton>
+
+using testing_assessment::ListaApuracao;
+
+namespace {
+
+db::Value escalar(ListaApuracao& t, const QString& sql, const std::vector<std::pair<QString, db::Value>>& p = {}) {
+    return t.erp.conn->scalar(sql, p);
+}
+
+db::Value idDe(ListaApuracao& t, int empresa, const char* inicio) {
+    return escalar(t, "SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = :E "
+                      "AND DATA_INICIAL = :I",
+                   {{"E", empresa}, {"I", inicio}});
+}
+
+// Opens the assessment of that month on the detail form, runs `passos` on it and closes it.
+void abre(ListaApuracao& t, const char* inicio, std::function<void(TF_ApuracaoPISCOFINSDetalhe&)> passos) {
+    t.posiciona(QString::fromLatin1(inicio));
+    t.noDetalhe(std::move(passos));
+    t.lista->B_Altera->click();
+}
+
+// Other demo rows of the entry lists of October stay out of the figures worked out by hand.
+void semLancamentos(ListaApuracao& t) {
+    for (const char* tabela : {"PC_OUTROS_CREDITOS", "PC_OUTRAS_CONTRIBUICOES", "PC_AJUSTE_CREDITO",
+                               "PC_AJUSTE_CONTRIBUICAO", "PC_AJUSTE_CONTRIBUICAO_BC", "PC_AQUISICAO_BEM",
+                               "PC_DEPRECIACAO"})
+        t.erp.conn->exec(QStringLiteral("DELETE FROM %1 WHERE ID_APURACAO_PIS_COFINS = :ID").arg(tabela),
+                         {{"ID", idDe(t, 1, "2026-10-01")}});
+}
+
+// ------------------------------------------------------------------------------------------ contribution page
+
+TEST(PaginaContribuicao, OutgoingDocumentsSummaryAndGrossRevenue) {
+    ListaApuracao t;
+    semLancamentos(t);
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        db::Query& ns = d.Q_NotasSaida;
+        ASSERT_TRUE(ns.active());
+        EXPECT_EQ(ns.recordCount(), 3);
+        ASSERT_TRUE(ns.locate("DOCUMENTO", db::Value("5002")));
+        EXPECT_EQ(ns["NATNT"].asString(), "121");  // rice: the nature of its classification for CFOP 5102
+        EXPECT_EQ(ns["CODIGO_EMPRESA"].asInteger(), 2);  // the branch's documents belong to the head office's
+        EXPECT_EQ(ns["SIMPLES_NACIONAL1"].asString(), "Não");
+
+        db::Query& rb = d.Q_ReceitaBruta;
+        ASSERT_EQ(rb.recordCount(), 3);
+        for (rb.first(); !rb.eof(); rb.next()) {
+            EXPECT_DOUBLE_EQ(rb["PERC_MI"].asFloat(), 56.25);
+            EXPECT_DOUBLE_EQ(rb["PERC_NT"].asFloat(), 15.625);
+            EXPECT_DOUBLE_EQ(rb["PERC_EX"].asFloat(), 28.125);
+        }
+        auto* grade = d.pnlReceitaBruta->findChild<TDBGrid*>();
+        EXPECT_FALSE(grade->isColumnHidden(rb.fieldIndex("VALOR_DEVOLUCAO")));
+
+        db::Query& r = d.Q_ResumoApuracaoContribuicao;
+        ASSERT_EQ(r.recordCount(), 1);
+        EXPECT_EQ(r["CST_PIS"].asString(), "01");
+        EXPECT_DOUBLE_EQ(r["VALOR_PIS"].asFloat(), 165.00);
+        EXPECT_DOUBLE_EQ(r["VALOR_COFINS"].asFloat(), 760.00);
+        EXPECT_EQ(r["DESCRICAO"].asString(), "Operação Tributável com Alíquota Básica");
+
+        db::Query& o = d.Q_OutrasReceitasAuferidas;
+        std::map<QString, double> outras;
+        for (o.first(); !o.eof(); o.next()) outras[o["CST_PIS"].asString()] = o["RECEITA"].asFloat();
+        EXPECT_EQ(outras, (std::map<QString, double>{{"06", 2500}, {"08", 5000}}));
+    });
+}
+
+TEST(PaginaContribuicao, BulkTickingCommitsEveryRow) {
+    struct Caso {
+        const char* botao;
+        std::vector<int> antes, depois;
+    } casos[] = {
+        {"B_InverterSelecao_NFS", {1, 0, 1}, {0, 1, 0}},
+        {"B_SelecionarTodos_NFS", {1, 0, 1}, {1, 1, 1}},
+        {"B_DesmarcarTodos_NFS", {1, 0, 1}, {0, 0, 0}},
+    };
+    for (const Caso& c : casos) {
+        ListaApuracao t;
+        const QString itens = QStringLiteral(
+            "SELECT I.ID_ITEM_NOTA FROM ITEM_NOTA I JOIN NOTA_FISCAL N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL "
+            "WHERE N.CODIGO_EMPRESA IN (1, 2) AND N.TIPO_DOCUMENTO = 1 AND N.DATA_EMISSAO BETWEEN '2026-10-01' AND '2026-10-31' "
+            "ORDER BY N.CODIGO_EMPRESA, N.DATA_EMISSAO, N.NUMERO_DOCUMENTO");
+        db::Query q;
+        q.setSql(itens);
+        q.open();
+        std::vector<db::Value> ids;
+        for (; !q.eof(); q.next()) ids.push_back(q.field(0).value());
+        ASSERT_EQ(ids.size(), 3u);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            t.erp.conn->exec("UPDATE ITEM_NOTA SET CONFERIDO = :C WHERE ID_ITEM_NOTA = :I", {{"C", c.antes[i]}, {"I", ids[i]}});
+        abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            d.PageControl1->setCurrentWidget(d.TabSheet2);
+            d.findChild<QToolButton*>(QLatin1String(c.botao))->click();
+            EXPECT_FALSE(t.erp.conn->inTransaction()) << "each row committed on its own";
+        });
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            EXPECT_EQ(escalar(t, "SELECT CONFERIDO FROM ITEM_NOTA WHERE ID_ITEM_NOTA = :I", {{"I", ids[i]}}).toInt(),
+                      c.depois[i])
+                << c.botao << " row " << i;
+            EXPECT_EQ(escalar(t, "SELECT USUARIO_CONFERIDO FROM ITEM_NOTA WHERE ID_ITEM_NOTA = :I", {{"I", ids[i]}})
+                          .toString(),
+                      c.depois[i] == 1 ? QStringLiteral("DEMO") : QString())
+                << c.botao << " row " << i;
+        }
+    }
+}
+
+TEST(PaginaContribuicao, ClickOnTheCheckCellSavesTheRow) {
+    ListaApuracao t;
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        auto* grade = d.TSNotasSaidas->findChild<TDBGrid*>("cxGrid1DBBandedTableView1");
+        const int coluna = d.Q_NotasSaida.fieldIndex("CONFERIDO");
+        grade->scrollTo(grade->model()->index(1, coluna));
+        const QRect r = grade->visualRect(grade->model()->index(1, coluna));
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, r.center());
+        EXPECT_EQ(d.Q_NotasSaida.recNo(), 1);
+        EXPECT_EQ(escalar(t, "SELECT CONFERIDO FROM ITEM_NOTA WHERE ID_ITEM_NOTA = :I",
+                          {{"I", d.Q_NotasSaida["ID_ITEM_NOTA"].value()}})
+                      .toInt(),
+                  1);
+    });
+}
+
+TEST(PaginaContribuicao, CumulativeRegimeHasNoGrossRevenueAndDeductsReturns) {
+    ListaApuracao t;
+    ASSERT_TRUE(t.lista->DBLookupComboBox1->chooseKey(db::Value(3)));
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        EXPECT_TRUE(d.Q_ReceitaBruta.active());
+        EXPECT_TRUE(d.Q_ReceitaBruta.isEmpty());
+        db::Query& r = d.Q_ResumoApuracaoContribuicao;
+        ASSERT_TRUE(r.locate("CST_PIS", db::Value(" -")));
+        EXPECT_EQ(r["DESCRICAO"].asString(), "Ajustes (Reduções)");
+        EXPECT_DOUBLE_EQ(r["VALOR_PIS"].asFloat(), -4.55);
+        EXPECT_DOUBLE_EQ(r["VALOR_COFINS"].asFloat(), -21.00);
+        ASSERT_TRUE(r.locate("CST_PIS", db::Value("01")));
+        EXPECT_EQ(r["CODIGO_CONTRIBUICAO"].asInteger(), 51);
+        EXPECT_DOUBLE_EQ(r["VALOR_PIS"].asFloat(), 55.25);  // 8.500 at 0,65 %
+    });
+}
+
+// ------------------------------------------------------------------------------------------ credits page
+
+TEST(PaginaCreditos, IncomingDocumentsAndCreditSummary) {
+    ListaApuracao t;
+    semLancamentos(t);
+    const db::Value id = idDe(t, 1, "2026-10-01");
+    for (int tipo : {0, 1})
+        t.erp.conn->exec("INSERT INTO PC_AJUSTE_CREDITO (ID_APURACAO_PIS_COFINS, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_RECEITA, "
+                         "CODIGO_TIPO_CREDITO, TIPO_AJUSTE, VALOR, ALIQUOTA) VALUES (:ID, 4, 3, 1, :T, :V, 7.6)",
+                         {{"ID", id}, {"T", tipo}, {"V", tipo == 1 ? 10.0 : 4.0}});
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.tbsCreditos);
+        db::Query& ne = d.Q_NotasEntrada;
+        ASSERT_TRUE(ne.locate("DOCUMENTO", db::Value("71002")));
+        EXPECT_DOUBLE_EQ(ne["BASE_PIS_NT"].asFloat(), 312.50);
+        EXPECT_DOUBLE_EQ(ne["VALOR_CREDITO_PIS"].asFloat(), 33.00);
+        EXPECT_EQ(ne["TRIBUTADA"].asInteger(), 1);
+        ASSERT_TRUE(ne.locate("DOCUMENTO", db::Value("71008")));
+        EXPECT_EQ(ne["TRIBUTADA"].asInteger(), 0);
+
+        db::Query& r = d.Q_Creditos_base_credito;
+        std::map<QString, double> exportacaoCofins;
+        for (r.first(); !r.eof(); r.next())
+            if (r["CODIGO_TIPO_CREDITO"].asInteger() == 1)
+                exportacaoCofins[r["CODIGO_BASE_CREDITO"].asString()] = r["VALOR_COFINS_EX"].asFloat();
+        EXPECT_DOUBLE_EQ(exportacaoCofins[" +"], 10.00);
+        EXPECT_DOUBLE_EQ(exportacaoCofins[" -"], -4.00);
+        EXPECT_DOUBLE_EQ(exportacaoCofins["  2"], 42.75 + 68.40);  // the CST 56 and 55 purchases of inputs
+    });
+}
+
+TEST(PaginaCreditos, NewAssessmentWithoutStartDateWarnsAndLoadsNothing) {
+    ListaApuracao t;
+    bool aberta = true;
+    t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.tbsCreditos);
+        aberta = d.Q_NotasEntrada.active();
+    });
+    t.lista->B_Novo->click();
+    EXPECT_EQ(t.mensagens.texts(), QStringList{"Atenção! Data Inicial não informada!"});
+    EXPECT_FALSE(aberta);
+}
+
+TEST(PaginaCreditos, PresumedMethodColumnsFollowTheCheckBox) {
+    ListaApuracao t;
+    std::vector<bool> escondidas;
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.tbsCreditos);
+        auto* grade = d.TSNotasEntrada->findChild<TDBGrid*>("cxGrid5DBBandedTableView1");
+        const int coluna = d.Q_NotasEntrada.fieldIndex("UTILIZA_METODO_PRESUMIDO_B");
+        escondidas.push_back(grade->isColumnHidden(coluna));
+        d.cbxUtilizarMetodos->clickTo(false);
+        escondidas.push_back(grade->isColumnHidden(coluna));
+        d.cbxUtilizarMetodos->clickTo(true);
+        escondidas.push_back(grade->isColumnHidden(coluna));
+    });
+    EXPECT_EQ(escondidas, (std::vector<bool>{false, true, false}));
+}
+
+// ------------------------------------------------------------------------------------------ the run
+
+// Credits of October 2026 worked out by hand (PIS; tax type 3): MI 4.000 + 1.125 + 782,61 + 533,33 + 600 +
+// 1.000 (return) = 8.040,94 giving 66,00 + 18,56 + 12,91 + 8,80 + 9,90 + 16,50 = 132,67.
+TEST(ApuracaoRun, RunStoresTheFiguresStampsAndLocksTheReturnsChoice) {
+    ListaApuracao t;
+    semLancamentos(t);
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    bool grupoHabilitado = true, avisoVisivel = true;
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet6);
+        d.b_Apurar->click();
+        grupoHabilitado = d.grbComposicaoReceitaBruta->isEnabled();
+        avisoVisivel = d.pnlPeriodoInconsistencia->isVisible();
+        EXPECT_EQ(d.qryCalculoPresumido.recordCount(), 3);
+        EXPECT_EQ(t.apuracoes().state(), db::Dataset::State::Edit);
+    });
+    EXPECT_EQ(t.mensagens.texts(), QStringList{"Deseja Realmente Processar a Apuração de 01/10/2026 a 31/10/2026?"});
+    EXPECT_FALSE(grupoHabilitado);
+    EXPECT_FALSE(avisoVisivel);
+    const db::Value id = idDe(t, 1, "2026-10-01");
+    auto credito = [&](int imposto, int receita, int tipo) {
+        return escalar(t, "SELECT VALOR_CREDITO_DISPONIVEL FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                          "AND CODIGO_TIPO_IMPOSTO = :I AND CODIGO_TIPO_RECEITA = :R AND CODIGO_TIPO_CREDITO = :T",
+                       {{"ID", id}, {"I", imposto}, {"R", receita}, {"T", tipo}})
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(credito(3, 1, 1), 132.67);
+    EXPECT_DOUBLE_EQ(credito(3, 2, 1), 17.00);
+    EXPECT_DOUBLE_EQ(credito(3, 3, 1), 28.53);
+    EXPECT_DOUBLE_EQ(credito(4, 1, 8), 289.50);
+    EXPECT_DOUBLE_EQ(credito(3, 3, 6), 9.90);
+    EXPECT_DOUBLE_EQ(escalar(t, "SELECT SUM(VALOR_CONTRIBUICAO) FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID",
+                             {{"ID", id}})
+                         .toDouble(),
+                     165.00 + 760.00);
+    EXPECT_EQ(t.coluna("2026-10-01", "USUARIO_APURACAO").toString(), "DEMO");
+    EXPECT_DOUBLE_EQ(t.coluna("2026-10-01", "PRESUMIDO_SAIDA_LIQUIDO").toDouble(), 16000);
+}
+
+TEST(ApuracaoRun, PercentagesAreThoseOfTheMomentOfTheRun) {
+    ListaApuracao t;
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet2);  // loads the gross revenue with the returns deducted
+        d.dbcDeduzirDevolucaoVenda->clickTo(false);
+        d.b_Apurar->click();
+    });
+    // Without the deduction the net revenue is the gross one.
+    EXPECT_DOUBLE_EQ(t.coluna("2026-10-01", "PRESUMIDO_SAIDA_LIQUIDO").toDouble(), 17500);
+    EXPECT_EQ(t.coluna("2026-10-01", "DEDUZIR_DEVOLUCAO_VENDAS").toInt(), 0);
+}
+
+TEST(ApuracaoRun, AnsweringNoChangesNothing) {
+    ListaApuracao t;
+    const db::Value antes = t.coluna("2026-10-01", "DATA_APURACAO");
+    bool aviso = true;
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.b_Apurar->click();  // the scripted answer is No
+        aviso = d.pnlPeriodoInconsistencia->isVisible();
+    });
+    EXPECT_EQ(t.mensagens.texts().size(), 1);
+    EXPECT_FALSE(aviso);
+    EXPECT_EQ(t.coluna("2026-10-01", "DATA_APURACAO"), antes);
+    EXPECT_EQ(escalar(t, "SELECT COUNT(*) FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID",
+                      {{"ID", idDe(t, 1, "2026-10-01")}})
+                  .toInt(),
+              0);
+}
+
+TEST(ApuracaoRun, RefusedWhileAnEarlierPeriodIsOpenOrOnlyContingencyDocumentsAreInconsistent) {
+    {
+        ListaApuracao t;
+        abre(t, "2026-11-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_Apurar->click(); });
+        EXPECT_EQ(t.mensagens.texts(),
+                  QStringList{"Não é possível realizar a apuração pois existem períodos anteriores abertos!"});
+    }
+    ListaApuracao t;
+    t.erp.conn->exec("UPDATE APURACAO_PIS_COFINS SET USUARIO_FECHAMENTO = 'DEMO', DATA_FECHAMENTO = '2026-11-12 10:00:00' "
+                     "WHERE CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-10-01'");
+    t.lista->B_Localiza->click();
+    bool aviso = false, botao = false, semContingencia = true, contingencia = false;
+    abre(t, "2026-11-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet6);
+        d.b_Apurar->click();
+        aviso = d.pnlPeriodoInconsistencia->isVisible();
+        botao = d.btnVisualizarDocInconsistencias->isVisible();
+        semContingencia = d.processamento().existemInconsistencias("S");
+        contingencia = d.processamento().existemNotasContingencia();
+    });
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    EXPECT_TRUE(aviso);
+    EXPECT_TRUE(botao);
+    EXPECT_FALSE(semContingencia);
+    EXPECT_TRUE(contingencia);
+    EXPECT_TRUE(t.coluna("2026-11-01", "DATA_APURACAO").isNull());
+}
+
+TEST(ApuracaoRun, FailureOfTheSecondProcedureLeavesThePeriodAsItWas) {
+    ListaApuracao t;
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    const db::Value antes = t.coluna("2026-10-01", "DATA_APURACAO");
+    t.erp.conn->exec("CREATE TEMP TRIGGER FALHA BEFORE INSERT ON PC_APURACAO_CREDITO_DETALHE "
+                     "BEGIN SELECT RAISE(ABORT, 'falha na gravação do crédito'); END");
+    db::Value naTela;
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.b_Apurar->click();
+        naTela = t.apuracoes()["DATA_APURACAO"].value();
+    });
+    EXPECT_EQ(t.mensagens.texts().size(), 2);  // the question, then the error
+    EXPECT_TRUE(t.mensagens.texts().last().contains("falha na gravação do crédito"));
+    EXPECT_EQ(t.coluna("2026-10-01", "DATA_APURACAO"), antes);
+    EXPECT_EQ(naTela.toDateTime(), antes.toDateTime());
+    EXPECT_TRUE(t.coluna("2026-10-01", "PRESUMIDO_SAIDA_LIQUIDO").isNull()) << "the presumed results went back too";
+    const db::Value id = idDe(t, 1, "2026-10-01");
+    for (const char* tabela : {"PC_CONTRIBUICAO", "PC_APURACAO_CREDITO", "APURACAO_PIS_COFINS_INCONSIST"})
+        EXPECT_EQ(escalar(t, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_APURACAO_PIS_COFINS = :ID").arg(tabela),
+                          {{"ID", id}})
+                      .toInt(),
+                  0)
+            << tabela;
+}
+
+TEST(ApuracaoRun, AnotherSessionRunningOrClosingThePeriodMeanwhileStopsTheRun) {
+    const char* outraSessao[] = {
+        "UPDATE APURACAO_PIS_COFINS SET USUARIO_APURACAO = 'OUTRO', DATA_APURACAO = '2026-12-17 10:00:00' "
+        "WHERE CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-10-01'",
+        "UPDATE APURACAO_PIS_COFINS SET USUARIO_FECHAMENTO = 'OUTRO', DATA_FECHAMENTO = '2026-12-17 10:00:00' "
+        "WHERE CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-10-01'"};
+    for (const char* sql : outraSessao) {
+        ListaApuracao t;
+        t.mensagens.answers = {ui::MsgResult::Yes};
+        const db::Value usuario = t.coluna("2026-10-01", "USUARIO_APURACAO");
+        abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            t.erp.conn->exec(QString::fromLatin1(sql));  // the other session, after this form read the period
+            d.b_Apurar->click();
+        });
+        ASSERT_EQ(t.mensagens.texts().size(), 2) << sql;
+        EXPECT_TRUE(t.mensagens.texts().last().contains("outro usuário")) << sql;
+        EXPECT_EQ(escalar(t, "SELECT COUNT(*) FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID",
+                          {{"ID", idDe(t, 1, "2026-10-01")}})
+                      .toInt(),
+                  0)
+            << sql;
+        const db::Value depois = t.coluna("2026-10-01", "USUARIO_APURACAO");
+        EXPECT_TRUE(depois.toString() == "OUTRO" || depois == usuario) << "the other session's stamps stay";
+        if (QString::fromLatin1(sql).contains("FECHAMENTO"))
+            EXPECT_EQ(t.coluna("2026-10-01", "USUARIO_FECHAMENTO").toString(), "OUTRO");
+    }
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+// The stored code of the assessment run on the demo head office's October 2026: the credit lists split by the
+// destinations of the revenue, the inconsistent documents and the two procedures, against figures worked out by
+// hand from the demo documents.
+#include "tests/support/erp_fixture.h"
+
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+namespace {
+
+// October 2026: gross revenue 9.000 MI, 2.500 NT, 4.500 EX after returns (56,25 %, 15,625 %, 28,125 %); without
+// the rice kept out of the presumed credit, 66,666667 % MI and 33,333333 % EX.
+constexpr double kMi = 56.25, kNt = 15.625, kEx = 28.125, kMiCp = 66.666667, kNtCp = 0, kExCp = 33.333333;
+
+class ApuracaoRunCode : public ::testing::Test {
+protected:
+    testing_erp::ErpFixture erp;
+    db::Connection& c() { return *erp.conn; }
+    db::Value outubro() {
+        return c().scalar("SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1 "
+                          "AND DATA_INICIAL = '2026-10-01'");
+    }
+    db::Params parametros(bool presumido) {
+        db::Params p;
+        p.add("p_codigo_empresa").set(1);
+        p.add("p_data_inicial").set(QDate(2026, 10, 1));
+        p.add("p_data_final").set(QDate(2026, 10, 31));
+        p.add("p_id_apuracao_pis_cofins").set(outubro());
+        if (presumido) {
+            p.add("p_presumido_saida_bruta").set(17500.0);
+            p.add("p_presumido_saida_devolucao").set(1500.0);
+            p.add("p_presumido_saida_liquida").set(16000.0);
+        }
+        p.add("p_percentual_nt").set(kNt);
+        p.add("p_percentual_mi").set(kMi);
+        p.add("p_percentual_ex").set(kEx);
+        p.add("p_percentual_nt_cp").set(kNtCp);
+        p.add("p_percentual_mi_cp").set(kMiCp);
+        p.add("p_percentual_ex_cp").set(kExCp);
+        return p;
+    }
+    void apura() {
+        db::Params a = parametros(true), b = parametros(false);
+        c().callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.presumido_metodo_abc", a);
+        c().callProcedure("zolva_fis.pkg_apuracao_pis_cofins.ProcessaApuracaoPisCofins", b);
+    }
+    db::Value credito(int imposto, int receita, int tipo, const char* coluna) {
+        return c().scalar(QStringLiteral("SELECT %1 FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                                         "AND CODIGO_TIPO_IMPOSTO = :I AND CODIGO_TIPO_RECEITA = :R "
+                                         "AND CODIGO_TIPO_CREDITO = :T")
+                              .arg(coluna),
+                          {{"ID", outubro()}, {"I", imposto}, {"R", receita}, {"T", tipo}});
+    }
+};
+
+TEST_F(ApuracaoRunCode, IncomingItemsSplitByTheirSituation) {
+    struct Caso {
+        const char* documento;
+        double pisMi, pisNt, pisEx, baseCofinsMi, baseCofinsNt, baseCofinsEx;
+        const char* tipo;
+        int codigoTipo;
+    } casos[] = {
+        {"71001", 66.00, 0, 0, 4000, 0, 0, "C", 1},
+        {"71002", 18.56, 5.16, 9.28, 1125, 312.5, 562.5, "C", 1},
+        {"71003", 12.91, 3.59, 0, 782.61, 217.39, 0, "C", 1},
+        {"71004", 8.80, 0, 4.40, 533.33, 0, 266.67, "C", 1},
+        {"71005", 0, 8.25, 14.85, 0, 500, 900, "C", 1},
+        {"71006", 63.00, 0, 0, 3000, 0, 0, "C", 8},
+        {"71007", 19.80, 0, 9.90, 2000, 0, 1000, "P", 6},
+        {"71008", 0, 0, 0, 0, 0, 0, nullptr, 0},
+    };
+    db::Query q;
+    q.setSql("SELECT * FROM PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(:E, :I, :F, :ID, :NT, :MI, :EX, :NTCP, :MICP, "
+             ":EXCP, :REGIME) WHERE DOCUMENTO = :DOC");
+    for (const Caso& k : casos) {
+        q.close();
+        q.bind("E", 1).bind("I", QDate(2026, 10, 1)).bind("F", QDate(2026, 10, 31)).bind("ID", outubro());
+        q.bind("NT", kNt).bind("MI", kMi).bind("EX", kEx).bind("NTCP", kNtCp).bind("MICP", kMiCp).bind("EXCP", kExCp);
+        q.bind("REGIME", 1).bind("DOC", k.documento);
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1) << k.documento;
+        EXPECT_DOUBLE_EQ(q["VALOR_PIS_MI"].asFloat(), k.pisMi) << k.documento;
+        EXPECT_DOUBLE_EQ(q["VALOR_PIS_NT"].asFloat(), k.pisNt) << k.documento;
+        EXPECT_DOUBLE_EQ(q["VALOR_PIS_EX"].asFloat(), k.pisEx) << k.documento;
+        EXPECT_DOUBLE_EQ(q["BASE_COFINS_MI"].asFloat(), k.baseCofinsMi) << k.documento;
+        EXPECT_DOUBLE_EQ(q["BASE_COFINS_NT"].asFloat(), k.baseCofinsNt) << k.documento;
+        EXPECT_DOUBLE_EQ(q["BASE_COFINS_EX"].asFloat(), k.baseCofinsEx) << k.documento;
+        EXPECT_EQ(q["TIPO_CREDITO"].asString(), k.tipo ? QString::fromLatin1(k.tipo) : QString()) << k.documento;
+        EXPECT_EQ(q["CODIGO_TIPO_CREDITO"].asInteger(), k.codigoTipo) << k.documento;
+    }
+    // The cumulative regime (the eleventh argument) gives no credit; the ten-argument form keeps it.
+    EXPECT_EQ(c().scalar("SELECT SUM(VALOR_PIS_MI) FROM PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(1, '2026-10-01', "
+                         "'2026-10-31', NULL, 15.625, 56.25, 28.125, 0, 66.666667, 33.333333, 2)")
+                  .toDouble(),
+              0);
+    EXPECT_GT(c().scalar("SELECT SUM(VALOR_PIS_MI) FROM PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(1, '2026-10-01', "
+                         "'2026-10-31', NULL, 15.625, 56.25, 28.125, 0, 66.666667, 33.333333)")
+                  .toDouble(),
+              0);
+}
+
+TEST_F(ApuracaoRunCode, InconsistentDocumentsOfAPeriod) {
+    auto linhas = [this](const char* inicio, const char* fim, const char* onde) {
+        return c()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM PKG_INCONSISTENCIA_FISCAL_PPL_INCONSISTENCIA_FISCAL(1, '%1', "
+                                   "'%2') WHERE APURACAO = 'PIS/COFINS' AND %3")
+                        .arg(inicio, fim, onde))
+            .toInt();
+    };
+    EXPECT_EQ(linhas("2026-10-01", "2026-10-31", "1 = 1"), 0);
+    EXPECT_EQ(linhas("2026-11-01", "2026-11-30", "1 = 1"), 1);
+    EXPECT_EQ(linhas("2026-11-01", "2026-11-30", "FORMA_EMISSAO = 'SCAN' AND DOCUMENTO = '5101'"), 1);
+    // An incoming item with a credit situation and no credit base is one too.
+    c().exec("UPDATE ITEM_NOTA SET CODIGO_BASE_CREDITO = NULL WHERE ID_NOTA_FISCAL = "
+             "(SELECT ID_NOTA_FISCAL FROM NOTA_FISCAL WHERE NUMERO_DOCUMENTO = '71004')");
+    EXPECT_EQ(linhas("2026-10-01", "2026-10-31", "TIPO = 'E' AND DOCUMENTO = '71004'"), 1);
+}
+
+TEST_F(ApuracaoRunCode, RunStoresCreditsContributionsAndPresumedMethods) {
+    apura();
+    struct Caso {
+        int imposto, receita, tipo;
+        double base, valor;
+    } casos[] = {
+        // MI: 4.000 + 1.125 + 782,61 + 533,33 + 600 (branch) + 1.000 (return); NT and EX the other parts.
+        {3, 1, 1, 8040.94, 132.67}, {3, 2, 1, 1029.89, 17.00}, {3, 3, 1, 1729.17, 28.53},
+        {4, 1, 1, 8040.94, 611.11}, {4, 2, 1, 1029.89, 78.27}, {4, 3, 1, 1729.17, 131.42},
+        {3, 1, 8, 3000, 63.00},     {4, 1, 8, 3000, 289.50},   {3, 1, 6, 2000, 19.80},
+        {3, 3, 6, 1000, 9.90},      {4, 1, 6, 2000, 91.20},    {4, 3, 6, 1000, 45.60},
+    };
+    for (const Caso& k : casos) {
+        EXPECT_DOUBLE_EQ(credito(k.imposto, k.receita, k.tipo, "BASE_CALCULO").toDouble(), k.base)
+            << k.imposto << "/" << k.receita << "/" << k.tipo;
+        EXPECT_DOUBLE_EQ(credito(k.imposto, k.receita, k.tipo, "VALOR_CREDITO_DISPONIVEL").toDouble(), k.valor)
+            << k.imposto << "/" << k.receita << "/" << k.tipo;
+    }
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID",
+                         {{"ID", outubro()}})
+                  .toInt(),
+              int(std::size(casos)));
+    // Contribution: the one taxed sale of 10.000 at 1,65 % and 7,6 %.
+    EXPECT_DOUBLE_EQ(c().scalar("SELECT VALOR_CONTRIBUICAO FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                                "AND CODIGO_TIPO_IMPOSTO = 3 AND CODIGO_CONTRIBUICAO = 1",
+                                {{"ID", outubro()}})
+                         .toDouble(),
+                     165.00);
+    EXPECT_DOUBLE_EQ(c().scalar("SELECT VALOR_CONTRIBUICAO FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                                "AND CODIGO_TIPO_IMPOSTO = 4",
+                                {{"ID", outubro()}})
+                         .toDouble(),
+                     760.00);
+    // Method A: purchases 3.000 apportioned by its sales of 10.000 (MI) and 5.000 (EX) over 16.000.
+    const struct {
+        const char* coluna;
+        double valor;
+    } presumidos[] = {{"PRESUMIDO_ENTRADA_LIQUIDO", 3000},  {"PRESUMIDO_SAIDA_LIQUIDO", 16000},
+                      {"PRESUMIDO_VENDA_MI_A", 10000},      {"PRESUMIDO_BASE_PIS_MI_A", 1875},
+                      {"PRESUMIDO_VALOR_PIS_MI_A", 18.56},  {"PRESUMIDO_BASE_COFINS_EX_A", 937.5},
+                      {"PRESUMIDO_VALOR_COFINS_EX_A", 42.75}, {"PRESUMIDO_VALOR_PIS_MI_B", 0}};
+    for (const auto& p : presumidos)
+        EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT %1 FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = :ID")
+                                        .arg(p.coluna),
+                                    {{"ID", outubro()}})
+                             .toDouble(),
+                         p.valor)
+            << p.coluna;
+}
+
+TEST_F(ApuracaoRunCode, RunAgainKeepsUsedCreditsAndTakesAdjustments) {
+    apura();
+    const db::Value usado = credito(3, 1, 1, "ID_PC_APURACAO_CREDITO");
+    c().exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+             "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (:C, :ID, 'DESC', 100, '2026-10-31')",
+             {{"C", usado}, {"ID", outubro()}});
+    c().exec("INSERT INTO PC_AJUSTE_CREDITO (ID_APURACAO_PIS_COFINS, CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_RECEITA, "
+             "CODIGO_TIPO_CREDITO, TIPO_AJUSTE, VALOR, ALIQUOTA) VALUES (:ID, 3, 1, 1, 0, 2.67, 1.65)",
+             {{"ID", outubro()}});
+    apura();
+    EXPECT_EQ(credito(3, 1, 1, "ID_PC_APURACAO_CREDITO"), usado);
+    EXPECT_DOUBLE_EQ(credito(3, 1, 1, "VALOR_AJUSTE_REDUCAO").toDouble(), 2.67);
+    EXPECT_DOUBLE_EQ(credito(3, 1, 1, "VALOR_CREDITO_DISPONIVEL").toDouble(), 130.00);
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM PC_APURACAO_CREDITO_DETALHE WHERE ID_PC_APURACAO_CREDITO = :C "
+                         "AND CODIGO_BASE_CREDITO = 12 AND CODIGO_SITUACAO_PIS_COFINS = '50'",
+                         {{"C", usado}})
+                  .toInt(),
+              1);
+}
+
+TEST_F(ApuracaoRunCode, SplitOfOneCredit) {
+    db::Params p;
+    for (auto [n, v] : std::initializer_list<std::pair<const char*, db::Value>>{
+             {"p_vincular_mi", 1}, {"p_vincular_nt", 0}, {"p_vincular_ex", 1}, {"p_percentual_mi", 60.0},
+             {"p_percentual_nt", 10.0}, {"p_percentual_ex", 30.0}, {"p_aliquota", 1.65}, {"p_base_calculo", 900.0},
+             {"p_valor_imposto", db::Value()}, {"P_METODO_APROPRIACAO_CREDITOS", 2}})
+        p.add(n).set(v);
+    c().callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.CALCULOBASEVALORMINTEX", p);
+    EXPECT_DOUBLE_EQ(p.byName("P_BASE_MI").asFloat(), 600);
+    EXPECT_DOUBLE_EQ(p.byName("P_BASE_NT").asFloat(), 0);
+    EXPECT_DOUBLE_EQ(p.byName("P_BASE_EX").asFloat(), 300);
+    EXPECT_DOUBLE_EQ(p.byName("P_VALOR_MI").asFloat(), 9.90);
+    EXPECT_DOUBLE_EQ(p.byName("P_VALOR_EX").asFloat(), 4.95);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ApuracaoRunCode, GrossRevenueByDestination) {
+    auto linha = [this](int deduzir, int regime, const char* destino, const char* coluna) {
+        return c().scalar(QStringLiteral("SELECT %1 FROM PKG_APURACAO_PIS_COFINS_PPL_RECEITA_BRUTA(1, '2026-10-01', "
+                                         "'2026-10-31', :D, :R) WHERE RATEIO_CREDITO = :X")
+                              .arg(coluna),
+                          {{"D", deduzir}, {"R", regime}, {"X", destino}});
+    };
+    struct Caso {
+        int deduzir;
+        const char* destino;
+        const char* coluna;
+        double valor;
+    } casos[] = {
+        {1, "MI", "RATEIO", 9000},         {1, "EX", "RATEIO", 4500},        {1, "EX", "VALOR_DEVOLUCAO", 500},
+        {1, "MI", "PERCENTUAL", 56.25},    {1, "EX", "PERC_NT", 15.625},     {1, "NT", "PERC_EX", 28.125},
+        {1, "NT", "RATEIO_CP", 0},         {1, "MI", "PERC_MI_CP", 66.666667}, {1, "EX", "PERCENTUAL_CP", 33.333333},
+        {1, "MI", "PRESUMIDO_SAIDA_LIQUITA", 16000}, {1, "MI", "PRESUMIDO_SAIDA_BRUTA", 17500},
+        // Without the deduction the returns change nothing.
+        {0, "MI", "RATEIO", 10000},        {0, "MI", "VALOR_DEVOLUCAO", 0},  {0, "MI", "PERC_MI", 57.142857},
+    };
+    for (const Caso& k : casos)
+        EXPECT_DOUBLE_EQ(linha(k.deduzir, 1, k.destino, k.coluna).toDouble(), k.valor)
+            << k.deduzir << " " << k.destino << " " << k.coluna;
+    EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM PKG_APURACAO_PIS_COFINS_PPL_RECEITA_BRUTA(1, '2026-10-01', "
+                         "'2026-10-31', 1, 2)")
+                  .toInt(),
+              0);
+    EXPECT_EQ(c().scalar("SELECT GROUP_CONCAT(RATEIO_CREDITO) FROM PKG_APURACAO_PIS_COFINS_PPL_RECEITA_BRUTA(1, "
+                         "'2030-01-01', '2030-01-31', 1, 1)")
+                  .toString(),
+              "EX,MI,NT");
+    EXPECT_EQ(c().scalar("SELECT SUM(PERCENTUAL) FROM PKG_APURACAO_PIS_COFINS_PPL_RECEITA_BRUTA(1, '2030-01-01', "
+                         "'2030-01-31', 1, 1)")
+                  .toDouble(),
+              0);
+}
+
+} // namespace
