@@ -1,4 +1,4 @@
-// The layout-002 writer against a bare baseline, in one run, on synthetic months: the demo ERP plus invoices of
+// The layout-002 writer (then those of layouts 003 and 006) against a bare baseline, in one run, on synthetic months: the demo ERP plus invoices of
 // May 2012 with eight items each (three quarters issued, one quarter received with credit, one in five at the
 // branch), stored in date order with each invoice's items beside it. For each size the benchmark prints the
 // writer's time, the baseline's time (a plain program that reads the same invoices and items with plain joins
@@ -6,7 +6,7 @@
 // peak memory so far, after the month was built and after the writer's run.
 //
 //   build/tests/efd/efd_benchmark [ITEMS ...]      (default: 100000 1000000)
-#include "efd/exportacao_efd_002.h"
+#include "efd/escritores_efd.h"
 #include "erpdb/demo/demo_data.h"
 #include "erpdb/erpdb.h"
 #include "platform/db/database.h"
@@ -32,13 +32,13 @@ WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1),
 INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, EMITENTE, ID_ENTIDADE, MODELO, SERIE,
   NUMERO_DOCUMENTO, SITUACAO, CHAVE_ACESSO, DATA_EMISSAO, DATA_SAIDA_ENTRADA, VALOR_TOTAL, TOTAL_PRODUTOS,
   FORMA_PAGAMENTO, MODALIDADE_FRETE, ORIGEM, INF_COMPLEMENTARES, SEQUENCIAL_NOTA, NOTA_DEVOLUCAO)
-SELECT 100000 + I, CASE WHEN I % 5 = 0 THEN 12 ELSE 11 END, CASE WHEN I % 4 = 0 THEN 0 ELSE 1 END,
+SELECT 1000000 + I, CASE WHEN I % 5 = 0 THEN 12 ELSE 11 END, CASE WHEN I % 4 = 0 THEN 0 ELSE 1 END,
        CASE WHEN I % 4 = 0 THEN 1 ELSE 0 END, 101 + I % 8, '55', '7', CAST(I AS TEXT), '00',
        BASE || DV_CHAVE(BASE),
        DATE('2012-05-01', '+' || ((I - 1) * 31 / %1) || ' days'),
        DATE('2012-05-01', '+' || ((I - 1) * 31 / %1) || ' days'),
        %2 * 12.5, %2 * 12.5, I % 3, I % 3, CASE WHEN I % 4 = 0 THEN 'FE' ELSE 'NS' END,
-       CASE WHEN I % 10 = 0 THEN 'Pedido ' || I ELSE NULL END, 100000 + I, 0
+       CASE WHEN I % 10 = 0 THEN 'Pedido ' || I ELSE NULL END, 1000000 + I, 0
   FROM K
  ORDER BY I
 )SQL";
@@ -62,7 +62,7 @@ SELECT N.ID_NOTA_FISCAL, 1 + K % 2, CASE WHEN K % 2 = 0 THEN 'P001' ELSE 'P002' 
        CASE WHEN N.TIPO_DOCUMENTO = 0 THEN '01' END, CASE WHEN K % 2 = 0 THEN 1 ELSE 2 END,
        CASE WHEN K % 2 = 0 THEN 'MI' ELSE 'NT' END, 12.5
   FROM NOTA_FISCAL N CROSS JOIN K
- WHERE N.ID_NOTA_FISCAL > 100000
+ WHERE N.ID_NOTA_FISCAL > 1000000
  ORDER BY N.ID_NOTA_FISCAL, K.K
 )SQL";
 
@@ -112,16 +112,17 @@ struct MesSintetico {
     ~MesSintetico() { database->detach(); }
 };
 
-// The writer's run on the synthetic month; returns the lines written.
-int geraArquivo(MesSintetico& mes) {
-    TF_ExportacaoEFDContribuicoes002 w;
+// The run of a layout's writer on the synthetic month; returns the lines written.
+int geraArquivo(MesSintetico& mes, const QString& versao = QStringLiteral("002")) {
+    const std::unique_ptr<TF_ExportacaoEFDContribuicoes> escritor = efd::criaEscritor(versao);
+    TF_ExportacaoEFDContribuicoes& w = *escritor;
     w.fCodigoEmpresa = 11;
     w.fIdApuracao = 201205;
     w.fDataInicial = QDate(2012, 5, 1);
     w.fDataFinal = QDate(2012, 5, 31);
     w.fDeduzirDevolucaoVendas = 1;
     w.fNotasSaida = w.fNotasEntrada = true;
-    w.fCaminhoEfd = mes.pasta.filePath("efd.txt");
+    w.fCaminhoEfd = mes.pasta.filePath("efd" + versao + ".txt");
     w.GerarArquivo();
     return w.total_linhas;
 }
@@ -199,6 +200,16 @@ int main(int argc, char** argv) {
         std::printf("%10d %8d %10.0f %11.0f %7.2f %9.2f %16.1f %14.1f\n", itens, linhas, escritor, base, escritor / base,
                     cpuEscritor / cpuBase, picoDados, pico);
         std::fflush(stdout);
+        // The buffering layouts on the same month: lines per second, and the time against layout 002's and the
+        // baseline's.
+        for (const char* versao : {"003", "006"}) {
+            relogio.restart();
+            const int linhasLeiaute = geraArquivo(mes, QString::fromLatin1(versao));
+            const double ms = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+            std::printf("%10s layout %s: %d lines, %.0f ms, %.0f lines/s, %.2f x layout 002, %.2f x baseline\n", "",
+                        versao, linhasLeiaute, ms, linhasLeiaute / (ms / 1e3), ms / escritor, ms / base);
+            std::fflush(stdout);
+        }
     }
     return 0;
 }
