@@ -1,9 +1,9 @@
 // The layout-002 writer (then those of layouts 003 and 006) against a bare baseline, in one run, on synthetic
 // months: the demo ERP plus invoices of May 2012 with eight items each (three quarters issued, one quarter
-// received with credit, one in five at the branch), stored in date order with each invoice's items beside it. For each size the benchmark prints the
-// writer's time, the baseline's time (a plain program that reads the same invoices and items with plain joins
-// and writes as many lines of the same shape), their ratio (of elapsed and of processor time), and the process's
-// peak memory so far, after the month was built and after the writer's run.
+// received with credit, one in five at the branch), stored in date order with each invoice's items beside it. For
+// each size the benchmark prints the writer's time, the baseline's time (a plain program that reads the same
+// invoices and items with plain joins and writes as many lines of the same shape), their ratio (of elapsed and of
+// processor time), and the process's peak memory so far, after the month was built and after the writer's run.
 //
 //   build/tests/efd/efd_benchmark [ITEMS ...]      (default: 100000 1000000)
 #include "efd/escritores_efd.h"
