@@ -106,53 +106,44 @@ void number(db::SqlResult& r, double v) {
         r.setNumber(v);
 }
 
+
+// ROUND (arredonda) or TRUNC of the first argument to the places of the second, as a number.
+void numeroEm(const db::SqlArguments& a, db::SqlResult& r, bool arredonda) {
+    if (a.count() == 0 || a.isNull(0)) return r.setNull();
+    const double v = numero(a, 0);
+    const int casas = places(a);
+    DecimalCurto d;
+    if (casas >= 0 && casas <= 6 && decimalCurto(v, d)) {
+        const double m = static_cast<double>(escala(d, casas, arredonda)) / kPotencias[casas];
+        return number(r, d.negativo ? -m : m);
+    }
+    number(r, arredonda ? decimal::round(limpo(v), casas) : decimal::truncate(limpo(v), casas));
+}
+
+// The first argument rounded (arredonda) or truncated to the places of the second, as the file's text.
+void textoEm(const db::SqlArguments& a, db::SqlResult& r, bool arredonda) {
+    if (a.isNull(0)) return r.setNull();
+    const double v = numero(a, 0);
+    const int casas = places(a);
+    DecimalCurto d;
+    if (casas >= 0 && casas <= 6 && decimalCurto(v, d)) return textoCurto(r, d, casas, arredonda);
+    r.setText(decimal::formatAscii(limpo(v), casas, !arredonda, ','));
+}
+
 } // namespace
 
 // Every statement of the file calls these once per row and field: they read their arguments and leave their
 // result where the engine holds them, without building values.
 void registerEfdCode(db::Connection& conn) {
     // ROUND(x [, n]): half away from zero on the decimal digits (0.285 gives 0.29 however it is held).
-    conn.registerFastFunction("ROUND", -1, [](const db::SqlArguments& a, db::SqlResult& r) {
-        if (a.count() == 0 || a.isNull(0)) return r.setNull();
-        const double v = numero(a, 0);
-        const int casas = places(a);
-        DecimalCurto d;
-        if (casas >= 0 && casas <= 6 && decimalCurto(v, d)) {
-            const double m = static_cast<double>(escala(d, casas, true)) / kPotencias[casas];
-            return number(r, d.negativo ? -m : m);
-        }
-        number(r, decimal::round(limpo(v), casas));
-    });
+    conn.registerFastFunction("ROUND", -1, [](const db::SqlArguments& a, db::SqlResult& r) { numeroEm(a, r, true); });
     // TRUNC(x [, n]): towards zero on the decimal digits (1.15 stays 1.15).
-    conn.registerFastFunction("TRUNC", -1, [](const db::SqlArguments& a, db::SqlResult& r) {
-        if (a.count() == 0 || a.isNull(0)) return r.setNull();
-        const double v = numero(a, 0);
-        const int casas = places(a);
-        DecimalCurto d;
-        if (casas >= 0 && casas <= 6 && decimalCurto(v, d)) {
-            const double m = static_cast<double>(escala(d, casas, false)) / kPotencias[casas];
-            return number(r, d.negativo ? -m : m);
-        }
-        number(r, decimal::truncate(limpo(v), casas));
-    });
+    conn.registerFastFunction("TRUNC", -1, [](const db::SqlArguments& a, db::SqlResult& r) { numeroEm(a, r, false); });
     // FORMATA_VALOR(x, n): rounded to n decimals, printed with exactly n, decimal comma, no grouping.
-    conn.registerFastFunction("FORMATA_VALOR", 2, [](const db::SqlArguments& a, db::SqlResult& r) {
-        if (a.isNull(0)) return r.setNull();
-        const double v = numero(a, 0);
-        const int casas = places(a);
-        DecimalCurto d;
-        if (casas >= 0 && casas <= 6 && decimalCurto(v, d)) return textoCurto(r, d, casas, true);
-        r.setText(decimal::formatAscii(limpo(v), casas, false, ','));
-    });
+    conn.registerFastFunction("FORMATA_VALOR", 2, [](const db::SqlArguments& a, db::SqlResult& r) { textoEm(a, r, true); });
     // FORMATA_VALOR_TRUNC(x, n): truncated to n decimals, printed with exactly n, decimal comma, no grouping.
-    conn.registerFastFunction("FORMATA_VALOR_TRUNC", 2, [](const db::SqlArguments& a, db::SqlResult& r) {
-        if (a.isNull(0)) return r.setNull();
-        const double v = numero(a, 0);
-        const int casas = places(a);
-        DecimalCurto d;
-        if (casas >= 0 && casas <= 6 && decimalCurto(v, d)) return textoCurto(r, d, casas, false);
-        r.setText(decimal::formatAscii(limpo(v), casas, true, ','));
-    });
+    conn.registerFastFunction("FORMATA_VALOR_TRUNC", 2,
+                              [](const db::SqlArguments& a, db::SqlResult& r) { textoEm(a, r, false); });
 }
 
 } // namespace erpdb
