@@ -53,7 +53,18 @@ void acrescentaValorLatin1(QByteArray& linha, QStringView valor, QChar separador
     const qsizetype inicio = linha.size();
     const char16_t sep = separador.isNull() || separador == QLatin1Char(' ') ? 0 : separador.unicode();
     const qsizetype n = valor.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    // Characters of ISO-8859-1 take one byte each, written in place; the first other one goes the long way with
+    // the rest of the value.
+    qsizetype i = 0;
+    linha.resize(inicio + n);
+    char* saida = linha.data() + inicio;
+    const char16_t* entrada = valor.utf16();
+    for (; i < n && entrada[i] < 0x100; ++i) {
+        const char16_t u = entrada[i];
+        saida[i] = controle(u) || u == 0xA0 || (sep && u == sep) ? ' ' : static_cast<char>(u);
+    }
+    linha.truncate(inicio + i);
+    for (; i < n; ++i) {
         const char16_t u = valor[i].unicode();
         if (u < 0x100) {
             linha.append(controle(u) || u == 0xA0 || (sep && u == sep) ? ' ' : static_cast<char>(u));

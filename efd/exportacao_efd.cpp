@@ -292,6 +292,46 @@ void TF_ExportacaoEFDContribuicoes::gravaLinha(db::Query& q, const QString& reg)
     conta(reg);
 }
 
+void TF_ExportacaoEFDContribuicoes::gravaLinhaLatin1(const QByteArray& linha, const QString& reg) {
+    spool->writeLatin1(linha + "\r\n");
+    conta(reg);
+}
+
+namespace {
+
+QString chaveDoGrupo(db::Query& q, const QStringList& colunas) {
+    QString chave;
+    for (const QString& c : colunas) {
+        const db::Field f = q.fieldByName(c);
+        chave += (f.isNull() ? QString() : f.asString()) + QChar(0x1F);
+    }
+    return chave;
+}
+
+} // namespace
+
+const QList<QByteArray>& TF_ExportacaoEFDContribuicoes::linhasDoGrupo(const QString& reg, db::Query& pai) {
+    auto it = grupos_.find(reg);
+    if (it == grupos_.end()) {
+        Grupos g;
+        db::Query& q = abre(reg);
+        const int fim = q.fieldIndex(QStringLiteral("delimitador_fim"));
+        for (int i = fim + 1; fim >= 0 && i < q.fieldCount(); ++i) g.chaves << q.fieldDef(i).name;
+        for (; !q.eof(); noRegistro(reg, &q, [&] { q.next(); })) {
+            noRegistro(reg, &q, [&] {
+                QByteArray linha = MontaLinhaLatin1(q, 0, QStringLiteral("|"), 1);
+                confereTamanhos(linha, q);
+                g.linhas[chaveDoGrupo(q, g.chaves)] << linha;
+            });
+        }
+        q.close();
+        it = grupos_.insert(reg, std::move(g));
+    }
+    static const QList<QByteArray> nenhuma;
+    const auto linhas = it->linhas.constFind(chaveDoGrupo(pai, it->chaves));
+    return linhas == it->linhas.constEnd() ? nenhuma : *linhas;
+}
+
 void TF_ExportacaoEFDContribuicoes::gravaLinhaComposta(const QStringList& campos, const QString& reg) {
     gravaConteudo(QLatin1Char('|') + campos.join(QLatin1Char('|')) + QLatin1Char('|'), reg);
 }
@@ -401,6 +441,7 @@ void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& 
     linhas = 0;
     total_linhas = 0;
     v_ordem = 0;
+    grupos_.clear();
     entrada_ = parametrosEntrada();
     try {
         const QStringList faltas = faltasObrigatorias();
@@ -426,6 +467,7 @@ void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& 
         throw;
     }
     pais_.clear();
+    grupos_.clear();
     for (auto& [reg, q] : queries_) q->close();
     ui::information(QStringLiteral("Processamento Concluído!"));
 }

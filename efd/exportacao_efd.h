@@ -116,6 +116,12 @@ protected:
                        const efd::Parametros& valores = {});
     /// Writes the current row of the query as a record line and counts it.
     void gravaLinha(db::Query& q, const QString& reg);
+    /// The lines of a detail record of the group that the current row of `pai` heads. The detail query is read
+    /// once in the run, for every group: its key columns (after `delimitador_fim`) name a row's group, and a
+    /// parent row heads the group of its own key columns of those names (a null key is an empty one).
+    const QList<QByteArray>& linhasDoGrupo(const QString& reg, db::Query& pai);
+    /// Writes a finished ISO-8859-1 record line (without its line break) and counts it.
+    void gravaLinhaLatin1(const QByteArray& linha, const QString& reg);
     /// Writes a line the writer composes itself ("|" + each field + "|") and counts it under `reg`.
     void gravaLinhaComposta(const QStringList& campos, const QString& reg);
     /// Writes a finished record line (a buffered one: leading "|", each value followed by "|") and counts it.
@@ -159,4 +165,9 @@ private:
     QHash<QString, double> outrosContadores_;  // record types without a named counter
     QHash<QString, db::Value> entrada_;
     std::unique_ptr<db::Query> insereClausula_;
+    struct Grupos {
+        QStringList chaves;
+        QHash<QString, QList<QByteArray>> linhas;
+    };
+    QHash<QString, Grupos> grupos_;  // by detail record: its lines by group, read once in the run
 };

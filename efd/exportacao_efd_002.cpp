@@ -221,7 +221,11 @@ void TF_ExportacaoEFDContribuicoes002::grupoM500() { gravaRegistro(QStringLitera
 void TF_ExportacaoEFDContribuicoes002::grupoM400() { gravaRegistro(QStringLiteral("M400"), [this] { filhosM400(); }); }
 void TF_ExportacaoEFDContribuicoes002::grupoM800() { gravaRegistro(QStringLiteral("M800"), [this] { filhosM800(); }); }
 
-void TF_ExportacaoEFDContribuicoes002::filhosM400() { gravaRegistro(QStringLiteral("M410")); }
+// The M410 (M810) lines of every M400 (M800) line are read in one pass, grouped by situation and account.
+void TF_ExportacaoEFDContribuicoes002::filhosM400() {
+    for (const QByteArray& linha : linhasDoGrupo(QStringLiteral("M410"), Q_Registro(QStringLiteral("M400"))))
+        gravaLinhaLatin1(linha, QStringLiteral("M410"));
+}
 
 void TF_ExportacaoEFDContribuicoes002::filhosM500() {
     gravaRegistro(QStringLiteral("M505"));
@@ -231,7 +235,10 @@ void TF_ExportacaoEFDContribuicoes002::filhosM500() {
 void TF_ExportacaoEFDContribuicoes002::filhosM600() { gravaRegistro(QStringLiteral("M610"), [this] { filhosM610(); }); }
 
 void TF_ExportacaoEFDContribuicoes002::filhosM610() { gravaRegistro(QStringLiteral("M620")); }
-void TF_ExportacaoEFDContribuicoes002::filhosM800() { gravaRegistro(QStringLiteral("M810")); }
+void TF_ExportacaoEFDContribuicoes002::filhosM800() {
+    for (const QByteArray& linha : linhasDoGrupo(QStringLiteral("M810"), Q_Registro(QStringLiteral("M800"))))
+        gravaLinhaLatin1(linha, QStringLiteral("M810"));
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Block 1

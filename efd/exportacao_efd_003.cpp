@@ -145,10 +145,8 @@ void TF_ExportacaoEFDContribuicoes003::guardaGrupoM(const QString& reg, const QS
     percorre(reg, [&](db::Query& q) {
         coleta(q);
         guarda(q, reg, QString());
-        percorre(detalhe, [&](db::Query& d) {
-            coleta(d);
-            guarda(d, reg, QString());
-        });
+        // The detail lines carry the account of their line, collected with it.
+        for (const QByteArray& linha : linhasDoGrupo(detalhe, q)) guardadas_[reg][QString()] << QString::fromLatin1(linha);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/errors.h"
 
 #include <algorithm>
+#include <string>
 
 namespace erpdb {
 namespace {
@@ -74,12 +75,81 @@ QString pad(const std::vector<db::Value>& a, bool left) {
     return left ? padding + s : s + padding;
 }
 
+// ----------------------------------------------------------------------------------------------------------
+// The text functions that record statements call once per row: plain ASCII text (or a whole number) is worked
+// on where the engine holds it; anything else takes the general routine above, through values.
+
+db::Value argumento(const db::SqlArguments& a, int i) {
+    if (a.isNull(i)) return db::Value();
+    if (a.isInteger(i)) return db::Value(a.integer(i));
+    if (a.isNumber(i)) return db::Value(a.number(i));
+    const std::string_view t = a.text(i);
+    return db::Value(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+}
+
+void devolve(db::SqlResult& r, const db::Value& v) {
+    if (v.isNull()) return r.setNull();
+    const QByteArray t = v.toSqlText().toUtf8();
+    r.setText(std::string_view(t.constData(), static_cast<std::size_t>(t.size())));
+}
+
+// The argument's text when it is plain ASCII text or a whole number (as the general routine would read it).
+bool textoAscii(const db::SqlArguments& a, int i, std::string& numero, std::string_view& texto) {
+    if (a.isInteger(i)) {
+        numero = std::to_string(a.integer(i));
+        texto = numero;
+        return true;
+    }
+    if (a.isNumber(i)) return false;
+    texto = a.text(i);
+    return std::all_of(texto.begin(), texto.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+using Ascii = void (*)(std::string_view, std::string&);
+
+// A one-argument text function: NULL in, NULL out; an empty result is NULL, as the general routine gives.
+db::FastSqlFunction textoRapido(QString (*geral)(const QString&), Ascii ascii) {
+    return [geral, ascii](const db::SqlArguments& a, db::SqlResult& r) {
+        if (a.isNull(0)) return r.setNull();
+        std::string numero, saida;
+        std::string_view texto;
+        if (!textoAscii(a, 0, numero, texto)) {
+            const QString v = geral(argumento(a, 0).toSqlText());
+            return v.isEmpty() ? r.setNull() : devolve(r, db::Value(v));
+        }
+        ascii(texto, saida);
+        if (saida.empty()) return r.setNull();
+        r.setText(saida);
+    };
+}
+
+bool espacoAscii(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+void retiraEspacosAscii(std::string_view t, std::string& out) {
+    out.reserve(t.size());
+    for (char c : t) {
+        if (espacoAscii(c)) {
+            if (!out.empty() && out.back() != ' ') out.push_back(' ');
+        } else {
+            out.push_back(c);
+        }
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+}
+
+void semAcentoAscii(std::string_view t, std::string& out) { out.assign(t); }
+
+void soNumeroAscii(std::string_view t, std::string& out) {
+    for (char c : t)
+        if (c >= '0' && c <= '9') out.push_back(c);
+}
+
 } // namespace
 
 void registerTextCode(db::Connection& conn) {
-    conn.registerFunction("RETIRA_ESPACOS", 1, textFn(retiraEspacos));
-    conn.registerFunction("TIRA_ACENTO", 1, textFn(withoutAccents));
-    conn.registerFunction("SO_NUMERO", 1, textFn(soNumero));
+    conn.registerFastFunction("RETIRA_ESPACOS", 1, textoRapido(retiraEspacos, retiraEspacosAscii));
+    conn.registerFastFunction("TIRA_ACENTO", 1, textoRapido(withoutAccents, semAcentoAscii));
+    conn.registerFastFunction("SO_NUMERO", 1, textoRapido(soNumero, soNumeroAscii));
     conn.registerFunction("FORMATA_CNPJ", 1, textFn(formataCnpj));
     conn.registerFunction("FORMATA_CPF", 1, textFn(formataCpf));
     // State registration: "ISENTO" stays; a legal person's number is grouped in threes for SP, kept as typed
@@ -103,9 +173,28 @@ void registerTextCode(db::Connection& conn) {
         if (!ok) throw db::DatabaseError(QStringLiteral("ORA-01722: invalid number: '%1'").arg(a[0].toSqlText()));
         return db::Value(v);
     });
-    conn.registerFunction("LPAD", -1, [](const std::vector<db::Value>& a) -> db::Value {
-        if (a.size() < 2 || a[0].isNull()) return db::Value();
-        return db::Value(pad(a, true));
+    conn.registerFastFunction("LPAD", -1, [](const db::SqlArguments& a, db::SqlResult& r) {
+        if (a.count() < 2 || a.isNull(0)) return r.setNull();
+        std::string numero, preenche = " ";
+        std::string_view texto, enchimento;
+        const bool simples = textoAscii(a, 0, numero, texto) && a.isInteger(1) && a.integer(1) > 0 &&
+                             a.integer(1) < 4096 &&
+                             (a.count() < 3 || (!a.isNull(2) && !a.isNumber(2) && !a.text(2).empty() &&
+                                                textoAscii(a, 2, preenche, enchimento)));
+        if (!simples) {
+            std::vector<db::Value> v;
+            for (int i = 0; i < a.count(); ++i) v.push_back(argumento(a, i));
+            return devolve(r, db::Value(pad(v, true)));
+        }
+        if (a.count() >= 3) preenche.assign(enchimento);
+        const auto n = static_cast<std::size_t>(a.integer(1));
+        if (texto.size() >= n) return r.setText(texto.substr(0, n));
+        std::string saida;
+        saida.reserve(n);
+        while (saida.size() < n - texto.size()) saida += preenche;
+        saida.resize(n - texto.size());
+        saida += texto;
+        r.setText(saida);
     });
     conn.registerFunction("RPAD", -1, [](const std::vector<db::Value>& a) -> db::Value {
         if (a.size() < 2 || a[0].isNull()) return db::Value();

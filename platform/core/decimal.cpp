@@ -116,6 +116,101 @@ std::string text(double value, int places, bool roundHalfUp, char sep, char thou
     return out;
 }
 
+// The text of `text` (without grouping) built in a fixed buffer, for the formats that run once per field of a
+// file: the same digits, the same rule for the dropped ones. False for what it leaves to `text` (values that
+// are not finite, more than 15 decimals, texts longer than the buffer).
+bool textoCurto(double value, int places, bool roundHalfUp, char sep, std::string& out) {
+    if (!std::isfinite(value) || places > 15) return false;
+    if (places < 0) places = 0;
+    constexpr int kMax = 48;
+    char digits[kMax];
+    int n = 0, exp = 0;
+    bool neg = false;
+    if (value == 0.0) {
+        digits[n++] = '0';
+    } else {
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value);
+        const char* p = buf;
+        if (*p == '-') {
+            neg = true;
+            ++p;
+        }
+        bool afterPoint = false;
+        for (; p < res.ptr; ++p) {
+            const char c = *p;
+            if (c == '.') {
+                afterPoint = true;
+            } else if (c == 'e' || c == 'E') {
+                int e = 0;
+                std::from_chars(p + 1 + (p[1] == '+'), res.ptr, e);
+                exp += e;
+                break;
+            } else {
+                if (n >= kMax) return false;
+                if (n == 0 && c == '0') {  // leading zeros
+                    if (afterPoint) --exp;
+                    continue;
+                }
+                digits[n++] = c;
+                if (afterPoint) --exp;
+            }
+        }
+        if (n == 0) digits[n++] = '0';
+    }
+    // The magnitude scaled to `places` decimals, as an integer digit string (one spare place for a carry).
+    char mag[kMax + 2];
+    int m = 0;
+    const int shift = exp + places;
+    if (shift >= 0) {
+        if (n == 1 && digits[0] == '0') {
+            mag[m++] = '0';
+        } else {
+            if (n + shift > kMax) return false;
+            mag[m++] = '0';  // room for nothing: keeps indices uniform, stripped below
+            for (int i = 0; i < n; ++i) mag[m++] = digits[i];
+            for (int i = 0; i < shift; ++i) mag[m++] = '0';
+        }
+    } else {
+        const int drop = -shift;
+        char firstDropped = '0';
+        mag[m++] = '0';  // spare place for a carry
+        if (drop >= n) {
+            mag[m++] = '0';
+            if (drop == n) firstDropped = digits[0];
+        } else {
+            for (int i = 0; i < n - drop; ++i) mag[m++] = digits[i];
+            firstDropped = digits[n - drop];
+        }
+        if (roundHalfUp && firstDropped >= '5') {
+            int i = m - 1;
+            while (mag[i] == '9') mag[i--] = '0';
+            ++mag[i];
+        }
+    }
+    int inicio = 0;
+    while (inicio < m - 1 && mag[inicio] == '0') ++inicio;
+    const char* d = mag + inicio;
+    int len = m - inicio;
+    const bool zero = len == 1 && d[0] == '0';
+    out.clear();
+    if (neg && !zero) out.push_back('-');
+    // Integer part, then the decimals (zeros ahead of a magnitude shorter than the decimals).
+    if (len <= places) {
+        out.push_back('0');
+        if (places > 0) out.push_back(sep);
+        out.append(static_cast<std::size_t>(places - len), '0');
+        out.append(d, static_cast<std::size_t>(len));
+    } else {
+        out.append(d, static_cast<std::size_t>(len - places));
+        if (places > 0) {
+            out.push_back(sep);
+            out.append(d + len - places, static_cast<std::size_t>(places));
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string shortest(double value) {
@@ -145,6 +240,8 @@ QString format(double value, int places, QChar decimalSep, QChar thousandsSep) {
 }
 
 std::string formatAscii(double value, int places, bool truncated, char decimalSep) {
+    std::string out;
+    if (textoCurto(value, places, !truncated, decimalSep, out)) return out;
     return text(value, places, !truncated, decimalSep, 0);
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 struct FormatCase {
@@ -47,6 +51,27 @@ TEST(Decimal, ShortestAndGrouping) {
     EXPECT_EQ(decimal::format(1234567.891, 2, ',', '.').toStdString(), "1.234.567,89");
     EXPECT_EQ(decimal::formatCompact(1500.5).toStdString(), "1500,5");
     EXPECT_EQ(decimal::formatCompact(3.0).toStdString(), "3");
+}
+
+// The ASCII texts (built apart, for files) say what format and formatTruncated say, over values of every size and
+// sign, held cleanly or with binary noise, at the decimals the files use and beyond.
+TEST(Decimal, AsciiTextsAgreeWithTheFormats) {
+    std::vector<double> valores{0.0, -0.0, 0.5, -0.5, 0.005, 0.0049999, 9.995, 99.9951, 999999.995, 1e-7, 1.5e-5,
+                                0.1 + 0.2, 0.7 + 0.1, 2.675, 1.005, -1.005, 1e15, 123456789012345.67, 1e20, 9.999e22,
+                                4503599627370497.0, 1200.0, 7.0, -7.6, 0.0165, 12.5 * 0.0165};
+    std::uint64_t x = 88172645463325252ULL;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        const double mantissa = static_cast<double>(x % 100000000) / 100.0;
+        const double escala = std::pow(10.0, static_cast<int>((x >> 40) % 12) - 6);
+        valores.push_back(((x >> 60) & 1 ? -1 : 1) * mantissa * escala);
+    }
+    for (double v : valores)
+        for (int casas : {0, 1, 2, 3, 4, 5, 6, 15, 16}) {
+            EXPECT_EQ(decimal::formatAscii(v, casas, false), decimal::format(v, casas).toStdString()) << v << " " << casas;
+            EXPECT_EQ(decimal::formatAscii(v, casas, true), decimal::formatTruncated(v, casas).toStdString())
+                << v << " " << casas;
+        }
 }
 
 TEST(Decimal, Parses) {

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kItensPorDocumento = 8;
 
-// Documents in date order: document I of N falls on day 1 + (I - 1) * 31 / N. The access key's last digit is
+// Documents in date order, numbered above the demo's: document I of N falls on day 1 + (I - 1) * 31 / N. The access key's last digit is
 // its modulo-11 check digit.
 const char* kNotas = R"SQL(
 WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1),
@@ -32,13 +32,13 @@ WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1),
 INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, EMITENTE, ID_ENTIDADE, MODELO, SERIE,
   NUMERO_DOCUMENTO, SITUACAO, CHAVE_ACESSO, DATA_EMISSAO, DATA_SAIDA_ENTRADA, VALOR_TOTAL, TOTAL_PRODUTOS,
   FORMA_PAGAMENTO, MODALIDADE_FRETE, ORIGEM, INF_COMPLEMENTARES, SEQUENCIAL_NOTA, NOTA_DEVOLUCAO)
-SELECT 1000000 + I, CASE WHEN I % 5 = 0 THEN 12 ELSE 11 END, CASE WHEN I % 4 = 0 THEN 0 ELSE 1 END,
+SELECT 10000000 + I, CASE WHEN I % 5 = 0 THEN 12 ELSE 11 END, CASE WHEN I % 4 = 0 THEN 0 ELSE 1 END,
        CASE WHEN I % 4 = 0 THEN 1 ELSE 0 END, 101 + I % 8, '55', '7', CAST(I AS TEXT), '00',
        BASE || DV_CHAVE(BASE),
        DATE('2012-05-01', '+' || ((I - 1) * 31 / %1) || ' days'),
        DATE('2012-05-01', '+' || ((I - 1) * 31 / %1) || ' days'),
        %2 * 12.5, %2 * 12.5, I % 3, I % 3, CASE WHEN I % 4 = 0 THEN 'FE' ELSE 'NS' END,
-       CASE WHEN I % 10 = 0 THEN 'Pedido ' || I ELSE NULL END, 1000000 + I, 0
+       CASE WHEN I % 10 = 0 THEN 'Pedido ' || I ELSE NULL END, 10000000 + I, 0
   FROM K
  ORDER BY I
 )SQL";
@@ -62,7 +62,7 @@ SELECT N.ID_NOTA_FISCAL, 1 + K % 2, CASE WHEN K % 2 = 0 THEN 'P001' ELSE 'P002' 
        CASE WHEN N.TIPO_DOCUMENTO = 0 THEN '01' END, CASE WHEN K % 2 = 0 THEN 1 ELSE 2 END,
        CASE WHEN K % 2 = 0 THEN 'MI' ELSE 'NT' END, 12.5
   FROM NOTA_FISCAL N CROSS JOIN K
- WHERE N.ID_NOTA_FISCAL > 1000000
+ WHERE N.ID_NOTA_FISCAL > 10000000
  ORDER BY N.ID_NOTA_FISCAL, K.K
 )SQL";
 

@@ -11,10 +11,16 @@
 #include "tests/support/odd_targets.h"
 
 #include <QDir>
+#include "platform/core/decimal.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace testing_efd {
 namespace {
@@ -390,6 +396,40 @@ TEST_F(EscritorTest, NumberFormatsOfTheStatements) {
         q.open();
         EXPECT_EQ(q.field(0).asString(), c.esperado) << c.expressao;
     }
+}
+
+// Over values of every size and sign, short decimals and sums that carry binary noise, the number functions say
+// what the decimal routines say of the value read from its first 15 significant digits.
+TEST_F(EscritorTest, NumberFunctionsAgreeWithTheDecimalRoutines) {
+    std::vector<double> valores{0.0, -0.0, 0.005, -0.005, 999999999.995, 1e9, 123456.7891234, 0.1 + 0.2, 0.7 + 0.1,
+                                1e-7, 2.675, 1.005, -1.005, 4503599627370497.0};
+    std::uint64_t x = 88172645463325252ULL;
+    for (int i = 0; i < 3000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        const double v = static_cast<double>(x % 100000000) / std::pow(10.0, static_cast<int>((x >> 40) % 9));
+        valores.push_back((x >> 60) & 1 ? -v : v);
+        valores.push_back(valores.back() * 0.0165 + 0.1);
+    }
+    auto limpo = [](double v) {
+        char buf[64];
+        const auto fim = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15).ptr;
+        double r = 0;
+        std::from_chars(buf, fim, r);
+        return r;
+    };
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT FORMATA_VALOR(:V, :N), FORMATA_VALOR_TRUNC(:V, :N), ROUND(:V, :N), TRUNC(:V, :N)"));
+    for (double v : valores)
+        for (int casas : {0, 2, 4, 5, 6, 8}) {
+            q.close();
+            q.bind(QStringLiteral("V"), v).bind(QStringLiteral("N"), casas).open();
+            const double c = limpo(v);
+            const QString onde = QStringLiteral("%1 %2").arg(v, 0, 'g', 17).arg(casas);
+            EXPECT_EQ(q.field(0).asString().toStdString(), decimal::formatAscii(c, casas, false)) << onde.toStdString();
+            EXPECT_EQ(q.field(1).asString().toStdString(), decimal::formatAscii(c, casas, true)) << onde.toStdString();
+            EXPECT_EQ(q.field(2).asFloat(), decimal::round(c, casas)) << onde.toStdString();
+            EXPECT_EQ(q.field(3).asFloat(), decimal::truncate(c, casas)) << onde.toStdString();
+        }
 }
 
 } // namespace

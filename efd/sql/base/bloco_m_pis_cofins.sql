@@ -333,15 +333,17 @@ SELECT '{M4}00' AS REG, /*PRG# 8794*/
  ORDER BY R.CST, R.CONTA
 
 --@ Q_Registro{M4}10
--- The revenue of one {M4}00 line per revenue nature: the items and other contributions of its situation and
--- account (a line without account takes those without account).
+-- The revenue of every {M4}00 line per revenue nature, read once for the block: the items and other contributions
+-- of each situation and account (the key columns), an {M4}00 line taking those of its own (a line without account
+-- takes those without account).
 WITH ESCOPO AS (
   SELECT :CODIGO_EMPRESA AS CODIGO_EMPRESA
   UNION
   {#FILIAIS}
 ),
 RECEITAS AS (
-  SELECT NR.CODIGO_NATUREZA_RECEITA AS NATUREZA,
+  SELECT S.CST_{TRIBUTO} AS CST, COALESCE(S.CONTA_ITEM, '') AS CONTA,
+         NR.CODIGO_NATUREZA_RECEITA AS NATUREZA,
          {#RECEITA_DO_ITEM} AS VALOR
     FROM (SELECT S.*, {#CONTA_DO_ITEM} AS CONTA_ITEM FROM V_NOTA_SAIDA_PIS_COFINS S) S
     LEFT JOIN PRODUTO P ON P.CODIGO_PRODUTO = S.CODIGO_PRODUTO
@@ -352,24 +354,23 @@ RECEITAS AS (
    WHERE S.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM ESCOPO)
      AND S.DATA_EMISSAO >= :data_inicial AND S.DATA_EMISSAO < DATE(:data_final, '+1 day')
      AND S.COD_SIT NOT IN ('02', '04', '05')
-     AND S.CST_{TRIBUTO} = :CST_{TRIBUTO}
      AND COALESCE(S.VALOR_{TRIBUTO}, 0) = 0
      AND {#PRODUTO_DA_RECEITA}
-     AND COALESCE(S.CONTA_ITEM, '') = COALESCE(:CONTA_GRUPO, '')
   UNION ALL
-  SELECT NULL, O.VALOR_OPERACAO
+  SELECT O.CST_{TRIBUTO}, COALESCE({#CONTA_DA_OPERACAO}, ''), NULL, O.VALOR_OPERACAO
     FROM PC_OUTRAS_CONTRIBUICOES O
    WHERE O.ID_APURACAO_PIS_COFINS = :id_apuracao_pis_cofins
-     AND O.CST_{TRIBUTO} = :CST_{TRIBUTO}
      AND EXISTS (SELECT 1 FROM SITUACAO_TRIBUTARIA_PIS_COFINS T WHERE T.CODIGO_SITUACAO_PIS_COFINS = O.CST_{TRIBUTO})
      AND COALESCE(O.VALOR_{TRIBUTO}, 0) = 0
-     AND COALESCE({#CONTA_DA_OPERACAO}, '') = COALESCE(:CONTA_GRUPO, '')
 )
 SELECT '{M4}10' AS REG, /*PRG# 8794*/
        {#NAT_REC} AS NAT_REC,
        FORMATA_VALOR(SUM(R.VALOR), 2) AS VL_REC,
-       :CONTA_GRUPO AS COD_CTA,
+       NULLIF(R.CONTA, '') AS COD_CTA,
        ' ' AS DESC_COMPL,
-       '#FIM#' AS delimitador_fim
+       '#FIM#' AS delimitador_fim,
+       R.CST AS CST_{TRIBUTO},
+       R.CONTA AS CONTA_GRUPO
   FROM RECEITAS R
- GROUP BY R.NATUREZA
+ GROUP BY R.CST, R.CONTA, R.NATUREZA
+ ORDER BY R.CST, R.CONTA, R.NATUREZA
