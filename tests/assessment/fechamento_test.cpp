@@ -7,6 +7,7 @@
 #include "assessment/fechamento/documentos_inconsistentes_form.h"
 #include "assessment/fechamento/resultado_apuracao_dialog.h"
 #include "forms/base/dataset_model.h"
+#include "forms/base/grid_export.h"
 #include "forms/base/db_field_controls.h"
 #include "forms/base/preview_form.h"
 #include "forms/base/report_viewer.h"
@@ -550,9 +551,15 @@ TEST(ExportaNotasSaida, XlsHoldsUpTo65529RowsXlsxAny) {
         bool recusa;
     } casos[] = {{"notas.xls", 65529, false}, {"notas.xls", 65530, true}, {"NOTAS.XLS", 70000, true},
                  {"notas.xlsx", 65530, false}, {"notas.XLSX", 200000, false}};
-    for (const auto& c : casos)
-        EXPECT_EQ(apuracao::exportacaoXlsExcedida(QString::fromLatin1(c.arquivo), c.linhas), c.recusa)
+    for (const auto& c : casos) {
+        testing_ui::ScriptedMessages avisos;
+        EXPECT_EQ(LimiteLinhasXlsRespeitado(QString::fromLatin1(c.arquivo), c.linhas), !c.recusa)
             << c.arquivo << " " << c.linhas;
+        EXPECT_EQ(avisos.texts(), c.recusa ? QStringList{QStringLiteral("A planilha XLS tem limite de 65.530 linhas, "
+                                                                        "então por favor utilize XLSX para gerar esse "
+                                                                        "arquivo!")}
+                                           : QStringList());
+    }
 }
 
 TEST(ExportaNotas, EmptyListsWriteNothing) {
