@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QMouseEvent>
@@ -431,6 +432,50 @@ TEST(ImprimirApuracao, PdfOfTheDemoMonthHasItsSectionsAndTotals) {
     EXPECT_TRUE(texto.contains(QRegularExpression("Total da Contribuição Não Cumulativa do Periodo\\s+122,73\\s+474,33")));
     EXPECT_TRUE(texto.contains(QRegularExpression("Contribuição a Recolher/Pagar\\s+8,85\\s+95,48")));
     EXPECT_TRUE(texto.contains(QRegularExpression("Fechamento:\\s+DEMO - ")));
+}
+
+// October 2026 without its entry rows, run with "Apurar" and printed: the sections read the pages' datasets, so
+// the printed totals are the month's figures worked out by hand (documents only: PIS 165,00 and COFINS 760,00 of
+// contribution; PIS credits of the basic rate MI 132,67, NT 17,00 and EX 28,53, and 9,90 of export of another type).
+TEST(ImprimirApuracao, AfterTheRunTheSectionsPrintTheMonthsFigures) {
+    Tela t;
+    for (const char* tabela : {"PC_OUTROS_CREDITOS", "PC_OUTRAS_CONTRIBUICOES", "PC_AJUSTE_CREDITO",
+                               "PC_AJUSTE_CONTRIBUICAO", "PC_AJUSTE_CONTRIBUICAO_BC", "PC_AQUISICAO_BEM", "PC_DEPRECIACAO"})
+        t.exec(QStringLiteral("DELETE FROM %1 WHERE ID_APURACAO_PIS_COFINS = :ID").arg(tabela), {{"ID", t.id("2026-10-01")}});
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath("apuracao.pdf");
+    double receita = 0;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.b_Apurar->click();
+        t.modais.drivers.push_back([&](QDialog& dlg) {
+            report::writePdf(static_cast<TF_Preview&>(dlg).ppViewer1->document(), pdf);
+            return int(QDialog::Accepted);
+        });
+        d.b_ImprimirApuracao->click();  // loads the pages it reads
+        db::Query& c = d.Q_ResumoApuracaoContribuicao;
+        for (c.first(); !c.eof(); c.next()) receita += c["RECEITA"].asFloat();
+    });
+    ASSERT_GT(receita, 0);
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* s : {"CÁLCULO DA CONTRIBUIÇÃO", "Outras Receitas Auferidas",
+                          "Receita Bruta para Fins de Rateio de Créditos Comuns", "CÁLCULO PRESUMIDO A-B-C",
+                          "CÁLCULO DOS CRÉDITOS", "CONSOLIDAÇÃO DA CONTRIBUIÇÃO"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << s;
+    const QString valorReceita = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(receita, 'f', 2);
+    EXPECT_TRUE(texto.contains(QRegularExpression(
+        "TOTAL DA CONTRIBUIÇÃO\\s+" + QRegularExpression::escape(valorReceita) + "\\s+165,00\\s+760,00")))
+        << texto.toStdString();
+    // The credits of the basic rate (MI, NT, EX, total for PIS) and the export part of the other credit type.
+    EXPECT_TRUE(texto.contains(QRegularExpression("Total dos Créditos\\s+132,67\\s+17,00\\s+28,53\\s+178,20\\s")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression("Total dos Créditos\\s+19,80\\s+0,00\\s+9,90\\s+29,70\\s")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression("Total da Contribuição Não Cumulativa do Periodo\\s+165,00\\s+760,00")))
+        << texto.toStdString();
 }
 
 TEST(ImprimirApuracao, NeverAssessedPrintsNotProcessedInRed) {
