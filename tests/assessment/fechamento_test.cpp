@@ -7,12 +7,14 @@
 #include "assessment/fechamento/documentos_inconsistentes_form.h"
 #include "assessment/fechamento/resultado_apuracao_dialog.h"
 #include "forms/base/dataset_model.h"
+#include "forms/base/db_controls.h"
 #include "forms/base/grid_export.h"
 #include "forms/base/db_field_controls.h"
 #include "forms/base/preview_form.h"
 #include "forms/base/report_viewer.h"
 #include "platform/report/renderer.h"
 #include "tests/assessment/fechamento_fixture.h"
+#include "tests/report/report_test_support.h"
 
 #include "efd/exportacao_efd_002.h"
 
@@ -605,6 +607,85 @@ TEST(ExportaNotasSaida, XlsHoldsUpTo65529RowsXlsxAny) {
                                                                         "arquivo!")}
                                            : QStringList());
     }
+}
+
+/// The cells of a CSV line (quoted cells may hold commas and doubled quotes).
+QStringList celulasCsv(const QString& linha) {
+    QStringList celulas{QString()};
+    bool aspas = false;
+    for (int i = 0; i < linha.size(); ++i) {
+        const QChar ch = linha[i];
+        if (ch == '"' && aspas && i + 1 < linha.size() && linha[i + 1] == '"') celulas.last() += ch, ++i;
+        else if (ch == '"') aspas = !aspas;
+        else if (ch == ',' && !aspas) celulas << QString();
+        else celulas.last() += ch;
+    }
+    return celulas;
+}
+
+// The document grids of October 2026 exported by their own buttons and read back by LibreOffice: the grid's shown
+// columns under their captions, one line per document, the texts as the grid shows them.
+TEST(ExportaNotas, DocumentGridsOfTheMonthToXlsxAndXls) {
+    if (!testing_report::haveLibreOffice()) GTEST_SKIP() << "LibreOffice reads the files back";
+    Tela t;
+    QTemporaryDir pasta;
+    struct Exportado {
+        QString arquivo;
+        QStringList titulos;
+        std::vector<QStringList> textos;  // per row, the shown texts of the grid's text columns (others empty)
+    };
+    std::vector<Exportado> exportados;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        const struct {
+            QWidget* aba;
+            QWidget* pagina;
+            QWidget* paginaInterna;
+            QToolButton* botao;
+        } grades[] = {{d.TabSheet2, d.TSNotasSaidas, d.TSNotasSaidas, d.fechamento().btnExportaExcel},
+                      {d.tbsCreditos, d.TSNotasEntrada, d.TSNotasEntrada, d.fechamento().B_ExportaNotaEntrada}};
+        for (const auto& g : grades) {
+            d.PageControl1->setCurrentWidget(g.aba);  // loads the page's lists
+            auto* grade = g.pagina->findChild<TDBGrid*>();
+            ASSERT_NE(grade, nullptr);
+            ASSERT_GT(grade->dataset()->recordCount(), 0) << g.pagina->objectName().toStdString();
+            for (const char* ext : {"xlsx", "xls"}) {
+                Exportado e;
+                e.arquivo = pasta.filePath(g.pagina->objectName() + "." + ext);
+                const std::vector<ColunaExportacao> colunas = ColunasDaGrade(grade);
+                db::Dataset& ds = *grade->dataset();
+                for (const ColunaExportacao& c : colunas) e.titulos << c.titulo;
+                for (int linha = 0; linha < ds.recordCount(); ++linha) {
+                    QStringList textos;
+                    for (const ColunaExportacao& c : colunas) {
+                        const int i = ds.fieldIndex(c.campo);
+                        const bool texto = ds.fieldDef(i).type == db::FieldType::Text;
+                        textos << (texto ? ds.valueAt(linha, i).toString() : QString());
+                    }
+                    e.textos.push_back(textos);
+                }
+                t.modais.drivers.push_back([arquivo = e.arquivo](QDialog& dlg) {
+                    static_cast<QFileDialog&>(dlg).selectFile(arquivo);
+                    return int(QDialog::Accepted);
+                });
+                g.botao->click();
+                exportados.push_back(e);
+            }
+        }
+    });
+    ASSERT_EQ(exportados.size(), 4u);
+    for (const Exportado& e : exportados) {
+        const QStringList csv = testing_report::spreadsheetAsCsv(e.arquivo);
+        ASSERT_EQ(csv.size(), int(e.textos.size()) + 1) << e.arquivo.toStdString();
+        EXPECT_EQ(csv.first(), e.titulos.join(',')) << e.arquivo.toStdString();
+        for (std::size_t linha = 0; linha < e.textos.size(); ++linha) {
+            const QStringList celulas = celulasCsv(csv[int(linha) + 1]);
+            ASSERT_EQ(celulas.size(), e.titulos.size()) << csv[int(linha) + 1].toStdString();
+            for (int c = 0; c < e.textos[linha].size(); ++c)
+                if (!e.textos[linha][c].isEmpty())
+                    EXPECT_EQ(celulas[c], e.textos[linha][c]) << e.arquivo.toStdString() << " " << linha << " " << c;
+        }
+    }
+    EXPECT_EQ(t.mensagens.texts().count(QStringLiteral("Exportação do grid concluída.")), 4);
 }
 
 TEST(ExportaNotas, EmptyListsWriteNothing) {
