@@ -688,6 +688,37 @@ TEST(ExportaNotas, DocumentGridsOfTheMonthToXlsxAndXls) {
     EXPECT_EQ(t.mensagens.texts().count(QStringLiteral("Exportação do grid concluída.")), 4);
 }
 
+// A month with more outgoing items than an .xls sheet holds: the export to .xls warns and writes nothing, the
+// export to .xlsx writes them all.
+TEST(ExportaNotasSaida, MoreRowsThanXlsHoldsGoToXlsxOnly) {
+    Tela t;
+    t.exec("CREATE TEMP TABLE COPIA AS SELECT * FROM ITEM_NOTA WHERE ID_ITEM_NOTA = (SELECT MIN(I.ID_ITEM_NOTA) FROM "
+           "ITEM_NOTA I JOIN V_NOTA_SAIDA_PIS_COFINS V ON V.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL WHERE V.CODIGO_EMPRESA = 1 "
+           "AND V.DATA_EMISSAO BETWEEN '2026-10-01' AND '2026-10-31')");
+    t.exec("UPDATE COPIA SET ID_ITEM_NOTA = NULL");
+    t.exec("INSERT INTO ITEM_NOTA SELECT COPIA.* FROM COPIA, (WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 "
+           "FROM N WHERE I < 65530) SELECT I FROM N)");
+    QTemporaryDir pasta;
+    int linhas = 0;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        linhas = d.Q_NotasSaida.recordCount();
+        for (const char* nome : {"saida.xls", "saida.XLSX"}) {
+            t.modais.drivers.push_back([arquivo = pasta.filePath(nome)](QDialog& dlg) {
+                static_cast<QFileDialog&>(dlg).selectFile(arquivo);
+                return int(QDialog::Accepted);
+            });
+            d.fechamento().btnExportaExcel->click();
+        }
+    });
+    ASSERT_GT(linhas, LimiteLinhasXls);
+    EXPECT_EQ(t.mensagens.texts(), (QStringList{QStringLiteral("A planilha XLS tem limite de 65.530 linhas, então por "
+                                                               "favor utilize XLSX para gerar esse arquivo!"),
+                                                QStringLiteral("Exportação do grid concluída.")}));
+    EXPECT_FALSE(QFileInfo::exists(pasta.filePath("saida.xls")));
+    EXPECT_TRUE(QFileInfo(pasta.filePath("saida.XLSX")).size() > 0);
+}
+
 TEST(ExportaNotas, EmptyListsWriteNothing) {
     Tela t(11);
     t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
