@@ -62,10 +62,6 @@ QToolButton* botaoExportar(QWidget* pagina, const char* nome) {
 
 } // namespace
 
-bool apuracao::exportacaoXlsExcedida(const QString& arquivo, int linhas) {
-    return QFileInfo(arquivo).suffix().toUpper() != QLatin1String("XLSX") && linhas > LimiteLinhasXls;
-}
-
 PaginaFechamento::PaginaFechamento(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&form), form_(form) {
     setObjectName("PaginaFechamento");
     db::Query& resumo = form_.Q_Resumo;
@@ -301,11 +297,7 @@ void PaginaFechamento::btnExportaExcelClick() {
     const QString arquivo = EscolheArquivoExportacao();
     if (arquivo.isEmpty()) return;
     auto* grade = form_.TSNotasSaidas->findChild<TDBGrid*>();
-    if (apuracao::exportacaoXlsExcedida(arquivo, q.recordCount())) {
-        ui::showMessage(ui::MsgKind::Warning, QStringLiteral("A planilha XLS tem limite de 65.530 linhas, então por favor "
-                                                             "utilize XLSX para gerar esse arquivo!"));
-        return;
-    }
+    if (!LimiteLinhasXlsRespeitado(arquivo, q.recordCount())) return;
     ExportaGridExcelArquivo(grade, arquivo);
 }
 

@@ -14,12 +14,6 @@ namespace db {
 class Dataset;
 }
 
-namespace apuracao {
-/// Whether the outgoing documents' export to that file is refused for its size: an .xls file holds up to
-/// 65,529 rows under its header; an .xlsx file takes any number.
-bool exportacaoXlsExcedida(const QString& arquivo, int linhas);
-} // namespace apuracao
-
 class PaginaFechamento : public QObject {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 
 #include <QBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolButton>
 
@@ -24,6 +25,38 @@ bool emEdicao(const db::Dataset& t) {
 QString textoCarimbo(const QDateTime& quando) {
     return UsuarioBanco() + " - " + quando.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
 }
+
+/// The keys of a list's popup items belong to its grid while the grid has the focus: the form's own keys (Ins is
+/// also the form's "Novo") never see them, whether the list's items are enabled or not.
+class TeclasDaLista : public QObject {
+public:
+    TeclasDaLista(QWidget* grid, std::vector<QAction*> itens) : QObject(grid), itens_(std::move(itens)) {
+        grid->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        QAction* item = doItem(k);
+        if (!item) return false;
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();  // delivered as a key press, to this filter
+            return true;
+        }
+        item->trigger();
+        return true;
+    }
+
+private:
+    QAction* doItem(const QKeyEvent* k) const {
+        const QKeySequence tecla(k->keyCombination());
+        for (QAction* a : itens_)
+            if (a->shortcut() == tecla || (k->key() == Qt::Key_Enter && a->shortcut() == QKeySequence(Qt::Key_Return)))
+                return a;
+        return nullptr;
+    }
+    std::vector<QAction*> itens_;
+};
 
 } // namespace
 
@@ -91,8 +124,8 @@ Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db:
         ui::connectGuarded(item, &QAction::triggered, &form_, [b](auto&&...) {
             if (b->isEnabled()) b->click();
         });
-        controles_.grid->addAction(item);
     }
+    new TeclasDaLista(controles_.grid, {controles_.miAdd, controles_.miMod, controles_.miExc});
     if (!config_.somados.isEmpty()) {
         // The footer goes right under the grid.
         if (auto* v = qobject_cast<QBoxLayout*>(controles_.grid->parentWidget()->layout())) {

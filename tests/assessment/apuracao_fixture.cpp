@@ -45,4 +45,19 @@ db::Value ListaApuracao::coluna(const QString& inicio, const QString& campo) {
                             {{"D", inicio}});
 }
 
+void ListaApuracao::devolucaoCumulativaDeNovembro() {
+    erp.conn->driver().execScript(
+        "UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE CODIGO_EMPRESA = 1 AND "
+        "DATA_INICIAL = '2026-11-01';"
+        "INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, MODELO, NUMERO_DOCUMENTO, DATA_EMISSAO, "
+        "DATA_SAIDA_ENTRADA) VALUES (9100, 1, 1, '55', '5500', '2026-10-20', '2026-10-20');"
+        "INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, EMITENTE, MODELO, NUMERO_DOCUMENTO, "
+        "DATA_EMISSAO, DATA_SAIDA_ENTRADA, NOTA_DEVOLUCAO) VALUES (9101, 1, 0, 0, '55', '812', '2026-11-14', "
+        "'2026-11-14', 1);"
+        "INSERT INTO ITEM_NOTA (ID_NOTA_FISCAL, CST_PIS, ALIQUOTA_PIS, VALOR_PIS, CST_COFINS, ALIQUOTA_COFINS, "
+        "VALOR_COFINS) VALUES (9101, '01', 0.65, 10, '01', 3, 46);"
+        "INSERT INTO NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL_DEVOLUCAO, ID_NOTA_FISCAL_REFERENCIADA) VALUES (9101, 9100);");
+    lista->B_Localiza->click();
+}
+
 } // namespace testing_assessment

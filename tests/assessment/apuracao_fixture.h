@@ -33,6 +33,9 @@ struct ListaApuracao {
     QStringList iniciosDaLista();
     /// A column of the assessment that starts on that day, read from the database.
     db::Value coluna(const QString& inicio, const QString& campo);
+    /// November 2026 in the cumulative regime with a return of an October sale (PIS 10, COFINS 46): the
+    /// contribution adjustments get two automatic rows. The list reads the regime again.
+    void devolucaoCumulativaDeNovembro();
 };
 
 } // namespace testing_assessment

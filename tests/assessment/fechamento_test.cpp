@@ -7,16 +7,20 @@
 #include "assessment/fechamento/documentos_inconsistentes_form.h"
 #include "assessment/fechamento/resultado_apuracao_dialog.h"
 #include "forms/base/dataset_model.h"
+#include "forms/base/db_controls.h"
+#include "forms/base/grid_export.h"
 #include "forms/base/db_field_controls.h"
 #include "forms/base/preview_form.h"
 #include "forms/base/report_viewer.h"
 #include "platform/report/renderer.h"
 #include "tests/assessment/fechamento_fixture.h"
+#include "tests/report/report_test_support.h"
 
 #include "efd/exportacao_efd_002.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QMouseEvent>
@@ -432,6 +436,50 @@ TEST(ImprimirApuracao, PdfOfTheDemoMonthHasItsSectionsAndTotals) {
     EXPECT_TRUE(texto.contains(QRegularExpression("Fechamento:\\s+DEMO - ")));
 }
 
+// October 2026 without its entry rows, run with "Apurar" and printed: the sections read the pages' datasets, so
+// the printed totals are the month's figures worked out by hand (documents only: PIS 165,00 and COFINS 760,00 of
+// contribution; PIS credits of the basic rate MI 132,67, NT 17,00 and EX 28,53, and 9,90 of export of another type).
+TEST(ImprimirApuracao, AfterTheRunTheSectionsPrintTheMonthsFigures) {
+    Tela t;
+    for (const char* tabela : {"PC_OUTROS_CREDITOS", "PC_OUTRAS_CONTRIBUICOES", "PC_AJUSTE_CREDITO",
+                               "PC_AJUSTE_CONTRIBUICAO", "PC_AJUSTE_CONTRIBUICAO_BC", "PC_AQUISICAO_BEM", "PC_DEPRECIACAO"})
+        t.exec(QStringLiteral("DELETE FROM %1 WHERE ID_APURACAO_PIS_COFINS = :ID").arg(tabela), {{"ID", t.id("2026-10-01")}});
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath("apuracao.pdf");
+    double receita = 0;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.b_Apurar->click();
+        t.modais.drivers.push_back([&](QDialog& dlg) {
+            report::writePdf(static_cast<TF_Preview&>(dlg).ppViewer1->document(), pdf);
+            return int(QDialog::Accepted);
+        });
+        d.b_ImprimirApuracao->click();  // loads the pages it reads
+        db::Query& c = d.Q_ResumoApuracaoContribuicao;
+        for (c.first(); !c.eof(); c.next()) receita += c["RECEITA"].asFloat();
+    });
+    ASSERT_GT(receita, 0);
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* s : {"CÁLCULO DA CONTRIBUIÇÃO", "Outras Receitas Auferidas",
+                          "Receita Bruta para Fins de Rateio de Créditos Comuns", "CÁLCULO PRESUMIDO A-B-C",
+                          "CÁLCULO DOS CRÉDITOS", "CONSOLIDAÇÃO DA CONTRIBUIÇÃO"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << s;
+    const QString valorReceita = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(receita, 'f', 2);
+    EXPECT_TRUE(texto.contains(QRegularExpression(
+        "TOTAL DA CONTRIBUIÇÃO\\s+" + QRegularExpression::escape(valorReceita) + "\\s+165,00\\s+760,00")))
+        << texto.toStdString();
+    // The credits of the basic rate (MI, NT, EX, total for PIS) and the export part of the other credit type.
+    EXPECT_TRUE(texto.contains(QRegularExpression("Total dos Créditos\\s+132,67\\s+17,00\\s+28,53\\s+178,20\\s")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression("Total dos Créditos\\s+19,80\\s+0,00\\s+9,90\\s+29,70\\s")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression("Total da Contribuição Não Cumulativa do Periodo\\s+165,00\\s+760,00")))
+        << texto.toStdString();
+}
+
 TEST(ImprimirApuracao, NeverAssessedPrintsNotProcessedInRed) {
     Tela t;
     report::Document doc;
@@ -550,9 +598,125 @@ TEST(ExportaNotasSaida, XlsHoldsUpTo65529RowsXlsxAny) {
         bool recusa;
     } casos[] = {{"notas.xls", 65529, false}, {"notas.xls", 65530, true}, {"NOTAS.XLS", 70000, true},
                  {"notas.xlsx", 65530, false}, {"notas.XLSX", 200000, false}};
-    for (const auto& c : casos)
-        EXPECT_EQ(apuracao::exportacaoXlsExcedida(QString::fromLatin1(c.arquivo), c.linhas), c.recusa)
+    for (const auto& c : casos) {
+        testing_ui::ScriptedMessages avisos;
+        EXPECT_EQ(LimiteLinhasXlsRespeitado(QString::fromLatin1(c.arquivo), c.linhas), !c.recusa)
             << c.arquivo << " " << c.linhas;
+        EXPECT_EQ(avisos.texts(), c.recusa ? QStringList{QStringLiteral("A planilha XLS tem limite de 65.530 linhas, "
+                                                                        "então por favor utilize XLSX para gerar esse "
+                                                                        "arquivo!")}
+                                           : QStringList());
+    }
+}
+
+/// The cells of a CSV line (quoted cells may hold commas and doubled quotes).
+QStringList celulasCsv(const QString& linha) {
+    QStringList celulas{QString()};
+    bool aspas = false;
+    for (int i = 0; i < linha.size(); ++i) {
+        const QChar ch = linha[i];
+        if (ch == '"' && aspas && i + 1 < linha.size() && linha[i + 1] == '"') celulas.last() += ch, ++i;
+        else if (ch == '"') aspas = !aspas;
+        else if (ch == ',' && !aspas) celulas << QString();
+        else celulas.last() += ch;
+    }
+    return celulas;
+}
+
+// The document grids of October 2026 exported by their own buttons and read back by LibreOffice: the grid's shown
+// columns under their captions, one line per document, the texts as the grid shows them.
+TEST(ExportaNotas, DocumentGridsOfTheMonthToXlsxAndXls) {
+    if (!testing_report::haveLibreOffice()) GTEST_SKIP() << "LibreOffice reads the files back";
+    Tela t;
+    QTemporaryDir pasta;
+    struct Exportado {
+        QString arquivo;
+        QStringList titulos;
+        std::vector<QStringList> textos;  // per row, the shown texts of the grid's text columns (others empty)
+    };
+    std::vector<Exportado> exportados;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        const struct {
+            QWidget* aba;
+            QWidget* pagina;
+            QWidget* paginaInterna;
+            QToolButton* botao;
+        } grades[] = {{d.TabSheet2, d.TSNotasSaidas, d.TSNotasSaidas, d.fechamento().btnExportaExcel},
+                      {d.tbsCreditos, d.TSNotasEntrada, d.TSNotasEntrada, d.fechamento().B_ExportaNotaEntrada}};
+        for (const auto& g : grades) {
+            d.PageControl1->setCurrentWidget(g.aba);  // loads the page's lists
+            auto* grade = g.pagina->findChild<TDBGrid*>();
+            ASSERT_NE(grade, nullptr);
+            ASSERT_GT(grade->dataset()->recordCount(), 0) << g.pagina->objectName().toStdString();
+            for (const char* ext : {"xlsx", "xls"}) {
+                Exportado e;
+                e.arquivo = pasta.filePath(g.pagina->objectName() + "." + ext);
+                const std::vector<ColunaExportacao> colunas = ColunasDaGrade(grade);
+                db::Dataset& ds = *grade->dataset();
+                for (const ColunaExportacao& c : colunas) e.titulos << c.titulo;
+                for (int linha = 0; linha < ds.recordCount(); ++linha) {
+                    QStringList textos;
+                    for (const ColunaExportacao& c : colunas) {
+                        const int i = ds.fieldIndex(c.campo);
+                        const bool texto = ds.fieldDef(i).type == db::FieldType::Text;
+                        textos << (texto ? ds.valueAt(linha, i).toString() : QString());
+                    }
+                    e.textos.push_back(textos);
+                }
+                t.modais.drivers.push_back([arquivo = e.arquivo](QDialog& dlg) {
+                    static_cast<QFileDialog&>(dlg).selectFile(arquivo);
+                    return int(QDialog::Accepted);
+                });
+                g.botao->click();
+                exportados.push_back(e);
+            }
+        }
+    });
+    ASSERT_EQ(exportados.size(), 4u);
+    for (const Exportado& e : exportados) {
+        const QStringList csv = testing_report::spreadsheetAsCsv(e.arquivo);
+        ASSERT_EQ(csv.size(), int(e.textos.size()) + 1) << e.arquivo.toStdString();
+        EXPECT_EQ(csv.first(), e.titulos.join(',')) << e.arquivo.toStdString();
+        for (std::size_t linha = 0; linha < e.textos.size(); ++linha) {
+            const QStringList celulas = celulasCsv(csv[int(linha) + 1]);
+            ASSERT_EQ(celulas.size(), e.titulos.size()) << csv[int(linha) + 1].toStdString();
+            for (int c = 0; c < e.textos[linha].size(); ++c)
+                if (!e.textos[linha][c].isEmpty())
+                    EXPECT_EQ(celulas[c], e.textos[linha][c]) << e.arquivo.toStdString() << " " << linha << " " << c;
+        }
+    }
+    EXPECT_EQ(t.mensagens.texts().count(QStringLiteral("Exportação do grid concluída.")), 4);
+}
+
+// A month with more outgoing items than an .xls sheet holds: the export to .xls warns and writes nothing, the
+// export to .xlsx writes them all.
+TEST(ExportaNotasSaida, MoreRowsThanXlsHoldsGoToXlsxOnly) {
+    Tela t;
+    t.exec("CREATE TEMP TABLE COPIA AS SELECT * FROM ITEM_NOTA WHERE ID_ITEM_NOTA = (SELECT MIN(I.ID_ITEM_NOTA) FROM "
+           "ITEM_NOTA I JOIN V_NOTA_SAIDA_PIS_COFINS V ON V.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL WHERE V.CODIGO_EMPRESA = 1 "
+           "AND V.DATA_EMISSAO BETWEEN '2026-10-01' AND '2026-10-31')");
+    t.exec("UPDATE COPIA SET ID_ITEM_NOTA = NULL");
+    t.exec("INSERT INTO ITEM_NOTA SELECT COPIA.* FROM COPIA, (WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 "
+           "FROM N WHERE I < 65530) SELECT I FROM N)");
+    QTemporaryDir pasta;
+    int linhas = 0;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        linhas = d.Q_NotasSaida.recordCount();
+        for (const char* nome : {"saida.xls", "saida.XLSX"}) {
+            t.modais.drivers.push_back([arquivo = pasta.filePath(nome)](QDialog& dlg) {
+                static_cast<QFileDialog&>(dlg).selectFile(arquivo);
+                return int(QDialog::Accepted);
+            });
+            d.fechamento().btnExportaExcel->click();
+        }
+    });
+    ASSERT_GT(linhas, LimiteLinhasXls);
+    EXPECT_EQ(t.mensagens.texts(), (QStringList{QStringLiteral("A planilha XLS tem limite de 65.530 linhas, então por "
+                                                               "favor utilize XLSX para gerar esse arquivo!"),
+                                                QStringLiteral("Exportação do grid concluída.")}));
+    EXPECT_FALSE(QFileInfo::exists(pasta.filePath("saida.xls")));
+    EXPECT_TRUE(QFileInfo(pasta.filePath("saida.XLSX")).size() > 0);
 }
 
 TEST(ExportaNotas, EmptyListsWriteNothing) {

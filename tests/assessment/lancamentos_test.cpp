@@ -384,18 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AjustesContribuicao, ReturnsOfTheCumulativeRegimeAreReadOnlyRows) {
     ListaApuracao t;
-    t.erp.conn->driver().execScript(
-        "UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE CODIGO_EMPRESA = 1 AND "
-        "DATA_INICIAL = '2026-11-01';"
-        "INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, MODELO, NUMERO_DOCUMENTO, DATA_EMISSAO, "
-        "DATA_SAIDA_ENTRADA) VALUES (9100, 1, 1, '55', '5500', '2026-10-20', '2026-10-20');"
-        "INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, EMITENTE, MODELO, NUMERO_DOCUMENTO, "
-        "DATA_EMISSAO, DATA_SAIDA_ENTRADA, NOTA_DEVOLUCAO) VALUES (9101, 1, 0, 0, '55', '812', '2026-11-14', "
-        "'2026-11-14', 1);"
-        "INSERT INTO ITEM_NOTA (ID_NOTA_FISCAL, CST_PIS, ALIQUOTA_PIS, VALOR_PIS, CST_COFINS, ALIQUOTA_COFINS, "
-        "VALOR_COFINS) VALUES (9101, '01', 0.65, 10, '01', 3, 46);"
-        "INSERT INTO NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL_DEVOLUCAO, ID_NOTA_FISCAL_REFERENCIADA) VALUES (9101, 9100);");
-    t.lista->B_Localiza->click();  // the list reads the regime again
+    t.devolucaoCumulativaDeNovembro();
     struct Linha {
         QString tipo;
         std::int64_t imposto;
@@ -504,6 +493,83 @@ TEST(OutrosCreditos, CstWithoutLinkFlagsIsSplitWithFlagsZero) {
     EXPECT_DOUBLE_EQ(q["VALOR_PIS"].asFloat(), valor) << "the credit value is the sum of its parts";
     EXPECT_EQ(q["CST_COFINS"].asString(), "99");
 }
+
+// A row typed in the dialog has no credit type: its split takes the presumed-credit percentages of the gross
+// revenue, with the CST's link flags (none: 0), under the apportionment by gross revenue.
+struct CasoDivisao {
+    const char* nome;
+    const char* cst;
+    int mi, nt, ex;  // the CST's link flags as the split must see them
+};
+
+class DivisaoDoCredito : public ::testing::TestWithParam<CasoDivisao> {};
+
+TEST_P(DivisaoDoCredito, RowTypedInTheDialogTakesThePresumedCreditPercentages) {
+    const CasoDivisao& c = GetParam();
+    ListaApuracao t;
+    // The material of the month's export leaves the presumed credit (a classification of its own), so the two
+    // apportionments differ.
+    t.erp.conn->driver().execScript(
+        "UPDATE APURACAO_PIS_COFINS SET METODO_APROPRIACAO_CREDITOS = 2 WHERE CODIGO_EMPRESA = 1 AND "
+        "DATA_INICIAL = '2026-11-01';"
+        "INSERT INTO CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, NAO_PART_CRED_PRESUMIDO_EX) VALUES (990, 1);"
+        "INSERT INTO MATERIAL (CODIGO_MATERIAL, NOME, ID_CLASSIFICACAO_FISCAL) VALUES (9900, 'Exportado', 990);"
+        "INSERT INTO PRODUTO (CODIGO_PRODUTO, CODIGO_MATERIAL, ID_CLASSIFICACAO_FISCAL, PRINCIPAL) VALUES "
+        "('EXP9900', 9900, 990, 1);"
+        "UPDATE ITEM_NOTA SET CODIGO_MATERIAL = 9900 WHERE ID_NOTA_FISCAL IN (SELECT ID_NOTA_FISCAL FROM "
+        "V_NOTA_SAIDA_PIS_COFINS WHERE CODIGO_EMPRESA = 1 AND RATEIO_CREDITO = 'EX' AND "
+        "DATA_EMISSAO BETWEEN '2026-11-01' AND '2026-11-30');");
+    t.lista->B_Localiza->click();
+    std::map<QString, double> perc;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        ASSERT_FALSE(d.Q_ReceitaBruta.isEmpty());
+        for (const char* col : {"PERC_MI", "PERC_NT", "PERC_EX", "PERC_MI_CP", "PERC_NT_CP", "PERC_EX_CP"})
+            perc[col] = d.Q_ReceitaBruta[col].asFloat();
+        noDialogo(t, {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}, {"DATA", db::Value(QDate(2026, 11, 3))},
+                      {"VALOR_OPERACAO", db::Value(1000.0)}, {"CST_PIS", db::Value(c.cst)},
+                      {"ALIQUOTA_PIS", db::Value(1.65)}, {"ALIQUOTA_COFINS", db::Value(7.6)}});
+        d.outrosCreditos.add->click();
+    });
+    ASSERT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    ASSERT_NE(perc["PERC_MI"], perc["PERC_MI_CP"]);
+    db::Query q;
+    q.setSql("SELECT * FROM PC_OUTROS_CREDITOS WHERE VALOR_OPERACAO = 1000 AND CST_PIS = :C");
+    q.params().add("C").set(db::Value(c.cst));
+    q.open();
+    ASSERT_FALSE(q.isEmpty());
+    for (const auto& [imposto, aliquota] : {std::pair{"PIS", 1.65}, std::pair{"COFINS", 7.6}}) {
+        db::Params p;
+        p.add("P_VINCULAR_MI").set(db::Value(c.mi));
+        p.add("P_VINCULAR_NT").set(db::Value(c.nt));
+        p.add("P_VINCULAR_EX").set(db::Value(c.ex));
+        p.add("P_PERCENTUAL_MI").set(db::Value(perc["PERC_MI_CP"]));
+        p.add("P_PERCENTUAL_NT").set(db::Value(perc["PERC_NT_CP"]));
+        p.add("P_PERCENTUAL_EX").set(db::Value(perc["PERC_EX_CP"]));
+        p.add("P_ALIQUOTA").set(db::Value(aliquota));
+        p.add("P_BASE_CALCULO").set(db::Value(1000.0));
+        p.add("P_VALOR_IMPOSTO").set(db::Value(0.0));
+        p.add("P_METODO_APROPRIACAO_CREDITOS").set(db::Value(2));
+        t.erp.conn->callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.CALCULOBASEVALORMINTEX", p);
+        double valor = 0;
+        for (const char* parte : {"MI", "NT", "EX"}) {
+            EXPECT_NEAR(q[QStringLiteral("BASE_%1_%2").arg(imposto, parte)].asFloat(),
+                        p.byName(QStringLiteral("P_BASE_%1").arg(parte)).asFloat(), 1e-9) << imposto << parte;
+            EXPECT_NEAR(q[QStringLiteral("VALOR_%1_%2").arg(imposto, parte)].asFloat(),
+                        p.byName(QStringLiteral("P_VALOR_%1").arg(parte)).asFloat(), 1e-9) << imposto << parte;
+            valor += p.byName(QStringLiteral("P_VALOR_%1").arg(parte)).asFloat();
+        }
+        EXPECT_NEAR(q[QStringLiteral("VALOR_%1").arg(imposto)].asFloat(), valor, 1e-9) << imposto;
+    }
+    if (c.mi) {
+        // With the link to taxed revenue, the taxed part follows the presumed-credit share, not the common one.
+        EXPECT_NEAR(q["BASE_PIS_MI"].asFloat(), 1000 * perc["PERC_MI_CP"] / 100, 0.01);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutrosCreditos, DivisaoDoCredito,
+    ::testing::Values(CasoDivisao{"AllThreeLinks", "56", 1, 1, 1}, CasoDivisao{"EmptyLinkFlags", "99", 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // ------------------------------------------------------------------------------------------ typed in the dialog
 
