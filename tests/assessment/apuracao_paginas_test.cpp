@@ -254,6 +254,38 @@ TEST(ApuracaoRun, RunStoresTheFiguresStampsAndLocksTheReturnsChoice) {
     EXPECT_DOUBLE_EQ(t.coluna("2026-10-01", "PRESUMIDO_SAIDA_LIQUIDO").toDouble(), 16000);
 }
 
+// Cumulative regime: the sale of 10.000 at 1,65 % and 7,6 % (165,00 and 760,00) less the return note of 1.000 at
+// the same rates (16,50 and 76,00); the base stays that of the sale.
+TEST(ApuracaoRun, CumulativeRegimeTakesTheReturnsOffTheContribution) {
+    ListaApuracao t;
+    semLancamentos(t);
+    t.erp.conn->exec("UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE CODIGO_EMPRESA = 1 "
+                     "AND DATA_INICIAL = '2026-10-01'");
+    t.lista->B_Localiza->click();
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    double resumoPis = 0, resumoCofins = 0;
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet6);
+        d.b_Apurar->click();
+        resumoPis = d.Q_Resumo["VALOR_CONT_PIS_CUMULATIVO"].asFloat();
+        resumoCofins = d.Q_Resumo["VALOR_CONT_COFINS_CUMULATIVO"].asFloat();
+    });
+    const db::Value id = idDe(t, 1, "2026-10-01");
+    auto linha = [&](int imposto, const char* coluna) {
+        return escalar(t, QStringLiteral("SELECT %1 FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                                         "AND CODIGO_TIPO_IMPOSTO = :I AND CODIGO_CONTRIBUICAO = 51")
+                              .arg(QLatin1String(coluna)),
+                       {{"ID", id}, {"I", imposto}})
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(linha(3, "VALOR_CONTRIBUICAO"), 148.50);
+    EXPECT_DOUBLE_EQ(linha(4, "VALOR_CONTRIBUICAO"), 684.00);
+    EXPECT_DOUBLE_EQ(linha(3, "BASE_CALCULO"), 10000);
+    // The stored lines add up to what the closing page shows.
+    EXPECT_DOUBLE_EQ(resumoPis, 148.50);
+    EXPECT_DOUBLE_EQ(resumoCofins, 684.00);
+}
+
 TEST(ApuracaoRun, PercentagesAreThoseOfTheMomentOfTheRun) {
     ListaApuracao t;
     t.mensagens.answers = {ui::MsgResult::Yes};
