@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <algorithm>
 
 TGridBands::TGridBands(TDBGrid* grid, std::vector<GridBand> bands, QWidget* parent)
     : QWidget(parent), grid_(grid), bands_(std::move(bands)) {
@@ -22,7 +23,10 @@ TGridBands::TGridBands(TDBGrid* grid, std::vector<GridBand> bands, QWidget* pare
     arrange();
 }
 
-QSize TGridBands::sizeHint() const { return {0, grid_->horizontalHeader()->sizeHint().height()}; }
+QSize TGridBands::sizeHint() const {
+    // As tall as the titles, also before the grid has any column to size them by.
+    return {0, std::max(grid_->horizontalHeader()->sizeHint().height(), fontMetrics().height() + 8)};
+}
 
 void TGridBands::arrange() {
     QHeaderView* h = grid_->horizontalHeader();
@@ -35,6 +39,7 @@ void TGridBands::arrange() {
                     h->moveSection(h->visualIndex(c), posicao++);
                     break;
                 }
+    updateGeometry();
     update();
 }
 

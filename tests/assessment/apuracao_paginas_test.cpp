@@ -253,6 +253,7 @@ TEST(GradesDocumentos, BandsOverTheColumnsAndFooterSums) {
             auto* rodape = pagina->findChild<QTableWidget*>(QLatin1String(k.grade) + "Rodape");
             ASSERT_TRUE(grade && bandas && rodape) << k.grade;
             ASSERT_TRUE(grade->isVisible() && bandas->isVisible() && rodape->isVisible()) << k.grade;
+            EXPECT_GE(bandas->height(), grade->horizontalHeader()->height()) << k.grade;  // as tall as the titles
             const std::vector<TGridBands::Span> spans = bandas->spans();
             if (!k.bandas.isEmpty()) {
                 QStringList legendas;
