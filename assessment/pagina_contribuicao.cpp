@@ -163,6 +163,25 @@ PaginaContribuicao::PaginaContribuicao(TF_ApuracaoPISCOFINSDetalhe& form) : QObj
         : m == paginas::Marcacao::Desmarcar ? B_DesmarcarTodos_NFSClick()
                                             : B_InverterSelecao_NFSClick();
     });
+    paginas::preparaBandasERodape(
+        grade,
+        {{QString(), {"CONFERIDO", "CODIGO_EMPRESA", "MODELO", "COD_SIT", "BLOCO_EFD", "RATEIO_CREDITO"}},
+         {QStringLiteral("Nota Fiscal de Saída"),
+          {"TIPO_DOCUMENTO", "SERIE", "DOCUMENTO", "DATA_EMISSAO", "DATA_SAIDA_ENTRADA", "CHAVE_ACESSO", "FORMA_EMISSAO"}},
+         {QStringLiteral("Participante"),
+          {"CNPJ_PARTICIPANTE", "IE_PARTICIPANTE", "NOME_PARTICIPANTE", "UF", "TIPO_ENTIDADE", "SIMPLES_NACIONAL1"}},
+         {QStringLiteral("Item"),
+          {"CODIGO_MATERIAL", "CODIGO_PRODUTO", "DESCRICAO", "UNIDADE_MEDIDA", "NCM", "CFOP", "NATNT", "CONTA_CONTABIL",
+           "QUANTIDADE", "TOTAL_ITEM", "VALOR_DESCONTO", "VALOR_FRETE", "VALOR_SEGURO", "DESPESAS_ACESSORIAS",
+           "VLR_IPI_ITEM", "VALOR_CONTABIL", "TOTAL_RATEIO"}},
+         {QStringLiteral("PIS"), {"CST_PIS", "BASE_CALCULO_PIS", "ALIQUOTA_PIS", "VALOR_PIS"}},
+         {QStringLiteral("COFINS"), {"CST_COFINS", "BASE_CALCULO_COFINS", "ALIQUOTA_COFINS", "VALOR_COFINS"}},
+         {QStringLiteral("ICMS"), {"CST_ICMS", "BASE_CALCULO_ICMS", "ALIQUOTA_ICMS", "VALOR_ICMS"}},
+         {QStringLiteral("ICMS-ST"), {"BASE_CALCULO_ICMS_ST", "VALOR_ICMS_ST"}},
+         {QStringLiteral("Método Cálculo Presumido"),
+          {"UTILIZA_METODO_PRESUMIDO_A", "UTILIZA_METODO_PRESUMIDO_B", "UTILIZA_METODO_PRESUMIDO_C"}}},
+        {"TOTAL_ITEM", "TOTAL_RATEIO", "VALOR_CONTABIL", "BASE_CALCULO_PIS", "VALOR_PIS", "BASE_CALCULO_COFINS",
+         "VALOR_COFINS", "BASE_CALCULO_ICMS", "VALOR_ICMS"});
     B_SelecionarTodos_NFS = b.marcar;
     B_DesmarcarTodos_NFS = b.desmarcar;
     B_InverterSelecao_NFS = b.inverter;

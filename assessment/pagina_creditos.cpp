@@ -138,6 +138,30 @@ PaginaCreditos::PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&for
         : m == paginas::Marcacao::Desmarcar ? B_DesmarcarTodos_NFEClick()
                                             : B_InverterSelecao_NFEClick();
     });
+    paginas::preparaBandasERodape(
+        grade,
+        {{QString(), {"CONFERIDO", "CODIGO_EMPRESA", "MODELO", "COD_SIT", "BLOCO_EFD"}},
+         {QStringLiteral("Nota Fiscal de Entrada"),
+          {"TIPO_DOCUMENTO", "SERIE", "DOCUMENTO", "DATA_EMISSAO", "DATA_SAIDA_ENTRADA", "CHAVE_ACESSO", "FORMA_EMISSAO"}},
+         {QStringLiteral("Participante"),
+          {"CNPJ_PARTICIPANTE", "IE_PARTICIPANTE", "NOME_PARTICIPANTE", "UF", "TIPO_ENTIDADE", "SIMPLES_NACIONAL1"}},
+         {QStringLiteral("Item"),
+          {"CODIGO_MATERIAL", "CODIGO_PRODUTO", "DESCRICAO", "UNIDADE_MEDIDA", "NCM", "CFOP", "CONTA_CONTABIL",
+           "CODIGO_BASE_CREDITO", "CREDITO_PRESUMIDO_PIS_COFINS", "QUANTIDADE", "TOTAL_ITEM", "VALOR_DESCONTO",
+           "VALOR_FRETE", "VALOR_SEGURO", "DESPESAS_ACESSORIAS", "VLR_IPI_ITEM", "VALOR_ICMS_ST", "VALOR_CONTABIL"}},
+         {QStringLiteral("PIS/PASEP"),
+          {"CST_PIS", "BASE_CALCULO_PIS", "ALIQUOTA_PIS", "VALOR_PIS", "BASE_PIS_MI", "BASE_PIS_NT", "BASE_PIS_EX",
+           "VALOR_PIS_MI", "VALOR_PIS_NT", "VALOR_PIS_EX", "BASE_CREDITO_PIS", "VALOR_CREDITO_PIS"}},
+         {QStringLiteral("COFINS"),
+          {"CST_COFINS", "BASE_CALCULO_COFINS", "ALIQUOTA_COFINS", "VALOR_COFINS", "BASE_COFINS_MI", "BASE_COFINS_NT",
+           "BASE_COFINS_EX", "VALOR_COFINS_MI", "VALOR_COFINS_NT", "VALOR_COFINS_EX", "BASE_CREDITO_COFINS",
+           "VALOR_CREDITO_COFINS"}},
+         {QStringLiteral("Método Cálculo Presumido"),
+          {"UTILIZA_METODO_PRESUMIDO_A", "UTILIZA_METODO_PRESUMIDO_B", "UTILIZA_METODO_PRESUMIDO_C"}}},
+        {"TOTAL_ITEM", "BASE_CALCULO_PIS", "BASE_CALCULO_COFINS", "BASE_PIS_MI", "BASE_PIS_NT", "BASE_PIS_EX",
+         "BASE_COFINS_MI", "BASE_COFINS_NT", "BASE_COFINS_EX", "BASE_CREDITO_PIS", "VALOR_CREDITO_PIS",
+         "BASE_CREDITO_COFINS", "VALOR_CREDITO_COFINS", "VALOR_CONTABIL", "VALOR_FRETE", "VLR_IPI_ITEM",
+         "VALOR_ICMS_ST"});
     B_SelecionarTodos_NFE = b.marcar;
     B_DesmarcarTodos_NFE = b.desmarcar;
     B_InverterSelecao_NFE = b.inverter;

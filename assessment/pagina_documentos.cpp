@@ -1,6 +1,7 @@
 #include "assessment/pagina_documentos.h"
 
 #include "assessment/coluna_conferido.h"
+#include "assessment/listas/rodape_lista.h"
 #include "forms/base/db_controls.h"
 #include "platform/ui/guard.h"
 
@@ -58,6 +59,12 @@ BotoesMarcacao preparaMarcacao(QWidget* pagina, TDBGrid* grid, const QString& su
     h->addStretch(1);
     static_cast<QVBoxLayout*>(pagina->layout())->insertWidget(0, barra);
     return r;
+}
+
+void preparaBandasERodape(TDBGrid* grid, std::vector<GridBand> bandas, const QStringList& somados) {
+    auto* v = static_cast<QVBoxLayout*>(grid->parentWidget()->layout());
+    v->insertWidget(v->indexOf(grid), new TGridBands(grid, std::move(bandas), grid->parentWidget()));
+    lancamentos::RodapeLista::sobGrade(grid, somados);
 }
 
 void preparaConferido(db::UpdateSQL& upd, bool comPresumido) {

@@ -1,10 +1,12 @@
 #pragma once
 // What the two document pages share: the check flag of an invoice item saved in its own transaction, the bulk
 // ticking of a grid's rows, and the statements' company scope and period.
+#include "forms/base/grid_bands.h"
 #include "platform/db/update_sql.h"
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QObject;
 class QToolButton;
@@ -31,6 +33,9 @@ struct BotoesMarcacao {
 };
 BotoesMarcacao preparaMarcacao(QWidget* pagina, TDBGrid* grid, const QString& sufixo, QObject* contexto,
                                std::function<void(Marcacao)> acao);
+
+/// The bands above a document grid and the footer with the sums of `somados` under it.
+void preparaBandasERodape(TDBGrid* grid, std::vector<GridBand> bandas, const QStringList& somados);
 
 /// The update object of the check flags of ZOLVA_NFE.ITEM_NOTA (with the presumed-credit percentage when asked).
 void preparaConferido(db::UpdateSQL& upd, bool comPresumido);

@@ -126,13 +126,7 @@ Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db:
         });
     }
     new TeclasDaLista(controles_.grid, {controles_.miAdd, controles_.miMod, controles_.miExc});
-    if (!config_.somados.isEmpty()) {
-        // The footer goes right under the grid.
-        if (auto* v = qobject_cast<QBoxLayout*>(controles_.grid->parentWidget()->layout())) {
-            rodape_ = new RodapeLista(controles_.grid, config_.somados, controles_.grid->parentWidget());
-            v->insertWidget(v->indexOf(controles_.grid) + 1, rodape_);
-        }
-    }
+    if (!config_.somados.isEmpty()) rodape_ = RodapeLista::sobGrade(controles_.grid, config_.somados);
     // The columns in the list's order.
     observador_ = dados_.addObserver([this](db::Dataset::Event e, int) {
         if (e != db::Dataset::Event::Opened) return;

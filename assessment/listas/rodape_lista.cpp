@@ -3,6 +3,7 @@
 #include "forms/base/dataset_model.h"
 #include "forms/base/db_controls.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -30,6 +31,14 @@ RodapeLista::RodapeLista(TDBGrid* grid, const QStringList& somados, QWidget* par
     connect(grid->model(), &QAbstractItemModel::dataChanged, this, [this] { recalcula(); });
     connect(grid->model(), &QAbstractItemModel::rowsInserted, this, [this] { recalcula(); });
     connect(grid->model(), &QAbstractItemModel::rowsRemoved, this, [this] { recalcula(); });
+}
+
+RodapeLista* RodapeLista::sobGrade(TDBGrid* grid, const QStringList& somados) {
+    auto* v = qobject_cast<QBoxLayout*>(grid->parentWidget()->layout());
+    if (!v) return nullptr;
+    auto* rodape = new RodapeLista(grid, somados, grid->parentWidget());
+    v->insertWidget(v->indexOf(grid) + 1, rodape);
+    return rodape;
 }
 
 void RodapeLista::alinha() {

@@ -1,6 +1,6 @@
 #pragma once
-// The footer of an entry list's grid: one line under the grid with the sum of each summed column, under its
-// column (same width, same horizontal scroll), formatted "#,0.00".
+// The footer of a grid (the entry lists', the document pages'): one line under the grid with the sum of each
+// summed column, under its column (same width, same horizontal scroll), formatted "#,0.00".
 #include <QStringList>
 #include <QTableWidget>
 
@@ -11,6 +11,8 @@ namespace lancamentos {
 class RodapeLista : public QTableWidget {
 public:
     RodapeLista(TDBGrid* grid, const QStringList& somados, QWidget* parent);
+    /// A footer put right under the grid in its parent's box layout (none when the parent has no such layout).
+    static RodapeLista* sobGrade(TDBGrid* grid, const QStringList& somados);
     /// Sums the columns again from the grid's dataset.
     void recalcula();
 

@@ -132,6 +132,37 @@ std::int64_t aliquotaChave(double aliquota) { return std::int64_t(arredonda(aliq
 
 QString cst2(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed().rightJustified(2, '0'); }
 
+// Under the cumulative regime a return of a taxed sale is excluded from the contribution: the PIS and COFINS of
+// the period's incoming return notes come off the contribution line of their tax and rate (the tax's first line
+// when none has the rate), as the contribution summary and the closing page take them off. The base stays that of
+// the sales; a return larger than what is left on its line is not deducted, so no line turns negative.
+void deduzDevolucoes(db::Connection& c, const Entrada& e, std::map<ChaveContribuicao, Contribuicao>& linhas) {
+    auto devolucoes = prepara(
+        c, QStringLiteral("SELECT V.ALIQUOTA_PIS, SUM(V.VALOR_PIS), V.ALIQUOTA_COFINS, SUM(V.VALOR_COFINS) "
+                          "FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2 "
+                          "AND V.NOTA_DEVOLUCAO = 1 AND (V.VALOR_PIS > 0 OR V.VALOR_COFINS > 0) "
+                          "GROUP BY V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS")
+               .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_SAIDA_ENTRADA")),
+        periodo(e));
+    while (devolucoes->step())
+        for (int imposto : {3, 4}) {
+            const int coluna = imposto == 3 ? 0 : 2;
+            const double valor = arredonda(devolucoes->column(coluna + 1).toDouble());
+            if (valor <= 0) continue;
+            const std::int64_t aliquota = aliquotaChave(devolucoes->column(coluna).toDouble());
+            Contribuicao* alvo = nullptr;
+            for (auto& [k, l] : linhas) {
+                if (std::get<0>(k) != imposto) continue;
+                if (!alvo) alvo = &l;
+                if (std::get<2>(k) == aliquota) {
+                    alvo = &l;
+                    break;
+                }
+            }
+            if (alvo && valor <= arredonda(alvo->valor)) alvo->valor -= valor;
+        }
+}
+
 void processaContribuicoes(db::Connection& c, const Entrada& e, int regime) {
     const int codigoItens = regime == 2 ? 51 : 1;
     // Per tax, code, situation and rate: revenue, base and contribution.
@@ -204,6 +235,7 @@ void processaContribuicoes(db::Connection& c, const Entrada& e, int regime) {
         l.base += g.base + ajuste;
         l.valor += ajuste != 0 ? calculo::contribuicao(g.base + ajuste, aliquota) : g.valor;
     }
+    if (regime == 2) deduzDevolucoes(c, e, linhas);
     prepara(c, "DELETE FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}})->step();
     for (const auto& [k, l] : linhas)
         prepara(c,

@@ -332,6 +332,7 @@ public:
             types_.push_back(declaredType(sqlite3_column_decltype(st_, i)));
             sizes_.push_back(declaredSize(sqlite3_column_decltype(st_, i)));
         }
+        ultimos_.resize(static_cast<std::size_t>(n));
     }
     ~SqliteStatement() override { sqlite3_finalize(st_); }
 
@@ -396,13 +397,17 @@ public:
         case SQLITE_BLOB:
             return Value(QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, i)), sqlite3_column_bytes(st_, i)));
         default: {
-            QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st_, i)),
-                                          sqlite3_column_bytes(st_, i));
-            if (decl == FieldType::Date || decl == FieldType::DateTime) {
-                QDateTime dt = parseDateTime(s);
-                if (dt.isValid()) return decl == FieldType::Date && dt.time() == QTime(0, 0) ? Value(dt.date()) : Value(dt);
+            const std::string_view texto(reinterpret_cast<const char*>(sqlite3_column_text(st_, i)),
+                                         static_cast<std::size_t>(sqlite3_column_bytes(st_, i)));
+            // Long reads repeat a column's text row after row (codes, dates, names): the value made for the
+            // column's last text is handed out again, shared, without converting nor allocating anew.
+            UltimoTexto& u = ultimos_[static_cast<std::size_t>(i)];
+            if (!u.valido || u.bytes != texto) {
+                u.bytes.assign(texto);
+                u.valor = valorDeTexto(texto, decl);
+                u.valido = true;
             }
-            return Value(s);
+            return u.valor;
         }
         }
     }
@@ -410,10 +415,25 @@ public:
     sqlite3_stmt* raw() const { return st_; }
 
 private:
+    static Value valorDeTexto(std::string_view texto, FieldType decl) {
+        QString s = QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+        if (decl == FieldType::Date || decl == FieldType::DateTime) {
+            QDateTime dt = parseDateTime(s);
+            if (dt.isValid()) return decl == FieldType::Date && dt.time() == QTime(0, 0) ? Value(dt.date()) : Value(dt);
+        }
+        return Value(s);
+    }
+    struct UltimoTexto {
+        bool valido = false;
+        std::string bytes;
+        Value valor;
+    };
+
     sqlite3* db_;
     sqlite3_stmt* st_;
     std::vector<FieldType> types_;
     std::vector<NumericSize> sizes_;
+    mutable std::vector<UltimoTexto> ultimos_;
     std::int64_t changes_ = 0;
 };
 

@@ -6,8 +6,11 @@
 #include "assessment/pagina_creditos.h"
 #include "forms/base/db_controls.h"
 #include "forms/base/db_field_controls.h"
+#include "forms/base/grid_bands.h"
 #include "tests/assessment/apuracao_fixture.h"
 
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -214,6 +217,68 @@ TEST(PaginaCreditos, PresumedMethodColumnsFollowTheCheckBox) {
     EXPECT_EQ(escondidas, (std::vector<bool>{false, true, false}));
 }
 
+// ------------------------------------------------------------------------------------------ bands and footers
+
+// Both document grids, shown: the band captions over their columns (each band one run of adjacent columns as wide
+// as its columns), the presumed-method band gone with the method, and footer sums worked out by hand from
+// October's documents: sales 10.000 + 2.500 + 5.000; PIS 1,65 % of the taxed sale of 10.000; incoming credits
+// of PIS 66,00 + 18,56 + 5,16 + 9,28 + 12,91 + 3,59 + 8,80 + 4,40 + 8,25 + 14,85 + 63,00 + 19,80 + 9,90 + 9,90
+// (branch) + 16,50 (return).
+TEST(GradesDocumentos, BandsOverTheColumnsAndFooterSums) {
+    struct Caso {
+        const char* grade;
+        QStringList bandas;
+        const char* campoBanda;  // a column and the band it must sit under
+        const char* banda;
+        const char* somado;
+        QString soma;
+    } casos[] = {
+        {"cxGrid1DBBandedTableView1",
+         {"", "Nota Fiscal de Saída", "Participante", "Item", "PIS", "COFINS", "ICMS", "ICMS-ST",
+          "Método Cálculo Presumido", ""},
+         "VALOR_PIS", "PIS", "VALOR_PIS", "165,00"},
+        {"cxGrid1DBBandedTableView1", {}, "TOTAL_ITEM", "Item", "TOTAL_ITEM", "17.500,00"},
+        {"cxGrid5DBBandedTableView1",
+         {"", "Nota Fiscal de Entrada", "Participante", "Item", "PIS/PASEP", "COFINS", "Método Cálculo Presumido", ""},
+         "VALOR_CREDITO_PIS", "PIS/PASEP", "VALOR_CREDITO_PIS", "270,90"},
+    };
+    ListaApuracao t;
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        for (const Caso& k : casos) {
+            const bool saida = QLatin1String(k.grade) == QLatin1String("cxGrid1DBBandedTableView1");
+            d.PageControl1->setCurrentWidget(saida ? d.TabSheet2 : d.tbsCreditos);
+            QWidget* pagina = saida ? d.TSNotasSaidas : d.TSNotasEntrada;
+            auto* grade = pagina->findChild<TDBGrid*>(k.grade);
+            auto* bandas = pagina->findChild<TGridBands*>(QLatin1String(k.grade) + "Bandas");
+            auto* rodape = pagina->findChild<QTableWidget*>(QLatin1String(k.grade) + "Rodape");
+            ASSERT_TRUE(grade && bandas && rodape) << k.grade;
+            ASSERT_TRUE(grade->isVisible() && bandas->isVisible() && rodape->isVisible()) << k.grade;
+            EXPECT_GE(bandas->height(), grade->horizontalHeader()->height()) << k.grade;  // as tall as the titles
+            const std::vector<TGridBands::Span> spans = bandas->spans();
+            if (!k.bandas.isEmpty()) {
+                QStringList legendas;
+                for (const auto& s : spans) legendas << s.caption;
+                EXPECT_EQ(legendas, k.bandas) << k.grade;
+            }
+            QHeaderView* h = grade->horizontalHeader();
+            const int coluna = grade->dataset()->fieldIndex(QLatin1String(k.campoBanda));
+            const int x = h->x() + h->sectionViewportPosition(coluna);
+            auto sob = std::find_if(spans.begin(), spans.end(),
+                                    [&](const auto& s) { return s.left <= x && x < s.left + s.width; });
+            ASSERT_NE(sob, spans.end()) << k.campoBanda;
+            EXPECT_EQ(sob->caption, QString::fromUtf8(k.banda)) << k.campoBanda;
+            QTableWidgetItem* item = rodape->item(0, grade->dataset()->fieldIndex(QLatin1String(k.somado)));
+            ASSERT_TRUE(item) << k.somado;
+            EXPECT_EQ(item->text(), k.soma) << k.somado;
+        }
+        // Without the presumed-credit method its band goes with its columns.
+        d.cbxUtilizarMetodos->clickTo(false);
+        for (const char* nome : {"cxGrid1DBBandedTableView1Bandas", "cxGrid5DBBandedTableView1Bandas"})
+            for (const auto& s : d.findChild<TGridBands*>(nome)->spans())
+                EXPECT_NE(s.caption, QString::fromUtf8("Método Cálculo Presumido")) << nome;
+    });
+}
+
 // ------------------------------------------------------------------------------------------ the run
 
 // Credits of October 2026 worked out by hand (PIS; tax type 3): MI 4.000 + 1.125 + 782,61 + 533,33 + 600 +
@@ -252,6 +317,38 @@ TEST(ApuracaoRun, RunStoresTheFiguresStampsAndLocksTheReturnsChoice) {
                      165.00 + 760.00);
     EXPECT_EQ(t.coluna("2026-10-01", "USUARIO_APURACAO").toString(), "DEMO");
     EXPECT_DOUBLE_EQ(t.coluna("2026-10-01", "PRESUMIDO_SAIDA_LIQUIDO").toDouble(), 16000);
+}
+
+// Cumulative regime: the sale of 10.000 at 1,65 % and 7,6 % (165,00 and 760,00) less the return note of 1.000 at
+// the same rates (16,50 and 76,00); the base stays that of the sale.
+TEST(ApuracaoRun, CumulativeRegimeTakesTheReturnsOffTheContribution) {
+    ListaApuracao t;
+    semLancamentos(t);
+    t.erp.conn->exec("UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE CODIGO_EMPRESA = 1 "
+                     "AND DATA_INICIAL = '2026-10-01'");
+    t.lista->B_Localiza->click();
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    double resumoPis = 0, resumoCofins = 0;
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet6);
+        d.b_Apurar->click();
+        resumoPis = d.Q_Resumo["VALOR_CONT_PIS_CUMULATIVO"].asFloat();
+        resumoCofins = d.Q_Resumo["VALOR_CONT_COFINS_CUMULATIVO"].asFloat();
+    });
+    const db::Value id = idDe(t, 1, "2026-10-01");
+    auto linha = [&](int imposto, const char* coluna) {
+        return escalar(t, QStringLiteral("SELECT %1 FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                                         "AND CODIGO_TIPO_IMPOSTO = :I AND CODIGO_CONTRIBUICAO = 51")
+                              .arg(QLatin1String(coluna)),
+                       {{"ID", id}, {"I", imposto}})
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(linha(3, "VALOR_CONTRIBUICAO"), 148.50);
+    EXPECT_DOUBLE_EQ(linha(4, "VALOR_CONTRIBUICAO"), 684.00);
+    EXPECT_DOUBLE_EQ(linha(3, "BASE_CALCULO"), 10000);
+    // The stored lines add up to what the closing page shows.
+    EXPECT_DOUBLE_EQ(resumoPis, 148.50);
+    EXPECT_DOUBLE_EQ(resumoCofins, 684.00);
 }
 
 TEST(ApuracaoRun, PercentagesAreThoseOfTheMomentOfTheRun) {

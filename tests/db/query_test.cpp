@@ -44,6 +44,31 @@ TEST_F(QueryTest, TypedValuesComeBackTyped) {
     EXPECT_TRUE(q.eof());
 }
 
+// A read hands out the value of a column's previous text again while the text repeats: runs of one text, a
+// change, a return to an earlier text, a date column and an edit of a shared value must all read right.
+TEST_F(QueryTest, RepeatedTextsReadAsTheirOwnValues) {
+    conn->exec("INSERT INTO NOTA VALUES (3, 'Bia', 1, '2024-06-01', NULL), (4, 'Ana', 1, '2024-06-01', NULL), "
+               "(5, 'Ana', 1, '2024-06-02', NULL), (6, 'Ána', 1, NULL, NULL)");
+    db::Query q(database);
+    q.setSql("SELECT NOME, DATA FROM NOTA ORDER BY ID");
+    q.setCachedUpdates(true);
+    for (int vez = 0; vez < 2; ++vez) {  // the second time on the same prepared statement
+        q.close();
+        q.open();
+        QStringList lidos;
+        for (q.first(); !q.eof(); q.next()) lidos << q["NOME"].asString() + " " + q["DATA"].asString();
+        EXPECT_EQ(lidos, (QStringList{"Ana 17/05/2024", "Bia 01/06/2024", "Bia 01/06/2024", "Ana 01/06/2024",
+                                      "Ana 02/06/2024", QString::fromUtf8("Ána ")}));
+    }
+    q.first();
+    q.next();
+    q.edit();
+    q["NOME"].setValue(db::Value("Bea"));
+    q.post();
+    q.next();
+    EXPECT_EQ(q["NOME"].asString(), "Bia");  // the row that shared the text keeps it
+}
+
 TEST_F(QueryTest, BindsEveryType) {
     db::Query q(database);
     q.setSql("INSERT INTO NOTA VALUES (:ID, :NOME, :VALOR, :DATA, :FOTO)");

@@ -162,6 +162,19 @@ int main(int argc, char** argv) {
             q.open();
             const int n = q.recordCount();
             std::printf("  %6.3f s %d rows: %.60s\n", segundos(t), n, sql);
+            // The same rows read by the engine only, and with every cell made a value (no dataset).
+            auto st = conn->driver().prepare(QString::fromLatin1(sql));
+            t.restart();
+            while (st->step()) {
+            }
+            const double passos = segundos(t);
+            st->reset();
+            t.restart();
+            std::size_t celulas = 0;
+            while (st->step())
+                for (int i = 0; i < st->columnCount(); ++i) celulas += st->column(i).isNull() ? 0 : 1;
+            std::printf("           engine only %6.3f s, with the cells' values %6.3f s (%zu cells)\n", passos,
+                        segundos(t), celulas);
         }
     }
 

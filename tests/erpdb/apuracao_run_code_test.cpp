@@ -245,4 +245,32 @@ TEST_F(ApuracaoRunCode, GrossRevenueByDestination) {
               0);
 }
 
+// The associated company's October under the cumulative regime: sales of 7.000 and 1.500 at 0,65 % and 3 % (55,25
+// and 255,00) and a return note of 700 (4,55 and 21,00). A return above the contribution is not deducted.
+TEST_F(ApuracaoRunCode, CumulativeRegimeDeductsReturnsFromTheContribution) {
+    struct Caso {
+        double pisDevolvido, cofinsDevolvido, pis, cofins;
+    } casos[] = {{4.55, 21.00, 50.70, 234.00}, {55.25, 255.00, 0, 0}, {60.00, 21.00, 55.25, 234.00}};
+    const db::Value id = c().scalar("SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 3 "
+                                    "AND DATA_INICIAL = '2026-10-01'");
+    for (const Caso& k : casos) {
+        c().exec("UPDATE ITEM_NOTA SET VALOR_PIS = :P, VALOR_COFINS = :C WHERE ID_NOTA_FISCAL = "
+                 "(SELECT ID_NOTA_FISCAL FROM NOTA_FISCAL WHERE NUMERO_DOCUMENTO = '801')",
+                 {{"P", k.pisDevolvido}, {"C", k.cofinsDevolvido}});
+        db::Params p = parametros(false);
+        p.byName("p_codigo_empresa").set(3);
+        p.byName("p_id_apuracao_pis_cofins").set(id);
+        c().callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.ProcessaApuracaoPisCofins", p);
+        auto valor = [&](int imposto) {
+            return c()
+                .scalar("SELECT VALOR_CONTRIBUICAO FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                        "AND CODIGO_TIPO_IMPOSTO = :I AND CODIGO_CONTRIBUICAO = 51",
+                        {{"ID", id}, {"I", imposto}})
+                .toDouble();
+        };
+        EXPECT_DOUBLE_EQ(valor(3), k.pis) << k.pisDevolvido;
+        EXPECT_DOUBLE_EQ(valor(4), k.cofins) << k.cofinsDevolvido;
+    }
+}
+
 } // namespace

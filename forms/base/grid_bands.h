@@ -1,0 +1,38 @@
+#pragma once
+// Column bands of a grid: a line above its titles with one caption over each group of columns, kept over its
+// columns as they are resized, moved, hidden or scrolled. When the grid's dataset opens, the columns of each band
+// are brought together in the band's order; columns of no band follow the bands, without a caption.
+#include <QStringList>
+#include <QWidget>
+#include <vector>
+
+class TDBGrid;
+
+struct GridBand {
+    QString caption;  ///< may be empty: a band without a title
+    QStringList fields;
+};
+
+class TGridBands : public QWidget {
+public:
+    TGridBands(TDBGrid* grid, std::vector<GridBand> bands, QWidget* parent);
+
+    /// A band as shown: its caption and the horizontal range (grid coordinates) of its visible columns.
+    struct Span {
+        QString caption;
+        int left = 0, width = 0;
+    };
+    /// The shown bands, left to right; a band whose columns are all hidden is not shown.
+    std::vector<Span> spans() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void arrange();
+    int bandOf(int column) const;
+    TDBGrid* grid_;
+    std::vector<GridBand> bands_;
+};
