@@ -127,6 +127,7 @@ void presumidoMetodoAbc(db::Connection& c, db::Params& p) {
 using ChaveContribuicao = std::tuple<int, int, std::int64_t>;
 struct Contribuicao {
     double receita = 0, base = 0, valor = 0, aliquota = 0;
+    bool soAjustes = false;  // a line of zero base holding the adjustments of a code without contribution
 };
 
 std::int64_t aliquotaChave(double aliquota) { return std::int64_t(arredonda(aliquota, 4) * 10000 + 0.5); }
@@ -146,17 +147,18 @@ Contribuicao* linhaDe(std::map<ChaveContribuicao, Contribuicao>& linhas, int imp
     return alvo;
 }
 
-// An amount taken into a line: an increase adds; a reduction larger than what is left on the line is not taken,
-// so no line turns negative.
+// An amount taken into a line: an increase adds; a reduction larger than what is left on a line with contribution
+// is not taken, so no such line turns negative. A line of zero base holds its adjustments as they are, as the file
+// shows such a code.
 void lanca(Contribuicao& l, double valor) {
-    if (valor >= 0 || -valor <= arredonda(l.valor)) l.valor += valor;
+    if (valor >= 0 || l.soAjustes || -valor <= arredonda(l.valor)) l.valor += valor;
 }
 
 // The manual adjustments of the contribution come into the line of their tax, code and rate (the code's first line
 // when none has the rate), so that the stored contribution is the one after adjustments that the closing page
 // shows and from which the file's contribution lines take their adjustments back. An adjustment without a code
 // belongs to the tax's lowest code, else 01, as the file places it; a code with adjustments but no contribution gets
-// a line of zero base. Increases are taken before reductions.
+// a line of zero base. Increases are taken before reductions, after the returns of the cumulative regime.
 void lancaAjustes(db::Connection& c, const Entrada& e, std::map<ChaveContribuicao, Contribuicao>& linhas) {
     auto ajustes = prepara(c,
                            "SELECT CODIGO_TIPO_IMPOSTO, CODIGO_CONTRIBUICAO, ALIQUOTA, "
@@ -178,6 +180,7 @@ void lancaAjustes(db::Connection& c, const Entrada& e, std::map<ChaveContribuica
         if (!linha) {
             linha = &linhas[{imposto, codigo, aliquotaChave(aliquota)}];
             linha->aliquota = aliquota;
+            linha->soAjustes = true;
         }
         lanca(*linha, arredonda(ajustes->column(3).toDouble()));
     }
@@ -278,8 +281,8 @@ void processaContribuicoes(db::Connection& c, const Entrada& e, int regime) {
         l.base += g.base + ajuste;
         l.valor += ajuste != 0 ? calculo::contribuicao(g.base + ajuste, aliquota) : g.valor;
     }
-    lancaAjustes(c, e, linhas);
     if (regime == 2) deduzDevolucoes(c, e, linhas);
+    lancaAjustes(c, e, linhas);
     prepara(c, "DELETE FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}})->step();
     for (const auto& [k, l] : linhas)
         prepara(c,
