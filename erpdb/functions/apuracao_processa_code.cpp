@@ -7,6 +7,7 @@
 #include "platform/db/errors.h"
 
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace erpdb {
@@ -126,16 +127,69 @@ void presumidoMetodoAbc(db::Connection& c, db::Params& p) {
 using ChaveContribuicao = std::tuple<int, int, std::int64_t>;
 struct Contribuicao {
     double receita = 0, base = 0, valor = 0, aliquota = 0;
+    bool soAjustes = false;  // a line of zero base holding the adjustments of a code without contribution
 };
 
 std::int64_t aliquotaChave(double aliquota) { return std::int64_t(arredonda(aliquota, 4) * 10000 + 0.5); }
 
 QString cst2(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed().rightJustified(2, '0'); }
 
+// The line of a tax an amount of the contribution goes to: with a code, the line of that code and rate, else the
+// code's first line; without one, the line of the rate, else the tax's first line. Null when there is none.
+Contribuicao* linhaDe(std::map<ChaveContribuicao, Contribuicao>& linhas, int imposto, std::optional<int> codigo,
+                      std::int64_t aliquota) {
+    Contribuicao* alvo = nullptr;
+    for (auto& [k, l] : linhas) {
+        if (std::get<0>(k) != imposto || (codigo && std::get<1>(k) != *codigo)) continue;
+        if (!alvo) alvo = &l;
+        if (std::get<2>(k) == aliquota) return &l;
+    }
+    return alvo;
+}
+
+// An amount taken into a line: an increase adds; a reduction larger than what is left on a line with contribution
+// is not taken, so no such line turns negative. A line of zero base holds its adjustments as they are, as the file
+// shows such a code.
+void lanca(Contribuicao& l, double valor) {
+    if (valor >= 0 || l.soAjustes || -valor <= arredonda(l.valor)) l.valor += valor;
+}
+
+// The manual adjustments of the contribution come into the line of their tax, code and rate (the code's first line
+// when none has the rate), so that the stored contribution is the one after adjustments that the closing page
+// shows and from which the file's contribution lines take their adjustments back. An adjustment without a code
+// belongs to the tax's lowest code, else 01, as the file places it; a code with adjustments but no contribution gets
+// a line of zero base. Increases are taken before reductions, after the returns of the cumulative regime.
+void lancaAjustes(db::Connection& c, const Entrada& e, std::map<ChaveContribuicao, Contribuicao>& linhas) {
+    auto ajustes = prepara(c,
+                           "SELECT CODIGO_TIPO_IMPOSTO, CODIGO_CONTRIBUICAO, ALIQUOTA, "
+                           "CASE WHEN TIPO_AJUSTE = 1 THEN VALOR ELSE -VALOR END FROM PC_AJUSTE_CONTRIBUICAO "
+                           "WHERE ID_APURACAO_PIS_COFINS = :ID AND TIPO_AJUSTE IN (0, 1) "
+                           "AND CODIGO_TIPO_IMPOSTO IN (3, 4) "
+                           "ORDER BY CODIGO_CONTRIBUICAO IS NULL, TIPO_AJUSTE DESC, ID_PC_AJUSTE_CONTRIBUICAO",
+                           {{"ID", e.id}});
+    while (ajustes->step()) {
+        const int imposto = int(ajustes->column(0).toInt());
+        int codigo = 1;
+        if (!ajustes->column(1).isNull())
+            codigo = int(ajustes->column(1).toInt());
+        else if (const auto primeira = linhas.lower_bound({imposto, 0, 0});
+                 primeira != linhas.end() && std::get<0>(primeira->first) == imposto)
+            codigo = std::get<1>(primeira->first);
+        const double aliquota = ajustes->column(2).toDouble();
+        Contribuicao* linha = linhaDe(linhas, imposto, codigo, aliquotaChave(aliquota));
+        if (!linha) {
+            linha = &linhas[{imposto, codigo, aliquotaChave(aliquota)}];
+            linha->aliquota = aliquota;
+            linha->soAjustes = true;
+        }
+        lanca(*linha, arredonda(ajustes->column(3).toDouble()));
+    }
+}
+
 // Under the cumulative regime a return of a taxed sale is excluded from the contribution: the PIS and COFINS of
 // the period's incoming return notes come off the contribution line of their tax and rate (the tax's first line
 // when none has the rate), as the contribution summary and the closing page take them off. The base stays that of
-// the sales; a return larger than what is left on its line is not deducted, so no line turns negative.
+// the sales.
 void deduzDevolucoes(db::Connection& c, const Entrada& e, std::map<ChaveContribuicao, Contribuicao>& linhas) {
     auto devolucoes = prepara(
         c, QStringLiteral("SELECT V.ALIQUOTA_PIS, SUM(V.VALOR_PIS), V.ALIQUOTA_COFINS, SUM(V.VALOR_COFINS) "
@@ -149,17 +203,9 @@ void deduzDevolucoes(db::Connection& c, const Entrada& e, std::map<ChaveContribu
             const int coluna = imposto == 3 ? 0 : 2;
             const double valor = arredonda(devolucoes->column(coluna + 1).toDouble());
             if (valor <= 0) continue;
-            const std::int64_t aliquota = aliquotaChave(devolucoes->column(coluna).toDouble());
-            Contribuicao* alvo = nullptr;
-            for (auto& [k, l] : linhas) {
-                if (std::get<0>(k) != imposto) continue;
-                if (!alvo) alvo = &l;
-                if (std::get<2>(k) == aliquota) {
-                    alvo = &l;
-                    break;
-                }
-            }
-            if (alvo && valor <= arredonda(alvo->valor)) alvo->valor -= valor;
+            if (Contribuicao* linha =
+                    linhaDe(linhas, imposto, std::nullopt, aliquotaChave(devolucoes->column(coluna).toDouble())))
+                lanca(*linha, -valor);
         }
 }
 
@@ -236,6 +282,7 @@ void processaContribuicoes(db::Connection& c, const Entrada& e, int regime) {
         l.valor += ajuste != 0 ? calculo::contribuicao(g.base + ajuste, aliquota) : g.valor;
     }
     if (regime == 2) deduzDevolucoes(c, e, linhas);
+    lancaAjustes(c, e, linhas);
     prepara(c, "DELETE FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}})->step();
     for (const auto& [k, l] : linhas)
         prepara(c,

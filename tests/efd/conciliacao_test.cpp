@@ -90,5 +90,51 @@ TEST_F(ControleDeCreditos, CreditoDescontadoEPedidoEmRessarcimento) {
               QStringList{"|1100|052012|01||308|33,00|0,00|33,00|0,00|0,00|0,00|33,00|10,00|5,00|0,00|0|0|18,00|"});
 }
 
+// The month run again by the assessment: each M210/M610 line shows the contribution the run finds without the
+// month's adjustments (its VL_CONT_APUR), the M220/M620 adjustments of its code and, as VL_CONT_PER, the stored
+// contribution after them.
+using ContribuicaoApurada = EfdFixture;
+TEST_F(ContribuicaoApurada, AntesDosAjustesMaisAjustesEOApurado) {
+    const auto apura = [this] {
+        db::Params p;
+        p.add("p_codigo_empresa").set(11);
+        p.add("p_data_inicial").set(QDate(2012, 5, 1));
+        p.add("p_data_final").set(QDate(2012, 5, 31));
+        p.add("p_id_apuracao_pis_cofins").set(apuracao());
+        erp.conn->callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.ProcessaApuracaoPisCofins", p);
+    };
+    const auto contribuicoes = [this] {  // tax|code|rate -> cents
+        QMap<QString, qint64> r;
+        const QString linhas = erp.conn
+                                   ->scalar("SELECT GROUP_CONCAT(CODIGO_TIPO_IMPOSTO || '|' || CODIGO_CONTRIBUICAO || '|' || "
+                                            "PRINTF('%.4f', ALIQUOTA) || '=' || PRINTF('%.2f', VALOR_CONTRIBUICAO), ';') "
+                                            "FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = 201205")
+                                   .toString();
+        for (const QString& l : linhas.split(';', Qt::SkipEmptyParts))
+            r[l.section('=', 0, 0)] = qRound64(l.section('=', 1).toDouble() * 100);
+        return r;
+    };
+    exec("CREATE TEMP TABLE AJUSTES_DO_MES AS SELECT * FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = 201205");
+    exec("DELETE FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = 201205");
+    apura();
+    const QMap<QString, qint64> antes = contribuicoes();
+    exec("INSERT INTO PC_AJUSTE_CONTRIBUICAO SELECT * FROM AJUSTES_DO_MES");
+    apura();
+    const QMap<QString, qint64> depois = contribuicoes();
+    const QStringList arquivo = gera();
+    int conferidas = 0;
+    for (const auto& [reg, imposto] : {std::pair{"M210", 3}, std::pair{"M610", 4}})
+        for (const QString& l : linhas(arquivo, reg)) {
+            const QStringList f = l.split('|');
+            const QString chave = QStringLiteral("%1|%2|%3").arg(imposto).arg(f[2].toInt()).arg(
+                QString(f[5]).replace(',', '.').toDouble(), 0, 'f', 4);
+            EXPECT_EQ(centavos(f[8]), antes.value(chave)) << l.toStdString();
+            EXPECT_EQ(centavos(f[13]), centavos(f[8]) + centavos(f[9]) - centavos(f[10])) << l.toStdString();
+            EXPECT_EQ(centavos(f[13]), depois.value(chave)) << l.toStdString();
+            conferidas += centavos(f[9]) + centavos(f[10]) > 0;
+        }
+    EXPECT_GT(conferidas, 0) << "the month's adjustments are in the file";
+}
+
 } // namespace
 } // namespace testing_efd
