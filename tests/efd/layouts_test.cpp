@@ -373,6 +373,43 @@ TEST_F(Layout005, EstablishmentsAndTheirStateRegistration) {
     }
 }
 
+// 0111: a returned coupon (a return of goods entered from a coupon, which no sale links) lowers the revenue of the
+// class of its own taxation, only when sales returns are deducted; a return linked to its sale counts once.
+TEST_F(Layout005, ReturnedCouponsIn0111) {
+    struct Caso {
+        const char* nome;
+        const char* mudanca;  // on the return document 302001, made a returned coupon without its link
+        int deduzir;
+        const char* linha;
+    };
+    const char* semDeducao = "|0111|3273,50|446,00|500,00|0,00|4219,50|";
+    const Caso casos[] = {
+        {"returned coupon", "", 1, "|0111|3173,50|446,00|500,00|0,00|4119,50|"},
+        {"returns not deducted", "", 0, semDeducao},
+        {"another purpose of issue", "UPDATE NOTA_FISCAL SET FINALIDADE_EMISSAO = 1 WHERE ID_NOTA_FISCAL = 302001", 1,
+         semDeducao},
+        {"not from a coupon", "UPDATE NOTA_FISCAL SET ORIGEM = 'FE' WHERE ID_NOTA_FISCAL = 302001", 1, semDeducao},
+        {"cancelled", "UPDATE NOTA_FISCAL SET SITUACAO = '02' WHERE ID_NOTA_FISCAL = 302001", 1, semDeducao},
+        {"linked to its sale", "INSERT INTO NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL_DEVOLUCAO, ID_NOTA_FISCAL_REFERENCIADA) "
+                               "VALUES (302001, 301001)",
+         1, "|0111|3173,50|446,00|500,00|0,00|4119,50|"},
+        {"untaxed line", "UPDATE ITEM_NOTA SET CODIGO_TIPO_TRIBUTACAO = 2 WHERE ID_NOTA_FISCAL = 302001", 1,
+         "|0111|3273,50|346,00|500,00|0,00|4119,50|"},
+        {"line without a PIS rate", "UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 0 WHERE ID_NOTA_FISCAL = 302001", 1,
+         "|0111|3273,50|346,00|500,00|0,00|4119,50|"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("DELETE FROM NOTA_FISCAL_DEVOLUCAO WHERE ID_NOTA_FISCAL_DEVOLUCAO = 302001");
+        exec("UPDATE NOTA_FISCAL SET ORIGEM = 'ES', FINALIDADE_EMISSAO = 4, SITUACAO = '00' WHERE ID_NOTA_FISCAL = 302001");
+        exec("UPDATE ITEM_NOTA SET CODIGO_TIPO_TRIBUTACAO = 1, ALIQUOTA_PIS = 1.65 WHERE ID_NOTA_FISCAL = 302001");
+        if (*c.mudanca) exec(QString::fromLatin1(c.mudanca));
+        auto w = escritorDe("005", QDate(2019, 3, 1));
+        w->fDeduzirDevolucaoVendas = c.deduzir;
+        EXPECT_EQ(linhas(gera(*w), "0111"), QStringList{QString::fromLatin1(c.linha)});
+    }
+}
+
 // --- layout 006 ------------------------------------------------------------------------------------------------
 
 class Layout006 : public EfdFixture {
@@ -468,6 +505,11 @@ TEST_F(Layout006, ReturnsAboveTheRevenueOfTheirClass) {
     EXPECT_NE(semDeducao, comDeducao);
     exec("UPDATE ITEM_NOTA SET TOTAL_RATEIO = 100000 WHERE ID_NOTA_FISCAL IN "
          "(SELECT ID_NOTA_FISCAL_DEVOLUCAO FROM NOTA_FISCAL_DEVOLUCAO WHERE ID_NOTA_FISCAL_DEVOLUCAO > 400000)");
+    EXPECT_EQ(linha0111(1), semDeducao);
+    // A returned coupon (no sale links it) lowers no class in this layout.
+    exec("UPDATE ITEM_NOTA SET TOTAL_RATEIO = 100 WHERE ID_NOTA_FISCAL = 402001");
+    exec("DELETE FROM NOTA_FISCAL_DEVOLUCAO WHERE ID_NOTA_FISCAL_DEVOLUCAO = 402001");
+    exec("UPDATE NOTA_FISCAL SET ORIGEM = 'ES', FINALIDADE_EMISSAO = 4 WHERE ID_NOTA_FISCAL = 402001");
     EXPECT_EQ(linha0111(1), semDeducao);
 }
 

@@ -25,3 +25,8 @@ E.ID_NOTA_FISCAL IN (
       OR SUM(ROUND(COALESCE(X.VALOR_PIS_MI, 0) + COALESCE(X.VALOR_PIS_NT, 0) + COALESCE(X.VALOR_PIS_EX, 0), 2))
          + SUM(ROUND(COALESCE(X.VALOR_COFINS_MI, 0) + COALESCE(X.VALOR_COFINS_NT, 0) + COALESCE(X.VALOR_COFINS_EX, 0), 2))
          > 0)
+
+--@ #CUPOM_DEVOLVIDO
+-- Whether an incoming document (row E, with its invoice N) is a returned coupon that 0111 deducts: an authorised
+-- return of goods (purpose of issue 4) entered from a coupon (origin "ES").
+N.FINALIDADE_EMISSAO = 4 AND E.ORIGEM = 'ES' AND E.COD_SIT NOT IN ('02', '03', '04', '05')

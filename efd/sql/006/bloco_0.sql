@@ -9,6 +9,11 @@
 SUM(COALESCE(BASE, 0)) - CASE WHEN SUM(COALESCE(DEVOLUCAO, 0)) > SUM(COALESCE(BASE, 0)) THEN 0
                               ELSE SUM(COALESCE(DEVOLUCAO, 0)) END
 
+--@ #CUPOM_DEVOLVIDO
+-- Whether an incoming document (row E, with its invoice N) is a returned coupon that 0111 deducts: none, only the
+-- returns linked to their sale count.
+0 = 1
+
 --@ Q_Registro0900
 -- The revenue of the period per block: outgoing items of the company and its own branches (cancelled, denied,
 -- unused and devolution documents left out), and the other contributions of the assessment. Every amount is a
