@@ -2,7 +2,8 @@
 // 2019 (and February, whose credit March still uses) carried one year on, with what layout 006 adds: the energy
 // bill of C500 as an electronic one (model 66, with its access key), the communication service of D500 as an
 // NFCom (model 62, with its key), whose technical note the company puts in production only in July 2025 (so this
-// period's D500 goes without the key), and an item of an incoming invoice entered without a quantity.
+// period's D500 goes without the key), an item of an incoming invoice entered without a quantity, and a sale whose
+// ICMS relief falls under a state resolution.
 #include "erpdb/demo/demo_data.h"
 #include "erpdb/demo/demo_transporte.h"
 
@@ -46,6 +47,10 @@ UPDATE PC_DEPRECIACAO
 UPDATE ITEM_NOTA SET QUANTIDADE = 0
  WHERE ID_NOTA_FISCAL IN (SELECT ID_NOTA_FISCAL FROM NOTA_FISCAL WHERE ID_NOTA_FISCAL > 400000 AND NUMERO_DOCUMENTO = '78901')
    AND CODIGO_PRODUTO = 'P001';
+-- The sale of 3 March carries an ICMS relief under a state resolution (its goods' value stays the invoice total).
+UPDATE ITEM_NOTA SET VALOR_DESONERACAO_ICMS = 12.50, POSSUI_RESOLUCAO_ICMS_SEFAZ = 1
+ WHERE ID_NOTA_FISCAL IN (SELECT ID_NOTA_FISCAL FROM NOTA_FISCAL
+                           WHERE ID_NOTA_FISCAL > 400000 AND TIPO_DOCUMENTO = 1 AND NUMERO_DOCUMENTO = '1001');
 )SQL";
 
 } // namespace

@@ -494,6 +494,49 @@ TEST_F(Layout006, ItemWithoutQuantity) {
     EXPECT_TRUE(qtdDe(geraMarco2020(), "P001", "1102").isEmpty());
 }
 
+// C100's VL_MERC of an outgoing document: its items' total when it has a discount or an ICMS relief, its total
+// otherwise; the relief of an item under a state ICMS resolution does not count (layout 006). Written as a number
+// (no trailing zero decimals) from layout 006 on.
+TEST_F(Layout006, GoodsValueUnderAStateIcmsResolution) {
+    struct Caso {
+        const char* nome;
+        const char* versao;
+        const char* mudanca;  // on the items of document 1001 (total 1150,29, items 1150,00) of the month
+        const char* vlMerc;
+    };
+    const char* primeiro = "(SELECT MIN(ID_ITEM_NOTA) FROM ITEM_NOTA WHERE ID_NOTA_FISCAL = %1)";
+    const Caso casos[] = {
+        {"no relief", "006", "", "1150,29"},
+        {"relief", "006", "VALOR_DESONERACAO_ICMS = 5", "1150"},
+        {"relief under a resolution", "006", "VALOR_DESONERACAO_ICMS = 5, POSSUI_RESOLUCAO_ICMS_SEFAZ = 1", "1150,29"},
+        {"relief with an empty flag", "006", "VALOR_DESONERACAO_ICMS = 5, POSSUI_RESOLUCAO_ICMS_SEFAZ = NULL", "1150"},
+        {"resolution with a discount", "006", "VALOR_DESCONTO = 1, VALOR_DESONERACAO_ICMS = 5, POSSUI_RESOLUCAO_ICMS_SEFAZ = 1",
+         "1150"},
+        {"one item under a resolution, the other relieved", "006",
+         "VALOR_DESONERACAO_ICMS = 5, POSSUI_RESOLUCAO_ICMS_SEFAZ = CASE WHEN ID_ITEM_NOTA = %2 THEN 1 ELSE 0 END",
+         "1150"},
+        {"layout 005 reads no resolution", "005", "VALOR_DESONERACAO_ICMS = 5, POSSUI_RESOLUCAO_ICMS_SEFAZ = 1", "1150,00"},
+        // Last: the items keep their new values.
+        {"items worth 1150,50", "006", "VALOR_DESONERACAO_ICMS = 5, TOTAL_ITEM = TOTAL_ITEM + 0.25", "1150,5"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const bool l005 = QString::fromLatin1(c.versao) == "005";
+        const QString documento = QString::number(l005 ? 301001 : 401001);
+        exec("UPDATE ITEM_NOTA SET VALOR_DESCONTO = 0, VALOR_DESONERACAO_ICMS = NULL, POSSUI_RESOLUCAO_ICMS_SEFAZ = NULL "
+             "WHERE ID_NOTA_FISCAL = " + documento);
+        if (*c.mudanca)
+            exec(QStringLiteral("UPDATE ITEM_NOTA SET %1 WHERE ID_NOTA_FISCAL = %2")
+                     .arg(QString::fromLatin1(c.mudanca).replace("%2", QString::fromLatin1(primeiro).arg(documento)),
+                          documento));
+        auto w = escritorDe(QString::fromLatin1(c.versao), l005 ? QDate(2019, 3, 1) : QDate(2020, 3, 1));
+        QStringList vlMerc;
+        for (const QString& l : linhas(gera(*w), "C100"))
+            if (l.section('|', 2, 2) == "1" && l.section('|', 8, 8) == "1001") vlMerc << l.section('|', 16, 16);
+        EXPECT_EQ(vlMerc, QStringList{QString::fromLatin1(c.vlMerc)});
+    }
+}
+
 // 0111: returns deduct from their class only while they do not exceed its revenue.
 TEST_F(Layout006, ReturnsAboveTheRevenueOfTheirClass) {
     auto linha0111 = [&](int deduzir) {

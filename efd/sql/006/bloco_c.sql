@@ -1,4 +1,16 @@
--- Layout 006, block C: the document key of C500, and the C170 items without a quantity.
+-- Layout 006, block C: the goods' value of C100 under a state ICMS resolution, the document key of C500, and the
+-- C170 items without a quantity.
+
+--@ #DESONERACAO_DO_ITEM
+-- The ICMS relief of an outgoing item (row S) that makes VL_MERC the items' total, with the discount: none for an
+-- item under a state ICMS resolution.
+(SELECT CASE WHEN COALESCE(I.POSSUI_RESOLUCAO_ICMS_SEFAZ, 0) = 1 THEN 0 ELSE COALESCE(I.VALOR_DESONERACAO_ICMS, 0) END
+   FROM ITEM_NOTA I WHERE I.ID_ITEM_NOTA = S.ID_ITEM_NOTA)
+
+--@ #C100_VL_MERC
+-- VL_MERC of an active document (row M): its goods' value truncated to two decimals, as a number (1500 for
+-- 1500,00, 150,5 for 150,50).
+TRUNC({#C100_VALOR_MERCADORIAS}, 2)
 
 --@ #C500_CHAVE
 -- The access key of a C500 document (E) of model 55 or 66.

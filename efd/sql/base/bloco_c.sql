@@ -34,6 +34,21 @@ CASE M.FORMA_PAGAMENTO WHEN 0 THEN '0' WHEN 1 THEN '1' WHEN 2 THEN '9' END
 -- The freight indicator of a document (row M).
 CASE M.MODALIDADE_FRETE WHEN 0 THEN '1' WHEN 2 THEN '2' ELSE '9' END
 
+--@ #C100_VALOR_MERCADORIAS
+-- The goods' value of a document (row M): an incoming one's total, or its products' total when it was entered from
+-- an invoice, coupon or return whose items do not make up its total; an outgoing one's items' total when it has a
+-- discount or an ICMS relief, its total otherwise.
+CASE WHEN M.TIPO_DOCUMENTO = 0 THEN
+       CASE WHEN M.ORIGEM IN ('FE', 'ES', 'DS') THEN
+              CASE WHEN ROUND(M.TOTAL_ITENS, 2) = ROUND(M.VALOR_TOTAL, 2) THEN M.VALOR_TOTAL
+                   ELSE M.TOTAL_PRODUTOS END
+            ELSE M.VALOR_TOTAL END
+     ELSE CASE WHEN M.DESCONTO + M.DESONERACAO > 0 THEN M.TOTAL_ITENS ELSE M.VALOR_TOTAL END END
+
+--@ #C100_VL_MERC
+-- VL_MERC of an active document (row M): its goods' value truncated to two decimals, written with both.
+FORMATA_VALOR_TRUNC({#C100_VALOR_MERCADORIAS}, 2)
+
 --@ Q_RegistroC100
 -- A consumer invoice (model 65, in the layouts that keep its model) has no participant, no substitution or IPI
 -- amounts, and its PIS and COFINS only when above zero.
@@ -100,14 +115,7 @@ SELECT 'C100' AS REG, /*PRG# 8794*/
        CASE WHEN M.ATIVO = 1 THEN {#C100_IND_PGTO} END AS IND_PGTO,
        CASE WHEN M.ATIVO = 1 THEN ROUND(M.DESCONTO, 2) END AS VL_DESC,
        CASE WHEN M.ATIVO = 1 THEN '0' END AS VL_ABAT_NT,
-       CASE WHEN M.ATIVO = 1 THEN FORMATA_VALOR_TRUNC(
-              CASE WHEN M.TIPO_DOCUMENTO = 0 THEN
-                     CASE WHEN M.ORIGEM IN ('FE', 'ES', 'DS') THEN
-                            CASE WHEN ROUND(M.TOTAL_ITENS, 2) = ROUND(M.VALOR_TOTAL, 2) THEN M.VALOR_TOTAL
-                                 ELSE M.TOTAL_PRODUTOS END
-                          ELSE M.VALOR_TOTAL END
-                   ELSE CASE WHEN M.DESCONTO + M.DESONERACAO > 0 THEN M.TOTAL_ITENS ELSE M.VALOR_TOTAL END END, 2) END
-         AS VL_MERC,
+       CASE WHEN M.ATIVO = 1 THEN {#C100_VL_MERC} END AS VL_MERC,
        CASE WHEN M.ATIVO = 1 THEN {#C100_IND_FRT} END AS IND_FRT,
        CASE WHEN M.ATIVO = 1 THEN ROUND(M.FRETE, 2) END AS VL_FRT,
        CASE WHEN M.ATIVO = 1 THEN '0' END AS VL_SEG,
