@@ -397,13 +397,20 @@ TEST_F(Layout005, ReturnedCouponsIn0111) {
          "|0111|3273,50|346,00|500,00|0,00|4119,50|"},
         {"line without a PIS rate", "UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 0 WHERE ID_NOTA_FISCAL = 302001", 1,
          "|0111|3273,50|346,00|500,00|0,00|4119,50|"},
+        // Last: branch 12 is inactive; its sale of 240,00 and its other contribution leave the period, so it has no
+        // activity of its own in the file.
+        {"entered by an inactive branch without activity",
+         "DELETE FROM PC_OUTRAS_CONTRIBUICOES WHERE CODIGO_EMPRESA = 12;"
+         "UPDATE NOTA_FISCAL SET DATA_EMISSAO = '2019-02-11', DATA_SAIDA_ENTRADA = '2019-02-11' WHERE ID_NOTA_FISCAL = 303001;"
+         "UPDATE NOTA_FISCAL SET CODIGO_EMPRESA = 12, DATA_EMISSAO = '2019-02-28' WHERE ID_NOTA_FISCAL = 302001",
+         1, "|0111|2933,50|446,00|500,00|0,00|3879,50|"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         exec("DELETE FROM NOTA_FISCAL_DEVOLUCAO WHERE ID_NOTA_FISCAL_DEVOLUCAO = 302001");
         exec("UPDATE NOTA_FISCAL SET ORIGEM = 'ES', FINALIDADE_EMISSAO = 4, SITUACAO = '00' WHERE ID_NOTA_FISCAL = 302001");
         exec("UPDATE ITEM_NOTA SET CODIGO_TIPO_TRIBUTACAO = 1, ALIQUOTA_PIS = 1.65 WHERE ID_NOTA_FISCAL = 302001");
-        if (*c.mudanca) exec(QString::fromLatin1(c.mudanca));
+        for (const QString& sql : QString::fromLatin1(c.mudanca).split(';', Qt::SkipEmptyParts)) exec(sql);
         auto w = escritorDe("005", QDate(2019, 3, 1));
         w->fDeduzirDevolucaoVendas = c.deduzir;
         EXPECT_EQ(linhas(gera(*w), "0111"), QStringList{QString::fromLatin1(c.linha)});
