@@ -19,17 +19,23 @@ using paginas::noPeriodo;
 
 QString sqlNotasSaida() {
     // The revenue nature: the item's own; else the highest of the main product's classification for the item's
-    // operation (none when those rows have none); else the classification's own.
-    const QString produto = QStringLiteral(
-        "FROM PRODUTO P WHERE P.CODIGO_MATERIAL = V.CODIGO_MATERIAL AND P.PRINCIPAL = 1");
+    // operation; else the classification's own. Both are worked out once per material (and operation) from the
+    // catalogue, and joined to the items.
     const QString porOperacao = QStringLiteral(
-        "FROM CLASSIFICACAO_FISCAL_PC PC JOIN PRODUTO P ON P.ID_CLASSIFICACAO_FISCAL = PC.ID_CLASSIFICACAO_FISCAL "
-        "WHERE P.CODIGO_MATERIAL = V.CODIGO_MATERIAL AND P.PRINCIPAL = 1 AND TRUNC(PC.CODIGO_NATUREZA_OPERACAO, 2) = V.CFOP");
+        "LEFT JOIN (SELECT P.CODIGO_MATERIAL, TRUNC(PC.CODIGO_NATUREZA_OPERACAO, 2) AS CFOP, "
+        "MAX(PC.ID_NATUREZA_RECEITA_PIS_COFINS) AS NATUREZA FROM CLASSIFICACAO_FISCAL_PC PC JOIN PRODUTO P "
+        "ON P.ID_CLASSIFICACAO_FISCAL = PC.ID_CLASSIFICACAO_FISCAL WHERE P.PRINCIPAL = 1 "
+        "GROUP BY P.CODIGO_MATERIAL, TRUNC(PC.CODIGO_NATUREZA_OPERACAO, 2)) PO "
+        "ON PO.CODIGO_MATERIAL = V.CODIGO_MATERIAL AND PO.CFOP = V.CFOP");
+    const QString daClassificacao = QStringLiteral(
+        "LEFT JOIN (SELECT M.CODIGO_MATERIAL, (SELECT CF.ID_NATUREZA_RECEITA_PIS_COFINS FROM CLASSIFICACAO_FISCAL CF "
+        "WHERE CF.ID_CLASSIFICACAO_FISCAL = (SELECT P.ID_CLASSIFICACAO_FISCAL FROM PRODUTO P WHERE "
+        "P.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND P.PRINCIPAL = 1 LIMIT 1)) AS NATUREZA "
+        "FROM (SELECT DISTINCT CODIGO_MATERIAL FROM PRODUTO WHERE PRINCIPAL = 1) M) PM "
+        "ON PM.CODIGO_MATERIAL = V.CODIGO_MATERIAL");
     const QString natureza = QStringLiteral(
-        "COALESCE(V.ID_NATUREZA_RECEITA_PIS_COFINS, CASE WHEN EXISTS (SELECT 1 %1) THEN (SELECT MAX(PC.ID_NATUREZA_RECEITA_PIS_COFINS) %1) "
-        "ELSE (SELECT CF.ID_NATUREZA_RECEITA_PIS_COFINS FROM CLASSIFICACAO_FISCAL CF WHERE CF.ID_CLASSIFICACAO_FISCAL = "
-        "(SELECT P.ID_CLASSIFICACAO_FISCAL %2 LIMIT 1)) END)")
-                                 .arg(porOperacao, produto);
+        "COALESCE(V.ID_NATUREZA_RECEITA_PIS_COFINS, CASE WHEN PO.CODIGO_MATERIAL IS NOT NULL THEN PO.NATUREZA "
+        "ELSE PM.NATUREZA END)");
     return QStringList{
         QStringLiteral("/*PRG# 8794*/ SELECT V.*,"),
         QStringLiteral("       COALESCE((SELECT printf('%03d', CAST(N.CODIGO_NATUREZA_RECEITA AS INTEGER)) FROM "
@@ -39,6 +45,8 @@ QString sqlNotasSaida() {
                        "V.COD_CTA_ITEM AND C.CODIGO_EMPRESA = :CODIGO_EMPRESA LIMIT 1), ' ') AS CONTA_CONTABIL,"),
         QStringLiteral("       CASE WHEN V.SIMPLES_NACIONAL = 1 THEN 'Sim' ELSE 'Não' END AS SIMPLES_NACIONAL1"),
         QStringLiteral("FROM V_NOTA_SAIDA_PIS_COFINS V"),
+        porOperacao,
+        daClassificacao,
         QStringLiteral("WHERE V.CODIGO_EMPRESA IN %1").arg(QLatin1String(kEscopo)),
         QStringLiteral("  AND %1").arg(noPeriodo("V.DATA_EMISSAO")),
         QStringLiteral("ORDER BY V.CODIGO_EMPRESA, V.DATA_EMISSAO, V.DOCUMENTO, V.DATA_SAIDA_ENTRADA")}

@@ -23,18 +23,34 @@ QString sqlNotasEntrada() {
     auto soma = [](const char* a, const char* b, const char* c) {
         return QStringLiteral("COALESCE(F.%1, 0) + COALESCE(F.%2, 0) + COALESCE(F.%3, 0)").arg(a, b, c);
     };
+    // The taxed flag of each invoice and the account of each (invoice, material) of the period are looked up once
+    // each, not once per item; an item the period's invoices leave out has them looked up on its own.
+    const QString doPeriodo = QStringLiteral("FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2")
+                                  .arg(QLatin1String(paginas::kEscopo), paginas::noPeriodo("V.DATA_SAIDA_ENTRADA"));
+    const QString tributada = QStringLiteral(
+        "EXISTS (SELECT 1 FROM ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = %1 AND I.CODIGO_TIPO_TRIBUTACAO = 1)");
     return QStringList{
-        QStringLiteral("/*PRG# 8794*/ SELECT F.*,"),
+        QStringLiteral("/*PRG# 8794*/ WITH NOTAS AS MATERIALIZED (SELECT T.ID_NOTA_FISCAL, %1 AS TRIBUTADA FROM "
+                       "(SELECT DISTINCT V.ID_NOTA_FISCAL %2) T),")
+            .arg(tributada.arg(QLatin1String("T.ID_NOTA_FISCAL")), doPeriodo),
+        QStringLiteral("CONTAS AS MATERIALIZED (SELECT M.SEQUENCIAL_NOTA, M.CODIGO_MATERIAL, SUBSTR(CONTA_CONTABIL_ITEM("
+                       "M.SEQUENCIAL_NOTA, M.CODIGO_MATERIAL), 1, 100) AS CONTA FROM (SELECT DISTINCT V.SEQUENCIAL_NOTA, "
+                       "V.CODIGO_MATERIAL %1) M)")
+            .arg(doPeriodo),
+        QStringLiteral("SELECT F.*,"),
         QStringLiteral("       %1 AS BASE_CREDITO_PIS,").arg(soma("BASE_PIS_MI", "BASE_PIS_NT", "BASE_PIS_EX")),
         QStringLiteral("       %1 AS VALOR_CREDITO_PIS,").arg(soma("VALOR_PIS_MI", "VALOR_PIS_NT", "VALOR_PIS_EX")),
         QStringLiteral("       %1 AS BASE_CREDITO_COFINS,").arg(soma("BASE_COFINS_MI", "BASE_COFINS_NT", "BASE_COFINS_EX")),
         QStringLiteral("       %1 AS VALOR_CREDITO_COFINS,").arg(soma("VALOR_COFINS_MI", "VALOR_COFINS_NT", "VALOR_COFINS_EX")),
-        QStringLiteral("       CASE WHEN EXISTS (SELECT 1 FROM ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = F.ID_NOTA_FISCAL"),
-        QStringLiteral("                         AND I.CODIGO_TIPO_TRIBUTACAO = 1) THEN 1 ELSE 0 END AS TRIBUTADA,"),
-        QStringLiteral("       SUBSTR(CONTA_CONTABIL_ITEM(F.SEQUENCIAL_NOTA, F.CODIGO_MATERIAL), 1, 100) AS CONTA_CONTABIL,"),
+        QStringLiteral("       CASE WHEN NT.ID_NOTA_FISCAL IS NOT NULL THEN NT.TRIBUTADA WHEN %1 THEN 1 ELSE 0 END AS TRIBUTADA,")
+            .arg(tributada.arg(QLatin1String("F.ID_NOTA_FISCAL"))),
+        QStringLiteral("       CASE WHEN CT.SEQUENCIAL_NOTA IS NOT NULL THEN CT.CONTA ELSE "
+                       "SUBSTR(CONTA_CONTABIL_ITEM(F.SEQUENCIAL_NOTA, F.CODIGO_MATERIAL), 1, 100) END AS CONTA_CONTABIL,"),
         QStringLiteral("       CASE WHEN F.SIMPLES_NACIONAL = 1 THEN 'Sim' ELSE 'Não' END AS SIMPLES_NACIONAL1"),
         QStringLiteral("FROM PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(:CODIGO_EMPRESA, :DATA_INICIAL, :DATA_FINAL,"),
         QStringLiteral("     :ID_APURACAO_PIS_COFINS, %1, :CODIGO_INCIDENCIA_TRIBUTARIA) F").arg(QLatin1String(kPercentuais)),
+        QStringLiteral("LEFT JOIN NOTAS NT ON NT.ID_NOTA_FISCAL = F.ID_NOTA_FISCAL"),
+        QStringLiteral("LEFT JOIN CONTAS CT ON CT.SEQUENCIAL_NOTA = F.SEQUENCIAL_NOTA AND CT.CODIGO_MATERIAL = F.CODIGO_MATERIAL"),
         QStringLiteral("ORDER BY F.CODIGO_EMPRESA")}
         .join('\n');
 }
