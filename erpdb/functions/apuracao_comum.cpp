@@ -79,6 +79,7 @@ int indice(db::Statement& st, const char* nome) {
 
 int cstDe(const db::Value& v) {
     if (v.isNull()) return -1;
+    if (v.type() == db::FieldType::Integer) return v.toInt();
     bool ok = false;
     const int n = v.toString().trimmed().toInt(&ok);
     return ok ? n : -1;
@@ -186,7 +187,9 @@ void LinhasComRateio::calcula() {
         calculados_[std::size_t(6 + x)] = db::Value(r.cofins.base[x]);
         calculados_[std::size_t(9 + x)] = db::Value(r.cofins.valor[x]);
     }
-    calculados_[kTipoCredito] = r.tipo ? db::Value(QString(QChar(r.tipo))) : db::Value();
+    // The two kinds are shared by every row rather than made anew for each.
+    static const db::Value basico(QStringLiteral("C")), presumido(QStringLiteral("P"));
+    calculados_[kTipoCredito] = r.tipo == 'P' ? presumido : r.tipo == 'C' ? basico : db::Value();
     calculados_[kCodigoTipoCredito] = r.tipo ? db::Value(std::int64_t(r.codigoTipo)) : db::Value();
 }
 
