@@ -36,6 +36,86 @@ void ajuste(Tela& t, const char* documento, int imposto, const db::Value& codigo
 
 qint64 centavos(const QString& campo) { return qRound64(QString(campo).replace(',', '.').toDouble() * 100); }
 
+// A contribution line as the file must write it.
+struct Linha {
+    int imposto;
+    const char* aliquota;  // as the file writes it
+    qint64 apurado, acrescimo, reducao, periodo;
+    QStringList documentos;  // NUM_DOC of its M220/M620 lines, in order
+};
+
+// An M210/M610 line of the file with the M220/M620 lines under it.
+struct Grupo {
+    QStringList campos;
+    QStringList documentos;
+    qint64 acrescimos = 0, reducoes = 0;
+};
+
+// Runs the month that starts on `inicio` with "&Apurar", then writes its file with the writer of its layout
+// filled as "G&erar Arquivo" fills it; returns the M210/M610 groups and the closing page's PIS and COFINS.
+std::vector<Grupo> apuraEGera(Tela& t, const QString& inicio, double& resumoPis, double& resumoCofins) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("efd.txt");
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    t.noFechamento(inicio, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.b_Apurar->click();
+        resumoPis = d.Q_Resumo["VALOR_CONTRIBUICAO_PIS"].asFloat();
+        resumoCofins = d.Q_Resumo["VALOR_CONTRIBUICAO_COFINS"].asFloat();
+        db::Dataset& r = t.apuracoes();
+        auto w = apuracao::criaEscritorEfd(r["VERSAO_EFD"].asString());
+        apuracao::preencheEscritor(*w, r, d.Q_Resumo, {true, true, arquivo});
+        w->GerarArquivo();
+    });
+    EXPECT_EQ(t.mensagens.texts().size(), 2) << t.mensagens.texts().join(" | ").toStdString();
+    QFile f(arquivo);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    std::vector<Grupo> grupos;
+    for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const QStringList c = l.split('|');
+        if (c[1] == "M210" || c[1] == "M610") grupos.push_back({c, {}});
+        else if (c[1] == "M220" || c[1] == "M620") {
+            EXPECT_FALSE(grupos.empty()) << l.toStdString();
+            if (grupos.empty()) continue;
+            Grupo& g = grupos.back();
+            EXPECT_EQ(c[1].left(2), g.campos[1].left(2)) << l.toStdString();
+            g.documentos << c[5];
+            (c[2] == "1" ? g.acrescimos : g.reducoes) += centavos(c[3]);
+        }
+    }
+    return grupos;
+}
+
+// Each line of the file as expected: it reconciles (VL_CONT_PER = VL_CONT_APUR + VL_AJUS_ACRES - VL_AJUS_REDUC),
+// carries the contribution the run stored for its code and rate, and has under it exactly the adjustments it
+// takes, which add up to its increases and reductions.
+void confere(Tela& t, const QString& inicio, int codigo, const std::vector<Grupo>& grupos,
+             const std::vector<Linha>& esperado) {
+    ASSERT_EQ(grupos.size(), esperado.size());
+    for (const Linha& e : esperado) {
+        const QString reg = e.imposto == 3 ? QStringLiteral("M210") : QStringLiteral("M610");
+        auto g = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo& x) {
+            return x.campos[1] == reg && x.campos[8] == QLatin1String(e.aliquota);  // 16 fields from layout 005
+        });
+        ASSERT_NE(g, grupos.end()) << reg.toStdString() << " " << e.aliquota;
+        const QStringList& c = g->campos;
+        const std::string linha = c.join('|').toStdString();
+        EXPECT_EQ(centavos(c[11]), e.apurado) << linha;
+        EXPECT_EQ(centavos(c[12]), e.acrescimo) << linha;
+        EXPECT_EQ(centavos(c[13]), e.reducao) << linha;
+        EXPECT_EQ(centavos(c[16]), e.periodo) << linha;
+        EXPECT_EQ(centavos(c[16]), centavos(c[11]) + centavos(c[12]) - centavos(c[13])) << linha;
+        EXPECT_EQ(g->acrescimos, e.acrescimo) << linha;
+        EXPECT_EQ(g->reducoes, e.reducao) << linha;
+        EXPECT_EQ(g->documentos, e.documentos) << linha;
+        const db::Value armazenado =
+            t.valor("SELECT VALOR_CONTRIBUICAO FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                    "AND CODIGO_TIPO_IMPOSTO = :I AND CODIGO_CONTRIBUICAO = :C AND PRINTF('%.4f', ALIQUOTA) = :A",
+                    {{"ID", t.id(inicio)}, {"I", e.imposto}, {"C", codigo},
+                     {"A", QString::fromLatin1(e.aliquota).replace(',', '.')}});
+        EXPECT_EQ(qRound64(armazenado.toDouble() * 100), e.periodo) << linha;
+    }
+}
+
 // Each adjustment's line: the one of its code and rate; without a rate, or at a rate the code has no line of, the
 // code's line of the lowest rate; without a code, the line of its rate.
 TEST(AjustesDuasAliquotas, EachAdjustmentCountsOnceUnderTheLineTheRunChose) {
@@ -48,85 +128,32 @@ TEST(AjustesDuasAliquotas, EachAdjustmentCountsOnceUnderTheLineTheRunChose) {
     ajuste(t, "P-SEM-COD+", 3, nulo, 1, 1.00, 1.65);
     ajuste(t, "C-300-", 4, 1, 0, 20.00, 3.0);
     ajuste(t, "C-999+", 4, 1, 1, 7.00, 9.99);
-    struct Linha {
-        int imposto;
-        const char* aliquota;  // as the file writes it
-        qint64 apurado, acrescimo, reducao, periodo;
-        QStringList documentos;  // its M220/M620 lines
-    } esperado[] = {
-        {3, "1,6500", 16500, 100, 1000, 15600, {"P-165-", "P-SEM-COD+"}},
-        {3, "0,6500", 1300, 500, 200, 1600, {"P-065+", "P-SEM-ALIQ-"}},
-        {4, "7,6000", 76000, 0, 0, 76000, {}},
-        {4, "3,0000", 6000, 700, 2000, 4700, {"C-300-", "C-999+"}},
-    };
+    double pis = 0, cofins = 0;
+    const std::vector<Grupo> grupos = apuraEGera(t, "2026-10-01", pis, cofins);
+    confere(t, "2026-10-01", 1, grupos,
+            {{3, "1,6500", 16500, 100, 1000, 15600, {"P-165-", "P-SEM-COD+"}},
+             {3, "0,6500", 1300, 500, 200, 1600, {"P-065+", "P-SEM-ALIQ-"}},
+             {4, "7,6000", 76000, 0, 0, 76000, {}},
+             {4, "3,0000", 6000, 700, 2000, 4700, {"C-300-", "C-999+"}}});
+    // The closing page shows what the lines add up to.
+    EXPECT_DOUBLE_EQ(pis, 172.00);
+    EXPECT_DOUBLE_EQ(cofins, 807.00);
+}
 
-    QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath("efd.txt");
-    double resumoPis = 0, resumoCofins = 0;
-    t.mensagens.answers = {ui::MsgResult::Yes};
-    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
-        d.b_Apurar->click();
-        resumoPis = d.Q_Resumo["VALOR_CONTRIBUICAO_PIS"].asFloat();
-        resumoCofins = d.Q_Resumo["VALOR_CONTRIBUICAO_COFINS"].asFloat();
-        // The writer of the period's layout, filled as "G&erar Arquivo" fills it.
-        db::Dataset& r = t.apuracoes();
-        auto w = apuracao::criaEscritorEfd(r["VERSAO_EFD"].asString());
-        apuracao::preencheEscritor(*w, r, d.Q_Resumo, {true, true, arquivo});
-        w->GerarArquivo();
-    });
-    ASSERT_EQ(t.mensagens.texts().size(), 2) << t.mensagens.texts().join(" | ").toStdString();
-    // The closing page and the stored lines agree.
-    EXPECT_DOUBLE_EQ(resumoPis, 172.00);
-    EXPECT_DOUBLE_EQ(resumoCofins, 807.00);
-
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    struct Grupo {
-        QStringList campos;      // the M210/M610 line
-        QStringList documentos;  // NUM_DOC of its M220/M620 lines
-        qint64 acrescimos = 0, reducoes = 0;
-    };
-    std::vector<Grupo> grupos;
-    for (const QString& l : linhas) {
-        const QStringList f = l.split('|');
-        if (f[1] == "M210" || f[1] == "M610") grupos.push_back({f, {}});
-        else if (f[1] == "M220" || f[1] == "M620") {
-            ASSERT_FALSE(grupos.empty()) << l.toStdString();
-            Grupo& g = grupos.back();
-            ASSERT_EQ(f[1].left(2), g.campos[1].left(2)) << l.toStdString();
-            g.documentos << f[5];
-            (f[2] == "1" ? g.acrescimos : g.reducoes) += centavos(f[3]);
-        }
-    }
-    ASSERT_EQ(grupos.size(), std::size(esperado));
-    for (const Linha& e : esperado) {
-        const QString reg = e.imposto == 3 ? QStringLiteral("M210") : QStringLiteral("M610");
-        auto g = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo& x) {
-            return x.campos[1] == reg && x.campos[8] == QLatin1String(e.aliquota);  // 16 fields from layout 005
-        });
-        ASSERT_NE(g, grupos.end()) << reg.toStdString() << " " << e.aliquota;
-        const QStringList& c = g->campos;
-        const QString linha = c.join('|');
-        EXPECT_EQ(centavos(c[11]), e.apurado) << linha.toStdString();
-        EXPECT_EQ(centavos(c[12]), e.acrescimo) << linha.toStdString();
-        EXPECT_EQ(centavos(c[13]), e.reducao) << linha.toStdString();
-        EXPECT_EQ(centavos(c[16]), e.periodo) << linha.toStdString();
-        EXPECT_EQ(centavos(c[16]), centavos(c[11]) + centavos(c[12]) - centavos(c[13])) << linha.toStdString();
-        // Its own M220/M620 lines, and they add up to its increases and reductions.
-        EXPECT_EQ(g->acrescimos, e.acrescimo) << linha.toStdString();
-        EXPECT_EQ(g->reducoes, e.reducao) << linha.toStdString();
-        EXPECT_EQ(g->documentos, e.documentos) << linha.toStdString();
-        // VL_CONT_PER is the stored contribution of the line.
-        EXPECT_EQ(qRound64(t.valor("SELECT VALOR_CONTRIBUICAO FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "
-                                   "AND CODIGO_TIPO_IMPOSTO = :I AND CODIGO_CONTRIBUICAO = 1 AND PRINTF('%.4f', ALIQUOTA) = :A",
-                                   {{"ID", t.id("2026-10-01")}, {"I", e.imposto},
-                                    {"A", QString::fromLatin1(e.aliquota).replace(',', '.')}})
-                              .toDouble() *
-                          100),
-                  e.periodo)
-            << linha.toStdString();
-    }
+// The wholesaler's April 2020 of the demo: code 02 at 0,65 %/4 % (financial revenue of 5.000) and at 2,1 %/9,9 %
+// (medicines, 3.000); PIS -3,25 at 0,65 % and +4,20 at 2,1 %; COFINS -10,00 without a rate (the lower rate's line)
+// and +19,80 at 9,9 %.
+TEST(AjustesDuasAliquotas, DemoMonthOfTheWholesaler) {
+    Tela t(11);
+    double pis = 0, cofins = 0;
+    const std::vector<Grupo> grupos = apuraEGera(t, "2020-04-01", pis, cofins);
+    confere(t, "2020-04-01", 2, grupos,
+            {{3, "0,6500", 3250, 0, 325, 2925, {"EXT 0420"}},
+             {3, "2,1000", 6300, 420, 0, 6720, {"5004321-22.2019.4.03.6100"}},
+             {4, "4,0000", 20000, 0, 1000, 19000, {"EXT 0420"}},
+             {4, "9,9000", 29700, 1980, 0, 31680, {"5004321-22.2019.4.03.6100"}}});
+    EXPECT_DOUBLE_EQ(pis, 96.45);
+    EXPECT_DOUBLE_EQ(cofins, 506.80);
 }
 
 // A reduction larger than the contribution of its line: the run refuses it by name and the period stays as the
