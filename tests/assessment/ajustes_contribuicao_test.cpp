@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <map>
 
 namespace {
 
@@ -51,68 +52,82 @@ struct Grupo {
     qint64 acrescimos = 0, reducoes = 0;
 };
 
-// Runs the month that starts on `inicio` with "&Apurar", then writes its file with the writer of its layout
-// filled as "G&erar Arquivo" fills it; returns the M210/M610 groups and the closing page's PIS and COFINS.
-std::vector<Grupo> apuraEGera(Tela& t, const QString& inicio, double& resumoPis, double& resumoCofins) {
+// The layouts whose writers the file is checked with: every one places the adjustments alike.
+const char* const kLayouts[] = {"002", "003", "004", "005", "006"};
+
+// Runs the month that starts on `inicio` with "&Apurar", then writes its file with the writer of each layout
+// filled as "G&erar Arquivo" fills it; returns the M210/M610 groups of each layout's file and the closing page's
+// PIS and COFINS.
+std::map<QString, std::vector<Grupo>> apuraEGera(Tela& t, const QString& inicio, double& resumoPis,
+                                                 double& resumoCofins) {
     QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath("efd.txt");
     t.mensagens.answers = {ui::MsgResult::Yes};
     t.noFechamento(inicio, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
         d.b_Apurar->click();
         resumoPis = d.Q_Resumo["VALOR_CONTRIBUICAO_PIS"].asFloat();
         resumoCofins = d.Q_Resumo["VALOR_CONTRIBUICAO_COFINS"].asFloat();
-        db::Dataset& r = t.apuracoes();
-        auto w = apuracao::criaEscritorEfd(r["VERSAO_EFD"].asString());
-        apuracao::preencheEscritor(*w, r, d.Q_Resumo, {true, true, arquivo});
-        w->GerarArquivo();
+        for (const char* versao : kLayouts) {
+            auto w = apuracao::criaEscritorEfd(QLatin1String(versao));
+            apuracao::preencheEscritor(*w, t.apuracoes(), d.Q_Resumo, {true, true, pasta.filePath(versao)});
+            w->GerarArquivo();
+        }
     });
-    EXPECT_EQ(t.mensagens.texts().size(), 2) << t.mensagens.texts().join(" | ").toStdString();
-    QFile f(arquivo);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    std::vector<Grupo> grupos;
-    for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        const QStringList c = l.split('|');
-        if (c[1] == "M210" || c[1] == "M610") grupos.push_back({c, {}});
-        else if (c[1] == "M220" || c[1] == "M620") {
-            EXPECT_FALSE(grupos.empty()) << l.toStdString();
-            if (grupos.empty()) continue;
-            Grupo& g = grupos.back();
-            EXPECT_EQ(c[1].left(2), g.campos[1].left(2)) << l.toStdString();
-            g.documentos << c[5];
-            (c[2] == "1" ? g.acrescimos : g.reducoes) += centavos(c[3]);
+    EXPECT_EQ(t.mensagens.texts().size(), 1 + std::size(kLayouts)) << t.mensagens.texts().join(" | ").toStdString();
+    std::map<QString, std::vector<Grupo>> arquivos;
+    for (const char* versao : kLayouts) {
+        QFile f(pasta.filePath(versao));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << versao;
+        std::vector<Grupo>& grupos = arquivos[QLatin1String(versao)];
+        for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const QStringList c = l.split('|');
+            if (c[1] == "M210" || c[1] == "M610") grupos.push_back({c, {}});
+            else if (c[1] == "M220" || c[1] == "M620") {
+                EXPECT_FALSE(grupos.empty()) << l.toStdString();
+                if (grupos.empty()) continue;
+                Grupo& g = grupos.back();
+                EXPECT_EQ(c[1].left(2), g.campos[1].left(2)) << l.toStdString();
+                g.documentos << c[5];
+                (c[2] == "1" ? g.acrescimos : g.reducoes) += centavos(c[3]);
+            }
         }
     }
-    return grupos;
+    return arquivos;
 }
 
-// Each line of the file as expected: it reconciles (VL_CONT_PER = VL_CONT_APUR + VL_AJUS_ACRES - VL_AJUS_REDUC),
+// Each line of each file as expected: it reconciles (VL_CONT_PER = VL_CONT_APUR + VL_AJUS_ACRES - VL_AJUS_REDUC),
 // carries the contribution the run stored for its code and rate, and has under it exactly the adjustments it
 // takes, which add up to its increases and reductions.
-void confere(Tela& t, const QString& inicio, int codigo, const std::vector<Grupo>& grupos,
+void confere(Tela& t, const QString& inicio, int codigo, const std::map<QString, std::vector<Grupo>>& arquivos,
              const std::vector<Linha>& esperado) {
-    ASSERT_EQ(grupos.size(), esperado.size());
-    for (const Linha& e : esperado) {
-        const QString reg = e.imposto == 3 ? QStringLiteral("M210") : QStringLiteral("M610");
-        auto g = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo& x) {
-            return x.campos[1] == reg && x.campos[8] == QLatin1String(e.aliquota);  // 16 fields from layout 005
-        });
-        ASSERT_NE(g, grupos.end()) << reg.toStdString() << " " << e.aliquota;
-        const QStringList& c = g->campos;
-        const std::string linha = c.join('|').toStdString();
-        EXPECT_EQ(centavos(c[11]), e.apurado) << linha;
-        EXPECT_EQ(centavos(c[12]), e.acrescimo) << linha;
-        EXPECT_EQ(centavos(c[13]), e.reducao) << linha;
-        EXPECT_EQ(centavos(c[16]), e.periodo) << linha;
-        EXPECT_EQ(centavos(c[16]), centavos(c[11]) + centavos(c[12]) - centavos(c[13])) << linha;
-        EXPECT_EQ(g->acrescimos, e.acrescimo) << linha;
-        EXPECT_EQ(g->reducoes, e.reducao) << linha;
-        EXPECT_EQ(g->documentos, e.documentos) << linha;
-        const db::Value armazenado =
-            t.valor("SELECT VALOR_CONTRIBUICAO FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "
-                    "AND CODIGO_TIPO_IMPOSTO = :I AND CODIGO_CONTRIBUICAO = :C AND PRINTF('%.4f', ALIQUOTA) = :A",
-                    {{"ID", t.id(inicio)}, {"I", e.imposto}, {"C", codigo},
-                     {"A", QString::fromLatin1(e.aliquota).replace(',', '.')}});
-        EXPECT_EQ(qRound64(armazenado.toDouble() * 100), e.periodo) << linha;
+    for (const auto& [versao, grupos] : arquivos) {
+        ASSERT_EQ(grupos.size(), esperado.size()) << versao.toStdString();
+        for (const Linha& e : esperado) {
+            const QString reg = e.imposto == 3 ? QStringLiteral("M210") : QStringLiteral("M610");
+            // 13 fields up to layout 004, 16 from 005 on (three base-adjustment fields before the rate).
+            auto campo = [](const QStringList& c, int n) { return c[c.size() >= 18 && n >= 5 ? n + 3 : n]; };
+            auto g = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo& x) {
+                return x.campos[1] == reg && campo(x.campos, 5) == QLatin1String(e.aliquota);
+            });
+            ASSERT_NE(g, grupos.end()) << versao.toStdString() << " " << reg.toStdString() << " " << e.aliquota;
+            const QStringList& c = g->campos;
+            const std::string linha = (versao + ": " + c.join('|')).toStdString();
+            const qint64 apurado = centavos(campo(c, 8)), acrescimo = centavos(campo(c, 9)),
+                         reducao = centavos(campo(c, 10)), periodo = centavos(campo(c, 13));
+            EXPECT_EQ(apurado, e.apurado) << linha;
+            EXPECT_EQ(acrescimo, e.acrescimo) << linha;
+            EXPECT_EQ(reducao, e.reducao) << linha;
+            EXPECT_EQ(periodo, e.periodo) << linha;
+            EXPECT_EQ(periodo, apurado + acrescimo - reducao) << linha;
+            EXPECT_EQ(g->acrescimos, e.acrescimo) << linha;
+            EXPECT_EQ(g->reducoes, e.reducao) << linha;
+            EXPECT_EQ(g->documentos, e.documentos) << linha;
+            const db::Value armazenado =
+                t.valor("SELECT VALOR_CONTRIBUICAO FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                        "AND CODIGO_TIPO_IMPOSTO = :I AND CODIGO_CONTRIBUICAO = :C AND PRINTF('%.4f', ALIQUOTA) = :A",
+                        {{"ID", t.id(inicio)}, {"I", e.imposto}, {"C", codigo},
+                         {"A", QString::fromLatin1(e.aliquota).replace(',', '.')}});
+            EXPECT_EQ(qRound64(armazenado.toDouble() * 100), e.periodo) << linha;
+        }
     }
 }
 
@@ -129,8 +144,8 @@ TEST(AjustesDuasAliquotas, EachAdjustmentCountsOnceUnderTheLineTheRunChose) {
     ajuste(t, "C-300-", 4, 1, 0, 20.00, 3.0);
     ajuste(t, "C-999+", 4, 1, 1, 7.00, 9.99);
     double pis = 0, cofins = 0;
-    const std::vector<Grupo> grupos = apuraEGera(t, "2026-10-01", pis, cofins);
-    confere(t, "2026-10-01", 1, grupos,
+    const auto arquivos = apuraEGera(t, "2026-10-01", pis, cofins);
+    confere(t, "2026-10-01", 1, arquivos,
             {{3, "1,6500", 16500, 100, 1000, 15600, {"P-165-", "P-SEM-COD+"}},
              {3, "0,6500", 1300, 500, 200, 1600, {"P-065+", "P-SEM-ALIQ-"}},
              {4, "7,6000", 76000, 0, 0, 76000, {}},
@@ -146,8 +161,8 @@ TEST(AjustesDuasAliquotas, EachAdjustmentCountsOnceUnderTheLineTheRunChose) {
 TEST(AjustesDuasAliquotas, DemoMonthOfTheWholesaler) {
     Tela t(11);
     double pis = 0, cofins = 0;
-    const std::vector<Grupo> grupos = apuraEGera(t, "2020-04-01", pis, cofins);
-    confere(t, "2020-04-01", 2, grupos,
+    const auto arquivos = apuraEGera(t, "2020-04-01", pis, cofins);
+    confere(t, "2020-04-01", 2, arquivos,
             {{3, "0,6500", 3250, 0, 325, 2925, {"EXT 0420"}},
              {3, "2,1000", 6300, 420, 0, 6720, {"5004321-22.2019.4.03.6100"}},
              {4, "4,0000", 20000, 0, 1000, 19000, {"EXT 0420"}},
@@ -156,42 +171,58 @@ TEST(AjustesDuasAliquotas, DemoMonthOfTheWholesaler) {
     EXPECT_DOUBLE_EQ(cofins, 506.80);
 }
 
-// A reduction larger than the contribution of its line: the run refuses it by name and the period stays as the
-// earlier run left it, with the entry in place for the user to correct.
+// A reduction larger than the contribution of its line (a line of the code's documents, or the zero-base line of a
+// code without contribution): the run refuses it by name and the period stays as the earlier run left it, with the
+// entry in place for the user to correct.
 TEST(AjustesDuasAliquotas, AReductionLargerThanItsLineRefusesTheRunAndChangesNothing) {
-    Tela t;
-    duasAliquotas(t);
-    ajuste(t, "P-065+", 3, 1, 1, 5.00, 0.65);
-    t.mensagens.answers = {ui::MsgResult::Yes};
-    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_Apurar->click(); });
-    const db::Value id = t.id("2026-10-01");
-    const auto estado = [&] {
-        return t.valor("SELECT (SELECT GROUP_CONCAT(CODIGO_TIPO_IMPOSTO || '/' || CODIGO_CONTRIBUICAO || '/' || ALIQUOTA "
-                       "|| '=' || VALOR_CONTRIBUICAO, ';') FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID) || ' ' || "
-                       "(SELECT GROUP_CONCAT(ID_PC_APURACAO_CREDITO || '=' || VALOR_CREDITO_DISPONIVEL, ';') "
-                       "FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID) || ' ' || "
-                       "(SELECT USUARIO_APURACAO || DATA_APURACAO || PRESUMIDO_SAIDA_LIQUIDO FROM APURACAO_PIS_COFINS "
-                       "WHERE ID_APURACAO_PIS_COFINS = :ID)",
-                       {{"ID", id}})
-            .toString();
+    const struct {
+        int codigo;
+        double valor;
+        const char* mensagem;
+    } casos[] = {
+        // 13,00 + 5,00 on the line of 0,65 %.
+        {1, 18.01,
+         "O ajuste de redução de PIS de 18,01 do código 01 é maior que a contribuição da sua linha (código 01, "
+         "alíquota 0,6500 %), de 18,00. Corrija o ajuste antes de apurar o período."},
+        {2, 1.00,
+         "O ajuste de redução de PIS de 1,00 do código 02 é maior que a contribuição da sua linha (código 02, "
+         "alíquota 0,6500 %), de 0,00. Corrija o ajuste antes de apurar o período."},
     };
-    const QString antes = estado();
-    ASSERT_TRUE(antes.contains("3/1/0.65=18")) << antes.toStdString();
+    for (const auto& k : casos) {
+        Tela t;
+        duasAliquotas(t);
+        ajuste(t, "P-065+", 3, 1, 1, 5.00, 0.65);
+        t.mensagens.answers = {ui::MsgResult::Yes};
+        t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_Apurar->click(); });
+        const db::Value id = t.id("2026-10-01");
+        const auto estado = [&] {
+            return t.valor("SELECT (SELECT GROUP_CONCAT(CODIGO_TIPO_IMPOSTO || '/' || CODIGO_CONTRIBUICAO || '/' || "
+                           "ALIQUOTA || '=' || VALOR_CONTRIBUICAO, ';') FROM PC_CONTRIBUICAO "
+                           "WHERE ID_APURACAO_PIS_COFINS = :ID) || ' ' || "
+                           "(SELECT GROUP_CONCAT(ID_PC_APURACAO_CREDITO || '=' || VALOR_CREDITO_DISPONIVEL, ';') "
+                           "FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID) || ' ' || "
+                           "(SELECT USUARIO_APURACAO || DATA_APURACAO || PRESUMIDO_SAIDA_LIQUIDO "
+                           "FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = :ID)",
+                           {{"ID", id}})
+                .toString();
+        };
+        const QString antes = estado();
+        ASSERT_TRUE(antes.contains("3/1/0.65=18")) << antes.toStdString();
 
-    // 13,00 + 5,00 on the line of 0,65 %: a reduction of 18,01 would leave it negative.
-    ajuste(t, "P-065-", 3, 1, 0, 18.01, 0.65);
-    t.agora = t.agora.addSecs(3600);
-    t.mensagens.answers = {ui::MsgResult::Yes};
-    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_Apurar->click(); });
-    ASSERT_EQ(t.mensagens.texts().size(), 3) << t.mensagens.texts().join(" | ").toStdString();
-    // The error form shows the database's translation of the raw error.
-    EXPECT_EQ(t.valor("SELECT PKG_ERRO_MENSAGEM_ERRO(:T)", {{"T", t.mensagens.texts().last()}}).toString(),
-              "O ajuste de redução de PIS de 18,01 do código 01 é maior que a contribuição da sua linha (código 01, "
-              "alíquota 0,6500 %), de 18,00. Corrija o ajuste antes de apurar o período.");
-    EXPECT_EQ(estado(), antes);
-    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", id}})
-                  .toInt(),
-              2);
+        ajuste(t, "P-065-", 3, k.codigo, 0, k.valor, 0.65);
+        t.agora = t.agora.addSecs(3600);
+        t.mensagens.answers = {ui::MsgResult::Yes};
+        t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_Apurar->click(); });
+        ASSERT_EQ(t.mensagens.texts().size(), 3) << t.mensagens.texts().join(" | ").toStdString();
+        // The error form shows the database's translation of the raw error.
+        EXPECT_EQ(t.valor("SELECT PKG_ERRO_MENSAGEM_ERRO(:T)", {{"T", t.mensagens.texts().last()}}).toString(),
+                  QString::fromUtf8(k.mensagem));
+        EXPECT_EQ(estado(), antes) << k.mensagem;
+        EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID",
+                          {{"ID", id}})
+                      .toInt(),
+                  2);
+    }
 }
 
 } // namespace
