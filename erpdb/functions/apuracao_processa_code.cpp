@@ -4,8 +4,12 @@
 // inconsistencies it finds (APURACAO_PIS_COFINS_INCONSIST). Neither commits: the caller's transaction holds them.
 #include "erpdb/erpdb.h"
 #include "erpdb/functions/apuracao_comum.h"
+#include "erpdb/functions/linha_contribuicao.h"
+#include "platform/core/decimal.h"
 #include "platform/db/errors.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -127,70 +131,103 @@ void presumidoMetodoAbc(db::Connection& c, db::Params& p) {
 using ChaveContribuicao = std::tuple<int, int, std::int64_t>;
 struct Contribuicao {
     double receita = 0, base = 0, valor = 0, aliquota = 0;
-    bool soAjustes = false;  // a line of zero base holding the adjustments of a code without contribution
 };
-
-std::int64_t aliquotaChave(double aliquota) { return std::int64_t(arredonda(aliquota, 4) * 10000 + 0.5); }
+using Linhas = std::map<ChaveContribuicao, Contribuicao>;
 
 QString cst2(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed().rightJustified(2, '0'); }
 
-// The line of a tax an amount of the contribution goes to: with a code, the line of that code and rate, else the
-// code's first line; without one, the line of the rate, else the tax's first line. Null when there is none.
-Contribuicao* linhaDe(std::map<ChaveContribuicao, Contribuicao>& linhas, int imposto, std::optional<int> codigo,
-                      std::int64_t aliquota) {
-    Contribuicao* alvo = nullptr;
-    for (auto& [k, l] : linhas) {
-        if (std::get<0>(k) != imposto || (codigo && std::get<1>(k) != *codigo)) continue;
-        if (!alvo) alvo = &l;
-        if (std::get<2>(k) == aliquota) return &l;
-    }
-    return alvo;
-}
+std::int64_t centavos(double valor) { return std::llround(arredonda(valor) * 100); }
 
-// An amount taken into a line: an increase adds; a reduction larger than what is left on a line with contribution
-// is not taken, so no such line turns negative. A line of zero base holds its adjustments as they are, as the file
-// shows such a code.
-void lanca(Contribuicao& l, double valor) {
-    if (valor >= 0 || l.soAjustes || -valor <= arredonda(l.valor)) l.valor += valor;
-}
-
-// The manual adjustments of the contribution come into the line of their tax, code and rate (the code's first line
-// when none has the rate), so that the stored contribution is the one after adjustments that the closing page
-// shows and from which the file's contribution lines take their adjustments back. An adjustment without a code
-// belongs to the tax's lowest code, else 01, as the file places it; a code with adjustments but no contribution gets
-// a line of zero base. Increases are taken before reductions, after the returns of the cumulative regime.
-void lancaAjustes(db::Connection& c, const Entrada& e, std::map<ChaveContribuicao, Contribuicao>& linhas) {
-    auto ajustes = prepara(c,
-                           "SELECT CODIGO_TIPO_IMPOSTO, CODIGO_CONTRIBUICAO, ALIQUOTA, "
-                           "CASE WHEN TIPO_AJUSTE = 1 THEN VALOR ELSE -VALOR END FROM PC_AJUSTE_CONTRIBUICAO "
-                           "WHERE ID_APURACAO_PIS_COFINS = :ID AND TIPO_AJUSTE IN (0, 1) "
-                           "AND CODIGO_TIPO_IMPOSTO IN (3, 4) "
-                           "ORDER BY CODIGO_CONTRIBUICAO IS NULL, TIPO_AJUSTE DESC, ID_PC_AJUSTE_CONTRIBUICAO",
-                           {{"ID", e.id}});
-    while (ajustes->step()) {
-        const int imposto = int(ajustes->column(0).toInt());
-        int codigo = 1;
-        if (!ajustes->column(1).isNull())
-            codigo = int(ajustes->column(1).toInt());
-        else if (const auto primeira = linhas.lower_bound({imposto, 0, 0});
-                 primeira != linhas.end() && std::get<0>(primeira->first) == imposto)
-            codigo = std::get<1>(primeira->first);
-        const double aliquota = ajustes->column(2).toDouble();
-        Contribuicao* linha = linhaDe(linhas, imposto, codigo, aliquotaChave(aliquota));
-        if (!linha) {
-            linha = &linhas[{imposto, codigo, aliquotaChave(aliquota)}];
-            linha->aliquota = aliquota;
-            linha->soAjustes = true;
+// The line of a tax that takes an amount of the given code and rate, by the placement the file reads too; null
+// when none does.
+Contribuicao* linhaQueRecebe(Linhas& linhas, int imposto, std::optional<int> codigo, double aliquota) {
+    std::vector<LinhaDeContribuicao> doImposto;
+    std::vector<Contribuicao*> alvos;
+    for (auto& [k, l] : linhas)
+        if (std::get<0>(k) == imposto) {
+            doImposto.push_back({std::get<1>(k), l.aliquota});
+            alvos.push_back(&l);
         }
-        lanca(*linha, arredonda(ajustes->column(3).toDouble()));
+    const int i = apuracao::linhaQueRecebe(doImposto, codigo, aliquota);
+    return i < 0 ? nullptr : alvos[std::size_t(i)];
+}
+
+// A manual adjustment of the contribution (PC_AJUSTE_CONTRIBUICAO) of type 0 (reduction) or 1 (increase).
+struct AjusteContribuicao {
+    std::int64_t id = 0;
+    int imposto = 0;
+    std::optional<int> codigo;
+    double aliquota = 0, valor = 0;
+    bool acrescimo = false;
+};
+
+// Those with a code first, increases before reductions, in the order they were entered.
+std::vector<AjusteContribuicao> ajustesContribuicao(db::Connection& c, const Entrada& e) {
+    auto st = prepara(c,
+                      "SELECT ID_PC_AJUSTE_CONTRIBUICAO, CODIGO_TIPO_IMPOSTO, CODIGO_CONTRIBUICAO, ALIQUOTA, VALOR, "
+                      "TIPO_AJUSTE FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                      "AND TIPO_AJUSTE IN (0, 1) AND CODIGO_TIPO_IMPOSTO IN (3, 4) "
+                      "ORDER BY CODIGO_CONTRIBUICAO IS NULL, TIPO_AJUSTE DESC, ID_PC_AJUSTE_CONTRIBUICAO",
+                      {{"ID", e.id}});
+    std::vector<AjusteContribuicao> ajustes;
+    while (st->step())
+        ajustes.push_back({st->column(0).toInt(), int(st->column(1).toInt()),
+                           st->column(2).isNull() ? std::nullopt : std::optional<int>(int(st->column(2).toInt())),
+                           st->column(3).toDouble(), arredonda(st->column(4).toDouble()), st->column(5).toInt() == 1});
+    return ajustes;
+}
+
+// A code with adjustments at a rate but without a line that takes them gets a line of zero base at that rate
+// (without a code, under 01). They are all opened before any amount is placed, so that every amount is placed
+// among the lines that are stored, as the file places it.
+void abreLinhasDosAjustes(Linhas& linhas, const std::vector<AjusteContribuicao>& ajustes) {
+    for (const AjusteContribuicao& a : ajustes)
+        if (a.aliquota > 0 && !linhaQueRecebe(linhas, a.imposto, a.codigo, a.aliquota))
+            linhas[{a.imposto, a.codigo.value_or(1), aliquotaChave(a.aliquota)}].aliquota = a.aliquota;
+}
+
+// A reduction larger than what is left of the contribution of its line: the message names both.
+[[noreturn]] void recusaReducao(const Linhas& linhas, const AjusteContribuicao& a, const Contribuicao& linha) {
+    auto doisDigitos = [](int codigo) { return QStringLiteral("%1").arg(codigo, 2, 10, QChar('0')); };
+    int codigoLinha = 0;
+    for (const auto& [k, l] : linhas)
+        if (&l == &linha) codigoLinha = std::get<1>(k);
+    throw db::DatabaseError(
+        QStringLiteral("ORA-20002: O ajuste de redução de %1 de %2 %3 é maior que a contribuição da sua linha "
+                       "(código %4, alíquota %5 %), de %6. Corrija o ajuste antes de apurar o período.")
+            .arg(a.imposto == 3 ? QStringLiteral("PIS") : QStringLiteral("COFINS"),
+                 decimal::format(a.valor, 2, ',', '.'),
+                 a.codigo ? QStringLiteral("do código %1").arg(doisDigitos(*a.codigo)) : QStringLiteral("sem código"),
+                 doisDigitos(codigoLinha), decimal::format(linha.aliquota, 4),
+                 decimal::format(arredonda(linha.valor), 2, ',', '.')));
+}
+
+// The manual adjustments come into the line that takes them, increases first, so that the stored contribution is
+// the one after adjustments that the closing page shows and from which the file's lines take their adjustments
+// back. Those of a code without any line at a rate are held by a line of zero base and rate of that code. A
+// reduction larger than what is left of its line would make the contribution negative: the run refuses it,
+// naming it, before anything is stored.
+void lancaAjustes(Linhas& linhas, std::vector<AjusteContribuicao> ajustes) {
+    std::stable_sort(ajustes.begin(), ajustes.end(), [](const AjusteContribuicao& a, const AjusteContribuicao& b) {
+        return a.acrescimo != b.acrescimo ? a.acrescimo : a.id < b.id;
+    });
+    for (const AjusteContribuicao& a : ajustes) {
+        Contribuicao* linha = linhaQueRecebe(linhas, a.imposto, a.codigo, a.aliquota);
+        if (!linha) linha = &linhas[{a.imposto, a.codigo.value_or(1), 0}];
+        if (a.acrescimo) {
+            linha->valor += a.valor;
+            continue;
+        }
+        if (centavos(a.valor) > centavos(linha->valor)) recusaReducao(linhas, a, *linha);
+        linha->valor -= a.valor;
     }
 }
 
 // Under the cumulative regime a return of a taxed sale is excluded from the contribution: the PIS and COFINS of
-// the period's incoming return notes come off the contribution line of their tax and rate (the tax's first line
-// when none has the rate), as the contribution summary and the closing page take them off. The base stays that of
-// the sales.
-void deduzDevolucoes(db::Connection& c, const Entrada& e, std::map<ChaveContribuicao, Contribuicao>& linhas) {
+// the period's incoming return notes come off the line that takes an amount of their rate without a code, as the
+// contribution summary and the closing page take them off (a return larger than what is left of that line is
+// not taken). The base stays that of the sales.
+void deduzDevolucoes(db::Connection& c, const Entrada& e, Linhas& linhas) {
     auto devolucoes = prepara(
         c, QStringLiteral("SELECT V.ALIQUOTA_PIS, SUM(V.VALOR_PIS), V.ALIQUOTA_COFINS, SUM(V.VALOR_COFINS) "
                           "FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2 "
@@ -203,9 +240,8 @@ void deduzDevolucoes(db::Connection& c, const Entrada& e, std::map<ChaveContribu
             const int coluna = imposto == 3 ? 0 : 2;
             const double valor = arredonda(devolucoes->column(coluna + 1).toDouble());
             if (valor <= 0) continue;
-            if (Contribuicao* linha =
-                    linhaDe(linhas, imposto, std::nullopt, aliquotaChave(devolucoes->column(coluna).toDouble())))
-                lanca(*linha, -valor);
+            Contribuicao* linha = linhaQueRecebe(linhas, imposto, std::nullopt, devolucoes->column(coluna).toDouble());
+            if (linha && centavos(valor) <= centavos(linha->valor)) linha->valor -= valor;
         }
 }
 
@@ -271,7 +307,7 @@ void processaContribuicoes(db::Connection& c, const Entrada& e, int regime) {
                 (aliquota == 0 || aliquotaChave(aliquota) == std::get<3>(k)))
                 ajusteDe[k] += ajustes->column(4).toDouble();
     }
-    std::map<ChaveContribuicao, Contribuicao> linhas;
+    Linhas linhas;
     for (const auto& [k, g] : grupos) {
         const double aliquota = aliquotas[k];
         const double ajuste = arredonda(ajusteDe[k]);
@@ -281,8 +317,10 @@ void processaContribuicoes(db::Connection& c, const Entrada& e, int regime) {
         l.base += g.base + ajuste;
         l.valor += ajuste != 0 ? calculo::contribuicao(g.base + ajuste, aliquota) : g.valor;
     }
+    const std::vector<AjusteContribuicao> manuais = ajustesContribuicao(c, e);
+    abreLinhasDosAjustes(linhas, manuais);
     if (regime == 2) deduzDevolucoes(c, e, linhas);
-    lancaAjustes(c, e, linhas);
+    lancaAjustes(linhas, manuais);
     prepara(c, "DELETE FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}})->step();
     for (const auto& [k, l] : linhas)
         prepara(c,
@@ -479,6 +517,7 @@ void processaApuracao(db::Connection& c, db::Params& p) {
 void registerApuracaoProcessaCode(db::Connection& conn) {
     conn.registerProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.PRESUMIDO_METODO_ABC", presumidoMetodoAbc);
     conn.registerProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.PROCESSAAPURACAOPISCOFINS", processaApuracao);
+    apuracao::registraLinhaContribuicao(conn);
 }
 
 } // namespace erpdb

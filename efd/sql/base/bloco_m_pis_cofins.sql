@@ -171,10 +171,12 @@ SELECT '{M2}00' AS REG, /*PRG# 8794*/
                CASE WHEN :codigo_incidencia_tributaria = 2 THEN :VALOR_CONTRIBUICAO_{TRIBUTO} ELSE 0 END AS CUM_PER) V
 
 --@ #AJUSTES_CONTRIBUICAO_{TRIBUTO}
--- The adjustments of the contribution, each once under its own contribution code: those entered in the
--- assessment (without a code, the lowest code of the period's contributions, else 01) and, under the cumulative
--- regime when the company's adjustment code is in the table, one reduction per returned document and rate,
--- under the contribution of that rate (the lowest code when none has it).
+-- The adjustments of the contribution, each once under the contribution line that takes it, the one whose
+-- contribution the assessment run adjusted with it (LINHA: PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO, the run's
+-- own placement): those entered in the assessment and, under the cumulative regime when the company's adjustment
+-- code is in the table, one reduction per returned document and rate. An adjustment of a code without a line at
+-- a rate (without a code and without any line: 01) counts under a line of zero base of its code (LINHA: minus the
+-- code).
 ESCOPO AS (
   SELECT :CODIGO_EMPRESA AS CODIGO_EMPRESA
   UNION
@@ -189,9 +191,7 @@ CODIGOS AS (
 ),
 ITENS_DEVOLVIDOS AS (
   SELECT E.DOCUMENTO, E.DATA_SAIDA_ENTRADA, R.ID_NOTA_FISCAL AS ID_REFERENCIADA,
-         R.NUMERO_DOCUMENTO AS REFERENCIADA, E.ALIQUOTA_{TRIBUTO} AS ALIQUOTA, E.VALOR_{TRIBUTO} AS VALOR,
-         COALESCE((SELECT MIN(K.CODIGO_CONTRIBUICAO) FROM CODIGOS K WHERE K.ALIQUOTA = E.ALIQUOTA_{TRIBUTO}),
-                  (SELECT MIN(K.CODIGO_CONTRIBUICAO) FROM CODIGOS K), 1) AS CODIGO_CONTRIBUICAO
+         R.NUMERO_DOCUMENTO AS REFERENCIADA, E.ALIQUOTA_{TRIBUTO} AS ALIQUOTA, E.VALOR_{TRIBUTO} AS VALOR
     FROM V_NOTA_ENTRADA_PIS_COFINS E
     JOIN NOTA_FISCAL_DEVOLUCAO D ON D.ID_NOTA_FISCAL_DEVOLUCAO = E.ID_NOTA_FISCAL
     JOIN NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_REFERENCIADA
@@ -202,9 +202,8 @@ ITENS_DEVOLVIDOS AS (
      AND E.NOTA_DEVOLUCAO = 1
      AND E.VALOR_{TRIBUTO} > 0
 ),
-AJUSTES AS (
-  SELECT COALESCE(A.CODIGO_CONTRIBUICAO, (SELECT MIN(K.CODIGO_CONTRIBUICAO) FROM CODIGOS K), 1)
-           AS CODIGO_CONTRIBUICAO,
+LANCAMENTOS AS (
+  SELECT A.CODIGO_CONTRIBUICAO,
          A.TIPO_AJUSTE AS IND_AJ,
          A.VALOR,
          LPAD(A.CODIGO_AJUSTE, 2, '0') AS COD_AJ,
@@ -216,10 +215,25 @@ AJUSTES AS (
    WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
      AND A.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
   UNION ALL
-  SELECT I.CODIGO_CONTRIBUICAO, 0, SUM(I.VALOR), LPAD(:CODIGO_AJUSTE, 2, '0'), I.DOCUMENTO,
+  SELECT NULL, 0, SUM(I.VALOR), LPAD(:CODIGO_AJUSTE, 2, '0'), I.DOCUMENTO,
          'Devolução Ref. NFe ' || I.REFERENCIADA || ' = NFe ' || I.DOCUMENTO, I.DATA_SAIDA_ENTRADA, I.ALIQUOTA
     FROM ITENS_DEVOLVIDOS I
-   GROUP BY I.DOCUMENTO, I.DATA_SAIDA_ENTRADA, I.ID_REFERENCIADA, I.REFERENCIADA, I.CODIGO_CONTRIBUICAO, I.ALIQUOTA
+   GROUP BY I.DOCUMENTO, I.DATA_SAIDA_ENTRADA, I.ID_REFERENCIADA, I.REFERENCIADA, I.ALIQUOTA
+),
+NAS_LINHAS AS (
+  SELECT L.*,
+         PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO(:ID_APURACAO_PIS_COFINS, {TIPO_IMPOSTO}, L.CODIGO_CONTRIBUICAO,
+                                                    L.ALIQUOTA) AS ID_PC_CONTRIBUICAO
+    FROM LANCAMENTOS L
+),
+AJUSTES AS (
+  SELECT J.CODIGO_CONTRIBUICAO, J.IND_AJ, J.VALOR, J.COD_AJ, J.NUM_DOC, J.DESCR_AJ, J.DATA, J.ALIQUOTA,
+         COALESCE(J.ID_PC_CONTRIBUICAO, -J.CODIGO_CONTRIBUICAO) AS LINHA
+    FROM (SELECT COALESCE((SELECT C.CODIGO_CONTRIBUICAO FROM PC_CONTRIBUICAO C
+                            WHERE C.ID_PC_CONTRIBUICAO = N.ID_PC_CONTRIBUICAO), N.CODIGO_CONTRIBUICAO, 1)
+                   AS CODIGO_CONTRIBUICAO,
+                 N.IND_AJ, N.VALOR, N.COD_AJ, N.NUM_DOC, N.DESCR_AJ, N.DATA, N.ALIQUOTA, N.ID_PC_CONTRIBUICAO
+            FROM NAS_LINHAS N) J
 )
 
 --@ #AJUSTES_BC_DA_LINHA_{TRIBUTO}
@@ -234,30 +248,28 @@ AJUSTES AS (
 C.VALOR_CONTRIBUICAO
 
 --@ Q_Registro{M2}10
--- One line per contribution code with a rate, and a line with zero base for a code that has adjustments but no
--- contribution, so that every adjustment has its line; the increases and reductions are those of its {M2}20
--- lines.
+-- One line per contribution line with a rate, and a line with zero base for a code whose adjustments no such line
+-- takes, so that every adjustment has its line; the increases and reductions are those of its {M2}20 lines.
 WITH {#AJUSTES_CONTRIBUICAO_{TRIBUTO}},
 LINHAS AS (
-  SELECT C.CODIGO_CONTRIBUICAO, C.RECEITA_BRUTA, C.BASE_CALCULO, C.ALIQUOTA, C.VALOR_CONTRIBUICAO
+  SELECT C.ID_PC_CONTRIBUICAO AS LINHA, C.CODIGO_CONTRIBUICAO, C.RECEITA_BRUTA, C.BASE_CALCULO, C.ALIQUOTA,
+         C.VALOR_CONTRIBUICAO
     FROM PC_CONTRIBUICAO C
    WHERE C.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
      AND C.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
      AND C.ALIQUOTA > 0
   UNION ALL
-  SELECT J.CODIGO_CONTRIBUICAO, 0, 0, COALESCE(MAX(J.ALIQUOTA), 0),
+  SELECT J.LINHA, J.CODIGO_CONTRIBUICAO, 0, 0, COALESCE(MAX(J.ALIQUOTA), 0),
          SUM(CASE WHEN J.IND_AJ = 1 THEN J.VALOR ELSE -J.VALOR END)
     FROM AJUSTES J
-   WHERE J.CODIGO_CONTRIBUICAO NOT IN (SELECT K.CODIGO_CONTRIBUICAO FROM CODIGOS K)
-   GROUP BY J.CODIGO_CONTRIBUICAO
+   WHERE J.LINHA < 0
+   GROUP BY J.LINHA, J.CODIGO_CONTRIBUICAO
 ),
 CONTRIBUICOES AS (
   SELECT L.*,
          {#AJUSTES_BC_DA_LINHA_{TRIBUTO}}
-         COALESCE((SELECT SUM(J.VALOR) FROM AJUSTES J
-                    WHERE J.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO AND J.IND_AJ = 1), 0) AS ACRESCIMO,
-         COALESCE((SELECT SUM(J.VALOR) FROM AJUSTES J
-                    WHERE J.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO AND J.IND_AJ = 0), 0) AS REDUCAO
+         COALESCE((SELECT SUM(J.VALOR) FROM AJUSTES J WHERE J.LINHA = L.LINHA AND J.IND_AJ = 1), 0) AS ACRESCIMO,
+         COALESCE((SELECT SUM(J.VALOR) FROM AJUSTES J WHERE J.LINHA = L.LINHA AND J.IND_AJ = 0), 0) AS REDUCAO
     FROM LINHAS L
 )
 SELECT '{M2}10' AS REG, /*PRG# 8794*/
@@ -276,11 +288,12 @@ SELECT '{M2}10' AS REG, /*PRG# 8794*/
        FORMATA_VALOR({#VALOR_DA_CONTRIBUICAO}, 2) AS VL_CONT_PER,
        '#FIM#' AS delimitador_fim,
        C.CODIGO_CONTRIBUICAO,
-       C.ALIQUOTA AS ALIQUOTA_{TRIBUTO}
+       C.ALIQUOTA AS ALIQUOTA_{TRIBUTO},
+       C.LINHA AS LINHA_CONTRIBUICAO
   FROM CONTRIBUICOES C
 
 --@ Q_Registro{M2}20
--- Under each {M2}10 line: the adjustments of its contribution code.
+-- Under each {M2}10 line: the adjustments it takes.
 WITH {#AJUSTES_CONTRIBUICAO_{TRIBUTO}}
 SELECT '{M2}20' AS REG, /*PRG# 8794*/
        J.IND_AJ,
@@ -291,7 +304,7 @@ SELECT '{M2}20' AS REG, /*PRG# 8794*/
        strftime('%d%m%Y', J.DATA) AS DT_REF,
        '#FIM#' AS delimitador_fim
   FROM AJUSTES J
- WHERE J.CODIGO_CONTRIBUICAO = :CODIGO_CONTRIBUICAO
+ WHERE J.LINHA = :LINHA_CONTRIBUICAO
 
 --@ Q_Registro{M4}00
 -- Revenue without contribution per situation and account (the items' account; the other contributions' own).
