@@ -236,18 +236,18 @@ DELETE FROM BLOCO0_DOCUMENTO
 DELETE FROM BLOCO0_ITEM
 
 --@ Q_Bloco0Documentos
--- Each document once, grouped in the order of the date index. LISTADOS counts the rows that lend their unit to
--- 0190 (CADASTRO: some do, and the document lends its items to 0200; CADASTRO_TODOS: all do). NATUREZA: the
--- document gives its CFOPs to 0400 (an incoming one when some line is taxed or its PIS and COFINS are above zero).
--- TRIBUTADO and CONTRIBUICAO (PIS plus COFINS, each line's rounded) decide an incoming document's participant.
-INSERT INTO BLOCO0_DOCUMENTO (ID_NOTA_FISCAL, ENTRADA, ID_ENTIDADE, BLOCO_EFD, MODELO, TRIBUTADO, CONTRIBUICAO,
-                              CADASTRO, CADASTRO_TODOS, NATUREZA)
+-- Each document once, grouped in the order of the date index. LINHAS_LISTADAS counts its rows that lend their unit
+-- to 0190 (with one, the document lends its items to 0200 and, an outgoing one, its CFOPs to 0400). NATUREZA: an
+-- incoming document gives its CFOPs to 0400 (some line taxed, or its PIS and COFINS above zero). TRIBUTADO and
+-- CONTRIBUICAO (PIS plus COFINS, each line's rounded) decide an incoming document's participant.
+INSERT INTO BLOCO0_DOCUMENTO (ID_NOTA_FISCAL, ENTRADA, ID_ENTIDADE, BLOCO_EFD, MODELO, TRIBUTADO, CONTRIBUICAO, LINHAS,
+                              LINHAS_LISTADAS, NATUREZA)
 SELECT E.ID_NOTA_FISCAL, 1, E.ID_ENTIDADE, E.BLOCO_EFD, E.MODELO,
        MAX(CASE WHEN E.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END),
        SUM(ROUND(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0), 2)
            + ROUND(COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0), 2)),
-       SUM(CASE WHEN {#ENTRADA_LISTADA} THEN 1 ELSE 0 END) > 0,
-       SUM(CASE WHEN {#ENTRADA_LISTADA} THEN 1 ELSE 0 END) = COUNT(*),
+       COUNT(*),
+       SUM(CASE WHEN {#ENTRADA_LISTADA} THEN 1 ELSE 0 END),
        E.BLOCO_EFD IN ('A100', 'C100', 'C500', 'D100', 'D500')
        AND (MAX(CASE WHEN E.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END) = 1
             OR SUM(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0)
@@ -255,35 +255,35 @@ SELECT E.ID_NOTA_FISCAL, 1, E.ID_ENTIDADE, E.BLOCO_EFD, E.MODELO,
   FROM V_NOTA_ENTRADA_PIS_COFINS E
  WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND E.DATA_SAIDA_ENTRADA >= :DATA_INICIAL AND E.DATA_SAIDA_ENTRADA < DATE(:DATA_FINAL, '+1 day')
- GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
+ GROUP BY E.CODIGO_EMPRESA, E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
 UNION ALL
-SELECT S.ID_NOTA_FISCAL, 0, S.ID_ENTIDADE, S.BLOCO_EFD, S.MODELO, 0, 0,
-       SUM(CASE WHEN {#SAIDA_LISTADA} THEN 1 ELSE 0 END) > 0,
-       SUM(CASE WHEN {#SAIDA_LISTADA} THEN 1 ELSE 0 END) = COUNT(*),
-       SUM(CASE WHEN {#SAIDA_LISTADA} THEN 1 ELSE 0 END) > 0
+SELECT S.ID_NOTA_FISCAL, 0, S.ID_ENTIDADE, S.BLOCO_EFD, S.MODELO, 0, 0, COUNT(*),
+       SUM(CASE WHEN {#SAIDA_LISTADA} THEN 1 ELSE 0 END), 0
   FROM V_NOTA_SAIDA_PIS_COFINS S
  WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND S.DATA_EMISSAO >= :DATA_INICIAL AND S.DATA_EMISSAO < DATE(:DATA_FINAL, '+1 day')
- GROUP BY S.DATA_EMISSAO, S.ID_NOTA_FISCAL
+ GROUP BY S.CODIGO_EMPRESA, S.DATA_EMISSAO, S.ID_NOTA_FISCAL
 
 --@ Q_Bloco0Itens
 -- The distinct values of the items of the documents that 0190, 0200 or 0400 take, in the order of first use (the
 -- order of the documents' keys, then of their items): UNIDADE_LISTADA, the item's own row lends its unit to 0190
--- (looked up row by row only in a document where some rows do and some do not).
+-- (looked up row by row only in a document where some rows do and some do not); CADASTRO, its document lends its
+-- items to 0200; NATUREZA, its document gives its CFOPs to 0400.
 INSERT INTO BLOCO0_ITEM (UNIDADE_LISTADA, CADASTRO, NATUREZA, UNIDADE_MEDIDA, CODIGO_MATERIAL, CODIGO_PRODUTO, DESCRICAO,
                          NCM, ALIQUOTA_ICMS, CFOP)
 SELECT DISTINCT
-       CASE WHEN D.CADASTRO = 0 OR D.CADASTRO_TODOS = 1 THEN D.CADASTRO
+       CASE WHEN D.LINHAS_LISTADAS IN (0, D.LINHAS) THEN D.LINHAS_LISTADAS > 0
             WHEN D.ENTRADA = 1 THEN (SELECT COUNT(*) FROM V_NOTA_ENTRADA_PIS_COFINS E
                                       WHERE E.ID_ITEM_NOTA = I.ID_ITEM_NOTA AND {#ENTRADA_LISTADA})
             ELSE (SELECT COUNT(*) FROM V_NOTA_SAIDA_PIS_COFINS S WHERE S.ID_ITEM_NOTA = I.ID_ITEM_NOTA AND {#SAIDA_LISTADA})
        END,
-       D.CADASTRO, D.NATUREZA,
+       D.LINHAS_LISTADAS > 0,
+       D.NATUREZA = 1 OR (D.ENTRADA = 0 AND D.LINHAS_LISTADAS > 0),
        I.UNIDADE_MEDIDA, I.CODIGO_MATERIAL, I.CODIGO_PRODUTO, I.DESCRICAO, I.NCM, I.ALIQUOTA_ICMS, I.CFOP
   -- The documents lead, in the order of their keys, each reading its items by key.
   FROM BLOCO0_DOCUMENTO D
  CROSS JOIN ITEM_NOTA I ON I.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL
- WHERE D.CADASTRO = 1 OR D.NATUREZA = 1
+ WHERE D.LINHAS_LISTADAS > 0 OR D.NATUREZA = 1
 
 --@ Q_Registro0190
 SELECT DISTINCT '0190' AS REG, /*PRG# 8794*/
