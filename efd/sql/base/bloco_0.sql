@@ -291,7 +291,7 @@ SELECT DISTINCT '0190' AS REG, /*PRG# 8794*/
        U.DESCRICAO AS DESCR,
        '#FIM#' AS delimitador_fim
   FROM (SELECT T.UNIDADE_MEDIDA FROM BLOCO0_ITEM T WHERE T.UNIDADE_LISTADA = 1) D
-  -- The period's units lead and each finds its row by key.
+  -- The period's units lead and each finds its row by key (no index is built for the run).
   CROSS JOIN UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = D.UNIDADE_MEDIDA
  ORDER BY U.CODIGO_UNIDADE_MEDIDA
 
