@@ -67,15 +67,19 @@ void TF_ExportacaoEFDContribuicoes::somaContador(const QString& reg, double quan
 // Record queries
 
 db::Query& TF_ExportacaoEFDContribuicoes::Q_Registro(const QString& reg) {
-    auto it = queries_.find(reg);
+    return preparada(reg, QStringLiteral("Q_Registro") + reg);
+}
+
+db::Query& TF_ExportacaoEFDContribuicoes::preparada(const QString& chave, const QString& nome) {
+    auto it = queries_.find(chave);
     if (it != queries_.end()) return *it->second;
     auto q = std::make_unique<db::Query>();
-    q->name = QStringLiteral("Q_Registro") + reg;
+    q->name = nome;
     q->setSql(catalogo_.sql(q->name));
     // Rows are read one at a time: a month of documents is never held in memory.
     q->setUniDirectional(true);
     q->prepare();
-    return *queries_.emplace(reg, std::move(q)).first->second;
+    return *queries_.emplace(chave, std::move(q)).first->second;
 }
 
 QHash<QString, db::Value> TF_ExportacaoEFDContribuicoes::parametrosEntrada() const {
@@ -202,6 +206,18 @@ auto TF_ExportacaoEFDContribuicoes::noRegistro(const QString& reg, db::Query* li
 db::Query& TF_ExportacaoEFDContribuicoes::abre(const QString& reg, const efd::Parametros& valores) {
     db::Query& q = Q_Registro(reg);
     q.close();
+    vincula(q, valores);
+    noRegistro(reg, nullptr, [&] { q.open(); });
+    return q;
+}
+
+void TF_ExportacaoEFDContribuicoes::executa(const QString& nome, const efd::Parametros& valores) {
+    db::Query& q = preparada(nome, nome);
+    vincula(q, valores);
+    noRegistro(nome, nullptr, [&] { q.execSQL(); });
+}
+
+void TF_ExportacaoEFDContribuicoes::vincula(db::Query& q, const efd::Parametros& valores) {
     for (db::Param& p : q.params()) {
         bool achou = false;
         db::Value v;
@@ -223,8 +239,6 @@ db::Query& TF_ExportacaoEFDContribuicoes::abre(const QString& reg, const efd::Pa
         if (!achou) throw core::Error(QStringLiteral("%1: o parâmetro %2 não tem valor.").arg(q.name, p.name));
         p.set(v);
     }
-    noRegistro(reg, nullptr, [&] { q.open(); });
-    return q;
 }
 
 bool TF_ExportacaoEFDContribuicoes::temLinhas(const QString& reg, const efd::Parametros& valores) {

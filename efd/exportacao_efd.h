@@ -105,6 +105,9 @@ protected:
     /// `valores`; a key column (after `delimitador_fim`) of the open parent rows, innermost first; a writer
     /// input (parametrosEntrada). A parameter found nowhere fails the run.
     db::Query& abre(const QString& reg, const efd::Parametros& valores = {});
+    /// Runs a statement of the catalogue that returns no rows (one that fills a scratch table of the session),
+    /// prepared once per run, its parameters bound as `abre` binds them.
+    void executa(const QString& nome, const efd::Parametros& valores = {});
     /// Whether the record query, opened as `abre` does, has a row: an existence test that reads the first row
     /// only.
     bool temLinhas(const QString& reg, const efd::Parametros& valores = {});
@@ -157,6 +160,10 @@ private:
     template <class F>
     auto noRegistro(const QString& reg, db::Query* linha, F&& passo) -> decltype(passo());
     QString onde(const QString& reg, db::Query* linha) const;
+    /// The statement of the catalogue named `nome`, prepared on first use and kept under `chave` for the run.
+    db::Query& preparada(const QString& chave, const QString& nome);
+    /// Binds each parameter of the query as `abre` describes.
+    void vincula(db::Query& q, const efd::Parametros& valores);
 
     const efd::CatalogoRegistros& catalogo_;
     std::map<QString, std::unique_ptr<db::Query>> queries_;

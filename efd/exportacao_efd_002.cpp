@@ -86,7 +86,11 @@ void TF_ExportacaoEFDContribuicoes002::bloco0() {
     fechaBloco(QStringLiteral("0990"));
 }
 
+// The establishment's month is read once (its documents, then the distinct values of their items) for 0150 to
+// 0400, which read what it kept.
 void TF_ExportacaoEFDContribuicoes002::filhos0140() {
+    for (const char* nome : {"Q_Bloco0LimpaDocumentos", "Q_Bloco0LimpaItens", "Q_Bloco0Documentos", "Q_Bloco0Itens"})
+        executa(QString::fromLatin1(nome));
     for (const char* reg : {"0150", "0190", "0200", "0400", "0450"}) gravaRegistro(QString::fromLatin1(reg));
 }
 

@@ -43,7 +43,15 @@ void install(db::Connection& conn, const QString& user) {
     conn.driver().execScript(
         "CREATE TEMP TABLE IF NOT EXISTS CLAUSULA_IN (CHAVE INTEGER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR(4000));"
         "CREATE INDEX IF NOT EXISTS temp.CLAUSULA_IN_CHAVE ON CLAUSULA_IN (CHAVE);"
-        "CREATE TEMP TABLE IF NOT EXISTS zolva_session (name VARCHAR(200), c_value VARCHAR(4000), n_value NUMBER);");
+        "CREATE TEMP TABLE IF NOT EXISTS zolva_session (name VARCHAR(200), c_value VARCHAR(4000), n_value NUMBER);"
+        // The EFD writer's month of one establishment, read once for block 0: its documents with what block 0
+        // asks of them, and the distinct item values of those documents.
+        "CREATE TEMP TABLE IF NOT EXISTS BLOCO0_DOCUMENTO (ID_NOTA_FISCAL INTEGER PRIMARY KEY, ENTRADA INTEGER,"
+        " ID_ENTIDADE INTEGER, BLOCO_EFD VARCHAR(4), MODELO VARCHAR(2), TRIBUTADO INTEGER, CONTRIBUICAO REAL,"
+        " LINHAS INTEGER, LINHAS_LISTADAS INTEGER, NATUREZA INTEGER);"
+        "CREATE TEMP TABLE IF NOT EXISTS BLOCO0_ITEM (UNIDADE_LISTADA INTEGER, CADASTRO INTEGER, NATUREZA INTEGER,"
+        " UNIDADE_MEDIDA VARCHAR(6), CODIGO_MATERIAL INTEGER, CODIGO_PRODUTO VARCHAR(20), DESCRICAO VARCHAR(120),"
+        " NCM VARCHAR(10), ALIQUOTA_ICMS NUMBER(7,4), CFOP NUMBER(7,2));");
     conn.setUserName(user.toUpper());
     registerSessionCode(conn);
     registerTextCode(conn);
