@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 
 TF_ExportacaoEFDContribuicoes::TF_ExportacaoEFDContribuicoes(const efd::CatalogoRegistros& catalogo)
-    : catalogo_(catalogo) {
+    : catalogo_(catalogo), tabelas_(catalogo) {
 #define EFD_MAPEIA_INTEIRO(r) contadores_.insert(QStringLiteral(#r), Contador{&v_Registro##r, nullptr});
 #define EFD_MAPEIA_REAL(r) contadores_.insert(QStringLiteral(#r), Contador{nullptr, &v_Registro##r});
     EFD_CONTADORES_INTEIROS(EFD_MAPEIA_INTEIRO)
@@ -72,6 +72,7 @@ db::Query& TF_ExportacaoEFDContribuicoes::Q_Registro(const QString& reg) {
     auto q = std::make_unique<db::Query>();
     q->name = QStringLiteral("Q_Registro") + reg;
     q->setSql(catalogo_.sql(q->name));
+    tabelas_.registra(q->name, q->sqlText());
     // Rows are read one at a time: a month of documents is never held in memory.
     q->setUniDirectional(true);
     q->prepare();
@@ -223,6 +224,7 @@ db::Query& TF_ExportacaoEFDContribuicoes::abre(const QString& reg, const efd::Pa
         if (!achou) throw core::Error(QStringLiteral("%1: o parâmetro %2 não tem valor.").arg(q.name, p.name));
         p.set(v);
     }
+    noRegistro(reg, nullptr, [&] { tabelas_.preenche(q.name, entrada_); });
     noRegistro(reg, nullptr, [&] { q.open(); });
     return q;
 }
@@ -442,6 +444,7 @@ void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& 
     total_linhas = 0;
     v_ordem = 0;
     grupos_.clear();
+    tabelas_.novaExecucao();
     entrada_ = parametrosEntrada();
     try {
         const QStringList faltas = faltasObrigatorias();

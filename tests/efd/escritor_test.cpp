@@ -302,8 +302,10 @@ TEST(EfdCatalogo, LayoutFallsBackToTheOneBefore) {
     EXPECT_EQ(proximo.origem("Q_RegistroC100"), "base");
     EXPECT_EQ(proximo.sql("Q_Registro0110"), "SELECT '0110' AS REG, 9 AS X, '#FIM#' AS delimitador_fim");
     EXPECT_THROW(proximo.sql("Q_RegistroC860"), core::Error);
-    // Every record query of layout 002 carries the tag of the record queries and its end column.
+    // Every record query of layout 002 carries the tag of the record queries and its end column (the run tables,
+    // "T_...", are read by record queries).
     for (const QString& nome : efd::catalogoBase().proprios()) {
+        if (nome.startsWith(QLatin1String("T_"))) continue;
         EXPECT_TRUE(efd::catalogoBase().sql(nome).contains("/*PRG# 8794*/")) << nome.toStdString();
         EXPECT_TRUE(efd::catalogoBase().sql(nome).contains("delimitador_fim")) << nome.toStdString();
     }
