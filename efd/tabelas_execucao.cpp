@@ -22,6 +22,16 @@ void vincula(db::Query& q, const QHash<QString, db::Value>& entrada, bool exige)
 
 } // namespace
 
+void TabelasDaExecucao::cria(const QString& tabela) const {
+    // The columns of the table's statement (with their affinities), without reading a row.
+    db::Query cria;
+    cria.name = tabela;
+    cria.setSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 AS SELECT * FROM (\n%2\n) WHERE 0")
+                    .arg(tabela, catalogo_.sql(tabela)));
+    vincula(cria, {}, false);
+    cria.execSQL();
+}
+
 void TabelasDaExecucao::registra(const QString& consulta, const QString& sql) {
     static const QRegularExpression nome(QStringLiteral("\\bT_[A-Za-z0-9_]+\\b"));
     QStringList tabelas;
@@ -30,15 +40,7 @@ void TabelasDaExecucao::registra(const QString& consulta, const QString& sql) {
         if (!tabelas.contains(t) && catalogo_.contem(t)) tabelas << t;
     }
     daConsulta_.insert(consulta, tabelas);
-    for (const QString& t : tabelas) {
-        // The columns of the table's statement (with their affinities), without reading a row.
-        db::Query cria;
-        cria.name = t;
-        cria.setSql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 AS SELECT * FROM (\n%2\n) WHERE 0")
-                        .arg(t, catalogo_.sql(t)));
-        vincula(cria, {}, false);
-        cria.execSQL();
-    }
+    for (const QString& t : tabelas) cria(t);
 }
 
 void TabelasDaExecucao::preenche(const QString& consulta, const QHash<QString, db::Value>& entrada) {
@@ -46,6 +48,8 @@ void TabelasDaExecucao::preenche(const QString& consulta, const QHash<QString, d
     if (tabelas == daConsulta_.constEnd()) return;
     for (const QString& t : *tabelas) {
         if (preenchidas_.contains(t)) continue;
+        // Created again when a transaction of the caller that created it was rolled back.
+        cria(t);
         db::Query apaga;
         apaga.setSql(QStringLiteral("DELETE FROM temp.%1").arg(t));
         apaga.execSQL();

@@ -28,6 +28,9 @@ public:
     void novaExecucao() { preenchidas_.clear(); }
 
 private:
+    /// Creates the table, empty, when it does not exist.
+    void cria(const QString& tabela) const;
+
     const CatalogoRegistros& catalogo_;
     QHash<QString, QStringList> daConsulta_;  // by query: the run tables its statement reads
     QSet<QString> preenchidas_;               // filled in this run

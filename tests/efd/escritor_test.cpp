@@ -157,6 +157,18 @@ TEST_F(EscritorTest, RevenueWithoutContributionIsReadAgainAtEachRun) {
                            "|M400|06|400,00|4.1.03.001||", "|M400|08|500,00|4.1.01.001||"}));
 }
 
+// A run inside a transaction of the caller that is then rolled back takes the month's revenue table with it: the
+// same writer's next run makes it again.
+TEST_F(EscritorTest, RunAfterTheCallersTransactionWasRolledBack) {
+    auto w = escritor();
+    erp.conn->startTransaction();
+    const QStringList dentro = gera(*w);
+    erp.conn->rollback();
+    const QStringList depois = gera(*w);
+    EXPECT_EQ(linhas(depois, "M400"), (QStringList{"|M400|06|856,00|||", "|M400|08|500,00|||"}));
+    EXPECT_EQ(linhas(depois, "M810"), linhas(dentro, "M810"));
+}
+
 TEST_F(EscritorTest, FolderThatDoesNotExistFailsAndStoresNothing) {
     auto w = escritor(QStringLiteral("nao/existe/efd.txt"));
     EXPECT_THROW(w->GerarArquivo(), core::Error);
