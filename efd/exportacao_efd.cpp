@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 
 TF_ExportacaoEFDContribuicoes::TF_ExportacaoEFDContribuicoes(const efd::CatalogoRegistros& catalogo)
-    : catalogo_(catalogo) {
+    : catalogo_(catalogo), tabelas_(catalogo) {
 #define EFD_MAPEIA_INTEIRO(r) contadores_.insert(QStringLiteral(#r), Contador{&v_Registro##r, nullptr});
 #define EFD_MAPEIA_REAL(r) contadores_.insert(QStringLiteral(#r), Contador{nullptr, &v_Registro##r});
     EFD_CONTADORES_INTEIROS(EFD_MAPEIA_INTEIRO)
@@ -76,6 +76,7 @@ db::Query& TF_ExportacaoEFDContribuicoes::preparada(const QString& chave, const 
     auto q = std::make_unique<db::Query>();
     q->name = nome;
     q->setSql(catalogo_.sql(q->name));
+    tabelas_.registra(q->name, q->sqlText());
     // Rows are read one at a time: a month of documents is never held in memory.
     q->setUniDirectional(true);
     q->prepare();
@@ -207,6 +208,7 @@ db::Query& TF_ExportacaoEFDContribuicoes::abre(const QString& reg, const efd::Pa
     db::Query& q = Q_Registro(reg);
     q.close();
     vincula(q, valores);
+    noRegistro(reg, nullptr, [&] { tabelas_.preenche(q.name, entrada_); });
     noRegistro(reg, nullptr, [&] { q.open(); });
     return q;
 }
@@ -214,6 +216,7 @@ db::Query& TF_ExportacaoEFDContribuicoes::abre(const QString& reg, const efd::Pa
 void TF_ExportacaoEFDContribuicoes::executa(const QString& nome, const efd::Parametros& valores) {
     db::Query& q = preparada(nome, nome);
     vincula(q, valores);
+    noRegistro(nome, nullptr, [&] { tabelas_.preenche(q.name, entrada_); });
     noRegistro(nome, nullptr, [&] { q.execSQL(); });
 }
 
@@ -456,6 +459,7 @@ void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& 
     total_linhas = 0;
     v_ordem = 0;
     grupos_.clear();
+    tabelas_.novaExecucao();
     entrada_ = parametrosEntrada();
     try {
         const QStringList faltas = faltasObrigatorias();

@@ -7,6 +7,7 @@
 // record sequence of its layout; see TF_ExportacaoEFDContribuicoes002.
 #include "data/text_file.h"
 #include "efd/catalogo_registros.h"
+#include "efd/tabelas_execucao.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 
@@ -177,4 +178,5 @@ private:
         QHash<QString, QList<QByteArray>> linhas;
     };
     QHash<QString, Grupos> grupos_;  // by detail record: its lines by group, read once in the run
+    efd::TabelasDaExecucao tabelas_;  // rows several record queries read, taken once in the run
 };
