@@ -134,8 +134,6 @@ struct Contribuicao {
 };
 using Linhas = std::map<ChaveContribuicao, Contribuicao>;
 
-QString cst2(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed().rightJustified(2, '0'); }
-
 std::int64_t centavos(double valor) { return std::llround(arredonda(valor) * 100); }
 
 // The line of a tax that takes an amount of the given code and rate, by the placement the file reads too; null
@@ -245,80 +243,75 @@ void deduzDevolucoes(db::Connection& c, const Entrada& e, Linhas& linhas) {
         }
 }
 
+// The calculation-base adjustments (PC_AJUSTE_CONTRIBUICAO_BC) of a line: those of its tax and code at its rate
+// and, without a rate, those the placement of the file gives it (the code's line of the lowest rate), each once.
+// The stored base stays the documents' one; a line whose adjustments do not even out owes its adjusted base times
+// its rate, as the file's VL_BC_CONT_AJUS and VL_CONT_APUR carry it. Lines without a rate take none.
+void aplicaAjustesDeBase(db::Connection& c, const Entrada& e, Linhas& linhas) {
+    auto ajustes = prepara(c,
+                           "SELECT CODIGO_TIPO_IMPOSTO, CODIGO_CONTRIBUICAO, ALIQUOTA, "
+                           "CASE WHEN TIPO_AJUSTE = 1 THEN VALOR ELSE -VALOR END FROM PC_AJUSTE_CONTRIBUICAO_BC "
+                           "WHERE ID_APURACAO_PIS_COFINS = :ID AND CODIGO_CONTRIBUICAO IS NOT NULL",
+                           {{"ID", e.id}});
+    std::map<Contribuicao*, double> ajusteDe;
+    while (ajustes->step()) {
+        const int imposto = int(ajustes->column(0).toInt()), codigo = int(ajustes->column(1).toInt());
+        const double aliquota = ajustes->column(2).toDouble();
+        Contribuicao* linha = nullptr;
+        if (aliquota == 0) linha = linhaQueRecebe(linhas, imposto, codigo, 0);
+        else if (auto l = linhas.find({imposto, codigo, aliquotaChave(aliquota)}); l != linhas.end())
+            linha = &l->second;
+        if (linha && linha->aliquota > 0) ajusteDe[linha] += ajustes->column(3).toDouble();
+    }
+    for (auto& [linha, ajuste] : ajusteDe)
+        if (centavos(ajuste) != 0)
+            linha->valor = calculo::contribuicao(arredonda(linha->base) + arredonda(ajuste), linha->aliquota);
+}
+
+
 void processaContribuicoes(db::Connection& c, const Entrada& e, int regime) {
     const int codigoItens = regime == 2 ? 51 : 1;
-    // Per tax, code, situation and rate: revenue, base and contribution.
-    struct Grupo {
-        double receita = 0, base = 0, valor = 0;
-    };
-    std::map<std::tuple<int, int, QString, std::int64_t>, Grupo> grupos;
-    std::map<std::tuple<int, int, QString, std::int64_t>, double> aliquotas;
-    auto soma = [&](int imposto, int codigo, const db::Value& cst, double aliquota, double receita, double base,
-                    double valor) {
+    // The contribution lines: per tax, code and rate, the revenue, base and contribution of the documents.
+    Linhas linhas;
+    auto soma = [&](int imposto, int codigo, double aliquota, double receita, double base, double valor) {
         if (aliquota <= 0) return;
-        const auto k = std::make_tuple(imposto, codigo, cst2(cst), aliquotaChave(aliquota));
-        Grupo& g = grupos[k];
-        g.receita += receita;
-        g.base += base;
-        g.valor += valor;
-        aliquotas[k] = aliquota;
+        Contribuicao& l = linhas[{imposto, codigo, aliquotaChave(aliquota)}];
+        l.aliquota = aliquota;
+        l.receita += receita;
+        l.base += base;
+        l.valor += valor;
     };
     auto itens = prepara(
-        c, QStringLiteral("SELECT V.CST_PIS, V.ALIQUOTA_PIS, V.CST_COFINS, V.ALIQUOTA_COFINS, SUM(V.VALOR_CONTABIL), "
+        c, QStringLiteral("SELECT V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS, SUM(V.VALOR_CONTABIL), "
                           "SUM(V.BASE_CALCULO_PIS), SUM(V.VALOR_PIS), SUM(V.BASE_CALCULO_COFINS), SUM(V.VALOR_COFINS) "
                           "FROM V_NOTA_SAIDA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2 "
                           "AND V.RATEIO_CREDITO IN ('EX', 'MI', 'NT') AND (V.ALIQUOTA_PIS > 0 OR V.ALIQUOTA_COFINS > 0) "
-                          "GROUP BY V.CST_PIS, V.ALIQUOTA_PIS, V.CST_COFINS, V.ALIQUOTA_COFINS")
+                          "GROUP BY V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS")
                .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_EMISSAO")),
         periodo(e));
     while (itens->step()) {
-        const double receita = itens->column(4).toDouble();
-        soma(3, codigoItens, itens->column(0), itens->column(1).toDouble(), receita, itens->column(5).toDouble(),
+        const double receita = itens->column(2).toDouble();
+        soma(3, codigoItens, itens->column(0).toDouble(), receita, itens->column(3).toDouble(),
+             itens->column(4).toDouble());
+        soma(4, codigoItens, itens->column(1).toDouble(), receita, itens->column(5).toDouble(),
              itens->column(6).toDouble());
-        soma(4, codigoItens, itens->column(2), itens->column(3).toDouble(), receita, itens->column(7).toDouble(),
-             itens->column(8).toDouble());
     }
     auto outras = prepara(c,
-                          "SELECT CST_PIS, ALIQUOTA_PIS, CST_COFINS, ALIQUOTA_COFINS, VALOR_OPERACAO, BASE_CALCULO_PIS, "
-                          "VALOR_PIS, BASE_CALCULO_COFINS, VALOR_COFINS, TIPO_CONTRIBUICAO FROM PC_OUTRAS_CONTRIBUICOES "
+                          "SELECT ALIQUOTA_PIS, ALIQUOTA_COFINS, VALOR_OPERACAO, BASE_CALCULO_PIS, VALOR_PIS, "
+                          "BASE_CALCULO_COFINS, VALOR_COFINS, TIPO_CONTRIBUICAO FROM PC_OUTRAS_CONTRIBUICOES "
                           "WHERE ID_APURACAO_PIS_COFINS = :ID",
                           {{"ID", e.id}});
     while (outras->step()) {
-        const int codigo = int(outras->column(9).toInt());
-        const double receita = outras->column(4).toDouble();
-        soma(3, codigo, outras->column(0), outras->column(1).toDouble(), receita, outras->column(5).toDouble(),
+        const int codigo = int(outras->column(7).toInt());
+        const double receita = outras->column(2).toDouble();
+        soma(3, codigo, outras->column(0).toDouble(), receita, outras->column(3).toDouble(),
+             outras->column(4).toDouble());
+        soma(4, codigo, outras->column(1).toDouble(), receita, outras->column(5).toDouble(),
              outras->column(6).toDouble());
-        soma(4, codigo, outras->column(2), outras->column(3).toDouble(), receita, outras->column(7).toDouble(),
-             outras->column(8).toDouble());
-    }
-    // Base adjustments of the same tax, code and situation, at no rate or the line's rate.
-    auto ajustes = prepara(c,
-                           "SELECT CODIGO_TIPO_IMPOSTO, CODIGO_CONTRIBUICAO, CST, ALIQUOTA, "
-                           "CASE WHEN TIPO_AJUSTE = 1 THEN VALOR ELSE -VALOR END FROM PC_AJUSTE_CONTRIBUICAO_BC "
-                           "WHERE ID_APURACAO_PIS_COFINS = :ID",
-                           {{"ID", e.id}});
-    std::map<std::tuple<int, int, QString, std::int64_t>, double> ajusteDe;
-    while (ajustes->step()) {
-        const int imposto = int(ajustes->column(0).toInt()), codigo = int(ajustes->column(1).toInt());
-        const QString cst = cst2(ajustes->column(2));
-        const double aliquota = ajustes->column(3).toDouble();
-        for (const auto& [k, g] : grupos)
-            if (std::get<0>(k) == imposto && std::get<1>(k) == codigo && std::get<2>(k) == cst &&
-                (aliquota == 0 || aliquotaChave(aliquota) == std::get<3>(k)))
-                ajusteDe[k] += ajustes->column(4).toDouble();
-    }
-    Linhas linhas;
-    for (const auto& [k, g] : grupos) {
-        const double aliquota = aliquotas[k];
-        const double ajuste = arredonda(ajusteDe[k]);
-        Contribuicao& l = linhas[{std::get<0>(k), std::get<1>(k), std::get<3>(k)}];
-        l.aliquota = aliquota;
-        l.receita += g.receita;
-        l.base += g.base + ajuste;
-        l.valor += ajuste != 0 ? calculo::contribuicao(g.base + ajuste, aliquota) : g.valor;
     }
     const std::vector<AjusteContribuicao> manuais = ajustesContribuicao(c, e);
     abreLinhasDosAjustes(linhas, manuais);
+    aplicaAjustesDeBase(c, e, linhas);
     if (regime == 2) deduzDevolucoes(c, e, linhas);
     lancaAjustes(linhas, manuais);
     prepara(c, "DELETE FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}})->step();

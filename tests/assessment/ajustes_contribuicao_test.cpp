@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 
 namespace {
@@ -222,6 +223,108 @@ TEST(AjustesDuasAliquotas, AReductionLargerThanItsLineRefusesTheRunAndChangesNot
                           {{"ID", id}})
                       .toInt(),
                   2);
+    }
+}
+
+// A calculation-base adjustment (PC_AJUSTE_CONTRIBUICAO_BC) of code 01 unless told.
+void ajusteBase(Tela& t, const char* documento, int imposto, int tipo, double valor, const char* cst,
+                const db::Value& aliquota, int codigo = 1) {
+    t.exec("INSERT INTO PC_AJUSTE_CONTRIBUICAO_BC (ID_APURACAO_PIS_COFINS, CODIGO_CONTRIBUICAO, CODIGO_TIPO_IMPOSTO, "
+           "TIPO_AJUSTE, CODIGO_AJUSTE, NUMERO_DOCUMENTO, DATA, VALOR, DESCRICAO_AJUSTE, CST, ALIQUOTA) VALUES (:ID, :C, "
+           ":I, :T, 1, :D, '2026-10-20', :V, 'Ajuste de base', :S, :A)",
+           {{"ID", t.id("2026-10-01")}, {"C", codigo}, {"I", imposto}, {"T", tipo}, {"D", documento}, {"V", valor},
+            {"S", cst}, {"A", aliquota}});
+}
+
+// Calculation-base adjustments: "&Apurar" stores each line's base before them and its contribution on the adjusted
+// base with the line's own adjustments; the files of layouts 005 and 006 write that line alike, VL_BC_CONT_AJUS =
+// VL_BC_CONT + increases - reductions, VL_CONT_APUR = VL_BC_CONT_AJUS x rate, VL_CONT_PER = VL_CONT_APUR +
+// VL_AJUS_ACRES - VL_AJUS_REDUC = the stored contribution; the closing page adds the same lines up.
+TEST(AjustesDeBase, TheRunTheClosingPageAndTheFilesOf005And006Agree) {
+    struct Esperado {
+        const char* reg;
+        const char* aliquota;
+        const char* campos;  // VL_BC_CONT to VL_CONT_PER
+    };
+    const struct {
+        const char* nome;
+        std::function<void(Tela&)> lancamentos;
+        std::vector<Esperado> linhas;
+        double pis, cofins;  // the closing page's contribution
+    } casos[] = {
+        {"a base reduction of 1.000 and a manual reduction of 10,00 on the PIS line of 1,65 %; an increase without "
+         "a rate on the code's line of the lowest rate only",
+         [](Tela& t) {
+             ajusteBase(t, "B-1000-", 3, 0, 1000.00, "01", 1.65);
+             ajuste(t, "P-165-", 3, 1, 0, 10.00, 1.65);
+             ajusteBase(t, "B-SEM-ALIQ+", 3, 1, 100.00, "01", db::Value());
+         },
+         {{"M210", "1,6500", "10000,00|0,00|1000,00|9000,00|1,6500|||148,50|0,00|10,00|0,00|0,00|138,50"},
+          {"M210", "0,6500", "2000,00|100,00|0,00|2100,00|0,6500|||13,65|0,00|0,00|0,00|0,00|13,65"}},
+         152.15, 820.00},
+        {"COFINS: an increase at 7,6 %, a reduction at 3 % of a situation no sale has, an increase of a code "
+         "without a line",
+         [](Tela& t) {
+             ajusteBase(t, "B-500+", 4, 1, 500.00, "01", 7.6);
+             ajusteBase(t, "B-1500-", 4, 0, 1500.00, "50", 3.0);
+             ajusteBase(t, "B-COD2+", 4, 1, 1000.00, "01", 7.6, 2);
+             ajuste(t, "C-300+", 4, 1, 1, 7.00, 3.0);
+         },
+         {{"M610", "7,6000", "10000,00|500,00|0,00|10500,00|7,6000|||798,00|0,00|0,00|0,00|0,00|798,00"},
+          {"M610", "3,0000", "2000,00|0,00|1500,00|500,00|3,0000|||15,00|7,00|0,00|0,00|0,00|22,00"}},
+         178.00, 820.00},
+        {"an increase and a reduction that even out: the contribution of the documents, not recomputed",
+         [](Tela& t) {
+             ajusteBase(t, "B-150+", 3, 1, 150.50, "01", 1.65);
+             ajusteBase(t, "B-150-", 3, 0, 150.50, "01", 1.65);
+             ajuste(t, "P-165+", 3, 1, 1, 10.00, 1.65);
+         },
+         {{"M210", "1,6500", "10000,00|150,50|150,50|10000,00|1,6500|||165,00|10,00|0,00|0,00|0,00|175,00"}},
+         188.00, 820.00},
+        {"two situations on one line: the adjustment counts once, on the line's base, rounded once",
+         [](Tela& t) {
+             t.exec("INSERT INTO PC_OUTRAS_CONTRIBUICOES (ID_APURACAO_PIS_COFINS, DATA, VALOR_OPERACAO, CST_PIS, "
+                    "CST_COFINS, BASE_CALCULO_PIS, BASE_CALCULO_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS, VALOR_PIS, "
+                    "VALOR_COFINS, DESCRICAO, CODIGO_EMPRESA, TIPO_CONTRIBUICAO) VALUES (:ID, '2026-10-16', 1000, "
+                    "'02', '02', 1000, 1000, 1.65, 7.6, 16.50, 76.00, 'Aluguel', 1, 1)",
+                    {{"ID", t.id("2026-10-01")}});
+             ajusteBase(t, "B-033+", 3, 1, 0.33, "01", 1.65);
+         },
+         // (11.000,00 + 0,33) x 1,65 % = 181,505445
+         {{"M210", "1,6500", "11000,00|0,33|0,00|11000,33|1,6500|||181,51|0,00|0,00|0,00|0,00|181,51"}},
+         194.51, 896.00},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        Tela t;
+        duasAliquotas(t);
+        k.lancamentos(t);
+        double pis = 0, cofins = 0;
+        const auto arquivos = apuraEGera(t, "2026-10-01", pis, cofins);
+        EXPECT_DOUBLE_EQ(pis, k.pis);
+        EXPECT_DOUBLE_EQ(cofins, k.cofins);
+        for (const Esperado& e : k.linhas) {
+            const QStringList armazenado =
+                t.valor("SELECT PRINTF('%.2f|%.2f', BASE_CALCULO, VALOR_CONTRIBUICAO) FROM PC_CONTRIBUICAO "
+                        "WHERE ID_APURACAO_PIS_COFINS = :ID AND CODIGO_TIPO_IMPOSTO = :I AND CODIGO_CONTRIBUICAO = 1 "
+                        "AND PRINTF('%.4f', ALIQUOTA) = :A",
+                        {{"ID", t.id("2026-10-01")}, {"I", e.reg[1] == '2' ? 3 : 4},
+                         {"A", QString::fromLatin1(e.aliquota).replace(',', '.')}})
+                    .toString()
+                    .replace('.', ',')
+                    .split('|');
+            const QStringList campos = QString::fromLatin1(e.campos).split('|');
+            EXPECT_EQ(armazenado.join('|').toStdString(), (campos.first() + '|' + campos.last()).toStdString())
+                << e.reg << " " << e.aliquota;
+            for (const char* versao : {"005", "006"}) {
+                const std::vector<Grupo>& grupos = arquivos.at(QLatin1String(versao));
+                auto g = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo& x) {
+                    return x.campos[1] == QLatin1String(e.reg) && x.campos[8] == QLatin1String(e.aliquota);
+                });
+                ASSERT_NE(g, grupos.end()) << versao << " " << e.reg << " " << e.aliquota;
+                EXPECT_EQ(g->campos.mid(4, 13).join('|').toStdString(), e.campos) << versao;
+            }
+        }
     }
 }
 

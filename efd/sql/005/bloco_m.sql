@@ -1,29 +1,29 @@
 -- Layout 005, block M: the calculation-base adjustments of each contribution line ({M2}10 with 16 fields) and
 -- their list ({M2}15), written once for PIS and COFINS like the texts of layout 002. An adjustment belongs to
--- the line of its tax and contribution code, and of its rate when it has one: it counts under that line only.
+-- the line of its tax and contribution code, and of its rate when it has one (without one, to the line the run
+-- gave it): it counts under that line only. The stored base is the one before them.
 
 --@ POR TRIBUTO
 
---@ #AJUSTE_BC_DA_LINHA_{TRIBUTO}
--- Whether a calculation-base adjustment (B) belongs to the line of contribution code :CODIGO_CONTRIBUICAO and
--- rate :ALIQUOTA_{TRIBUTO}.
+--@ #AJUSTE_BC_NA_LINHA_{TRIBUTO}
+-- Whether a calculation-base adjustment (B) counts under the contribution line L (its LINHA, CODIGO_CONTRIBUICAO
+-- and ALIQUOTA): one of the assessment, the tax and the line's code, at the line's rate or, without a rate, under
+-- the line the assessment run gave it (PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO: the code's line of the lowest
+-- rate), so that each counts once, where the run counted it.
 B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
 AND B.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
-AND B.CODIGO_CONTRIBUICAO = :CODIGO_CONTRIBUICAO
-AND (COALESCE(B.ALIQUOTA, 0) = 0 OR ROUND(B.ALIQUOTA, 4) = ROUND(:ALIQUOTA_{TRIBUTO}, 4))
+AND B.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO
+AND CASE WHEN COALESCE(B.ALIQUOTA, 0) = 0
+         THEN PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO(:ID_APURACAO_PIS_COFINS, {TIPO_IMPOSTO},
+                                                         B.CODIGO_CONTRIBUICAO, 0) = L.LINHA
+         ELSE ROUND(B.ALIQUOTA, 4) = ROUND(L.ALIQUOTA, 4) END
 
 --@ #AJUSTES_BC_DA_LINHA_{TRIBUTO}
 -- The calculation-base increases and reductions of a contribution line (L).
 COALESCE((SELECT SUM(B.VALOR) FROM PC_AJUSTE_CONTRIBUICAO_BC B
-           WHERE B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS AND B.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
-             AND B.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO
-             AND (COALESCE(B.ALIQUOTA, 0) = 0 OR ROUND(B.ALIQUOTA, 4) = ROUND(L.ALIQUOTA, 4))
-             AND B.TIPO_AJUSTE = 1), 0) AS ACRESCIMO_BC,
+           WHERE {#AJUSTE_BC_NA_LINHA_{TRIBUTO}} AND B.TIPO_AJUSTE = 1), 0) AS ACRESCIMO_BC,
 COALESCE((SELECT SUM(B.VALOR) FROM PC_AJUSTE_CONTRIBUICAO_BC B
-           WHERE B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS AND B.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
-             AND B.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO
-             AND (COALESCE(B.ALIQUOTA, 0) = 0 OR ROUND(B.ALIQUOTA, 4) = ROUND(L.ALIQUOTA, 4))
-             AND B.TIPO_AJUSTE = 0), 0) AS REDUCAO_BC,
+           WHERE {#AJUSTE_BC_NA_LINHA_{TRIBUTO}} AND B.TIPO_AJUSTE = 0), 0) AS REDUCAO_BC,
 
 --@ #CAMPOS_AJUSTE_BC_{TRIBUTO}
 -- The line's calculation-base increases and reductions, and its base after them.
@@ -51,5 +51,9 @@ SELECT '{M2}15' AS REG,
  WHERE B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
    AND B.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
    AND (:TIPO_AJUSTE = 3 OR B.TIPO_AJUSTE = :TIPO_AJUSTE)
-   AND (:CODIGO_CONTRIBUICAO IS NULL OR ({#AJUSTE_BC_DA_LINHA_{TRIBUTO}}))
+   AND (:CODIGO_CONTRIBUICAO IS NULL
+        OR EXISTS (SELECT 1
+                     FROM (SELECT :LINHA_CONTRIBUICAO AS LINHA, :CODIGO_CONTRIBUICAO AS CODIGO_CONTRIBUICAO,
+                                  :ALIQUOTA_{TRIBUTO} AS ALIQUOTA) L
+                    WHERE {#AJUSTE_BC_NA_LINHA_{TRIBUTO}}))
  ORDER BY B.ID_PC_AJUSTE_CONTRIBUICAO_BC
