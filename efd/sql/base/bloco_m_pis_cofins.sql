@@ -274,9 +274,30 @@ AJUSTES AS (
             FROM NAS_LINHAS N) J
 )
 
+--@ #AJUSTE_BC_NA_LINHA_{TRIBUTO}
+-- Whether a calculation-base adjustment (B) counts under the contribution line L (its LINHA, CODIGO_CONTRIBUICAO
+-- and ALIQUOTA): one of the assessment, the tax and the line's code, at the line's rate or, without a rate, under
+-- the line the assessment run gave it (PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO: the code's line of the lowest
+-- rate), so that each counts once, where the run counted it.
+B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
+AND B.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
+AND B.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO
+AND CASE WHEN COALESCE(B.ALIQUOTA, 0) = 0
+         THEN PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO(:ID_APURACAO_PIS_COFINS, {TIPO_IMPOSTO},
+                                                         B.CODIGO_CONTRIBUICAO, 0) = L.LINHA
+         ELSE ROUND(B.ALIQUOTA, 4) = ROUND(L.ALIQUOTA, 4) END
+
 --@ #AJUSTES_BC_DA_LINHA_{TRIBUTO}
--- The calculation-base adjustments of a contribution line (L): none before layout 005.
-0 AS ACRESCIMO_BC, 0 AS REDUCAO_BC,
+-- The calculation-base increases and reductions of a contribution line (L).
+COALESCE((SELECT SUM(B.VALOR) FROM PC_AJUSTE_CONTRIBUICAO_BC B
+           WHERE {#AJUSTE_BC_NA_LINHA_{TRIBUTO}} AND B.TIPO_AJUSTE = 1), 0) AS ACRESCIMO_BC,
+COALESCE((SELECT SUM(B.VALOR) FROM PC_AJUSTE_CONTRIBUICAO_BC B
+           WHERE {#AJUSTE_BC_NA_LINHA_{TRIBUTO}} AND B.TIPO_AJUSTE = 0), 0) AS REDUCAO_BC,
+
+--@ #BASE_DO_ARQUIVO
+-- The base {M2}10 writes as VL_BC_CONT: without fields for the calculation-base adjustments, the base the
+-- contribution was computed on (the stored base is the one before them).
+C.BASE_CALCULO + C.ACRESCIMO_BC - C.REDUCAO_BC
 
 --@ #CAMPOS_AJUSTE_BC_{TRIBUTO}
 -- The calculation-base adjustment fields of {M2}10 (from layout 005).
@@ -313,7 +334,7 @@ CONTRIBUICOES AS (
 SELECT '{M2}10' AS REG, /*PRG# 8794*/
        LPAD(C.CODIGO_CONTRIBUICAO, 2, '0') AS COD_CONT,
        FORMATA_VALOR(C.RECEITA_BRUTA, 2) AS VL_REC_BRT,
-       FORMATA_VALOR(C.BASE_CALCULO, 2) AS VL_BC_CONT,
+       FORMATA_VALOR({#BASE_DO_ARQUIVO}, 2) AS VL_BC_CONT,
        {#CAMPOS_AJUSTE_BC_{TRIBUTO}}
        FORMATA_VALOR(C.ALIQUOTA, 4) AS ALIQ_{TRIBUTO},
        ' ' AS QUANT_BC_{TRIBUTO},
