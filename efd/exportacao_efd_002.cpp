@@ -122,7 +122,8 @@ void TF_ExportacaoEFDContribuicoes002::filhosC010() {
 void TF_ExportacaoEFDContribuicoes002::filhosC100() {
     gravaRegistro(QStringLiteral("C110"), {}, Linhas::Primeira);
     gravaRegistro(QStringLiteral("C120"), {}, Linhas::Primeira);
-    gravaRegistro(QStringLiteral("C170"));
+    // The items of every document of the establishment are read once, in step with the documents.
+    gravaRegistroEmPasso(QStringLiteral("C170"), Q_Registro(QStringLiteral("C100")), {}, QStringLiteral("NUM_ITEM"));
 }
 
 void TF_ExportacaoEFDContribuicoes002::filhosC400() { gravaRegistro(QStringLiteral("C405"), [this] { filhosC405(); }); }
