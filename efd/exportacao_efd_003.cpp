@@ -110,7 +110,7 @@ void TF_ExportacaoEFDContribuicoes003::prePassagem() {
     // consumer-invoice lines of C100 and the item lines of C500 are kept; the SAT coupon items give their accounts.
     percorre(QStringLiteral("C010"), [&](db::Query&) {
         percorre(QStringLiteral("C100"), [&](db::Query& documento) {
-            percorreEmPasso(QStringLiteral("C170"), documento, [&](db::Query& q) { coleta(q); });
+            percorreEmPasso(QStringLiteral("C170_CONTAS"), documento, [&](db::Query& q) { coleta(q); });
             filhos(QStringLiteral("C100"), {QStringLiteral("C175")})(documento);
         });
         percorre(QStringLiteral("C500"), filhos(QStringLiteral("C500"), {QStringLiteral("C501"), QStringLiteral("C505")}));

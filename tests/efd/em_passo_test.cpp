@@ -33,6 +33,7 @@ efd::CatalogoRegistros catalogoDeTeste(const efd::CatalogoRegistros& anterior) {
     efd::CatalogoRegistros c(QStringLiteral("teste"), &anterior);
     c.define("Q_RegistroC100", QString::fromUtf8(kDocumentos));
     c.define("Q_RegistroC170", QString::fromUtf8(kItens));
+    c.define("Q_RegistroC170_CONTAS", QString::fromUtf8(kItens));  // layout 003's pre-pass
     // No C500, C400 or C860 lines: block C holds only the documents above.
     for (const char* reg : {"C400", "C500", "C860"})
         c.define(QStringLiteral("Q_Registro") + reg,

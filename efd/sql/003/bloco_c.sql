@@ -55,6 +55,18 @@ CASE WHEN TP.CODIGO_TIPO_TRIBUTACAO = 1 OR (TP.CODIGO_TIPO_TRIBUTACAO = 3 AND TR
 CASE WHEN TC.CODIGO_TIPO_TRIBUTACAO = 1 OR (TC.CODIGO_TIPO_TRIBUTACAO = 3 AND TRUNC(X.VALOR_COFINS, 2) > 0)
      THEN FORMATA_VALOR_TRUNC(X.BASE_COFINS, 2) ELSE '0' END
 
+--@ Q_RegistroC170_CONTAS
+-- The accounts of the C170 items (the pre-pass collects them for 0500), read in step with C100 as C170 is.
+SELECT 'C170' AS REG, /*PRG# 8794*/
+       X.COD_CTA,
+       '#FIM#' AS delimitador_fim,
+       X.TIPO_DOCUMENTO,
+       X.DATA_DOCUMENTO,
+       X.ID_NOTA_FISCAL,
+       X.ID_ITEM_NOTA
+  FROM {#C170_ITENS}
+ ORDER BY X.TIPO_DOCUMENTO, X.DATA_DOCUMENTO, X.ID_NOTA_FISCAL, X.ID_ITEM_NOTA
+
 --@ Q_RegistroC175
 -- The items of a consumer invoice (model 65), one line per CFOP, situations and rates.
 SELECT 'C175' AS REG, /*PRG# 8794*/

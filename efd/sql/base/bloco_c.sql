@@ -209,56 +209,12 @@ S.QUANTIDADE > 0
 -- Whether an item of an incoming document (E) has its C170 line: one with a quantity.
 E.QUANTIDADE > 0
 
---@ Q_RegistroC170
--- The items of the establishment's C100 documents of the period, read once in step with C100: in the order of
--- its lines (the key columns it carries: incoming documents by entry date, then outgoing ones by issue date), each
--- document's items in their own order (ID_ITEM_NOTA). The writer numbers them per document (NUM_ITEM). The two
--- parts give each column the same type affinity (a unary plus drops a column's) and the order names only
--- columns of the result, so that the engine reads them as one merge of the two date indexes, without sorting.
-SELECT 'C170' AS REG, /*PRG# 8794*/
-       NULL AS NUM_ITEM,
-       X.CODIGO_PRODUTO AS COD_ITEM,
-       TRIM(TIRA_ACENTO(REPLACE(REPLACE(REPLACE(COALESCE(P.DESCRICAO, M.NOME), CHAR(13), ''), CHAR(10), ''), CHAR(9), '')))
-         AS DESCR_COMPL,
-       {#C170_QTD} AS QTD,
-       TRIM(X.UNIDADE_MEDIDA) AS UNID,
-       FORMATA_VALOR_TRUNC(X.VALOR_ITEM, 2) AS VL_ITEM,
-       FORMATA_VALOR_TRUNC(X.VALOR_DESCONTO, 2) AS VL_DESC,
-       1 AS IND_MOV,
-       LPAD(X.CST_ICMS, 3, '0') AS CST_ICMS,
-       LPAD(TRUNC(X.CFOP), 4, '0') AS CFOP,
-       LPAD(TRUNC(X.CFOP), 4, '0') AS COD_NAT,
-       FORMATA_VALOR_TRUNC(X.BASE_CALCULO_ICMS, 2) AS VL_BC_ICMS,
-       FORMATA_VALOR_TRUNC(X.ALIQUOTA_ICMS, 2) AS ALIQ_ICMS,
-       FORMATA_VALOR_TRUNC(X.VALOR_ICMS, 2) AS VL_ICMS,
-       FORMATA_VALOR_TRUNC(X.BASE_CALCULO_ICMS_ST, 2) AS VL_BC_ICMS_ST,
-       {#C170_ALIQ_ST} AS ALIQ_ST,
-       FORMATA_VALOR_TRUNC(X.VALOR_ICMS_ST, 2) AS VL_ICMS_ST,
-       0 AS IND_APUR,
-       LPAD(X.CST_IPI, 2, '0') AS CST_IPI,
-       ' ' AS COD_ENQ,
-       FORMATA_VALOR_TRUNC(X.BASE_CALCULO_IPI, 2) AS VL_BC_IPI,
-       FORMATA_VALOR_TRUNC(X.ALIQUOTA_IPI, 2) AS ALIQ_IPI,
-       FORMATA_VALOR_TRUNC(X.VLR_IPI_ITEM, 2) AS VL_IPI,
-       X.CST_PIS,
-       {#C170_VL_BC_PIS} AS VL_BC_PIS,
-       FORMATA_VALOR_TRUNC(X.ALIQUOTA_PIS, 4) AS ALIQ_PIS,
-       ' ' AS QUANT_BC_PIS,
-       ' ' AS ALIQ_PIS_QUANT,
-       X.VL_PIS,
-       X.CST_COFINS,
-       {#C170_VL_BC_COFINS} AS VL_BC_COFINS,
-       FORMATA_VALOR_TRUNC(X.ALIQUOTA_COFINS, 4) AS ALIQ_COFINS,
-       ' ' AS QUANT_BC_COFINS,
-       ' ' AS ALIQ_COFINS_QUANT,
-       X.VL_COFINS,
-       X.COD_CTA,
-       '#FIM#' AS delimitador_fim,
-       X.TIPO_DOCUMENTO,
-       X.DATA_DOCUMENTO,
-       X.ID_NOTA_FISCAL,
-       X.ID_ITEM_NOTA
-  FROM (SELECT E.TIPO_DOCUMENTO, E.DATA_SAIDA_ENTRADA AS DATA_DOCUMENTO, E.ID_NOTA_FISCAL,
+--@ #C170_ITENS
+-- The items of the establishment's C100 documents of the period (X, with its ITEM_NOTA row I, its situations TP
+-- and TC, its material M and product P), for C170. The two parts give each column the same type affinity (a unary
+-- plus drops a column's), so that a statement over them that orders by result columns reads them as one merge of
+-- the two date indexes, without sorting.
+(SELECT E.TIPO_DOCUMENTO, E.DATA_SAIDA_ENTRADA AS DATA_DOCUMENTO, E.ID_NOTA_FISCAL,
                E.ID_ITEM_NOTA, E.CODIGO_MATERIAL, E.CODIGO_PRODUTO, E.QUANTIDADE, E.UNIDADE_MEDIDA,
                +E.TOTAL_ITEM AS VALOR_ITEM, E.VALOR_DESCONTO,
                E.CST_ICMS, E.CFOP, E.BASE_CALCULO_ICMS, E.ALIQUOTA_ICMS, E.VALOR_ICMS, E.BASE_CALCULO_ICMS_ST,
@@ -308,6 +264,55 @@ SELECT 'C170' AS REG, /*PRG# 8794*/
   LEFT JOIN MATERIAL M ON M.CODIGO_MATERIAL = X.CODIGO_MATERIAL
   LEFT JOIN PRODUTO P ON P.CODIGO_MATERIAL = M.CODIGO_MATERIAL
  WHERE P.PRINCIPAL = 1 OR P.CODIGO_PRODUTO IS NULL
+
+--@ Q_RegistroC170
+-- The items of the establishment's C100 documents of the period, read once in step with C100: in the order of
+-- its lines (the key columns it carries: incoming documents by entry date, then outgoing ones by issue date), each
+-- document's items in their own order (ID_ITEM_NOTA). The writer numbers them per document (NUM_ITEM).
+SELECT 'C170' AS REG, /*PRG# 8794*/
+       NULL AS NUM_ITEM,
+       X.CODIGO_PRODUTO AS COD_ITEM,
+       TRIM(TIRA_ACENTO(REPLACE(REPLACE(REPLACE(COALESCE(P.DESCRICAO, M.NOME), CHAR(13), ''), CHAR(10), ''), CHAR(9), '')))
+         AS DESCR_COMPL,
+       {#C170_QTD} AS QTD,
+       TRIM(X.UNIDADE_MEDIDA) AS UNID,
+       FORMATA_VALOR_TRUNC(X.VALOR_ITEM, 2) AS VL_ITEM,
+       FORMATA_VALOR_TRUNC(X.VALOR_DESCONTO, 2) AS VL_DESC,
+       1 AS IND_MOV,
+       LPAD(X.CST_ICMS, 3, '0') AS CST_ICMS,
+       LPAD(TRUNC(X.CFOP), 4, '0') AS CFOP,
+       LPAD(TRUNC(X.CFOP), 4, '0') AS COD_NAT,
+       FORMATA_VALOR_TRUNC(X.BASE_CALCULO_ICMS, 2) AS VL_BC_ICMS,
+       FORMATA_VALOR_TRUNC(X.ALIQUOTA_ICMS, 2) AS ALIQ_ICMS,
+       FORMATA_VALOR_TRUNC(X.VALOR_ICMS, 2) AS VL_ICMS,
+       FORMATA_VALOR_TRUNC(X.BASE_CALCULO_ICMS_ST, 2) AS VL_BC_ICMS_ST,
+       {#C170_ALIQ_ST} AS ALIQ_ST,
+       FORMATA_VALOR_TRUNC(X.VALOR_ICMS_ST, 2) AS VL_ICMS_ST,
+       0 AS IND_APUR,
+       LPAD(X.CST_IPI, 2, '0') AS CST_IPI,
+       ' ' AS COD_ENQ,
+       FORMATA_VALOR_TRUNC(X.BASE_CALCULO_IPI, 2) AS VL_BC_IPI,
+       FORMATA_VALOR_TRUNC(X.ALIQUOTA_IPI, 2) AS ALIQ_IPI,
+       FORMATA_VALOR_TRUNC(X.VLR_IPI_ITEM, 2) AS VL_IPI,
+       X.CST_PIS,
+       {#C170_VL_BC_PIS} AS VL_BC_PIS,
+       FORMATA_VALOR_TRUNC(X.ALIQUOTA_PIS, 4) AS ALIQ_PIS,
+       ' ' AS QUANT_BC_PIS,
+       ' ' AS ALIQ_PIS_QUANT,
+       X.VL_PIS,
+       X.CST_COFINS,
+       {#C170_VL_BC_COFINS} AS VL_BC_COFINS,
+       FORMATA_VALOR_TRUNC(X.ALIQUOTA_COFINS, 4) AS ALIQ_COFINS,
+       ' ' AS QUANT_BC_COFINS,
+       ' ' AS ALIQ_COFINS_QUANT,
+       X.VL_COFINS,
+       X.COD_CTA,
+       '#FIM#' AS delimitador_fim,
+       X.TIPO_DOCUMENTO,
+       X.DATA_DOCUMENTO,
+       X.ID_NOTA_FISCAL,
+       X.ID_ITEM_NOTA
+  FROM {#C170_ITENS}
  ORDER BY X.TIPO_DOCUMENTO, X.DATA_DOCUMENTO, X.ID_NOTA_FISCAL, X.ID_ITEM_NOTA
 
 --@ #CUPOM_DO_C400
