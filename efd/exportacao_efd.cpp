@@ -414,7 +414,7 @@ db::Query& TF_ExportacaoEFDContribuicoes::abreEmPasso(const QString& reg, db::Qu
 }
 
 void TF_ExportacaoEFDContribuicoes::percorreEmPasso(const QString& reg, db::Query& pai,
-                                                    const std::function<void(db::Query&)>& linha) {
+                                                    const std::function<void(db::Query&)>& linha, Linhas quais) {
     if (pai.isEmpty() || pai.eof()) return;
     EmPasso* e = nullptr;
     db::Query& q = abreEmPasso(reg, pai, e);
@@ -431,6 +431,7 @@ void TF_ExportacaoEFDContribuicoes::percorreEmPasso(const QString& reg, db::Quer
         if (ordem > 0) break;
         if (ordem == 0) linha(q);
         noRegistro(reg, &q, [&] { q.next(); });
+        if (ordem == 0 && quais == Linhas::Primeira) break;
     }
 }
 
@@ -451,7 +452,8 @@ void numeraCampo(QByteArray& linha, int campo, int numero) {
 } // namespace
 
 void TF_ExportacaoEFDContribuicoes::gravaRegistroEmPasso(const QString& reg, db::Query& pai,
-                                                         const std::function<void()>& filhos, const QString& numerada) {
+                                                         const std::function<void()>& filhos, Linhas quais,
+                                                         const QString& numerada) {
     int numero = 0;
     int campo = -1;
     percorreEmPasso(reg, pai, [&](db::Query& q) {
@@ -468,7 +470,7 @@ void TF_ExportacaoEFDContribuicoes::gravaRegistroEmPasso(const QString& reg, db:
             gravaLinhaLatin1(linha, reg);
         }
         if (filhos) comoPai(q, filhos);
-    });
+    }, quais);
 }
 
 void TF_ExportacaoEFDContribuicoes::gravaLinhaComposta(const QStringList& campos, const QString& reg) {

@@ -127,12 +127,13 @@ protected:
     /// the order within a parent). For the current row of `pai` this skips the child rows that come before its
     /// key (their parent has no line), writes the rows of its key, each followed by `filhos` with that row as
     /// parent, and leaves the rows after it for the parent rows to come; a parent row without child rows gets
-    /// none. With `numerada`, that column (empty in the statement) takes the row's position under its parent,
-    /// from 1.
+    /// none, and with Linhas::Primeira a parent row gets only the first of its own. With `numerada`, that column
+    /// (empty in the statement) takes the row's position under its parent, from 1.
     void gravaRegistroEmPasso(const QString& reg, db::Query& pai, const std::function<void()>& filhos = {},
-                              const QString& numerada = {});
+                              Linhas quais = Linhas::Todas, const QString& numerada = {});
     /// The same walk, running `linha` on each child row of the current row of `pai` (layouts that keep lines).
-    void percorreEmPasso(const QString& reg, db::Query& pai, const std::function<void(db::Query&)>& linha);
+    void percorreEmPasso(const QString& reg, db::Query& pai, const std::function<void(db::Query&)>& linha,
+                         Linhas quais = Linhas::Todas);
     /// Writes a finished ISO-8859-1 record line (without its line break) and counts it.
     void gravaLinhaLatin1(const QByteArray& linha, const QString& reg);
     /// Writes a line the writer composes itself ("|" + each field + "|") and counts it under `reg`.

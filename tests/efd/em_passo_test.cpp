@@ -1,5 +1,6 @@
-// A child record read in step with its parent (C170 under C100): one statement per establishment whose rows are
-// merged with the parent's by their key columns, on a small fixture of documents and items written as VALUES.
+// Child records read in step with their parent (C120 and C170 under C100): one statement per establishment whose
+// rows are merged with the parent's by their key columns, on a small fixture of documents and items written as
+// VALUES.
 #include "tests/efd/efd_fixture.h"
 
 #include "platform/db/query.h"
@@ -29,12 +30,22 @@ SELECT 'C170' AS REG, NULL AS NUM_ITEM, I.COD AS COD_ITEM, 'conta ' || I.COD AS 
   FROM I WHERE I.EMP = :CODIGO_EMPRESA ORDER BY 6, 7, 8, 9
 )SQL";
 
+// Import documents: only a document's first is written.
+const char* kImportacoes = R"SQL(
+WITH M(T, DT, ID, DI) AS (VALUES (0, '2012-05-02', 6, 'sem nota'), (1, '2012-05-04', 3, 'DI 1'), (1, '2012-05-04', 3, 'DI 2'))
+SELECT 'C120' AS REG, M.DI AS NUM_DOC_IMP, '#FIM#' AS delimitador_fim,
+       M.T AS TIPO_DOCUMENTO, M.DT AS DATA_DOCUMENTO, M.ID AS ID_NOTA_FISCAL
+  FROM M WHERE :CODIGO_EMPRESA = 11 ORDER BY 4, 5, 6, 2
+)SQL";
+
 efd::CatalogoRegistros catalogoDeTeste(const efd::CatalogoRegistros& anterior) {
     efd::CatalogoRegistros c(QStringLiteral("teste"), &anterior);
     c.define("Q_RegistroC100", QString::fromUtf8(kDocumentos));
     c.define("Q_RegistroC170", QString::fromUtf8(kItens));
     c.define("Q_RegistroC170_CONTAS", QString::fromUtf8(kItens));  // layout 003's pre-pass
+    c.define("Q_RegistroC120", QString::fromUtf8(kImportacoes));
     // No C500, C400 or C860 lines: block C holds only the documents above.
+    c.define("Q_RegistroC110", "SELECT 'C110' AS REG, '#FIM#' AS delimitador_fim, 0 AS ID_NOTA_FISCAL WHERE 0 = 1");
     for (const char* reg : {"C400", "C500", "C860"})
         c.define(QStringLiteral("Q_Registro") + reg,
                  QStringLiteral("SELECT '%1' AS REG, '#FIM#' AS delimitador_fim WHERE 0 = 1").arg(reg));
@@ -54,15 +65,16 @@ public:
 using EmPassoTest = EfdFixture;
 
 // The documents with their items, numbered per document; a document without items gets none; items of documents
-// without a line are skipped; each establishment reads its own items.
+// without a line are skipped; each establishment reads its own items; a document takes its first import document.
 const QStringList kEsperado{"|C100|5|",           "|C170|1|A|conta A|", "|C170|2|B|conta B|", "|C100|2|",
-                            "|C100|7|",           "|C170|1|C|conta C|", "|C100|3|",           "|C170|1|D|conta D|",
-                            "|C170|2|E|conta E|", "|C170|3|F|conta F|", "|C100|9|",           "|C170|1|G|conta G|"};
+                            "|C100|7|",           "|C170|1|C|conta C|", "|C100|3|",           "|C120|DI 1|",
+                            "|C170|1|D|conta D|", "|C170|2|E|conta E|", "|C170|3|F|conta F|", "|C100|9|",
+                            "|C170|1|G|conta G|"};
 
 QStringList documentosEItens(const QStringList& arquivo) {
     QStringList r;
     for (const QString& l : arquivo)
-        if (l.startsWith("|C100|") || l.startsWith("|C170|")) r << l;
+        if (l.startsWith("|C1")) r << l;
     return r;
 }
 

@@ -143,40 +143,61 @@ SELECT 'C100' AS REG, /*PRG# 8794*/
  ORDER BY M.TIPO_DOCUMENTO, M.DATA_DOCUMENTO, M.ID_NOTA_FISCAL
 
 --@ Q_RegistroC110
--- The statements run once per document (C110, C120, C170) leave out cancelled, denied and unused documents with
--- two tests: a list of three values would be built anew as a table on every run.
+-- One line per C100 document of the establishment in the period that has complementary information, read in step
+-- with C100 (its key columns, in its order); none for a cancelled, denied or unused document, left out with two
+-- tests: a list of three values would be built anew as a table on every run.
 SELECT 'C110' AS REG, /*PRG# 8794*/
        SUBSTR('000000' || D.ID_NOTA_FISCAL, -6) AS COD_INF,
        ' ' AS TXT_COMPL,
-       '#FIM#' AS delimitador_fim
-  FROM (SELECT E.ID_NOTA_FISCAL, E.COD_SIT, E.INF_COMPLEMENTARES
-          FROM V_NOTA_ENTRADA_PIS_COFINS E WHERE E.ID_NOTA_FISCAL = :ID_NOTA_FISCAL
+       '#FIM#' AS delimitador_fim,
+       D.TIPO_DOCUMENTO,
+       D.DATA_DOCUMENTO,
+       D.ID_NOTA_FISCAL
+  FROM (SELECT E.TIPO_DOCUMENTO, E.DATA_SAIDA_ENTRADA AS DATA_DOCUMENTO, E.ID_NOTA_FISCAL, E.COD_SIT,
+               E.INF_COMPLEMENTARES
+          FROM V_NOTA_ENTRADA_PIS_COFINS E
+         WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA
+           AND E.DATA_SAIDA_ENTRADA >= :DATA_INICIAL AND E.DATA_SAIDA_ENTRADA < DATE(:DATA_FINAL, '+1 day')
+           AND E.BLOCO_EFD = 'C100'
+         GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
         UNION ALL
-        SELECT S.ID_NOTA_FISCAL, S.COD_SIT, S.INF_COMPLEMENTARES
-          FROM V_NOTA_SAIDA_PIS_COFINS S WHERE S.ID_NOTA_FISCAL = :ID_NOTA_FISCAL) D
+        SELECT S.TIPO_DOCUMENTO, S.DATA_EMISSAO, S.ID_NOTA_FISCAL, S.COD_SIT, S.INF_COMPLEMENTARES
+          FROM V_NOTA_SAIDA_PIS_COFINS S
+         WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA
+           AND S.DATA_EMISSAO >= :DATA_INICIAL AND S.DATA_EMISSAO < DATE(:DATA_FINAL, '+1 day')
+           AND S.BLOCO_EFD = 'C100'
+         GROUP BY S.DATA_EMISSAO, S.ID_NOTA_FISCAL) D
  WHERE D.COD_SIT NOT IN ('02', '04') AND D.COD_SIT <> '05'
    AND NULLIF(TRIM(SUBSTR(TIRA_ACENTO(REPLACE(REPLACE(TRIM(D.INF_COMPLEMENTARES), CHAR(13), ''), CHAR(10), '')),
                           1, 247)), '') IS NOT NULL
+ ORDER BY D.TIPO_DOCUMENTO, D.DATA_DOCUMENTO, D.ID_NOTA_FISCAL
 
 --@ #NUM_DOC_IMP
 -- The import document number of an item (row E).
 E.NUMERO_DI
 
 --@ Q_RegistroC120
+-- The import documents of the establishment's incoming C100 documents of the period, read in step with C100 (its
+-- key columns, in its order), each document's by type and number: C100 takes the first of its own.
 SELECT 'C120' AS REG, /*PRG# 8794*/
        COALESCE(E.TIPO_DI, 0) AS COD_DOC_IMP,
        {#NUM_DOC_IMP} AS NUM_DOC_IMP,
        FORMATA_VALOR_TRUNC(SUM(COALESCE(E.VALOR_PIS, 0)), 2) AS VL_PIS_IMP,
        FORMATA_VALOR_TRUNC(SUM(COALESCE(E.VALOR_COFINS, 0)), 2) AS VL_COFINS_IMP,
        SUM(E.NUMERO_ACDRAW) AS NUM_ACDRAW,
-       '#FIM#' AS delimitador_fim
+       '#FIM#' AS delimitador_fim,
+       E.TIPO_DOCUMENTO,
+       E.DATA_SAIDA_ENTRADA AS DATA_DOCUMENTO,
+       E.ID_NOTA_FISCAL
   FROM V_NOTA_ENTRADA_PIS_COFINS E
- WHERE E.ID_NOTA_FISCAL = :ID_NOTA_FISCAL
+ WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND E.DATA_SAIDA_ENTRADA >= :DATA_INICIAL AND E.DATA_SAIDA_ENTRADA < DATE(:DATA_FINAL, '+1 day')
+   AND E.BLOCO_EFD = 'C100'
    AND E.COD_SIT NOT IN ('02', '04') AND E.COD_SIT <> '05'
    AND E.IMPORTACAO = 1
    AND E.TIPO_DOCUMENTO = 0
- GROUP BY E.TIPO_DI, E.NUMERO_DI
- ORDER BY E.TIPO_DI, E.NUMERO_DI
+ GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL, E.TIPO_DI, E.NUMERO_DI
+ ORDER BY E.TIPO_DOCUMENTO, E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL, E.TIPO_DI, E.NUMERO_DI
 
 --@ #ITEM_DO_C170
 -- Whether a document item (its columns) has its C170 line: every item in this layout.
