@@ -106,12 +106,12 @@ void TF_ExportacaoEFDContribuicoes003::prePassagem() {
             percorre(QStringLiteral("A170"), [&](db::Query& q) { coleta(q, true); });
         });
     });
-    // Block C: the items of C100 (read in step with it, as block C writes them) give their accounts; the
-    // consumer-invoice lines of C100 and the item lines of C500 are kept; the SAT coupon items give their accounts.
+    // Block C: the items and consumer-invoice lines of C100 (read in step with it, as block C writes them) give
+    // their accounts; the item lines of C500 are kept; the SAT coupon items give their accounts.
     percorre(QStringLiteral("C010"), [&](db::Query&) {
         percorre(QStringLiteral("C100"), [&](db::Query& documento) {
-            percorreEmPasso(QStringLiteral("C170_CONTAS"), documento, [&](db::Query& q) { coleta(q); });
-            filhos(QStringLiteral("C100"), {QStringLiteral("C175")})(documento);
+            for (const char* reg : {"C170_CONTAS", "C175"})
+                percorreEmPasso(QString::fromLatin1(reg), documento, [&](db::Query& q) { coleta(q); });
         });
         percorre(QStringLiteral("C500"), filhos(QStringLiteral("C500"), {QStringLiteral("C501"), QStringLiteral("C505")}));
         percorre(QStringLiteral("C860"), [&](db::Query&) {
@@ -170,7 +170,7 @@ void TF_ExportacaoEFDContribuicoes003::filhosC010() {
 
 void TF_ExportacaoEFDContribuicoes003::filhosC100() {
     TF_ExportacaoEFDContribuicoes002::filhosC100();
-    gravaGuardadas(QStringLiteral("C175"), documento(QStringLiteral("C100")));
+    gravaRegistroEmPasso(QStringLiteral("C175"), Q_Registro(QStringLiteral("C100")));
 }
 
 void TF_ExportacaoEFDContribuicoes003::filhosC500() {
