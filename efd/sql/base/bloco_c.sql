@@ -287,14 +287,16 @@ E.QUANTIDADE > 0
  WHERE P.PRINCIPAL = 1 OR P.CODIGO_PRODUTO IS NULL
 
 --@ #C170_EM_PASSO
--- The end column, the key columns and the rows of a statement over the C170 items, in C100's order.
+-- The end column, the key columns and the rows of a statement over the C170 items, in C100's order (each
+-- document's items in their own order, an item of two main products by product).
 '#FIM#' AS delimitador_fim,
        X.TIPO_DOCUMENTO,
        X.DATA_DOCUMENTO,
        X.ID_NOTA_FISCAL,
-       X.ID_ITEM_NOTA
+       X.ID_ITEM_NOTA,
+       P.ROWID AS ORDEM_PRODUTO
   FROM {#C170_ITENS}
- ORDER BY X.TIPO_DOCUMENTO, X.DATA_DOCUMENTO, X.ID_NOTA_FISCAL, X.ID_ITEM_NOTA
+ ORDER BY X.TIPO_DOCUMENTO, X.DATA_DOCUMENTO, X.ID_NOTA_FISCAL, X.ID_ITEM_NOTA, ORDEM_PRODUTO
 
 --@ Q_RegistroC170
 -- The items of the establishment's C100 documents of the period, read once in step with C100: in the order of
