@@ -408,7 +408,8 @@ db::Query& TF_ExportacaoEFDContribuicoes::abreEmPasso(const QString& reg, db::Qu
         e.chavesPai.push_back(j);
     }
     if (e.chavesFilho.empty())
-        throw core::Error(QStringLiteral("%1: nenhuma coluna após delimitador_fim é chave de %2.").arg(q.name, pai.name));
+        throw core::Error(
+            QStringLiteral("%1: nenhuma coluna após delimitador_fim é chave de %2.").arg(q.name, pai.name));
     estado = &*emPasso_.insert(reg, std::move(e));
     return q;
 }

@@ -32,7 +32,8 @@ SELECT 'C170' AS REG, NULL AS NUM_ITEM, I.COD AS COD_ITEM, 'conta ' || I.COD AS 
 
 // Import documents: only a document's first is written.
 const char* kImportacoes = R"SQL(
-WITH M(T, DT, ID, DI) AS (VALUES (0, '2012-05-02', 6, 'sem nota'), (1, '2012-05-04', 3, 'DI 1'), (1, '2012-05-04', 3, 'DI 2'))
+WITH M(T, DT, ID, DI) AS (VALUES (0, '2012-05-02', 6, 'sem nota'), (1, '2012-05-04', 3, 'DI 1'),
+                                 (1, '2012-05-04', 3, 'DI 2'))
 SELECT 'C120' AS REG, M.DI AS NUM_DOC_IMP, '#FIM#' AS delimitador_fim,
        M.T AS TIPO_DOCUMENTO, M.DT AS DATA_DOCUMENTO, M.ID AS ID_NOTA_FISCAL
   FROM M WHERE :CODIGO_EMPRESA = 11 ORDER BY 4, 5, 6, 2
