@@ -123,10 +123,13 @@ void TF_ExportacaoEFDContribuicoes002::filhosC010() {
     gravaRegistro(QStringLiteral("C500"), [this] { filhosC500(); });
 }
 
+// The information, import and item lines of every document of the establishment are read once, in step with the
+// documents.
 void TF_ExportacaoEFDContribuicoes002::filhosC100() {
-    gravaRegistro(QStringLiteral("C110"), {}, Linhas::Primeira);
-    gravaRegistro(QStringLiteral("C120"), {}, Linhas::Primeira);
-    gravaRegistro(QStringLiteral("C170"));
+    db::Query& documento = Q_Registro(QStringLiteral("C100"));
+    gravaRegistroEmPasso(QStringLiteral("C110"), documento);
+    gravaRegistroEmPasso(QStringLiteral("C120"), documento, {}, Linhas::Primeira);
+    gravaRegistroEmPasso(QStringLiteral("C170"), documento, {}, Linhas::Todas, QStringLiteral("NUM_ITEM"));
 }
 
 void TF_ExportacaoEFDContribuicoes002::filhosC400() { gravaRegistro(QStringLiteral("C405"), [this] { filhosC405(); }); }
