@@ -69,11 +69,11 @@ void install(db::Connection& conn, const QString& user) {
 std::unique_ptr<db::Connection> open(const QString& path, const QString& user) {
     auto conn = db::Connection::openSqlite(path);
     // A database file keeps a write-ahead journal, so that the many short transactions of the screens (one per
-    // ticked row) commit cheaply, and is read through memory mapping and a page cache the size of a month's
-    // documents, so that long lists are not read page by page from the file.
+    // ticked row) commit cheaply. The page cache stays at the driver's 32 MB and the file is not memory-mapped: a
+    // mapped file or a larger cache made neither the long lists nor the EFD file faster, and made a large month's
+    // run hold hundreds of megabytes.
     if (path != QLatin1String(":memory:"))
-        conn->driver().execScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
-                                  "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -131072;");
+        conn->driver().execScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
     if (conn->scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt() == 0) createSchema(*conn);
     install(*conn, user);
     return conn;
