@@ -200,6 +200,20 @@ void abreLinhasDosAjustes(Linhas& linhas, const std::vector<AjusteContribuicao>&
                  decimal::format(arredonda(linha.valor), 2, ',', '.')));
 }
 
+// Calculation-base reductions larger than the base of their line would make its contribution negative: the message
+// names the line, its base and what the adjustments leave of it.
+[[noreturn]] void recusaReducaoDeBase(const Linhas& linhas, const Contribuicao& linha, double base) {
+    int imposto = 0, codigo = 0;
+    for (const auto& [k, l] : linhas)
+        if (&l == &linha) std::tie(imposto, codigo, std::ignore) = k;
+    throw db::DatabaseError(
+        QStringLiteral("ORA-20002: Os ajustes de base de cálculo de %1 do código %2 (alíquota %3 %) levam a base da "
+                       "sua linha, de %4, a %5. Corrija os ajustes antes de apurar o período.")
+            .arg(imposto == 3 ? QStringLiteral("PIS") : QStringLiteral("COFINS"),
+                 QStringLiteral("%1").arg(codigo, 2, 10, QChar('0')), decimal::format(linha.aliquota, 4),
+                 decimal::format(arredonda(linha.base), 2, ',', '.'), decimal::format(base, 2, ',', '.')));
+}
+
 // The manual adjustments come into the line that takes them, increases first, so that the stored contribution is
 // the one after adjustments that the closing page shows and from which the file's lines take their adjustments
 // back. Those of a code without any line at a rate are held by a line of zero base and rate of that code. A
@@ -263,9 +277,12 @@ void aplicaAjustesDeBase(db::Connection& c, const Entrada& e, Linhas& linhas) {
             linha = &l->second;
         if (linha && linha->aliquota > 0) ajusteDe[linha] += ajustes->column(3).toDouble();
     }
-    for (auto& [linha, ajuste] : ajusteDe)
-        if (centavos(ajuste) != 0)
-            linha->valor = calculo::contribuicao(arredonda(linha->base) + arredonda(ajuste), linha->aliquota);
+    for (auto& [linha, ajuste] : ajusteDe) {
+        if (centavos(ajuste) == 0) continue;
+        const double base = arredonda(linha->base) + arredonda(ajuste);
+        if (centavos(base) < 0) recusaReducaoDeBase(linhas, *linha, base);
+        linha->valor = calculo::contribuicao(base, linha->aliquota);
+    }
 }
 
 

@@ -175,19 +175,32 @@ TEST(AjustesDuasAliquotas, DemoMonthOfTheWholesaler) {
 // A reduction larger than the contribution of its line (a line of the code's documents, or the zero-base line of a
 // code without contribution): the run refuses it by name and the period stays as the earlier run left it, with the
 // entry in place for the user to correct.
+// A calculation-base adjustment (PC_AJUSTE_CONTRIBUICAO_BC) of code 01 unless told.
+void ajusteBase(Tela& t, const char* documento, int imposto, int tipo, double valor, const char* cst,
+                const db::Value& aliquota, int codigo = 1) {
+    t.exec("INSERT INTO PC_AJUSTE_CONTRIBUICAO_BC (ID_APURACAO_PIS_COFINS, CODIGO_CONTRIBUICAO, CODIGO_TIPO_IMPOSTO, "
+           "TIPO_AJUSTE, CODIGO_AJUSTE, NUMERO_DOCUMENTO, DATA, VALOR, DESCRICAO_AJUSTE, CST, ALIQUOTA) VALUES (:ID, :C, "
+           ":I, :T, 1, :D, '2026-10-20', :V, 'Ajuste de base', :S, :A)",
+           {{"ID", t.id("2026-10-01")}, {"C", codigo}, {"I", imposto}, {"T", tipo}, {"D", documento}, {"V", valor},
+            {"S", cst}, {"A", aliquota}});
+}
+
 TEST(AjustesDuasAliquotas, AReductionLargerThanItsLineRefusesTheRunAndChangesNothing) {
     const struct {
-        int codigo;
-        double valor;
+        std::function<void(Tela&)> reducao;
         const char* mensagem;
     } casos[] = {
         // 13,00 + 5,00 on the line of 0,65 %.
-        {1, 18.01,
+        {[](Tela& t) { ajuste(t, "P-065-", 3, 1, 0, 18.01, 0.65); },
          "O ajuste de redução de PIS de 18,01 do código 01 é maior que a contribuição da sua linha (código 01, "
          "alíquota 0,6500 %), de 18,00. Corrija o ajuste antes de apurar o período."},
-        {2, 1.00,
+        {[](Tela& t) { ajuste(t, "P-065-", 3, 2, 0, 1.00, 0.65); },
          "O ajuste de redução de PIS de 1,00 do código 02 é maior que a contribuição da sua linha (código 02, "
          "alíquota 0,6500 %), de 0,00. Corrija o ajuste antes de apurar o período."},
+        // A base of 2.000,00 reduced by 2.000,01.
+        {[](Tela& t) { ajusteBase(t, "B-065-", 3, 0, 2000.01, "02", 0.65); },
+         "Os ajustes de base de cálculo de PIS do código 01 (alíquota 0,6500 %) levam a base da sua linha, de "
+         "2.000,00, a -0,01. Corrija os ajustes antes de apurar o período."},
     };
     for (const auto& k : casos) {
         Tela t;
@@ -210,7 +223,7 @@ TEST(AjustesDuasAliquotas, AReductionLargerThanItsLineRefusesTheRunAndChangesNot
         const QString antes = estado();
         ASSERT_TRUE(antes.contains("3/1/0.65=18")) << antes.toStdString();
 
-        ajuste(t, "P-065-", 3, k.codigo, 0, k.valor, 0.65);
+        k.reducao(t);
         t.agora = t.agora.addSecs(3600);
         t.mensagens.answers = {ui::MsgResult::Yes};
         t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_Apurar->click(); });
@@ -219,21 +232,13 @@ TEST(AjustesDuasAliquotas, AReductionLargerThanItsLineRefusesTheRunAndChangesNot
         EXPECT_EQ(t.valor("SELECT PKG_ERRO_MENSAGEM_ERRO(:T)", {{"T", t.mensagens.texts().last()}}).toString(),
                   QString::fromUtf8(k.mensagem));
         EXPECT_EQ(estado(), antes) << k.mensagem;
-        EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID",
+        // The entries stay for the user to correct.
+        EXPECT_EQ(t.valor("SELECT (SELECT COUNT(*) FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID) + "
+                          "(SELECT COUNT(*) FROM PC_AJUSTE_CONTRIBUICAO_BC WHERE ID_APURACAO_PIS_COFINS = :ID)",
                           {{"ID", id}})
                       .toInt(),
                   2);
     }
-}
-
-// A calculation-base adjustment (PC_AJUSTE_CONTRIBUICAO_BC) of code 01 unless told.
-void ajusteBase(Tela& t, const char* documento, int imposto, int tipo, double valor, const char* cst,
-                const db::Value& aliquota, int codigo = 1) {
-    t.exec("INSERT INTO PC_AJUSTE_CONTRIBUICAO_BC (ID_APURACAO_PIS_COFINS, CODIGO_CONTRIBUICAO, CODIGO_TIPO_IMPOSTO, "
-           "TIPO_AJUSTE, CODIGO_AJUSTE, NUMERO_DOCUMENTO, DATA, VALOR, DESCRICAO_AJUSTE, CST, ALIQUOTA) VALUES (:ID, :C, "
-           ":I, :T, 1, :D, '2026-10-20', :V, 'Ajuste de base', :S, :A)",
-           {{"ID", t.id("2026-10-01")}, {"C", codigo}, {"I", imposto}, {"T", tipo}, {"D", documento}, {"V", valor},
-            {"S", cst}, {"A", aliquota}});
 }
 
 // Calculation-base adjustments: "&Apurar" stores each line's base before them and its contribution on the adjusted
