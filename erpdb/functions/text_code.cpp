@@ -153,6 +153,10 @@ const std::array<std::string, 128>& semAcentoLatin1() {
 // The UTF-8 text `t` without accents when all of its characters are up to U+00FF (false, leaving `out` as it
 // was, for any other: the general routine takes it).
 bool semAcentoCurto(std::string_view t, std::string& out) {
+    if (std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.assign(t);
+        return true;
+    }
     std::string r;
     r.reserve(t.size());
     for (std::size_t i = 0; i < t.size(); ++i) {
@@ -188,6 +192,15 @@ void tiraAcento(const db::SqlArguments& a, db::SqlResult& r) {
 void textoEfd(const db::SqlArguments& a, db::SqlResult& r) {
     if (a.isNull(0)) return r.setNull();
     const std::string_view t = a.text(0);  // a number as the engine's text, as REPLACE reads it
+    // Most descriptions are plain ASCII on one line: only their blanks go, where the engine holds them.
+    if (std::all_of(t.begin(), t.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80 && c != '\r' && c != '\n' && c != '\t';
+        })) {
+        if (t.empty()) return r.setNull();
+        const std::size_t inicio = t.find_first_not_of(' ');
+        if (inicio == std::string_view::npos) return r.setText(t.substr(0, 0));  // blanks: empty, not NULL
+        return r.setText(t.substr(inicio, t.find_last_not_of(' ') - inicio + 1));
+    }
     std::string limpo;
     limpo.reserve(t.size());
     for (char c : t)
