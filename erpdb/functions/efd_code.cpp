@@ -123,9 +123,18 @@ void numeroEm(const db::SqlArguments& a, db::SqlResult& r, bool arredonda) {
 // The first argument rounded (arredonda) or truncated to the places of the second, as the file's text.
 void textoEm(const db::SqlArguments& a, db::SqlResult& r, bool arredonda) {
     if (a.isNull(0)) return r.setNull();
-    const double v = numero(a, 0);
     const int casas = places(a);
     DecimalCurto d;
+    if (a.isInteger(0) && casas >= 0 && casas <= 6) {
+        // A whole number below a billion is its own short decimal.
+        const std::int64_t n = a.integer(0);
+        if (n > -1000000000 && n < 1000000000) {
+            d.m = n < 0 ? -n : n;
+            d.negativo = n < 0;
+            return textoCurto(r, d, casas, arredonda);
+        }
+    }
+    const double v = numero(a, 0);
     if (casas >= 0 && casas <= 6 && decimalCurto(v, d)) return textoCurto(r, d, casas, arredonda);
     r.setText(decimal::formatAscii(limpo(v), casas, !arredonda, ','));
 }

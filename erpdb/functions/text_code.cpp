@@ -4,6 +4,7 @@
 #include "platform/db/errors.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace erpdb {
@@ -137,7 +138,84 @@ void retiraEspacosAscii(std::string_view t, std::string& out) {
     if (!out.empty() && out.back() == ' ') out.pop_back();
 }
 
-void semAcentoAscii(std::string_view t, std::string& out) { out.assign(t); }
+// The characters of the Latin-1 range (U+0080 to U+00FF) without their accents, as UTF-8: each one's text by the
+// general routine. Taking a text's accents away character by character gives the general routine's text when
+// all of them are in this range (its decomposition only adds marks after each letter, which it drops).
+const std::array<std::string, 128>& semAcentoLatin1() {
+    static const std::array<std::string, 128> tabela = [] {
+        std::array<std::string, 128> t;
+        for (int i = 0; i < 128; ++i) t[i] = withoutAccents(QString(QChar(0x80 + i))).toStdString();
+        return t;
+    }();
+    return tabela;
+}
+
+// The UTF-8 text `t` without accents when all of its characters are up to U+00FF (false, leaving `out` as it
+// was, for any other: the general routine takes it).
+bool semAcentoCurto(std::string_view t, std::string& out) {
+    if (std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.assign(t);
+        return true;
+    }
+    std::string r;
+    r.reserve(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if (c < 0x80) {
+            r.push_back(static_cast<char>(c));
+            continue;
+        }
+        if ((c != 0xC2 && c != 0xC3) || i + 1 >= t.size()) return false;
+        const auto seguinte = static_cast<unsigned char>(t[i + 1]);
+        if ((seguinte & 0xC0) != 0x80) return false;
+        r += semAcentoLatin1()[((c & 0x03) << 6 | (seguinte & 0x3F)) - 0x80];
+        ++i;
+    }
+    out = std::move(r);
+    return true;
+}
+
+// TIRA_ACENTO: NULL in, NULL out; an empty result is NULL, as the general routine gives.
+void tiraAcento(const db::SqlArguments& a, db::SqlResult& r) {
+    if (a.isNull(0)) return r.setNull();
+    std::string saida;
+    if (!a.isNumber(0) && semAcentoCurto(a.text(0), saida)) return saida.empty() ? r.setNull() : r.setText(saida);
+    std::string numero;
+    std::string_view texto;
+    if (textoAscii(a, 0, numero, texto)) return texto.empty() ? r.setNull() : r.setText(texto);
+    const QString v = withoutAccents(argumento(a, 0).toSqlText());
+    return v.isEmpty() ? r.setNull() : devolve(r, db::Value(v));
+}
+
+// TEXTO_EFD(x): a description as the file takes it, in one call: the same text as
+// TRIM(TIRA_ACENTO(REPLACE(REPLACE(REPLACE(x, CHAR(13), ''), CHAR(10), ''), CHAR(9), ''))).
+void textoEfd(const db::SqlArguments& a, db::SqlResult& r) {
+    if (a.isNull(0)) return r.setNull();
+    const std::string_view t = a.text(0);  // a number as the engine's text, as REPLACE reads it
+    // Most descriptions are plain ASCII on one line: only their blanks go, where the engine holds them.
+    if (std::all_of(t.begin(), t.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80 && c != '\r' && c != '\n' && c != '\t';
+        })) {
+        if (t.empty()) return r.setNull();
+        const std::size_t inicio = t.find_first_not_of(' ');
+        if (inicio == std::string_view::npos) return r.setText(t.substr(0, 0));  // blanks: empty, not NULL
+        return r.setText(t.substr(inicio, t.find_last_not_of(' ') - inicio + 1));
+    }
+    std::string limpo;
+    limpo.reserve(t.size());
+    for (char c : t)
+        if (c != '\r' && c != '\n' && c != '\t') limpo.push_back(c);
+    std::string saida;
+    if (!semAcentoCurto(limpo, saida)) {
+        const QString v = withoutAccents(QString::fromUtf8(limpo.data(), static_cast<qsizetype>(limpo.size())));
+        saida = v.toStdString();
+    }
+    if (saida.empty()) return r.setNull();
+    const std::size_t inicio = saida.find_first_not_of(' ');
+    if (inicio == std::string::npos) return r.setText(std::string_view(saida.data(), 0));  // blanks: empty, not NULL
+    const std::size_t fim = saida.find_last_not_of(' ');
+    r.setText(std::string_view(saida).substr(inicio, fim - inicio + 1));
+}
 
 void soNumeroAscii(std::string_view t, std::string& out) {
     for (char c : t)
@@ -148,7 +226,8 @@ void soNumeroAscii(std::string_view t, std::string& out) {
 
 void registerTextCode(db::Connection& conn) {
     conn.registerFastFunction("RETIRA_ESPACOS", 1, textoRapido(retiraEspacos, retiraEspacosAscii));
-    conn.registerFastFunction("TIRA_ACENTO", 1, textoRapido(withoutAccents, semAcentoAscii));
+    conn.registerFastFunction("TIRA_ACENTO", 1, tiraAcento);
+    conn.registerFastFunction("TEXTO_EFD", 1, textoEfd);
     conn.registerFastFunction("SO_NUMERO", 1, textoRapido(soNumero, soNumeroAscii));
     conn.registerFunction("FORMATA_CNPJ", 1, textFn(formataCnpj));
     conn.registerFunction("FORMATA_CPF", 1, textFn(formataCpf));

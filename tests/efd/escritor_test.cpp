@@ -468,5 +468,28 @@ TEST_F(EscritorTest, NumberFunctionsAgreeWithTheDecimalRoutines) {
         }
 }
 
+// A whole number held as an integer gives the text of the same number held as a fraction.
+TEST_F(EscritorTest, NumberFunctionsReadIntegersAsTheirFractions) {
+    std::vector<std::int64_t> inteiros{0, 1, -1, 7, -42, 999999999, -999999999, 1000000000, -1000000000, 123456789012LL};
+    std::uint64_t x = 2685821657736338717ULL;
+    for (int i = 0; i < 500; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        const auto v = static_cast<std::int64_t>(x % 3000000000ULL) - 1500000000LL;
+        inteiros.push_back(v);
+    }
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT FORMATA_VALOR(:I, :N), FORMATA_VALOR_TRUNC(:I, :N), typeof(:I), "
+                            "FORMATA_VALOR(:V, :N), FORMATA_VALOR_TRUNC(:V, :N)"));
+    for (std::int64_t n : inteiros)
+        for (int casas : {0, 2, 5, 6, 8}) {
+            q.close();
+            q.bind(QStringLiteral("I"), n).bind(QStringLiteral("V"), static_cast<double>(n)).bind(QStringLiteral("N"), casas).open();
+            ASSERT_EQ(q.field(2).asString(), QStringLiteral("integer"));
+            EXPECT_EQ(q.field(0).asString(), q.field(3).asString()) << n << " " << casas;
+            EXPECT_EQ(q.field(1).asString(), q.field(4).asString()) << n << " " << casas;
+            EXPECT_EQ(q.field(0).asString().toStdString(), decimal::formatAscii(static_cast<double>(n), casas, false));
+        }
+}
+
 } // namespace
 } // namespace testing_efd

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+
 namespace {
 
 class StoredCode : public ::testing::Test {
@@ -33,6 +36,53 @@ TEST_F(StoredCode, TextFunctions) {
     for (const auto& c : cases) EXPECT_EQ(q(c.sql).toString(), QString::fromUtf8(c.expected)) << c.sql;
     EXPECT_THROW(q("SELECT TO_NUMBER('abc')"), db::DatabaseError);
     EXPECT_EQ(q("SELECT TO_NUMBER('1,5')").toDouble(), 1.5);
+}
+
+// TIRA_ACENTO works text of the Latin-1 range where the engine holds it; TEXTO_EFD does in one call what the
+// record statements did in four. Over every Latin-1 character and mixed texts (other scripts, combining marks,
+// line breaks, blanks, numbers), they give what the decomposition and the four calls give.
+TEST_F(StoredCode, AccentsAndFileTextAgreeWithTheGeneralRoutines) {
+    auto semAcento = [](const QString& s) {
+        QString out;
+        for (QChar ch : s.normalized(QString::NormalizationForm_D))
+            if (ch.category() != QChar::Mark_NonSpacing) out += ch;
+        return out;
+    };
+    QStringList textos{QString(), QStringLiteral(" "), QStringLiteral("\r\n\t"), QStringLiteral("  a\tb \r\n "),
+                       QStringLiteral("Ação Ótima"), QStringLiteral(" Café\r\n com pão "), QStringLiteral("e\u0301"),
+                       QStringLiteral("ŝ€ ñ"), QStringLiteral("\U0001F600 x"), QStringLiteral("ÆØß×÷ Ð þ ¨´")};
+    for (int c = 0x80; c <= 0xFF; ++c) textos << QString(QChar(c)) << QStringLiteral(" a%1b ").arg(QChar(c));
+    const QString pedacos[] = {QStringLiteral("a"),  QStringLiteral(" "), QStringLiteral("ç"), QStringLiteral("Ã"),
+                               QStringLiteral("\r"), QStringLiteral("\t"), QStringLiteral("ü"), QStringLiteral("ő"),
+                               QStringLiteral("\u0303"), QStringLiteral("º"), QStringLiteral("9")};
+    std::uint32_t x = 2463534242u;
+    for (int i = 0; i < 500; ++i) {
+        QString t;
+        for (int n = 0; n < 8; ++n) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            t += pedacos[x % std::size(pedacos)];
+        }
+        textos << t;
+    }
+    const QString quatro =
+        QStringLiteral("TRIM(TIRA_ACENTO(REPLACE(REPLACE(REPLACE(:V, CHAR(13), ''), CHAR(10), ''), CHAR(9), '')))");
+    for (const QString& t : textos) {
+        if (!t.isNull()) {
+            const QString esperado = semAcento(t);
+            const db::Value v = q(QStringLiteral("SELECT TIRA_ACENTO(:V)"), {{QStringLiteral("V"), t}});
+            EXPECT_EQ(v.isNull() ? QString() : v.toString(), esperado.isEmpty() ? QString() : esperado) << t.toStdString();
+        }
+        const db::Value umaVez = q(QStringLiteral("SELECT TEXTO_EFD(:V)"), {{QStringLiteral("V"), t}});
+        const db::Value emQuatro = q(QStringLiteral("SELECT ") + quatro, {{QStringLiteral("V"), t}});
+        EXPECT_EQ(umaVez.isNull(), emQuatro.isNull()) << t.toStdString();
+        EXPECT_EQ(umaVez.toString(), emQuatro.toString()) << t.toStdString();
+    }
+    for (const char* numero : {"12", "-3.5", "0.1 + 0.2", "1e20"}) {
+        const QString n = QString::fromLatin1(numero);
+        EXPECT_EQ(q(QStringLiteral("SELECT TEXTO_EFD(%1)").arg(n)).toString(),
+                  q(QStringLiteral("SELECT ") + QString(quatro).replace(QStringLiteral(":V"), n)).toString())
+            << numero;
+    }
 }
 
 TEST_F(StoredCode, ErrorMessages) {

@@ -67,7 +67,8 @@ AND S.BLOCO_EFD = 'C100'
 -- A consumer invoice (model 65, in the layouts that keep its model) has no participant, no substitution or IPI
 -- amounts, and its PIS and COFINS only when above zero.
 -- One row per document, in date order (received ones first, by entry date; then issued ones, by issue date; the
--- order of the key columns, which C170 follows): its own columns and its items' totals.
+-- order of the key columns, which C170 follows): its own columns and its items' totals. Whether it is active and
+-- the model it is written with are worked out once per document, with its totals: the columns test them many times.
 WITH DOCUMENTOS AS (
   SELECT E.TIPO_DOCUMENTO, E.EMITENTE, E.ID_ENTIDADE, E.MODELO, E.COD_SIT,
          SUBSTR(RETIRA_ESPACOS(E.SERIE), 1, 3) AS SERIE, SUBSTR(E.NUMERO_DOCUMENTO, 1, 9) AS NUMERO,
@@ -86,7 +87,9 @@ WITH DOCUMENTOS AS (
          SUM(ROUND(COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0), 2))
            AS COFINS,
          0 AS DESONERACAO,
-         E.DATA_SAIDA_ENTRADA AS DATA_DOCUMENTO
+         E.DATA_SAIDA_ENTRADA AS DATA_DOCUMENTO,
+         CASE WHEN E.COD_SIT IN ('02', '04', '05') THEN 0 ELSE 1 END AS ATIVO,
+         CASE WHEN TRIM(E.MODELO) IN {#C100_MODELOS} THEN TRIM(E.MODELO) ELSE '55' END AS COD_MOD
     FROM V_NOTA_ENTRADA_PIS_COFINS E
    WHERE {#C100_ENTRADAS}
    GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
@@ -102,16 +105,12 @@ WITH DOCUMENTOS AS (
          COALESCE(SUM(S.DESPESAS_ACESSORIAS), 0), COALESCE(SUM(S.BASE_CALCULO_ICMS), 0), COALESCE(SUM(S.VALOR_ICMS), 0),
          COALESCE(SUM(S.BASE_CALCULO_ICMS_ST), 0), COALESCE(SUM(S.VALOR_ICMS_ST), 0), COALESCE(SUM(S.VLR_IPI_ITEM), 0),
          COALESCE(SUM(S.VALOR_PIS), 0), COALESCE(SUM(S.VALOR_COFINS), 0), SUM({#DESONERACAO_DO_ITEM}),
-         S.DATA_EMISSAO
+         S.DATA_EMISSAO,
+         CASE WHEN S.COD_SIT IN ('02', '04', '05') THEN 0 ELSE 1 END,
+         CASE WHEN TRIM(S.MODELO) IN {#C100_MODELOS} THEN TRIM(S.MODELO) ELSE '55' END
     FROM V_NOTA_SAIDA_PIS_COFINS S
    WHERE {#C100_SAIDAS}
    GROUP BY S.DATA_EMISSAO, S.ID_NOTA_FISCAL
-),
-MARCADOS AS (
-  SELECT D.*,
-         CASE WHEN D.COD_SIT IN ('02', '04', '05') THEN 0 ELSE 1 END AS ATIVO,
-         CASE WHEN TRIM(D.MODELO) IN {#C100_MODELOS} THEN TRIM(D.MODELO) ELSE '55' END AS COD_MOD
-    FROM DOCUMENTOS D
 )
 SELECT 'C100' AS REG, /*PRG# 8794*/
        M.TIPO_DOCUMENTO AS IND_OPER,
@@ -149,13 +148,14 @@ SELECT 'C100' AS REG, /*PRG# 8794*/
        M.ID_ENTIDADE,
        M.TIPO_DOCUMENTO,
        M.DATA_DOCUMENTO
-  FROM MARCADOS M
+  FROM DOCUMENTOS M
  ORDER BY M.TIPO_DOCUMENTO, M.DATA_DOCUMENTO, M.ID_NOTA_FISCAL
 
 --@ Q_RegistroC110
 -- One line per C100 document of the establishment in the period that has complementary information, read in step
 -- with C100 (its key columns, in its order); none for a cancelled, denied or unused document, left out with two
--- tests: a list of three values would be built anew as a table on every run.
+-- tests: a list of three values would be built anew as a table on every run. The tests are the document's, made
+-- before its items are read: only the documents with information read theirs.
 SELECT 'C110' AS REG, /*PRG# 8794*/
        SUBSTR('000000' || D.ID_NOTA_FISCAL, -6) AS COD_INF,
        ' ' AS TXT_COMPL,
@@ -163,19 +163,21 @@ SELECT 'C110' AS REG, /*PRG# 8794*/
        D.TIPO_DOCUMENTO,
        D.DATA_DOCUMENTO,
        D.ID_NOTA_FISCAL
-  FROM (SELECT E.TIPO_DOCUMENTO, E.DATA_SAIDA_ENTRADA AS DATA_DOCUMENTO, E.ID_NOTA_FISCAL, E.COD_SIT,
-               E.INF_COMPLEMENTARES
+  FROM (SELECT E.TIPO_DOCUMENTO, E.DATA_SAIDA_ENTRADA AS DATA_DOCUMENTO, E.ID_NOTA_FISCAL
           FROM V_NOTA_ENTRADA_PIS_COFINS E
          WHERE {#C100_ENTRADAS}
+           AND E.COD_SIT NOT IN ('02', '04') AND E.COD_SIT <> '05'
+           AND NULLIF(TRIM(SUBSTR(TIRA_ACENTO(REPLACE(REPLACE(TRIM(E.INF_COMPLEMENTARES), CHAR(13), ''), CHAR(10), '')),
+                                  1, 247)), '') IS NOT NULL
          GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
         UNION ALL
-        SELECT S.TIPO_DOCUMENTO, S.DATA_EMISSAO, S.ID_NOTA_FISCAL, S.COD_SIT, S.INF_COMPLEMENTARES
+        SELECT S.TIPO_DOCUMENTO, S.DATA_EMISSAO, S.ID_NOTA_FISCAL
           FROM V_NOTA_SAIDA_PIS_COFINS S
          WHERE {#C100_SAIDAS}
+           AND S.COD_SIT NOT IN ('02', '04') AND S.COD_SIT <> '05'
+           AND NULLIF(TRIM(SUBSTR(TIRA_ACENTO(REPLACE(REPLACE(TRIM(S.INF_COMPLEMENTARES), CHAR(13), ''), CHAR(10), '')),
+                                  1, 247)), '') IS NOT NULL
          GROUP BY S.DATA_EMISSAO, S.ID_NOTA_FISCAL) D
- WHERE D.COD_SIT NOT IN ('02', '04') AND D.COD_SIT <> '05'
-   AND NULLIF(TRIM(SUBSTR(TIRA_ACENTO(REPLACE(REPLACE(TRIM(D.INF_COMPLEMENTARES), CHAR(13), ''), CHAR(10), '')),
-                          1, 247)), '') IS NOT NULL
  ORDER BY D.TIPO_DOCUMENTO, D.DATA_DOCUMENTO, D.ID_NOTA_FISCAL
 
 --@ #NUM_DOC_IMP
@@ -306,8 +308,7 @@ E.QUANTIDADE > 0
 SELECT 'C170' AS REG, /*PRG# 8794*/
        NULL AS NUM_ITEM,
        X.CODIGO_PRODUTO AS COD_ITEM,
-       TRIM(TIRA_ACENTO(REPLACE(REPLACE(REPLACE(COALESCE(P.DESCRICAO, M.NOME), CHAR(13), ''), CHAR(10), ''), CHAR(9), '')))
-         AS DESCR_COMPL,
+       TEXTO_EFD(COALESCE(P.DESCRICAO, M.NOME)) AS DESCR_COMPL,
        {#C170_QTD} AS QTD,
        TRIM(X.UNIDADE_MEDIDA) AS UNID,
        FORMATA_VALOR_TRUNC(X.VALOR_ITEM, 2) AS VL_ITEM,
