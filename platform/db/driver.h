@@ -53,6 +53,7 @@ public:
     virtual Value column(int i) const = 0;
     /// When column i is a column of a statement of the same engine as it stands, that statement and (in
     /// `sourceColumn`) its column, so the engine can pass the value on without converting it; nullptr otherwise.
+    /// The answer for a column holds for every row of the source (the engine asks once).
     virtual const Statement* passthrough(int i, int* sourceColumn) const {
         (void)i;
         (void)sourceColumn;

@@ -106,8 +106,8 @@ void destroyFunction(void* p) { delete static_cast<SqlFunction*>(p); }
 // A table function is an eponymous virtual table: its result columns, then one hidden column per argument, so
 // that "FROM NAME(a, b)" passes a and b as equality constraints on the hidden columns.
 
-// Passes a column of one of our statements on as it stands (defined with the statement below).
-bool resultFromStatement(sqlite3_context* ctx, const Statement* st, int column);
+// The engine statement of one of our statements (defined with the statement below); nullptr for another kind.
+sqlite3_stmt* rawStatement(const Statement* st);
 
 struct TableVtab {
     sqlite3_vtab base{};
@@ -122,6 +122,13 @@ struct TableCursor {
     std::vector<Value> args;
     bool eof = true;
     sqlite3_int64 rowid = 0;
+    // Per result column, asked once: the engine statement and column it passes on as they stand (nullptr: none).
+    struct Fonte {
+        bool conhecida = false;
+        sqlite3_stmt* st = nullptr;
+        int coluna = -1;
+    };
+    std::vector<Fonte> fontes;
 };
 
 void setVtabError(sqlite3_vtab* vt, const char* text) {
@@ -223,6 +230,7 @@ int tableFilter(sqlite3_vtab_cursor* base, int mask, const char*, int argc, sqli
     for (int a = 0; a < vt->fn->arguments && used < argc; ++a)
         if (mask & (1 << a)) c->args[static_cast<std::size_t>(a)] = fromSqlite(argv[used++]);
     c->rowid = 0;
+    c->fontes.assign(static_cast<std::size_t>(vt->columns), TableCursor::Fonte());
     try {
         c->rows = vt->fn->open(c->args);
     } catch (const std::exception& e) {
@@ -238,10 +246,16 @@ int tableColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int i) {
     auto* c = reinterpret_cast<TableCursor*>(base);
     auto* vt = reinterpret_cast<TableVtab*>(base->pVtab);
     try {
-        int fonte = -1;
         if (i < vt->columns) {
-            const Statement* st = c->rows->passthrough(i, &fonte);
-            if (st && resultFromStatement(ctx, st, fonte)) return SQLITE_OK;
+            TableCursor::Fonte& f = c->fontes[static_cast<std::size_t>(i)];
+            if (!f.conhecida) {
+                f.st = rawStatement(c->rows->passthrough(i, &f.coluna));
+                f.conhecida = true;
+            }
+            if (f.st) {
+                sqlite3_result_value(ctx, sqlite3_column_value(f.st, f.coluna));
+                return SQLITE_OK;
+            }
         }
         resultOf(ctx, i < vt->columns ? c->rows->column(i) : c->args[static_cast<std::size_t>(i - vt->columns)]);
     } catch (const std::exception& e) {
@@ -437,11 +451,9 @@ private:
     std::int64_t changes_ = 0;
 };
 
-bool resultFromStatement(sqlite3_context* ctx, const Statement* st, int column) {
+sqlite3_stmt* rawStatement(const Statement* st) {
     const auto* own = dynamic_cast<const SqliteStatement*>(st);
-    if (!own) return false;
-    sqlite3_result_value(ctx, sqlite3_column_value(own->raw(), column));
-    return true;
+    return own ? own->raw() : nullptr;
 }
 
 } // namespace
