@@ -5,6 +5,8 @@
 #include "erpdb/erpdb.h"
 #include "erpdb/functions/apuracao_comum.h"
 
+#include <utility>
+
 namespace erpdb {
 namespace {
 
@@ -120,6 +122,39 @@ private:
     std::unique_ptr<db::Statement> st_;
 };
 
+// RATEIO_ITEM(cst_pis, cst_cofins, base_pis, valor_pis, base_cofins, valor_cofins, aliquota_pis, aliquota_cofins,
+// cfop, nt, mi, ex, nt_cp, mi_cp, ex_cp, method, regime): one row, the split of one item's credit as
+// ppl_nota_entrada gives it (method 1 appropriates directly; regime 2, cumulative, gives no credit).
+const char* const kColunasRateio[] = {"BASE_PIS_MI NUMBER",     "BASE_PIS_NT NUMBER",     "BASE_PIS_EX NUMBER",
+                                      "VALOR_PIS_MI NUMBER",    "VALOR_PIS_NT NUMBER",    "VALOR_PIS_EX NUMBER",
+                                      "BASE_COFINS_MI NUMBER",  "BASE_COFINS_NT NUMBER",  "BASE_COFINS_EX NUMBER",
+                                      "VALOR_COFINS_MI NUMBER", "VALOR_COFINS_NT NUMBER", "VALOR_COFINS_EX NUMBER",
+                                      "TIPO_CREDITO VARCHAR",   "CODIGO_TIPO_CREDITO INTEGER"};
+
+class RateioDoItem : public db::RowSource {
+public:
+    explicit RateioDoItem(const std::vector<db::Value>& a) {
+        const Percentuais p = percentuaisDe(a, 9);
+        const calculo::Metodo metodo = !a[15].isNull() && a[15].toInt() == 1 ? calculo::Metodo::ApropriacaoDireta
+                                                                             : calculo::Metodo::RateioProporcional;
+        linha_ = rateiaLinha(cstDe(a[0]), cstDe(a[1]), a[2].toDouble(), a[3].toDouble(), a[4].toDouble(),
+                             a[5].toDouble(), a[6].toDouble(), a[7].toDouble(), int(a[8].toDouble()), p, metodo,
+                             a[16].isNull() || a[16].toInt() != 2);
+    }
+    bool next() override { return !std::exchange(lida_, true); }
+    db::Value column(int k) const override {
+        if (k == 12) return linha_.tipo ? db::Value(QString(QLatin1Char(linha_.tipo))) : db::Value();
+        if (k == 13) return linha_.tipo ? db::Value(std::int64_t(linha_.codigoTipo)) : db::Value();
+        const calculo::Divisao& d = k < 6 ? linha_.pis : linha_.cofins;
+        const calculo::PorDestino& v = (k % 6) < 3 ? d.base : d.valor;
+        return db::Value(v[calculo::Destino(k % 3)]);
+    }
+
+private:
+    RateioLinha linha_;
+    bool lida_ = false;
+};
+
 Chamada porApuracao(db::Connection& c, const std::vector<db::Value>& a) {
     Chamada ch;
     ch.parametros = {{"ID_APURACAO_PIS_COFINS", a[0]}};
@@ -143,6 +178,17 @@ void registerApuracaoListasCode(db::Connection& conn) {
                                return ch;
                            },
                            {"CODIGO_EMPRESA", "DATA_SAIDA_ENTRADA", "ID_NOTA_FISCAL", "ID_ITEM_NOTA"});
+    db::TableFunction rateio;
+    rateio.arguments = 17;
+    rateio.columns = [] {
+        QStringList nomes;
+        for (const char* c : kColunasRateio) nomes << QLatin1String(c);
+        return nomes;
+    };
+    rateio.open = [](const std::vector<db::Value>& a) -> std::unique_ptr<db::RowSource> {
+        return std::make_unique<RateioDoItem>(a);
+    };
+    conn.registerTableFunction("PKG_APURACAO_PIS_COFINS_RATEIO_ITEM", std::move(rateio));
     // ppl_outros_creditos, ppl_aquisicao_bem, ppl_depreciacao(assessment, nt, mi, ex, nt_cp, mi_cp, ex_cp).
     registraListaComRateio(conn, "PKG_APURACAO_PIS_COFINS_PPL_OUTROS_CREDITOS", 7, sqlOutrosCreditos(), porApuracao);
     registraListaComRateio(conn, "PKG_APURACAO_PIS_COFINS_PPL_AQUISICAO_BEM", 7, sqlAquisicao(), porApuracao);
