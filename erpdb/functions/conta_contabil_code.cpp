@@ -36,15 +36,17 @@ void registerContaContabilCode(db::Connection& conn) {
                           });
     // CONTA_CONTABIL_ITEM(invoice sequence, material): the classification of the account the material is booked
     // to for the invoice's direction, in the chart of the invoice's company or of the company it is a branch of.
-    // Statements call it once per item: its statement is prepared once per session.
+    // Statements call it once per item: its statement is prepared once per session, and finds the head office
+    // by a look-up rather than a list made anew on each call.
     conn.registerFunction("CONTA_CONTABIL_ITEM", 2, [c](const std::vector<db::Value>& a) -> db::Value {
         if (a[0].isNull() || a[1].isNull()) return db::Value();
         db::Statement& st = c->sessionStatement(
             "SELECT TRIM(CC.CLASSIFICACAO) FROM NOTA_FISCAL N "
             "JOIN CONTA_CONTABIL_MATERIAL CM ON CM.CODIGO_MATERIAL = :M AND CM.TIPO_DOCUMENTO = N.TIPO_DOCUMENTO "
             "JOIN CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = CM.CODIGO_CONTA_CONTABIL "
-            "WHERE N.SEQUENCIAL_NOTA = :S AND (CC.CODIGO_EMPRESA = N.CODIGO_EMPRESA OR CC.CODIGO_EMPRESA IN "
-            "(SELECT F.CODIGO_EMPRESA FROM FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = N.CODIGO_EMPRESA)) "
+            "WHERE N.SEQUENCIAL_NOTA = :S AND (CC.CODIGO_EMPRESA = N.CODIGO_EMPRESA OR EXISTS "
+            "(SELECT 1 FROM FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = N.CODIGO_EMPRESA "
+            "AND F.CODIGO_EMPRESA = CC.CODIGO_EMPRESA)) "
             "ORDER BY CC.CODIGO_EMPRESA = N.CODIGO_EMPRESA DESC LIMIT 1");
         for (int i = 1; i <= st.parameterCount(); ++i) st.bind(i, st.parameterName(i) == "M" ? a[1] : a[0]);
         const db::Value v = st.step() ? st.column(0) : db::Value();

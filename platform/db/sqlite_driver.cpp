@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 
 namespace db {
 namespace {
@@ -346,7 +347,7 @@ public:
             types_.push_back(declaredType(sqlite3_column_decltype(st_, i)));
             sizes_.push_back(declaredSize(sqlite3_column_decltype(st_, i)));
         }
-        ultimos_.resize(static_cast<std::size_t>(n));
+        recentes_.resize(static_cast<std::size_t>(n));
     }
     ~SqliteStatement() override { sqlite3_finalize(st_); }
 
@@ -413,15 +414,24 @@ public:
         default: {
             const std::string_view texto(reinterpret_cast<const char*>(sqlite3_column_text(st_, i)),
                                          static_cast<std::size_t>(sqlite3_column_bytes(st_, i)));
-            // Long reads repeat a column's text row after row (codes, dates, names): the value made for the
-            // column's last text is handed out again, shared, without converting nor allocating anew.
-            UltimoTexto& u = ultimos_[static_cast<std::size_t>(i)];
-            if (!u.valido || u.bytes != texto) {
-                u.bytes.assign(texto);
-                u.valor = valorDeTexto(texto, decl);
-                u.valido = true;
+            // Long reads repeat a column's texts row after row (codes, dates, names, a few alternating): the
+            // value made for one of the column's recent texts is handed out again, shared, without converting
+            // nor allocating anew.
+            TextosRecentes& r = recentes_[static_cast<std::size_t>(i)];
+            for (int k = 0; k < TextosRecentes::kQuantos; ++k) {
+                TextoRecente& t = r.textos[static_cast<std::size_t>((r.ultimo + k) % TextosRecentes::kQuantos)];
+                if (t.valido && t.bytes == texto) {
+                    r.ultimo = (r.ultimo + k) % TextosRecentes::kQuantos;
+                    return t.valor;
+                }
             }
-            return u.valor;
+            r.ultimo = r.proximo;
+            r.proximo = (r.proximo + 1) % TextosRecentes::kQuantos;
+            TextoRecente& t = r.textos[static_cast<std::size_t>(r.ultimo)];
+            t.bytes.assign(texto);
+            t.valor = valorDeTexto(texto, decl);
+            t.valido = true;
+            return t.valor;
         }
         }
     }
@@ -437,17 +447,23 @@ private:
         }
         return Value(s);
     }
-    struct UltimoTexto {
+    struct TextoRecente {
         bool valido = false;
         std::string bytes;
         Value valor;
+    };
+    struct TextosRecentes {
+        static constexpr int kQuantos = 8;
+        std::array<TextoRecente, kQuantos> textos;
+        int ultimo = 0;   // the one found or made last
+        int proximo = 0;  // the one a new text replaces
     };
 
     sqlite3* db_;
     sqlite3_stmt* st_;
     std::vector<FieldType> types_;
     std::vector<NumericSize> sizes_;
-    mutable std::vector<UltimoTexto> ultimos_;
+    mutable std::vector<TextosRecentes> recentes_;
     std::int64_t changes_ = 0;
 };
 
