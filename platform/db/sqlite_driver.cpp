@@ -399,21 +399,23 @@ public:
     FieldType columnType(int i) const override { return types_[static_cast<std::size_t>(i)]; }
     NumericSize columnSize(int i) const override { return sizes_[static_cast<std::size_t>(i)]; }
     Value column(int i) const override {
-        int t = sqlite3_column_type(st_, i);
+        // The cell as the engine holds it, read once; the session's connection is used by one thread only, so its
+        // value is read in place.
+        sqlite3_value* celula = sqlite3_column_value(st_, i);
         FieldType decl = types_[static_cast<std::size_t>(i)];
-        switch (t) {
+        switch (sqlite3_value_type(celula)) {
         case SQLITE_NULL: return Value();
         case SQLITE_INTEGER: {
-            auto v = static_cast<std::int64_t>(sqlite3_column_int64(st_, i));
+            auto v = static_cast<std::int64_t>(sqlite3_value_int64(celula));
             if (decl == FieldType::Float) return Value(static_cast<double>(v));
             return Value(v);
         }
-        case SQLITE_FLOAT: return Value(sqlite3_column_double(st_, i));
+        case SQLITE_FLOAT: return Value(sqlite3_value_double(celula));
         case SQLITE_BLOB:
-            return Value(QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, i)), sqlite3_column_bytes(st_, i)));
+            return Value(QByteArray(static_cast<const char*>(sqlite3_value_blob(celula)), sqlite3_value_bytes(celula)));
         default: {
-            const std::string_view texto(reinterpret_cast<const char*>(sqlite3_column_text(st_, i)),
-                                         static_cast<std::size_t>(sqlite3_column_bytes(st_, i)));
+            const std::string_view texto(reinterpret_cast<const char*>(sqlite3_value_text(celula)),
+                                         static_cast<std::size_t>(sqlite3_value_bytes(celula)));
             // Long reads repeat a column's texts row after row (codes, dates, names, a few alternating): the
             // value made for one of the column's recent texts is handed out again, shared, without converting
             // nor allocating anew.
