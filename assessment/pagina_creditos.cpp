@@ -46,13 +46,8 @@ QString sqlNotasEntrada(const QStringList& colunasVisao) {
     // A credit type of the view's own stays as it is.
     for (const char* c : {"TIPO_CREDITO", "CODIGO_TIPO_CREDITO"})
         if (!colunasVisao.contains(QLatin1String(c), Qt::CaseInsensitive)) colunas << QStringLiteral("R.") + c;
-    auto soma = [](const char* a, const char* b, const char* c) {
-        return QStringLiteral("COALESCE(R.%1, 0) + COALESCE(R.%2, 0) + COALESCE(R.%3, 0)").arg(a, b, c);
-    };
-    colunas << soma("BASE_PIS_MI", "BASE_PIS_NT", "BASE_PIS_EX") + " AS BASE_CREDITO_PIS"
-            << soma("VALOR_PIS_MI", "VALOR_PIS_NT", "VALOR_PIS_EX") + " AS VALOR_CREDITO_PIS"
-            << soma("BASE_COFINS_MI", "BASE_COFINS_NT", "BASE_COFINS_EX") + " AS BASE_CREDITO_COFINS"
-            << soma("VALOR_COFINS_MI", "VALOR_COFINS_NT", "VALOR_COFINS_EX") + " AS VALOR_CREDITO_COFINS";
+    for (const char* c : {"BASE_CREDITO_PIS", "VALOR_CREDITO_PIS", "BASE_CREDITO_COFINS", "VALOR_CREDITO_COFINS"})
+        colunas << QStringLiteral("R.") + c;
 
     const QString filtro = QStringLiteral("WHERE V.CODIGO_EMPRESA IN %1 AND %2")
                                .arg(QLatin1String(paginas::kEscopo), paginas::noPeriodo("V.DATA_SAIDA_ENTRADA"));

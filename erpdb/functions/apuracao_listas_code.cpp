@@ -124,12 +124,15 @@ private:
 
 // RATEIO_ITEM(cst_pis, cst_cofins, base_pis, valor_pis, base_cofins, valor_cofins, aliquota_pis, aliquota_cofins,
 // cfop, nt, mi, ex, nt_cp, mi_cp, ex_cp, method, regime): one row, the split of one item's credit as
-// ppl_nota_entrada gives it (method 1 appropriates directly; regime 2, cumulative, gives no credit).
+// ppl_nota_entrada gives it (method 1 appropriates directly; regime 2, cumulative, gives no credit), and the
+// item's credit in all (BASE_CREDITO_PIS ... VALOR_CREDITO_COFINS).
 const char* const kColunasRateio[] = {"BASE_PIS_MI NUMBER",     "BASE_PIS_NT NUMBER",     "BASE_PIS_EX NUMBER",
                                       "VALOR_PIS_MI NUMBER",    "VALOR_PIS_NT NUMBER",    "VALOR_PIS_EX NUMBER",
                                       "BASE_COFINS_MI NUMBER",  "BASE_COFINS_NT NUMBER",  "BASE_COFINS_EX NUMBER",
                                       "VALOR_COFINS_MI NUMBER", "VALOR_COFINS_NT NUMBER", "VALOR_COFINS_EX NUMBER",
-                                      "TIPO_CREDITO VARCHAR",   "CODIGO_TIPO_CREDITO INTEGER"};
+                                      "TIPO_CREDITO VARCHAR",   "CODIGO_TIPO_CREDITO INTEGER",
+                                      "BASE_CREDITO_PIS NUMBER", "VALOR_CREDITO_PIS NUMBER",
+                                      "BASE_CREDITO_COFINS NUMBER", "VALOR_CREDITO_COFINS NUMBER"};
 
 class RateioDoItem : public db::RowSource {
 public:
@@ -145,6 +148,12 @@ public:
     db::Value column(int k) const override {
         if (k == 12) return linha_.tipo ? db::Value(QString(QLatin1Char(linha_.tipo))) : db::Value();
         if (k == 13) return linha_.tipo ? db::Value(std::int64_t(linha_.codigoTipo)) : db::Value();
+        if (k >= 14) {
+            // The credit in all: MI, NT and EX added in that order.
+            const calculo::Divisao& d = k < 16 ? linha_.pis : linha_.cofins;
+            const calculo::PorDestino& v = k % 2 == 0 ? d.base : d.valor;
+            return db::Value(v[calculo::MI] + v[calculo::NT] + v[calculo::EX]);
+        }
         const calculo::Divisao& d = k < 6 ? linha_.pis : linha_.cofins;
         const calculo::PorDestino& v = (k % 6) < 3 ? d.base : d.valor;
         return db::Value(v[calculo::Destino(k % 3)]);
