@@ -32,9 +32,9 @@ QStringList colunasDaVisao(db::Query& lista) {
 // The incoming items of the period with the columns of ppl_nota_entrada: the view's columns, its split of the
 // credit by destination in place of the view's (worked out by the stored code once per item), the kind and
 // type of credit after them; then the item's credit in all, its invoice's taxed flag, its account and the
-// participant's Simples Nacional flag. The taxed flag of each invoice and the account of each (invoice, material)
-// of the period are looked up once each, not once per item; an item the period's invoices leave out has them
-// looked up on its own. The rows come in the table function's order (company, entry date, invoice, item).
+// participant's Simples Nacional flag. The taxed flag of each invoice of the period is looked up once, not once
+// per item (an item the period's invoices leave out has it looked up on its own), the account of each (invoice,
+// material) once as the items come. The rows come in the table function's order (company, entry date, invoice, item).
 QString sqlNotasEntrada(const QStringList& colunasVisao) {
     const QStringList divididas{"BASE_PIS_MI",     "BASE_PIS_NT",     "BASE_PIS_EX",    "VALOR_PIS_MI",
                                 "VALOR_PIS_NT",    "VALOR_PIS_EX",    "BASE_COFINS_MI", "BASE_COFINS_NT",
@@ -56,17 +56,12 @@ QString sqlNotasEntrada(const QStringList& colunasVisao) {
         "EXISTS (SELECT 1 FROM ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = %1 AND I.CODIGO_TIPO_TRIBUTACAO = 1)");
     return QStringList{
         QStringLiteral("/*PRG# 8794*/ WITH NOTAS AS MATERIALIZED (SELECT T.ID_NOTA_FISCAL, %1 AS TRIBUTADA FROM "
-                       "(SELECT DISTINCT V.ID_NOTA_FISCAL %2) T),")
+                       "(SELECT DISTINCT V.ID_NOTA_FISCAL %2) T)")
             .arg(tributada.arg(QLatin1String("T.ID_NOTA_FISCAL")), doPeriodo),
-        QStringLiteral("CONTAS AS MATERIALIZED (SELECT M.SEQUENCIAL_NOTA, M.CODIGO_MATERIAL, SUBSTR(CONTA_CONTABIL_ITEM("
-                       "M.SEQUENCIAL_NOTA, M.CODIGO_MATERIAL), 1, 100) AS CONTA FROM (SELECT DISTINCT V.SEQUENCIAL_NOTA, "
-                       "V.CODIGO_MATERIAL %1) M)")
-            .arg(doPeriodo),
         QStringLiteral("SELECT %1,").arg(colunas.join(QStringLiteral(",\n       "))),
         QStringLiteral("       CASE WHEN NT.ID_NOTA_FISCAL IS NOT NULL THEN NT.TRIBUTADA WHEN %1 THEN 1 ELSE 0 END AS TRIBUTADA,")
             .arg(tributada.arg(QLatin1String("V.ID_NOTA_FISCAL"))),
-        QStringLiteral("       CASE WHEN CT.SEQUENCIAL_NOTA IS NOT NULL THEN CT.CONTA ELSE "
-                       "SUBSTR(CONTA_CONTABIL_ITEM(V.SEQUENCIAL_NOTA, V.CODIGO_MATERIAL), 1, 100) END AS CONTA_CONTABIL,"),
+        QStringLiteral("       SUBSTR(CT.CONTA, 1, 100) AS CONTA_CONTABIL,"),
         QStringLiteral("       CASE WHEN V.SIMPLES_NACIONAL = 1 THEN 'Sim' ELSE 'Não' END AS SIMPLES_NACIONAL1"),
         QStringLiteral("FROM V_NOTA_ENTRADA_PIS_COFINS V"),
         QStringLiteral("JOIN PKG_APURACAO_PIS_COFINS_RATEIO_ITEM(V.CST_PIS, V.CST_COFINS, V.BASE_CALCULO_PIS, V.VALOR_PIS,"),
@@ -75,7 +70,7 @@ QString sqlNotasEntrada(const QStringList& colunasVisao) {
         QStringLiteral("     (SELECT A.METODO_APROPRIACAO_CREDITOS FROM APURACAO_PIS_COFINS A"),
         QStringLiteral("       WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS), :CODIGO_INCIDENCIA_TRIBUTARIA) R"),
         QStringLiteral("LEFT JOIN NOTAS NT ON NT.ID_NOTA_FISCAL = V.ID_NOTA_FISCAL"),
-        QStringLiteral("LEFT JOIN CONTAS CT ON CT.SEQUENCIAL_NOTA = V.SEQUENCIAL_NOTA AND CT.CODIGO_MATERIAL = V.CODIGO_MATERIAL"),
+        QStringLiteral("JOIN CONTA_CONTABIL_ITENS(V.SEQUENCIAL_NOTA, V.CODIGO_MATERIAL) CT"),
         filtro,
         QStringLiteral("ORDER BY V.CODIGO_EMPRESA, V.DATA_SAIDA_ENTRADA, V.ID_NOTA_FISCAL, V.ID_ITEM_NOTA")}
         .join('\n');

@@ -59,6 +59,13 @@ public:
         (void)sourceColumn;
         return nullptr;
     }
+    /// The same reading of a statement calls the function again with other arguments (a join calls it once per
+    /// row of the tables before it): a source that answers true has taken them and stands before their first
+    /// row, keeping what it learnt for the reading; false (the default) has a new source opened.
+    virtual bool restart(const std::vector<Value>& args) {
+        (void)args;
+        return false;
+    }
 };
 
 /// A function of ours that SQL reads as a table: SELECT ... FROM NAME(arg1, arg2, ...). Arguments left out at

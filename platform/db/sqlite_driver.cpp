@@ -233,7 +233,7 @@ int tableFilter(sqlite3_vtab_cursor* base, int mask, const char*, int argc, sqli
     c->rowid = 0;
     c->fontes.assign(static_cast<std::size_t>(vt->columns), TableCursor::Fonte());
     try {
-        c->rows = vt->fn->open(c->args);
+        if (!c->rows || !c->rows->restart(c->args)) c->rows = vt->fn->open(c->args);
     } catch (const std::exception& e) {
         setVtabError(base->pVtab, e.what());
         return SQLITE_ERROR;
