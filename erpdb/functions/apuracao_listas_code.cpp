@@ -136,13 +136,17 @@ const char* const kColunasRateio[] = {"BASE_PIS_MI NUMBER",     "BASE_PIS_NT NUM
 
 class RateioDoItem : public db::RowSource {
 public:
-    explicit RateioDoItem(const std::vector<db::Value>& a) {
+    explicit RateioDoItem(const std::vector<db::Value>& a) { restart(a); }
+    // The next item of the same reading is worked out in the same place.
+    bool restart(const std::vector<db::Value>& a) override {
+        lida_ = false;
         const Percentuais p = percentuaisDe(a, 9);
         const calculo::Metodo metodo = !a[15].isNull() && a[15].toInt() == 1 ? calculo::Metodo::ApropriacaoDireta
                                                                              : calculo::Metodo::RateioProporcional;
         linha_ = rateiaLinha(cstDe(a[0]), cstDe(a[1]), a[2].toDouble(), a[3].toDouble(), a[4].toDouble(),
                              a[5].toDouble(), a[6].toDouble(), a[7].toDouble(), int(a[8].toDouble()), p, metodo,
                              a[16].isNull() || a[16].toInt() != 2);
+        return true;
     }
     bool next() override { return !std::exchange(lida_, true); }
     db::Value column(int k) const override {
