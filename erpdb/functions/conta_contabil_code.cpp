@@ -10,18 +10,25 @@ namespace erpdb {
 namespace {
 
 // The classification of the account the material is booked to for the invoice's direction, in the chart of the
-// invoice's company or of the company it is a branch of. Statements ask it once per item: its statement is
-// prepared once per session, and finds the head office's chart by a look-up rather than a list made per call.
+// invoice's company or, when that one has none, of the company it is a branch of. Statements ask it once per item:
+// its statement is prepared once per session and reads the charts without sorting them.
 db::Value contaDoItem(db::Connection& c, const db::Value& sequencial, const db::Value& material) {
     if (sequencial.isNull() || material.isNull()) return db::Value();
-    db::Statement& st = c.sessionStatement(
-        "SELECT TRIM(CC.CLASSIFICACAO) FROM NOTA_FISCAL N "
-        "JOIN CONTA_CONTABIL_MATERIAL CM ON CM.CODIGO_MATERIAL = :M AND CM.TIPO_DOCUMENTO = N.TIPO_DOCUMENTO "
-        "JOIN CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = CM.CODIGO_CONTA_CONTABIL "
-        "WHERE N.SEQUENCIAL_NOTA = :S AND (CC.CODIGO_EMPRESA = N.CODIGO_EMPRESA OR EXISTS "
-        "(SELECT 1 FROM FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = N.CODIGO_EMPRESA "
-        "AND F.CODIGO_EMPRESA = CC.CODIGO_EMPRESA)) "
-        "ORDER BY CC.CODIGO_EMPRESA = N.CODIGO_EMPRESA DESC LIMIT 1");
+    static const QString sql = [] {
+        const QString contas = QStringLiteral(
+            "FROM NOTA_FISCAL N "
+            "JOIN CONTA_CONTABIL_MATERIAL CM ON CM.CODIGO_MATERIAL = :M AND CM.TIPO_DOCUMENTO = N.TIPO_DOCUMENTO "
+            "JOIN CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = CM.CODIGO_CONTA_CONTABIL "
+            "WHERE N.SEQUENCIAL_NOTA = :S AND ");
+        const QString propria = QStringLiteral("CC.CODIGO_EMPRESA = N.CODIGO_EMPRESA");
+        const QString daMatriz = QStringLiteral(
+            "EXISTS (SELECT 1 FROM FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = N.CODIGO_EMPRESA "
+            "AND F.CODIGO_EMPRESA = CC.CODIGO_EMPRESA)");
+        return QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 %1%2) THEN (SELECT TRIM(CC.CLASSIFICACAO) %1%2 LIMIT 1) "
+                              "ELSE (SELECT TRIM(CC.CLASSIFICACAO) %1%3 LIMIT 1) END")
+            .arg(contas, propria, daMatriz);
+    }();
+    db::Statement& st = c.sessionStatement(sql);
     for (int i = 1; i <= st.parameterCount(); ++i) st.bind(i, st.parameterName(i) == "M" ? material : sequencial);
     const db::Value v = st.step() ? st.column(0) : db::Value();
     st.reset();
