@@ -3,6 +3,8 @@
 #include "erpdb/erpdb.h"
 
 #include <array>
+#include <map>
+#include <tuple>
 #include <utility>
 
 namespace erpdb {
@@ -36,7 +38,9 @@ db::Value contaDoItem(db::Connection& c, const db::Value& sequencial, const db::
 }
 
 // The account of one item as a one-row table (CONTA). A reading of a statement asks it for every item of its
-// invoices in turn: the accounts of the invoice's last materials are kept for the reading.
+// invoices in turn: the accounts of the invoice's last materials are kept for the reading, and so are those of
+// each company, direction and material when the sequence is of one invoice alone (as usual), since then they
+// decide the account.
 class ContasDosItens : public db::RowSource {
 public:
     ContasDosItens(db::Connection& c, const std::vector<db::Value>& a) : c_(c) { restart(a); }
@@ -47,7 +51,7 @@ public:
                 conta_ = l.conta;
                 return true;
             }
-        conta_ = contaDoItem(c_, a[0], a[1]);
+        conta_ = conta(a[0], a[1]);
         lidas_[proxima_] = Lida{a[0], a[1], conta_};
         proxima_ = (proxima_ + 1) % lidas_.size();
         return true;
@@ -56,9 +60,26 @@ public:
     db::Value column(int) const override { return conta_; }
 
 private:
+    db::Value conta(const db::Value& sequencial, const db::Value& material) {
+        if (sequencial.isNull() || material.isNull()) return db::Value();
+        db::Statement& st = c_.sessionStatement(QStringLiteral(
+            "SELECT CODIGO_EMPRESA, TIPO_DOCUMENTO FROM NOTA_FISCAL WHERE SEQUENCIAL_NOTA = :S LIMIT 2"));
+        st.bind(1, sequencial);
+        const bool uma = st.step();
+        const std::tuple<QString, QString, QString> chave{st.column(0).toSqlText(), st.column(1).toSqlText(),
+                                                          material.toSqlText()};
+        const bool so = uma && !st.step();
+        st.reset();
+        if (!so) return contaDoItem(c_, sequencial, material);
+        auto it = porEmpresa_.find(chave);
+        if (it == porEmpresa_.end()) it = porEmpresa_.emplace(chave, contaDoItem(c_, sequencial, material)).first;
+        return it->second;
+    }
+
     struct Lida {
         db::Value sequencial, material, conta;
     };
+    std::map<std::tuple<QString, QString, QString>, db::Value> porEmpresa_;
     db::Connection& c_;
     std::array<Lida, 8> lidas_;
     std::size_t proxima_ = 0;
