@@ -38,6 +38,10 @@ public:
     /// The declared digits of numeric column i (NUMBER(precision, scale)); none known by default.
     virtual NumericSize columnSize(int i) const { return {}; }
     virtual Value column(int i) const = 0;
+    /// Appends the current row's cells, as column() gives them, to `out`.
+    virtual void appendRow(std::vector<Value>& out) const {
+        for (int i = 0, n = columnCount(); i < n; ++i) out.push_back(column(i));
+    }
     /// Rows changed by the last step of a data-changing statement.
     virtual std::int64_t changes() const = 0;
 };

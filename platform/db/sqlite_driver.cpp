@@ -437,6 +437,9 @@ public:
         }
         }
     }
+    void appendRow(std::vector<Value>& out) const override {
+        for (int i = 0, n = columnCount(); i < n; ++i) out.emplace_back(SqliteStatement::column(i));
+    }
     std::int64_t changes() const override { return changes_; }
     sqlite3_stmt* raw() const { return st_; }
 
