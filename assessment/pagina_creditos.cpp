@@ -32,9 +32,8 @@ QStringList colunasDaVisao(db::Query& lista) {
 // The incoming items of the period with the columns of ppl_nota_entrada: the view's columns, its split of the
 // credit by destination in place of the view's (worked out by the stored code once per item), the kind and
 // type of credit after them; then the item's credit in all, its invoice's taxed flag, its account and the
-// participant's Simples Nacional flag. The taxed flag of each invoice of the period is looked up once, not once
-// per item (an item the period's invoices leave out has it looked up on its own), the account of each (invoice,
-// material) once as the items come. The rows come in the table function's order (company, entry date, invoice, item).
+// participant's Simples Nacional flag. The taxed flag of each invoice and the account of each (invoice, material)
+// are looked up once as the items come, not once per item. The rows come in the table function's order (company, entry date, invoice, item).
 QString sqlNotasEntrada(const QStringList& colunasVisao) {
     const QStringList divididas{"BASE_PIS_MI",     "BASE_PIS_NT",     "BASE_PIS_EX",    "VALOR_PIS_MI",
                                 "VALOR_PIS_NT",    "VALOR_PIS_EX",    "BASE_COFINS_MI", "BASE_COFINS_NT",
@@ -51,16 +50,9 @@ QString sqlNotasEntrada(const QStringList& colunasVisao) {
 
     const QString filtro = QStringLiteral("WHERE V.CODIGO_EMPRESA IN %1 AND %2")
                                .arg(QLatin1String(paginas::kEscopo), paginas::noPeriodo("V.DATA_SAIDA_ENTRADA"));
-    const QString doPeriodo = QStringLiteral("FROM V_NOTA_ENTRADA_PIS_COFINS V ") + filtro;
-    const QString tributada = QStringLiteral(
-        "EXISTS (SELECT 1 FROM ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = %1 AND I.CODIGO_TIPO_TRIBUTACAO = 1)");
     return QStringList{
-        QStringLiteral("/*PRG# 8794*/ WITH NOTAS AS MATERIALIZED (SELECT T.ID_NOTA_FISCAL, %1 AS TRIBUTADA FROM "
-                       "(SELECT DISTINCT V.ID_NOTA_FISCAL %2) T)")
-            .arg(tributada.arg(QLatin1String("T.ID_NOTA_FISCAL")), doPeriodo),
-        QStringLiteral("SELECT %1,").arg(colunas.join(QStringLiteral(",\n       "))),
-        QStringLiteral("       CASE WHEN NT.ID_NOTA_FISCAL IS NOT NULL THEN NT.TRIBUTADA WHEN %1 THEN 1 ELSE 0 END AS TRIBUTADA,")
-            .arg(tributada.arg(QLatin1String("V.ID_NOTA_FISCAL"))),
+        QStringLiteral("/*PRG# 8794*/ SELECT %1,").arg(colunas.join(QStringLiteral(",\n       "))),
+        QStringLiteral("       NT.TRIBUTADA AS TRIBUTADA,"),
         QStringLiteral("       SUBSTR(CT.CONTA, 1, 100) AS CONTA_CONTABIL,"),
         QStringLiteral("       CASE WHEN V.SIMPLES_NACIONAL = 1 THEN 'Sim' ELSE 'Não' END AS SIMPLES_NACIONAL1"),
         QStringLiteral("FROM V_NOTA_ENTRADA_PIS_COFINS V"),
@@ -69,7 +61,7 @@ QString sqlNotasEntrada(const QStringList& colunasVisao) {
             .arg(QLatin1String(kPercentuais)),
         QStringLiteral("     (SELECT A.METODO_APROPRIACAO_CREDITOS FROM APURACAO_PIS_COFINS A"),
         QStringLiteral("       WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS), :CODIGO_INCIDENCIA_TRIBUTARIA) R"),
-        QStringLiteral("LEFT JOIN NOTAS NT ON NT.ID_NOTA_FISCAL = V.ID_NOTA_FISCAL"),
+        QStringLiteral("JOIN NOTA_TRIBUTADA(V.ID_NOTA_FISCAL) NT"),
         QStringLiteral("JOIN CONTA_CONTABIL_ITENS(V.SEQUENCIAL_NOTA, V.CODIGO_MATERIAL) CT"),
         filtro,
         QStringLiteral("ORDER BY V.CODIGO_EMPRESA, V.DATA_SAIDA_ENTRADA, V.ID_NOTA_FISCAL, V.ID_ITEM_NOTA")}

@@ -168,6 +168,33 @@ private:
     bool lida_ = false;
 };
 
+// NOTA_TRIBUTADA(invoice): one row, TRIBUTADA 1 when an item of the invoice is taxed, else 0. A reading of a
+// statement asks it for every item of its invoices in turn: the invoice's answer is kept while its items come.
+class NotaTributada : public db::RowSource {
+public:
+    NotaTributada(db::Connection& c, const std::vector<db::Value>& a) : c_(c) { restart(a); }
+    bool restart(const std::vector<db::Value>& a) override {
+        lida_ = false;
+        if (!conhecida_ || !(a[0] == nota_)) {
+            db::Statement& st = c_.sessionStatement(QStringLiteral(
+                "SELECT EXISTS (SELECT 1 FROM ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = :N AND I.CODIGO_TIPO_TRIBUTACAO = 1)"));
+            st.bind(1, a[0]);
+            tributada_ = st.step() ? st.column(0) : db::Value();
+            st.reset();
+            nota_ = a[0];
+            conhecida_ = true;
+        }
+        return true;
+    }
+    bool next() override { return !std::exchange(lida_, true); }
+    db::Value column(int) const override { return tributada_; }
+
+private:
+    db::Connection& c_;
+    db::Value nota_, tributada_;
+    bool conhecida_ = false, lida_ = false;
+};
+
 Chamada porApuracao(db::Connection& c, const std::vector<db::Value>& a) {
     Chamada ch;
     ch.parametros = {{"ID_APURACAO_PIS_COFINS", a[0]}};
@@ -202,6 +229,13 @@ void registerApuracaoListasCode(db::Connection& conn) {
         return std::make_unique<RateioDoItem>(a);
     };
     conn.registerTableFunction("PKG_APURACAO_PIS_COFINS_RATEIO_ITEM", std::move(rateio));
+    db::TableFunction tributada;
+    tributada.arguments = 1;
+    tributada.columns = [] { return QStringList{QStringLiteral("TRIBUTADA")}; };
+    tributada.open = [c = &conn](const std::vector<db::Value>& a) -> std::unique_ptr<db::RowSource> {
+        return std::make_unique<NotaTributada>(*c, a);
+    };
+    conn.registerTableFunction("NOTA_TRIBUTADA", std::move(tributada));
     // ppl_outros_creditos, ppl_aquisicao_bem, ppl_depreciacao(assessment, nt, mi, ex, nt_cp, mi_cp, ex_cp).
     registraListaComRateio(conn, "PKG_APURACAO_PIS_COFINS_PPL_OUTROS_CREDITOS", 7, sqlOutrosCreditos(), porApuracao);
     registraListaComRateio(conn, "PKG_APURACAO_PIS_COFINS_PPL_AQUISICAO_BEM", 7, sqlAquisicao(), porApuracao);
