@@ -225,8 +225,10 @@ const CatalogoRegistros& catalogo006() {
         // Beneath an establishment (one per CNPJ) the documents of its whole group: the companies of the same
         // CNPJ and state registration.
         QStringList doEstabelecimento;
-        for (const char* r : {"0150", "0190", "0200", "0400", "0450", "A100", "C100", "C400", "C405", "C500", "C860",
-                              "C870", "D100", "D200", "D201", "D205", "D500", "F100", "F120", "F130"})
+        doEstabelecimento << QStringLiteral("Q_Bloco0Documentos") << QStringLiteral("Q_Bloco0Itens");
+        for (const char* r : {"0150", "0190", "0200", "0400", "0450", "A100", "C100", "C110", "C120", "C170",
+                              "C170_CONTAS", "C175", "C400", "C405", "C500", "C860", "C870", "D100", "D200", "D201",
+                              "D205", "D500", "F100", "F120", "F130"})
             doEstabelecimento << QStringLiteral("Q_Registro") + QLatin1String(r);
         l.trocaFiltroEmpresa(doEstabelecimento,
                              QStringLiteral("%1.CODIGO_EMPRESA IN (SELECT G.CODIGO_EMPRESA_GRUPO FROM GRUPO_ESTABELECIMENTO G "

@@ -9,9 +9,10 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 
 TF_ExportacaoEFDContribuicoes::TF_ExportacaoEFDContribuicoes(const efd::CatalogoRegistros& catalogo)
-    : catalogo_(catalogo) {
+    : catalogo_(catalogo), tabelas_(catalogo) {
 #define EFD_MAPEIA_INTEIRO(r) contadores_.insert(QStringLiteral(#r), Contador{&v_Registro##r, nullptr});
 #define EFD_MAPEIA_REAL(r) contadores_.insert(QStringLiteral(#r), Contador{nullptr, &v_Registro##r});
     EFD_CONTADORES_INTEIROS(EFD_MAPEIA_INTEIRO)
@@ -67,15 +68,20 @@ void TF_ExportacaoEFDContribuicoes::somaContador(const QString& reg, double quan
 // Record queries
 
 db::Query& TF_ExportacaoEFDContribuicoes::Q_Registro(const QString& reg) {
-    auto it = queries_.find(reg);
+    return preparada(reg, QStringLiteral("Q_Registro") + reg);
+}
+
+db::Query& TF_ExportacaoEFDContribuicoes::preparada(const QString& chave, const QString& nome) {
+    auto it = queries_.find(chave);
     if (it != queries_.end()) return *it->second;
     auto q = std::make_unique<db::Query>();
-    q->name = QStringLiteral("Q_Registro") + reg;
+    q->name = nome;
     q->setSql(catalogo_.sql(q->name));
+    tabelas_.registra(q->name, q->sqlText());
     // Rows are read one at a time: a month of documents is never held in memory.
     q->setUniDirectional(true);
     q->prepare();
-    return *queries_.emplace(reg, std::move(q)).first->second;
+    return *queries_.emplace(chave, std::move(q)).first->second;
 }
 
 QHash<QString, db::Value> TF_ExportacaoEFDContribuicoes::parametrosEntrada() const {
@@ -202,6 +208,21 @@ auto TF_ExportacaoEFDContribuicoes::noRegistro(const QString& reg, db::Query* li
 db::Query& TF_ExportacaoEFDContribuicoes::abre(const QString& reg, const efd::Parametros& valores) {
     db::Query& q = Q_Registro(reg);
     q.close();
+    ++aberturas_[&q];
+    vincula(q, valores);
+    noRegistro(reg, nullptr, [&] { tabelas_.preenche(q.name, entrada_); });
+    noRegistro(reg, nullptr, [&] { q.open(); });
+    return q;
+}
+
+void TF_ExportacaoEFDContribuicoes::executa(const QString& nome, const efd::Parametros& valores) {
+    db::Query& q = preparada(nome, nome);
+    vincula(q, valores);
+    noRegistro(nome, nullptr, [&] { tabelas_.preenche(q.name, entrada_); });
+    noRegistro(nome, nullptr, [&] { q.execSQL(); });
+}
+
+void TF_ExportacaoEFDContribuicoes::vincula(db::Query& q, const efd::Parametros& valores) {
     for (db::Param& p : q.params()) {
         bool achou = false;
         db::Value v;
@@ -223,8 +244,6 @@ db::Query& TF_ExportacaoEFDContribuicoes::abre(const QString& reg, const efd::Pa
         if (!achou) throw core::Error(QStringLiteral("%1: o parâmetro %2 não tem valor.").arg(q.name, p.name));
         p.set(v);
     }
-    noRegistro(reg, nullptr, [&] { q.open(); });
-    return q;
 }
 
 bool TF_ExportacaoEFDContribuicoes::temLinhas(const QString& reg, const efd::Parametros& valores) {
@@ -330,6 +349,146 @@ const QList<QByteArray>& TF_ExportacaoEFDContribuicoes::linhasDoGrupo(const QStr
     static const QList<QByteArray> nenhuma;
     const auto linhas = it->linhas.constFind(chaveDoGrupo(pai, it->chaves));
     return linhas == it->linhas.constEnd() ? nenhuma : *linhas;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Child records read in step with their parent
+
+namespace {
+
+// The order of two key values as the engine sorts them: nulls, then numbers, then texts (dates among them, as
+// the text they were read from), then the rest.
+int classeDaChave(const db::Value& v) {
+    switch (v.type()) {
+    case db::FieldType::Unknown: return v.isNull() ? 0 : 2;
+    case db::FieldType::Integer:
+    case db::FieldType::Float:
+    case db::FieldType::Boolean: return 1;
+    case db::FieldType::Blob: return 3;
+    default: return 2;
+    }
+}
+
+int comparaChave(const db::Value& a, const db::Value& b) {
+    const int ca = classeDaChave(a), cb = classeDaChave(b);
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca == 0) return 0;
+    if (ca == 1) {
+        if (a.type() != db::FieldType::Float && b.type() != db::FieldType::Float) {
+            const std::int64_t x = a.toInt(), y = b.toInt();
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (ca == 3) {
+        const QByteArray x = a.toBlob(), y = b.toBlob();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a.type() == db::FieldType::Date && b.type() == db::FieldType::Date) {
+        const QDate x = a.toDate(), y = b.toDate();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const int r = a.toSqlText().compare(b.toSqlText());
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+} // namespace
+
+db::Query& TF_ExportacaoEFDContribuicoes::abreEmPasso(const QString& reg, db::Query& pai, EmPasso*& estado) {
+    const quint64 abertura = aberturas_.value(&pai);
+    auto it = emPasso_.find(reg);
+    if (it != emPasso_.end() && it->pai == &pai && it->abertura == abertura) {
+        estado = &*it;
+        return Q_Registro(reg);
+    }
+    // Opened beneath the parent's own parents: the parameters the parent was opened with.
+    std::vector<db::Query*> acima;
+    auto posicao = std::find(pais_.begin(), pais_.end(), &pai);
+    acima.assign(posicao, pais_.end());
+    pais_.erase(posicao, pais_.end());
+    struct Devolve {
+        std::vector<db::Query*>& pais;
+        std::vector<db::Query*>& acima;
+        ~Devolve() { pais.insert(pais.end(), acima.begin(), acima.end()); }
+    } devolve{pais_, acima};
+    db::Query& q = abre(reg);
+    EmPasso e;
+    e.pai = &pai;
+    e.abertura = abertura;
+    const int fimFilho = q.fieldIndex(QStringLiteral("delimitador_fim"));
+    const int fimPai = pai.fieldIndex(QStringLiteral("delimitador_fim"));
+    for (int i = fimFilho + 1; fimFilho >= 0 && i < q.fieldCount(); ++i) {
+        const int j = pai.fieldIndex(q.fieldDef(i).name);
+        if (fimPai < 0 || j <= fimPai) continue;
+        e.chavesFilho.push_back(i);
+        e.chavesPai.push_back(j);
+    }
+    if (e.chavesFilho.empty())
+        throw core::Error(
+            QStringLiteral("%1: nenhuma coluna após delimitador_fim é chave de %2.").arg(q.name, pai.name));
+    estado = &*emPasso_.insert(reg, std::move(e));
+    return q;
+}
+
+void TF_ExportacaoEFDContribuicoes::percorreEmPasso(const QString& reg, db::Query& pai,
+                                                    const std::function<void(db::Query&)>& linha, Linhas quais) {
+    if (pai.isEmpty() || pai.eof()) return;
+    EmPasso* e = nullptr;
+    db::Query& q = abreEmPasso(reg, pai, e);
+    const std::vector<int> chavesFilho = e->chavesFilho, chavesPai = e->chavesPai;
+    auto compara = [&] {
+        for (std::size_t k = 0; k < chavesFilho.size(); ++k) {
+            const int r = comparaChave(q.field(chavesFilho[k]).value(), pai.field(chavesPai[k]).value());
+            if (r != 0) return r;
+        }
+        return 0;
+    };
+    while (!q.isEmpty() && !q.eof()) {
+        const int ordem = compara();
+        if (ordem > 0) break;
+        if (ordem == 0) linha(q);
+        noRegistro(reg, &q, [&] { q.next(); });
+        if (ordem == 0 && quais == Linhas::Primeira) break;
+    }
+}
+
+namespace {
+
+// Writes `numero` as the value of field `campo` (0 is the record code), empty in the line "|REG|...|".
+void numeraCampo(QByteArray& linha, int campo, int numero) {
+    qsizetype antes = -1;  // the separator before the field
+    for (int n = 0; campo >= 0 && n <= campo; ++n) {
+        antes = linha.indexOf('|', antes + 1);
+        if (antes < 0) break;
+    }
+    if (campo < 0 || antes < 0 || antes + 1 >= linha.size() || linha[antes + 1] != '|')
+        throw core::Error(QStringLiteral("o campo %1 não está vazio para ser numerado").arg(campo + 1));
+    linha.insert(antes + 1, QByteArray::number(numero));
+}
+
+} // namespace
+
+void TF_ExportacaoEFDContribuicoes::gravaRegistroEmPasso(const QString& reg, db::Query& pai,
+                                                         const std::function<void()>& filhos, Linhas quais,
+                                                         const QString& numerada) {
+    int numero = 0;
+    int campo = -1;
+    percorreEmPasso(reg, pai, [&](db::Query& q) {
+        if (numerada.isEmpty()) {
+            gravaLinha(q, reg);
+        } else {
+            QByteArray linha;
+            noRegistro(reg, &q, [&] {
+                if (campo < 0) campo = q.fieldIndex(numerada);
+                linha = MontaLinhaLatin1(q, 0, QStringLiteral("|"), 1);
+                numeraCampo(linha, campo, ++numero);
+                confereTamanhos(linha, q);
+            });
+            gravaLinhaLatin1(linha, reg);
+        }
+        if (filhos) comoPai(q, filhos);
+    }, quais);
 }
 
 void TF_ExportacaoEFDContribuicoes::gravaLinhaComposta(const QStringList& campos, const QString& reg) {
@@ -442,6 +601,7 @@ void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& 
     total_linhas = 0;
     v_ordem = 0;
     grupos_.clear();
+    tabelas_.novaExecucao();
     entrada_ = parametrosEntrada();
     try {
         const QStringList faltas = faltasObrigatorias();

@@ -7,6 +7,7 @@
 // record sequence of its layout; see TF_ExportacaoEFDContribuicoes002.
 #include "data/text_file.h"
 #include "efd/catalogo_registros.h"
+#include "efd/tabelas_execucao.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 
@@ -105,6 +106,9 @@ protected:
     /// `valores`; a key column (after `delimitador_fim`) of the open parent rows, innermost first; a writer
     /// input (parametrosEntrada). A parameter found nowhere fails the run.
     db::Query& abre(const QString& reg, const efd::Parametros& valores = {});
+    /// Runs a statement of the catalogue that returns no rows (one that fills a scratch table of the session),
+    /// prepared once per run, its parameters bound as `abre` binds them.
+    void executa(const QString& nome, const efd::Parametros& valores = {});
     /// Whether the record query, opened as `abre` does, has a row: an existence test that reads the first row
     /// only.
     bool temLinhas(const QString& reg, const efd::Parametros& valores = {});
@@ -120,6 +124,20 @@ protected:
     /// once in the run, for every group: its key columns (after `delimitador_fim`) name a row's group, and a
     /// parent row heads the group of its own key columns of those names (a null key is an empty one).
     const QList<QByteArray>& linhasDoGrupo(const QString& reg, db::Query& pai);
+    /// A child record read in step with its parent: the child query opens once per opening of the parent query
+    /// `pai` (once per grand-parent row), with the parameters the parent was opened with, and holds the child
+    /// lines of every parent row. Both deliver their rows in the same order, that of the key: the child's columns
+    /// after `delimitador_fim` that the parent carries there too, under the same names (the child's others give
+    /// the order within a parent). For the current row of `pai` this skips the child rows that come before its
+    /// key (their parent has no line), writes the rows of its key, each followed by `filhos` with that row as
+    /// parent, and leaves the rows after it for the parent rows to come; a parent row without child rows gets
+    /// none, and with Linhas::Primeira a parent row gets only the first of its own. With `numerada`, that column
+    /// (empty in the statement) takes the row's position under its parent, from 1.
+    void gravaRegistroEmPasso(const QString& reg, db::Query& pai, const std::function<void()>& filhos = {},
+                              Linhas quais = Linhas::Todas, const QString& numerada = {});
+    /// The same walk, running `linha` on each child row of the current row of `pai` (layouts that keep lines).
+    void percorreEmPasso(const QString& reg, db::Query& pai, const std::function<void(db::Query&)>& linha,
+                         Linhas quais = Linhas::Todas);
     /// Writes a finished ISO-8859-1 record line (without its line break) and counts it.
     void gravaLinhaLatin1(const QByteArray& linha, const QString& reg);
     /// Writes a line the writer composes itself ("|" + each field + "|") and counts it under `reg`.
@@ -157,6 +175,10 @@ private:
     template <class F>
     auto noRegistro(const QString& reg, db::Query* linha, F&& passo) -> decltype(passo());
     QString onde(const QString& reg, db::Query* linha) const;
+    /// The statement of the catalogue named `nome`, prepared on first use and kept under `chave` for the run.
+    db::Query& preparada(const QString& chave, const QString& nome);
+    /// Binds each parameter of the query as `abre` describes.
+    void vincula(db::Query& q, const efd::Parametros& valores);
 
     const efd::CatalogoRegistros& catalogo_;
     std::map<QString, std::unique_ptr<db::Query>> queries_;
@@ -170,4 +192,14 @@ private:
         QHash<QString, QList<QByteArray>> linhas;
     };
     QHash<QString, Grupos> grupos_;  // by detail record: its lines by group, read once in the run
+    efd::TabelasDaExecucao tabelas_;  // rows several record queries read, taken once in the run
+    QHash<const db::Query*, quint64> aberturas_;  // by record query: how many times it was opened
+    struct EmPasso {
+        const db::Query* pai = nullptr;
+        quint64 abertura = 0;  // the opening of the parent the child query was opened for
+        std::vector<int> chavesFilho, chavesPai;
+    };
+    QHash<QString, EmPasso> emPasso_;  // by child record read in step with its parent
+    /// The child query of `reg` positioned for the parent rows of the current opening of `pai`.
+    db::Query& abreEmPasso(const QString& reg, db::Query& pai, EmPasso*& estado);
 };

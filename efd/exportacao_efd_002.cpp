@@ -86,7 +86,11 @@ void TF_ExportacaoEFDContribuicoes002::bloco0() {
     fechaBloco(QStringLiteral("0990"));
 }
 
+// The establishment's month is read once (its documents, then the distinct values of their items) for 0150 to
+// 0400, which read what it kept.
 void TF_ExportacaoEFDContribuicoes002::filhos0140() {
+    for (const char* nome : {"Q_Bloco0LimpaDocumentos", "Q_Bloco0LimpaItens", "Q_Bloco0Documentos", "Q_Bloco0Itens"})
+        executa(QString::fromLatin1(nome));
     for (const char* reg : {"0150", "0190", "0200", "0400", "0450"}) gravaRegistro(QString::fromLatin1(reg));
 }
 
@@ -119,10 +123,13 @@ void TF_ExportacaoEFDContribuicoes002::filhosC010() {
     gravaRegistro(QStringLiteral("C500"), [this] { filhosC500(); });
 }
 
+// The information, import and item lines of every document of the establishment are read once, in step with the
+// documents.
 void TF_ExportacaoEFDContribuicoes002::filhosC100() {
-    gravaRegistro(QStringLiteral("C110"), {}, Linhas::Primeira);
-    gravaRegistro(QStringLiteral("C120"), {}, Linhas::Primeira);
-    gravaRegistro(QStringLiteral("C170"));
+    db::Query& documento = Q_Registro(QStringLiteral("C100"));
+    gravaRegistroEmPasso(QStringLiteral("C110"), documento);
+    gravaRegistroEmPasso(QStringLiteral("C120"), documento, {}, Linhas::Primeira);
+    gravaRegistroEmPasso(QStringLiteral("C170"), documento, {}, Linhas::Todas, QStringLiteral("NUM_ITEM"));
 }
 
 void TF_ExportacaoEFDContribuicoes002::filhosC400() { gravaRegistro(QStringLiteral("C405"), [this] { filhosC405(); }); }

@@ -106,9 +106,13 @@ void TF_ExportacaoEFDContribuicoes003::prePassagem() {
             percorre(QStringLiteral("A170"), [&](db::Query& q) { coleta(q, true); });
         });
     });
-    // Block C: item lines of C100 and C500 kept; the SAT coupon items give their accounts.
+    // Block C: the items and consumer-invoice lines of C100 (read in step with it, as block C writes them) give
+    // their accounts; the item lines of C500 are kept; the SAT coupon items give their accounts.
     percorre(QStringLiteral("C010"), [&](db::Query&) {
-        percorre(QStringLiteral("C100"), filhos(QStringLiteral("C100"), {QStringLiteral("C170"), QStringLiteral("C175")}));
+        percorre(QStringLiteral("C100"), [&](db::Query& documento) {
+            for (const char* reg : {"C170_CONTAS", "C175"})
+                percorreEmPasso(QString::fromLatin1(reg), documento, [&](db::Query& q) { coleta(q); });
+        });
         percorre(QStringLiteral("C500"), filhos(QStringLiteral("C500"), {QStringLiteral("C501"), QStringLiteral("C505")}));
         percorre(QStringLiteral("C860"), [&](db::Query&) {
             percorre(QStringLiteral("C870"), [&](db::Query& q) { coleta(q); });
@@ -165,11 +169,8 @@ void TF_ExportacaoEFDContribuicoes003::filhosC010() {
 }
 
 void TF_ExportacaoEFDContribuicoes003::filhosC100() {
-    gravaRegistro(QStringLiteral("C110"), {}, Linhas::Primeira);
-    gravaRegistro(QStringLiteral("C120"), {}, Linhas::Primeira);
-    const QString chave = documento(QStringLiteral("C100"));
-    gravaGuardadas(QStringLiteral("C170"), chave);
-    gravaGuardadas(QStringLiteral("C175"), chave);
+    TF_ExportacaoEFDContribuicoes002::filhosC100();
+    gravaRegistroEmPasso(QStringLiteral("C175"), Q_Registro(QStringLiteral("C100")));
 }
 
 void TF_ExportacaoEFDContribuicoes003::filhosC500() {

@@ -35,6 +35,7 @@ void TF_ExportacaoEFDContribuicoes005::guardaBlocoM() {
                                 {QStringLiteral("CNPJ"), QStringLiteral(" ")},
                                 {QStringLiteral("TIPO_AJUSTE"), 3},
                                 {QStringLiteral("CODIGO_CONTRIBUICAO"), db::Value()},
+                                {QStringLiteral("LINHA_CONTRIBUICAO"), db::Value()},
                                 {QStringLiteral("ALIQUOTA_PIS"), 0},
                                 {QStringLiteral("ALIQUOTA_COFINS"), 0}};
     for (const char* reg : {"M215", "M615"})

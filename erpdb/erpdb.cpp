@@ -43,7 +43,15 @@ void install(db::Connection& conn, const QString& user) {
     conn.driver().execScript(
         "CREATE TEMP TABLE IF NOT EXISTS CLAUSULA_IN (CHAVE INTEGER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR(4000));"
         "CREATE INDEX IF NOT EXISTS temp.CLAUSULA_IN_CHAVE ON CLAUSULA_IN (CHAVE);"
-        "CREATE TEMP TABLE IF NOT EXISTS zolva_session (name VARCHAR(200), c_value VARCHAR(4000), n_value NUMBER);");
+        "CREATE TEMP TABLE IF NOT EXISTS zolva_session (name VARCHAR(200), c_value VARCHAR(4000), n_value NUMBER);"
+        // The EFD writer's month of one establishment, read once for block 0: its documents with what block 0
+        // asks of them, and the distinct item values of those documents.
+        "CREATE TEMP TABLE IF NOT EXISTS BLOCO0_DOCUMENTO (ID_NOTA_FISCAL INTEGER PRIMARY KEY, ENTRADA INTEGER,"
+        " ID_ENTIDADE INTEGER, BLOCO_EFD VARCHAR(4), MODELO VARCHAR(2), TRIBUTADO INTEGER, CONTRIBUICAO REAL,"
+        " LINHAS INTEGER, LINHAS_LISTADAS INTEGER, NATUREZA INTEGER);"
+        "CREATE TEMP TABLE IF NOT EXISTS BLOCO0_ITEM (UNIDADE_LISTADA INTEGER, CADASTRO INTEGER, NATUREZA INTEGER,"
+        " UNIDADE_MEDIDA VARCHAR(6), CODIGO_MATERIAL INTEGER, CODIGO_PRODUTO VARCHAR(20), DESCRICAO VARCHAR(120),"
+        " NCM VARCHAR(10), ALIQUOTA_ICMS NUMBER(7,4), CFOP NUMBER(7,2));");
     conn.setUserName(user.toUpper());
     registerSessionCode(conn);
     registerTextCode(conn);
@@ -61,11 +69,11 @@ void install(db::Connection& conn, const QString& user) {
 std::unique_ptr<db::Connection> open(const QString& path, const QString& user) {
     auto conn = db::Connection::openSqlite(path);
     // A database file keeps a write-ahead journal, so that the many short transactions of the screens (one per
-    // ticked row) commit cheaply, and is read through memory mapping and a page cache the size of a month's
-    // documents, so that long lists are not read page by page from the file.
+    // ticked row) commit cheaply. The page cache stays at the driver's 32 MB and the file is not memory-mapped: a
+    // mapped file or a larger cache made neither the long lists nor the EFD file faster, and made a large month's
+    // run hold hundreds of megabytes.
     if (path != QLatin1String(":memory:"))
-        conn->driver().execScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
-                                  "PRAGMA mmap_size = 1073741824; PRAGMA cache_size = -131072;");
+        conn->driver().execScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
     if (conn->scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt() == 0) createSchema(*conn);
     install(*conn, user);
     return conn;

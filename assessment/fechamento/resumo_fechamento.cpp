@@ -43,7 +43,10 @@ QString soma(int imposto, const QString& credito, bool pedidos, bool limitaDispo
                               : QString());
 }
 
-// The contribution of the period of one tax, before the regime decides its column.
+// The contribution of the period of one tax, before the regime decides its column. The documents' groups make the
+// contribution lines of the tax (code and rate, as the run stores them); a line whose calculation-base adjustments
+// do not even out owes its adjusted base times its rate. An adjustment counts once: under the line of its code and
+// rate or, without a rate, under the line the run gave it (PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO).
 QString contribuicao(bool pis) {
     const QString aliq = pis ? QStringLiteral("ALIQ_PIS") : QStringLiteral("ALIQ_COFINS");
     const QString base = pis ? QStringLiteral("BASE_PIS") : QStringLiteral("BASE_COFINS");
@@ -51,13 +54,22 @@ QString contribuicao(bool pis) {
     const QString imposto = pis ? QStringLiteral("3") : QStringLiteral("4");
     const QString devolucao = pis ? QStringLiteral("VALOR_PIS") : QStringLiteral("VALOR_COFINS");
     return QStringLiteral(
-               "(COALESCE((SELECT SUM(CASE WHEN AJ <> 0 THEN ROUND((%2 + AJ) * %1 / 100, 2) ELSE %3 END) FROM (\n"
-               "   SELECT G.*, COALESCE((SELECT SUM(CASE WHEN B.TIPO_AJUSTE = 1 THEN B.VALOR ELSE -B.VALOR END)\n"
+               "(COALESCE((SELECT SUM(CASE WHEN AJ <> 0 THEN ROUND((ROUND(BASE, 2) + AJ) * ALIQ / 100, 2) ELSE VALOR END)\n"
+               "  FROM (\n"
+               "   SELECT L.*, COALESCE((SELECT SUM(CASE WHEN B.TIPO_AJUSTE = 1 THEN B.VALOR ELSE -B.VALOR END)\n"
                "                           FROM PC_AJUSTE_CONTRIBUICAO_BC B\n"
                "                          WHERE B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS\n"
-               "                            AND B.CODIGO_TIPO_IMPOSTO = %4 AND B.CODIGO_CONTRIBUICAO = G.COD_CONT\n"
-               "                            AND (COALESCE(B.ALIQUOTA, 0) = 0 OR B.ALIQUOTA = G.%1)), 0) AS AJ\n"
-               "     FROM GRUPOS G)), 0)\n"
+               "                            AND B.CODIGO_TIPO_IMPOSTO = %4 AND B.CODIGO_CONTRIBUICAO = L.COD_CONT\n"
+               "                            AND L.ALIQ > 0\n"
+               "                            AND CASE WHEN COALESCE(B.ALIQUOTA, 0) = 0\n"
+               "                                     THEN (SELECT ROUND(C.ALIQUOTA, 4) FROM PC_CONTRIBUICAO C\n"
+               "                                            WHERE C.ID_PC_CONTRIBUICAO =\n"
+               "                                                  PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO(\n"
+               "                                                    :ID_APURACAO_PIS_COFINS, %4, B.CODIGO_CONTRIBUICAO, 0))\n"
+               "                                          = ROUND(L.ALIQ, 4)\n"
+               "                                     ELSE ROUND(B.ALIQUOTA, 4) = ROUND(L.ALIQ, 4) END), 0) AS AJ\n"
+               "     FROM (SELECT COD_CONT, MAX(%1) AS ALIQ, SUM(%2) AS BASE, SUM(%3) AS VALOR\n"
+               "             FROM GRUPOS GROUP BY COD_CONT, ROUND(%1, 4)) L)), 0)\n"
                " + COALESCE((SELECT SUM(CASE WHEN J.TIPO_AJUSTE = 1 THEN J.VALOR ELSE -J.VALOR END)\n"
                "               FROM PC_AJUSTE_CONTRIBUICAO J\n"
                "              WHERE J.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS AND J.CODIGO_TIPO_IMPOSTO = %4\n"

@@ -27,10 +27,16 @@ RodapeLista::RodapeLista(TDBGrid* grid, const QStringList& somados, QWidget* par
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { alinha(); });
     connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { alinha(); });
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
-    connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] { recalcula(); });
-    connect(grid->model(), &QAbstractItemModel::dataChanged, this, [this] { recalcula(); });
-    connect(grid->model(), &QAbstractItemModel::rowsInserted, this, [this] { recalcula(); });
-    connect(grid->model(), &QAbstractItemModel::rowsRemoved, this, [this] { recalcula(); });
+    // While the dataset's controls are disabled (a change to every row, such as marking them all) the rows change
+    // one by one: the sums wait for the notification that ends the batch instead of summing every row each time.
+    auto aposMudanca = [this] {
+        db::Dataset* ds = grid_->dataset();
+        if (!ds || !ds->controlsDisabled()) recalcula();
+    };
+    connect(grid->model(), &QAbstractItemModel::modelReset, this, aposMudanca);
+    connect(grid->model(), &QAbstractItemModel::dataChanged, this, aposMudanca);
+    connect(grid->model(), &QAbstractItemModel::rowsInserted, this, aposMudanca);
+    connect(grid->model(), &QAbstractItemModel::rowsRemoved, this, aposMudanca);
 }
 
 RodapeLista* RodapeLista::sobGrade(TDBGrid* grid, const QStringList& somados) {
@@ -66,7 +72,8 @@ void RodapeLista::recalcula() {
         const int i = ds->fieldIndex(campo);
         if (i < 0) continue;
         double soma = 0;
-        for (int linha = 0; linha < ds->recordCount(); ++linha) soma += ds->valueAt(linha, i).toDouble();
+        const int linhas = ds->recordCount();
+        for (int linha = 0; linha < linhas; ++linha) soma += ds->valueAt(linha, i).toDouble();
         const QString texto = DatasetModel::displayText(db::Value(soma), formato);
         auto* item = new QTableWidgetItem(texto);
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -13,6 +13,7 @@ void fillDemoData(db::Connection& conn) {
     demoEfd006(conn);
     demoApuracaoDocumentos(conn);
     demoLancamentos(conn);
+    demoAjustesDuasAliquotas(conn);
     demoFechamento(conn);
     tx.commit();
 }

@@ -28,6 +28,8 @@ void demoEfd006(db::Connection& conn);
 void demoApuracaoDocumentos(db::Connection& conn);
 /// Accounts, cost objects and rows of every entry list of the head office's open assessment.
 void demoLancamentos(db::Connection& conn);
+/// The wholesaler's open April 2020: a contribution code at two rates with manual adjustments.
+void demoAjustesDuasAliquotas(db::Connection& conn);
 /// The credit uses' sequence after the demo's uses (runs last).
 void demoFechamento(db::Connection& conn);
 

@@ -4,8 +4,12 @@
 // inconsistencies it finds (APURACAO_PIS_COFINS_INCONSIST). Neither commits: the caller's transaction holds them.
 #include "erpdb/erpdb.h"
 #include "erpdb/functions/apuracao_comum.h"
+#include "erpdb/functions/linha_contribuicao.h"
+#include "platform/core/decimal.h"
 #include "platform/db/errors.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -127,70 +131,115 @@ void presumidoMetodoAbc(db::Connection& c, db::Params& p) {
 using ChaveContribuicao = std::tuple<int, int, std::int64_t>;
 struct Contribuicao {
     double receita = 0, base = 0, valor = 0, aliquota = 0;
-    bool soAjustes = false;  // a line of zero base holding the adjustments of a code without contribution
+};
+using Linhas = std::map<ChaveContribuicao, Contribuicao>;
+
+std::int64_t centavos(double valor) { return std::llround(arredonda(valor) * 100); }
+
+// The line of a tax that takes an amount of the given code and rate, by the placement the file reads too; null
+// when none does.
+Contribuicao* linhaQueRecebe(Linhas& linhas, int imposto, std::optional<int> codigo, double aliquota) {
+    std::vector<LinhaDeContribuicao> doImposto;
+    std::vector<Contribuicao*> alvos;
+    for (auto& [k, l] : linhas)
+        if (std::get<0>(k) == imposto) {
+            doImposto.push_back({std::get<1>(k), l.aliquota});
+            alvos.push_back(&l);
+        }
+    const int i = apuracao::linhaQueRecebe(doImposto, codigo, aliquota);
+    return i < 0 ? nullptr : alvos[std::size_t(i)];
+}
+
+// A manual adjustment of the contribution (PC_AJUSTE_CONTRIBUICAO) of type 0 (reduction) or 1 (increase).
+struct AjusteContribuicao {
+    std::int64_t id = 0;
+    int imposto = 0;
+    std::optional<int> codigo;
+    double aliquota = 0, valor = 0;
+    bool acrescimo = false;
 };
 
-std::int64_t aliquotaChave(double aliquota) { return std::int64_t(arredonda(aliquota, 4) * 10000 + 0.5); }
-
-QString cst2(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed().rightJustified(2, '0'); }
-
-// The line of a tax an amount of the contribution goes to: with a code, the line of that code and rate, else the
-// code's first line; without one, the line of the rate, else the tax's first line. Null when there is none.
-Contribuicao* linhaDe(std::map<ChaveContribuicao, Contribuicao>& linhas, int imposto, std::optional<int> codigo,
-                      std::int64_t aliquota) {
-    Contribuicao* alvo = nullptr;
-    for (auto& [k, l] : linhas) {
-        if (std::get<0>(k) != imposto || (codigo && std::get<1>(k) != *codigo)) continue;
-        if (!alvo) alvo = &l;
-        if (std::get<2>(k) == aliquota) return &l;
-    }
-    return alvo;
+// Those with a code first, increases before reductions, in the order they were entered.
+std::vector<AjusteContribuicao> ajustesContribuicao(db::Connection& c, const Entrada& e) {
+    auto st = prepara(c,
+                      "SELECT ID_PC_AJUSTE_CONTRIBUICAO, CODIGO_TIPO_IMPOSTO, CODIGO_CONTRIBUICAO, ALIQUOTA, VALOR, "
+                      "TIPO_AJUSTE FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                      "AND TIPO_AJUSTE IN (0, 1) AND CODIGO_TIPO_IMPOSTO IN (3, 4) "
+                      "ORDER BY CODIGO_CONTRIBUICAO IS NULL, TIPO_AJUSTE DESC, ID_PC_AJUSTE_CONTRIBUICAO",
+                      {{"ID", e.id}});
+    std::vector<AjusteContribuicao> ajustes;
+    while (st->step())
+        ajustes.push_back({st->column(0).toInt(), int(st->column(1).toInt()),
+                           st->column(2).isNull() ? std::nullopt : std::optional<int>(int(st->column(2).toInt())),
+                           st->column(3).toDouble(), arredonda(st->column(4).toDouble()), st->column(5).toInt() == 1});
+    return ajustes;
 }
 
-// An amount taken into a line: an increase adds; a reduction larger than what is left on a line with contribution
-// is not taken, so no such line turns negative. A line of zero base holds its adjustments as they are, as the file
-// shows such a code.
-void lanca(Contribuicao& l, double valor) {
-    if (valor >= 0 || l.soAjustes || -valor <= arredonda(l.valor)) l.valor += valor;
+// A code with adjustments at a rate but without a line that takes them gets a line of zero base at that rate
+// (without a code, under 01). They are all opened before any amount is placed, so that every amount is placed
+// among the lines that are stored, as the file places it.
+void abreLinhasDosAjustes(Linhas& linhas, const std::vector<AjusteContribuicao>& ajustes) {
+    for (const AjusteContribuicao& a : ajustes)
+        if (a.aliquota > 0 && !linhaQueRecebe(linhas, a.imposto, a.codigo, a.aliquota))
+            linhas[{a.imposto, a.codigo.value_or(1), aliquotaChave(a.aliquota)}].aliquota = a.aliquota;
 }
 
-// The manual adjustments of the contribution come into the line of their tax, code and rate (the code's first line
-// when none has the rate), so that the stored contribution is the one after adjustments that the closing page
-// shows and from which the file's contribution lines take their adjustments back. An adjustment without a code
-// belongs to the tax's lowest code, else 01, as the file places it; a code with adjustments but no contribution gets
-// a line of zero base. Increases are taken before reductions, after the returns of the cumulative regime.
-void lancaAjustes(db::Connection& c, const Entrada& e, std::map<ChaveContribuicao, Contribuicao>& linhas) {
-    auto ajustes = prepara(c,
-                           "SELECT CODIGO_TIPO_IMPOSTO, CODIGO_CONTRIBUICAO, ALIQUOTA, "
-                           "CASE WHEN TIPO_AJUSTE = 1 THEN VALOR ELSE -VALOR END FROM PC_AJUSTE_CONTRIBUICAO "
-                           "WHERE ID_APURACAO_PIS_COFINS = :ID AND TIPO_AJUSTE IN (0, 1) "
-                           "AND CODIGO_TIPO_IMPOSTO IN (3, 4) "
-                           "ORDER BY CODIGO_CONTRIBUICAO IS NULL, TIPO_AJUSTE DESC, ID_PC_AJUSTE_CONTRIBUICAO",
-                           {{"ID", e.id}});
-    while (ajustes->step()) {
-        const int imposto = int(ajustes->column(0).toInt());
-        int codigo = 1;
-        if (!ajustes->column(1).isNull())
-            codigo = int(ajustes->column(1).toInt());
-        else if (const auto primeira = linhas.lower_bound({imposto, 0, 0});
-                 primeira != linhas.end() && std::get<0>(primeira->first) == imposto)
-            codigo = std::get<1>(primeira->first);
-        const double aliquota = ajustes->column(2).toDouble();
-        Contribuicao* linha = linhaDe(linhas, imposto, codigo, aliquotaChave(aliquota));
-        if (!linha) {
-            linha = &linhas[{imposto, codigo, aliquotaChave(aliquota)}];
-            linha->aliquota = aliquota;
-            linha->soAjustes = true;
+// A reduction larger than what is left of the contribution of its line: the message names both.
+[[noreturn]] void recusaReducao(const Linhas& linhas, const AjusteContribuicao& a, const Contribuicao& linha) {
+    auto doisDigitos = [](int codigo) { return QStringLiteral("%1").arg(codigo, 2, 10, QChar('0')); };
+    int codigoLinha = 0;
+    for (const auto& [k, l] : linhas)
+        if (&l == &linha) codigoLinha = std::get<1>(k);
+    throw db::DatabaseError(
+        QStringLiteral("ORA-20002: O ajuste de redução de %1 de %2 %3 é maior que a contribuição da sua linha "
+                       "(código %4, alíquota %5 %), de %6. Corrija o ajuste antes de apurar o período.")
+            .arg(a.imposto == 3 ? QStringLiteral("PIS") : QStringLiteral("COFINS"),
+                 decimal::format(a.valor, 2, ',', '.'),
+                 a.codigo ? QStringLiteral("do código %1").arg(doisDigitos(*a.codigo)) : QStringLiteral("sem código"),
+                 doisDigitos(codigoLinha), decimal::format(linha.aliquota, 4),
+                 decimal::format(arredonda(linha.valor), 2, ',', '.')));
+}
+
+// Calculation-base reductions larger than the base of their line would make its contribution negative: the message
+// names the line, its base and what the adjustments leave of it.
+[[noreturn]] void recusaReducaoDeBase(const Linhas& linhas, const Contribuicao& linha, double base) {
+    int imposto = 0, codigo = 0;
+    for (const auto& [k, l] : linhas)
+        if (&l == &linha) std::tie(imposto, codigo, std::ignore) = k;
+    throw db::DatabaseError(
+        QStringLiteral("ORA-20002: Os ajustes de base de cálculo de %1 do código %2 (alíquota %3 %) levam a base da "
+                       "sua linha, de %4, a %5. Corrija os ajustes antes de apurar o período.")
+            .arg(imposto == 3 ? QStringLiteral("PIS") : QStringLiteral("COFINS"),
+                 QStringLiteral("%1").arg(codigo, 2, 10, QChar('0')), decimal::format(linha.aliquota, 4),
+                 decimal::format(arredonda(linha.base), 2, ',', '.'), decimal::format(base, 2, ',', '.')));
+}
+
+// The manual adjustments come into the line that takes them, increases first, so that the stored contribution is
+// the one after adjustments that the closing page shows and from which the file's lines take their adjustments
+// back. Those of a code without any line at a rate are held by a line of zero base and rate of that code. A
+// reduction larger than what is left of its line would make the contribution negative: the run refuses it,
+// naming it, before anything is stored.
+void lancaAjustes(Linhas& linhas, std::vector<AjusteContribuicao> ajustes) {
+    std::stable_sort(ajustes.begin(), ajustes.end(), [](const AjusteContribuicao& a, const AjusteContribuicao& b) {
+        return a.acrescimo != b.acrescimo ? a.acrescimo : a.id < b.id;
+    });
+    for (const AjusteContribuicao& a : ajustes) {
+        Contribuicao* linha = linhaQueRecebe(linhas, a.imposto, a.codigo, a.aliquota);
+        if (!linha) linha = &linhas[{a.imposto, a.codigo.value_or(1), 0}];
+        if (a.acrescimo) {
+            linha->valor += a.valor;
+            continue;
         }
-        lanca(*linha, arredonda(ajustes->column(3).toDouble()));
+        if (centavos(a.valor) > centavos(linha->valor)) recusaReducao(linhas, a, *linha);
+        linha->valor -= a.valor;
     }
 }
 
 // Under the cumulative regime a return of a taxed sale is excluded from the contribution: the PIS and COFINS of
-// the period's incoming return notes come off the contribution line of their tax and rate (the tax's first line
-// when none has the rate), as the contribution summary and the closing page take them off. The base stays that of
-// the sales.
-void deduzDevolucoes(db::Connection& c, const Entrada& e, std::map<ChaveContribuicao, Contribuicao>& linhas) {
+// the period's incoming return notes come off the line that takes an amount of their rate without a code, as the
+// contribution summary and the closing page take them off (a return larger than what is left of that line is
+// not taken). The base stays that of the sales.
+void deduzDevolucoes(db::Connection& c, const Entrada& e, Linhas& linhas) {
     auto devolucoes = prepara(
         c, QStringLiteral("SELECT V.ALIQUOTA_PIS, SUM(V.VALOR_PIS), V.ALIQUOTA_COFINS, SUM(V.VALOR_COFINS) "
                           "FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2 "
@@ -203,86 +252,85 @@ void deduzDevolucoes(db::Connection& c, const Entrada& e, std::map<ChaveContribu
             const int coluna = imposto == 3 ? 0 : 2;
             const double valor = arredonda(devolucoes->column(coluna + 1).toDouble());
             if (valor <= 0) continue;
-            if (Contribuicao* linha =
-                    linhaDe(linhas, imposto, std::nullopt, aliquotaChave(devolucoes->column(coluna).toDouble())))
-                lanca(*linha, -valor);
+            Contribuicao* linha = linhaQueRecebe(linhas, imposto, std::nullopt, devolucoes->column(coluna).toDouble());
+            if (linha && centavos(valor) <= centavos(linha->valor)) linha->valor -= valor;
         }
 }
 
+// The calculation-base adjustments (PC_AJUSTE_CONTRIBUICAO_BC) of a line: those of its tax and code at its rate
+// and, without a rate, those the placement of the file gives it (the code's line of the lowest rate), each once.
+// The stored base stays the documents' one; a line whose adjustments do not even out owes its adjusted base times
+// its rate, as the file's VL_BC_CONT_AJUS and VL_CONT_APUR carry it. Lines without a rate take none.
+void aplicaAjustesDeBase(db::Connection& c, const Entrada& e, Linhas& linhas) {
+    auto ajustes = prepara(c,
+                           "SELECT CODIGO_TIPO_IMPOSTO, CODIGO_CONTRIBUICAO, ALIQUOTA, "
+                           "CASE WHEN TIPO_AJUSTE = 1 THEN VALOR ELSE -VALOR END FROM PC_AJUSTE_CONTRIBUICAO_BC "
+                           "WHERE ID_APURACAO_PIS_COFINS = :ID AND CODIGO_CONTRIBUICAO IS NOT NULL",
+                           {{"ID", e.id}});
+    std::map<Contribuicao*, double> ajusteDe;
+    while (ajustes->step()) {
+        const int imposto = int(ajustes->column(0).toInt()), codigo = int(ajustes->column(1).toInt());
+        const double aliquota = ajustes->column(2).toDouble();
+        Contribuicao* linha = nullptr;
+        if (aliquota == 0) linha = linhaQueRecebe(linhas, imposto, codigo, 0);
+        else if (auto l = linhas.find({imposto, codigo, aliquotaChave(aliquota)}); l != linhas.end())
+            linha = &l->second;
+        if (linha && linha->aliquota > 0) ajusteDe[linha] += ajustes->column(3).toDouble();
+    }
+    for (auto& [linha, ajuste] : ajusteDe) {
+        if (centavos(ajuste) == 0) continue;
+        const double base = arredonda(linha->base) + arredonda(ajuste);
+        if (centavos(base) < 0) recusaReducaoDeBase(linhas, *linha, base);
+        linha->valor = calculo::contribuicao(base, linha->aliquota);
+    }
+}
+
+
 void processaContribuicoes(db::Connection& c, const Entrada& e, int regime) {
     const int codigoItens = regime == 2 ? 51 : 1;
-    // Per tax, code, situation and rate: revenue, base and contribution.
-    struct Grupo {
-        double receita = 0, base = 0, valor = 0;
-    };
-    std::map<std::tuple<int, int, QString, std::int64_t>, Grupo> grupos;
-    std::map<std::tuple<int, int, QString, std::int64_t>, double> aliquotas;
-    auto soma = [&](int imposto, int codigo, const db::Value& cst, double aliquota, double receita, double base,
-                    double valor) {
+    // The contribution lines: per tax, code and rate, the revenue, base and contribution of the documents.
+    Linhas linhas;
+    auto soma = [&](int imposto, int codigo, double aliquota, double receita, double base, double valor) {
         if (aliquota <= 0) return;
-        const auto k = std::make_tuple(imposto, codigo, cst2(cst), aliquotaChave(aliquota));
-        Grupo& g = grupos[k];
-        g.receita += receita;
-        g.base += base;
-        g.valor += valor;
-        aliquotas[k] = aliquota;
+        Contribuicao& l = linhas[{imposto, codigo, aliquotaChave(aliquota)}];
+        l.aliquota = aliquota;
+        l.receita += receita;
+        l.base += base;
+        l.valor += valor;
     };
     auto itens = prepara(
-        c, QStringLiteral("SELECT V.CST_PIS, V.ALIQUOTA_PIS, V.CST_COFINS, V.ALIQUOTA_COFINS, SUM(V.VALOR_CONTABIL), "
+        c, QStringLiteral("SELECT V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS, SUM(V.VALOR_CONTABIL), "
                           "SUM(V.BASE_CALCULO_PIS), SUM(V.VALOR_PIS), SUM(V.BASE_CALCULO_COFINS), SUM(V.VALOR_COFINS) "
                           "FROM V_NOTA_SAIDA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2 "
                           "AND V.RATEIO_CREDITO IN ('EX', 'MI', 'NT') AND (V.ALIQUOTA_PIS > 0 OR V.ALIQUOTA_COFINS > 0) "
-                          "GROUP BY V.CST_PIS, V.ALIQUOTA_PIS, V.CST_COFINS, V.ALIQUOTA_COFINS")
+                          "GROUP BY V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS")
                .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_EMISSAO")),
         periodo(e));
     while (itens->step()) {
-        const double receita = itens->column(4).toDouble();
-        soma(3, codigoItens, itens->column(0), itens->column(1).toDouble(), receita, itens->column(5).toDouble(),
+        const double receita = itens->column(2).toDouble();
+        soma(3, codigoItens, itens->column(0).toDouble(), receita, itens->column(3).toDouble(),
+             itens->column(4).toDouble());
+        soma(4, codigoItens, itens->column(1).toDouble(), receita, itens->column(5).toDouble(),
              itens->column(6).toDouble());
-        soma(4, codigoItens, itens->column(2), itens->column(3).toDouble(), receita, itens->column(7).toDouble(),
-             itens->column(8).toDouble());
     }
     auto outras = prepara(c,
-                          "SELECT CST_PIS, ALIQUOTA_PIS, CST_COFINS, ALIQUOTA_COFINS, VALOR_OPERACAO, BASE_CALCULO_PIS, "
-                          "VALOR_PIS, BASE_CALCULO_COFINS, VALOR_COFINS, TIPO_CONTRIBUICAO FROM PC_OUTRAS_CONTRIBUICOES "
+                          "SELECT ALIQUOTA_PIS, ALIQUOTA_COFINS, VALOR_OPERACAO, BASE_CALCULO_PIS, VALOR_PIS, "
+                          "BASE_CALCULO_COFINS, VALOR_COFINS, TIPO_CONTRIBUICAO FROM PC_OUTRAS_CONTRIBUICOES "
                           "WHERE ID_APURACAO_PIS_COFINS = :ID",
                           {{"ID", e.id}});
     while (outras->step()) {
-        const int codigo = int(outras->column(9).toInt());
-        const double receita = outras->column(4).toDouble();
-        soma(3, codigo, outras->column(0), outras->column(1).toDouble(), receita, outras->column(5).toDouble(),
+        const int codigo = int(outras->column(7).toInt());
+        const double receita = outras->column(2).toDouble();
+        soma(3, codigo, outras->column(0).toDouble(), receita, outras->column(3).toDouble(),
+             outras->column(4).toDouble());
+        soma(4, codigo, outras->column(1).toDouble(), receita, outras->column(5).toDouble(),
              outras->column(6).toDouble());
-        soma(4, codigo, outras->column(2), outras->column(3).toDouble(), receita, outras->column(7).toDouble(),
-             outras->column(8).toDouble());
     }
-    // Base adjustments of the same tax, code and situation, at no rate or the line's rate.
-    auto ajustes = prepara(c,
-                           "SELECT CODIGO_TIPO_IMPOSTO, CODIGO_CONTRIBUICAO, CST, ALIQUOTA, "
-                           "CASE WHEN TIPO_AJUSTE = 1 THEN VALOR ELSE -VALOR END FROM PC_AJUSTE_CONTRIBUICAO_BC "
-                           "WHERE ID_APURACAO_PIS_COFINS = :ID",
-                           {{"ID", e.id}});
-    std::map<std::tuple<int, int, QString, std::int64_t>, double> ajusteDe;
-    while (ajustes->step()) {
-        const int imposto = int(ajustes->column(0).toInt()), codigo = int(ajustes->column(1).toInt());
-        const QString cst = cst2(ajustes->column(2));
-        const double aliquota = ajustes->column(3).toDouble();
-        for (const auto& [k, g] : grupos)
-            if (std::get<0>(k) == imposto && std::get<1>(k) == codigo && std::get<2>(k) == cst &&
-                (aliquota == 0 || aliquotaChave(aliquota) == std::get<3>(k)))
-                ajusteDe[k] += ajustes->column(4).toDouble();
-    }
-    std::map<ChaveContribuicao, Contribuicao> linhas;
-    for (const auto& [k, g] : grupos) {
-        const double aliquota = aliquotas[k];
-        const double ajuste = arredonda(ajusteDe[k]);
-        Contribuicao& l = linhas[{std::get<0>(k), std::get<1>(k), std::get<3>(k)}];
-        l.aliquota = aliquota;
-        l.receita += g.receita;
-        l.base += g.base + ajuste;
-        l.valor += ajuste != 0 ? calculo::contribuicao(g.base + ajuste, aliquota) : g.valor;
-    }
+    const std::vector<AjusteContribuicao> manuais = ajustesContribuicao(c, e);
+    abreLinhasDosAjustes(linhas, manuais);
+    aplicaAjustesDeBase(c, e, linhas);
     if (regime == 2) deduzDevolucoes(c, e, linhas);
-    lancaAjustes(c, e, linhas);
+    lancaAjustes(linhas, manuais);
     prepara(c, "DELETE FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}})->step();
     for (const auto& [k, l] : linhas)
         prepara(c,
@@ -479,6 +527,7 @@ void processaApuracao(db::Connection& c, db::Params& p) {
 void registerApuracaoProcessaCode(db::Connection& conn) {
     conn.registerProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.PRESUMIDO_METODO_ABC", presumidoMetodoAbc);
     conn.registerProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.PROCESSAAPURACAOPISCOFINS", processaApuracao);
+    apuracao::registraLinhaContribuicao(conn);
 }
 
 } // namespace erpdb

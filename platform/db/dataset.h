@@ -109,6 +109,8 @@ public:
     /// Keeps observers and scroll hooks quiet until enableControls.
     void disableControls() { ++quiet_; }
     void enableControls();
+    /// Whether observers are kept quiet (between disableControls and enableControls).
+    bool controlsDisabled() const { return quiet_ > 0; }
 
     // --- editing ---
     State state() const { return state_; }

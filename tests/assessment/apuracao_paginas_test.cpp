@@ -353,8 +353,8 @@ TEST(ApuracaoRun, CumulativeRegimeTakesTheReturnsOffTheContribution) {
 
 // Manual adjustments of October 2026 on the sale of 10.000 (PIS 165,00 at 1,65 %, code 01; COFINS 760,00 at 7,6 %):
 // PIS +12,34 and -2,34 without a code go to the PIS line (175,00); COFINS -10,00 under 01 leaves 750,00, and +5,00
-// under 02, which has no contribution, gets a line of zero base, as does PIS -1,00 under 02, which that line holds as
-// it is (-1,00). The closing page shows the same totals: PIS 174,00, COFINS 755,00.
+// under 02, which has no contribution, gets a line of zero base, as does PIS +1,00 under 02 (1,00). The closing page
+// shows the same totals: PIS 176,00, COFINS 755,00.
 TEST(ApuracaoRun, ManualAdjustmentsComeIntoTheContributionOfTheirCode) {
     ListaApuracao t;
     semLancamentos(t);
@@ -365,7 +365,7 @@ TEST(ApuracaoRun, ManualAdjustmentsComeIntoTheContributionOfTheirCode) {
                      "(:ID, NULL, 3, 0, 6, 'P2', '2026-10-21', 2.34, 'Redução', 1.65), "
                      "(:ID, 1, 4, 0, 6, 'C1', '2026-10-22', 10.00, 'Redução', 7.6), "
                      "(:ID, 2, 4, 1, 1, 'C2', '2026-10-23', 5.00, 'Acréscimo', 7.6), "
-                     "(:ID, 2, 3, 0, 6, 'P3', '2026-10-24', 1.00, 'Redução', 0.65)",
+                     "(:ID, 2, 3, 1, 1, 'P3', '2026-10-24', 1.00, 'Acréscimo', 0.65)",
                      {{"ID", id}});
     t.mensagens.answers = {ui::MsgResult::Yes};
     double resumoPis = 0, resumoCofins = 0;
@@ -378,7 +378,7 @@ TEST(ApuracaoRun, ManualAdjustmentsComeIntoTheContributionOfTheirCode) {
     struct Caso {
         int imposto, codigo;
         double base, valor, aliquota;
-    } casos[] = {{3, 1, 10000, 175.00, 1.65}, {4, 1, 10000, 750.00, 7.6}, {4, 2, 0, 5.00, 7.6}, {3, 2, 0, -1.00, 0.65}};
+    } casos[] = {{3, 1, 10000, 175.00, 1.65}, {4, 1, 10000, 750.00, 7.6}, {4, 2, 0, 5.00, 7.6}, {3, 2, 0, 1.00, 0.65}};
     for (const Caso& k : casos) {
         const auto linha = [&](const char* coluna) {
             return escalar(t, QStringLiteral("SELECT %1 FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "
@@ -393,7 +393,7 @@ TEST(ApuracaoRun, ManualAdjustmentsComeIntoTheContributionOfTheirCode) {
     }
     EXPECT_EQ(escalar(t, "SELECT COUNT(*) FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", id}}).toInt(),
               int(std::size(casos)));
-    EXPECT_DOUBLE_EQ(resumoPis, 174.00);
+    EXPECT_DOUBLE_EQ(resumoPis, 176.00);
     EXPECT_DOUBLE_EQ(resumoCofins, 755.00);
 }
 

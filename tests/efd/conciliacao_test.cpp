@@ -91,8 +91,9 @@ TEST_F(ControleDeCreditos, CreditoDescontadoEPedidoEmRessarcimento) {
 }
 
 // The month run again by the assessment: each M210/M610 line shows the contribution the run finds without the
-// month's adjustments (its VL_CONT_APUR), the M220/M620 adjustments of its code and, as VL_CONT_PER, the stored
-// contribution after them.
+// month's adjustments (its VL_CONT_APUR), the M220/M620 adjustments it takes and, as VL_CONT_PER, the stored
+// contribution after them. The run finds no PIS of code 02 in the month's documents, so the reduction of 1,15
+// entered under it would be refused: here it is an increase.
 using ContribuicaoApurada = EfdFixture;
 TEST_F(ContribuicaoApurada, AntesDosAjustesMaisAjustesEOApurado) {
     const auto apura = [this] {
@@ -115,6 +116,7 @@ TEST_F(ContribuicaoApurada, AntesDosAjustesMaisAjustesEOApurado) {
         return r;
     };
     exec("CREATE TEMP TABLE AJUSTES_DO_MES AS SELECT * FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = 201205");
+    exec("UPDATE AJUSTES_DO_MES SET TIPO_AJUSTE = 1 WHERE CODIGO_CONTRIBUICAO = 2 AND CODIGO_TIPO_IMPOSTO = 3");
     exec("DELETE FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = 201205");
     apura();
     const QMap<QString, qint64> antes = contribuicoes();

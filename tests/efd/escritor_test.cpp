@@ -135,6 +135,40 @@ TEST_F(EscritorTest, SecondGenerationOverwritesFileAndStoredCopy) {
               conteudo(w->fCaminhoEfd));
 }
 
+// The revenue without contribution is read once per run for M400 to M810: the same writer run again after an
+// item changed writes the new figures, and a writer of another layout on the same connection its own.
+TEST_F(EscritorTest, RevenueWithoutContributionIsReadAgainAtEachRun) {
+    auto w = escritor();
+    const QStringList antes = gera(*w);
+    EXPECT_EQ(linhas(antes, "M400"), (QStringList{"|M400|06|856,00|||", "|M400|08|500,00|||"}));
+    exec("UPDATE ITEM_NOTA SET TOTAL_ITEM = TOTAL_ITEM + 100 WHERE ID_ITEM_NOTA = "
+         "(SELECT MIN(I.ID_ITEM_NOTA) FROM ITEM_NOTA I JOIN NOTA_FISCAL N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL "
+         " WHERE N.TIPO_DOCUMENTO = 1 AND I.CST_PIS = '08' AND N.DATA_EMISSAO BETWEEN '2012-05-01' AND '2012-05-31')");
+    const QStringList depois = gera(*w);
+    for (const char* reg : {"M400", "M800"})
+        EXPECT_EQ(linhas(depois, reg), (QStringList{QStringLiteral("|%1|06|856,00|||").arg(reg),
+                                                     QStringLiteral("|%1|08|600,00|||").arg(reg)}));
+    for (const char* reg : {"M410", "M810"})
+        EXPECT_EQ(linhas(depois, reg).last(), QStringLiteral("|%1|101|600,00|||").arg(reg));
+    // Layout 003 on its own month (April 2014), with the accounts of the items.
+    const QStringList leiaute003 = gera(*escritor003());
+    EXPECT_EQ(linhas(leiaute003, "M400"),
+              (QStringList{"|M400|06|156,00|4.1.01.001||", "|M400|06|300,00|4.1.02.001||",
+                           "|M400|06|400,00|4.1.03.001||", "|M400|08|500,00|4.1.01.001||"}));
+}
+
+// A run inside a transaction of the caller that is then rolled back takes the month's revenue table with it: the
+// same writer's next run makes it again.
+TEST_F(EscritorTest, RunAfterTheCallersTransactionWasRolledBack) {
+    auto w = escritor();
+    erp.conn->startTransaction();
+    const QStringList dentro = gera(*w);
+    erp.conn->rollback();
+    const QStringList depois = gera(*w);
+    EXPECT_EQ(linhas(depois, "M400"), (QStringList{"|M400|06|856,00|||", "|M400|08|500,00|||"}));
+    EXPECT_EQ(linhas(depois, "M810"), linhas(dentro, "M810"));
+}
+
 TEST_F(EscritorTest, FolderThatDoesNotExistFailsAndStoresNothing) {
     auto w = escritor(QStringLiteral("nao/existe/efd.txt"));
     EXPECT_THROW(w->GerarArquivo(), core::Error);
@@ -302,8 +336,10 @@ TEST(EfdCatalogo, LayoutFallsBackToTheOneBefore) {
     EXPECT_EQ(proximo.origem("Q_RegistroC100"), "base");
     EXPECT_EQ(proximo.sql("Q_Registro0110"), "SELECT '0110' AS REG, 9 AS X, '#FIM#' AS delimitador_fim");
     EXPECT_THROW(proximo.sql("Q_RegistroC860"), core::Error);
-    // Every record query of layout 002 carries the tag of the record queries and its end column.
+    // Every record query of layout 002 carries the tag of the record queries and its end column (the statements
+    // that fill the scratch tables and the run tables, "T_...", return no rows).
     for (const QString& nome : efd::catalogoBase().proprios()) {
+        if (!nome.startsWith(QStringLiteral("Q_REGISTRO"))) continue;
         EXPECT_TRUE(efd::catalogoBase().sql(nome).contains("/*PRG# 8794*/")) << nome.toStdString();
         EXPECT_TRUE(efd::catalogoBase().sql(nome).contains("delimitador_fim")) << nome.toStdString();
     }

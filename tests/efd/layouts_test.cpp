@@ -572,9 +572,10 @@ TEST_F(Layout006, AdjustedBaseAndGroupedDetails) {
     exec("UPDATE PC_AJUSTE_CONTRIBUICAO_BC SET VALOR = 0 WHERE ID_APURACAO_PIS_COFINS = 202003 AND CODIGO_TIPO_IMPOSTO = 3 "
          "AND TIPO_AJUSTE = 0");
     a = geraMarco2020();
-    // (6310,79 + 150,50) x 1,65% = 106,61; VL_CONT_APUR takes the M220 increase of 10,00 off.
+    // VL_CONT_APUR = (6310,79 + 150,50) x 1,65% = 106,61 on the adjusted base; VL_CONT_PER keeps the line's M220
+    // increase of 10,00 on top of it.
     EXPECT_EQ(linhas(a, "M210").value(0).section('|', 5, 16),
-              "150,50|0,00|6461,29|1,6500|||96,61|10,00|0,00|0,00|0,00|106,61");
+              "150,50|0,00|6461,29|1,6500|||106,61|10,00|0,00|0,00|0,00|116,61");
 }
 
 // Each establishment stands for one CNPJ (its lowest candidate code) and takes the documents of every company of

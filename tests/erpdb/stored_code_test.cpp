@@ -39,6 +39,9 @@ TEST_F(StoredCode, ErrorMessages) {
     EXPECT_EQ(q("SELECT PKG_ERRO_MENSAGEM_ERRO('UNIQUE constraint failed: EMPRESA.CGC')").toString(),
               QString::fromUtf8("Registro já cadastrado."));
     EXPECT_EQ(q("SELECT PKG_ERRO_MENSAGEM_ERRO('texto desconhecido')").toString(), "texto desconhecido");
+    // An error the stored code raises for the user is shown as its own text.
+    EXPECT_EQ(q("SELECT PKG_ERRO_MENSAGEM_ERRO('ORA-20002: Corrija o ajuste.')").toString(), "Corrija o ajuste.");
+    EXPECT_EQ(q("SELECT PKG_ERRO_MENSAGEM_ERRO('ORA-01722: invalid number')").toString(), "ORA-01722: invalid number");
 }
 
 TEST_F(StoredCode, RightsAndCompanies) {

@@ -88,27 +88,23 @@ SELECT F.CODIGO_EMPRESA_FILIAL
                       AND A.DATA_INICIAL = :DATA_INICIAL AND A.DATA_FINAL = :DATA_FINAL))
 
 --@ Q_Registro0150
--- Participants of an establishment: those of its documents (consumer invoices and SAT coupons bring none) and
--- of the assessment's other operations, once per participant code. CNPJ or CPF by the number of digits; a
--- foreign participant has no city when it comes from a document, "9999999" when only from other operations.
+-- Participants of an establishment: those of its documents of the month as block 0 reads them (BLOCO0_DOCUMENTO;
+-- consumer invoices and SAT coupons bring none) and of the assessment's other operations, once per participant code.
+-- CNPJ or CPF by the number of digits; a foreign participant has no city when it comes from a document, "9999999"
+-- when only from other operations.
 WITH PARTICIPANTES AS (
-  SELECT E.ID_ENTIDADE, 1 AS DOCUMENTO
-    FROM V_NOTA_ENTRADA_PIS_COFINS E
-   WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA
-     AND E.DATA_SAIDA_ENTRADA >= :DATA_INICIAL AND E.DATA_SAIDA_ENTRADA < DATE(:DATA_FINAL, '+1 day')
-     AND E.BLOCO_EFD IN ('A100', 'C100', 'C500', 'D100', 'D500')
-     AND E.MODELO <> '65'
-   GROUP BY E.ID_NOTA_FISCAL, E.ID_ENTIDADE
-  HAVING MAX(CASE WHEN E.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END) = 1
-      OR SUM(ROUND(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0), 2)
-           + ROUND(COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0), 2)) > 0
+  SELECT D.ID_ENTIDADE, 1 AS DOCUMENTO
+    FROM BLOCO0_DOCUMENTO D
+   WHERE D.ENTRADA = 1
+     AND D.BLOCO_EFD IN ('A100', 'C100', 'C500', 'D100', 'D500')
+     AND D.MODELO <> '65'
+     AND (D.TRIBUTADO = 1 OR D.CONTRIBUICAO > 0)
   UNION
-  SELECT S.ID_ENTIDADE, 1
-    FROM V_NOTA_SAIDA_PIS_COFINS S
-   WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA
-     AND S.DATA_EMISSAO >= :DATA_INICIAL AND S.DATA_EMISSAO < DATE(:DATA_FINAL, '+1 day')
-     AND S.BLOCO_EFD IN ('A100', 'C100', 'D200')
-     AND S.MODELO <> '65'
+  SELECT D.ID_ENTIDADE, 1
+    FROM BLOCO0_DOCUMENTO D
+   WHERE D.ENTRADA = 0
+     AND D.BLOCO_EFD IN ('A100', 'C100', 'D200')
+     AND D.MODELO <> '65'
   UNION
   SELECT O.ID_ENTIDADE, 0 FROM PC_OUTRAS_CONTRIBUICOES O
    WHERE O.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS AND O.CODIGO_EMPRESA = :CODIGO_EMPRESA

@@ -1,29 +1,13 @@
 -- Layout 005, block M: the calculation-base adjustments of each contribution line ({M2}10 with 16 fields) and
 -- their list ({M2}15), written once for PIS and COFINS like the texts of layout 002. An adjustment belongs to
--- the line of its tax and contribution code, and of its rate when it has one: it counts under that line only.
+-- the line of its tax and contribution code, and of its rate when it has one (without one, to the line the run
+-- gave it): it counts under that line only. The stored base is the one before them.
 
 --@ POR TRIBUTO
 
---@ #AJUSTE_BC_DA_LINHA_{TRIBUTO}
--- Whether a calculation-base adjustment (B) belongs to the line of contribution code :CODIGO_CONTRIBUICAO and
--- rate :ALIQUOTA_{TRIBUTO}.
-B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
-AND B.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
-AND B.CODIGO_CONTRIBUICAO = :CODIGO_CONTRIBUICAO
-AND (COALESCE(B.ALIQUOTA, 0) = 0 OR ROUND(B.ALIQUOTA, 4) = ROUND(:ALIQUOTA_{TRIBUTO}, 4))
-
---@ #AJUSTES_BC_DA_LINHA_{TRIBUTO}
--- The calculation-base increases and reductions of a contribution line (L).
-COALESCE((SELECT SUM(B.VALOR) FROM PC_AJUSTE_CONTRIBUICAO_BC B
-           WHERE B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS AND B.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
-             AND B.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO
-             AND (COALESCE(B.ALIQUOTA, 0) = 0 OR ROUND(B.ALIQUOTA, 4) = ROUND(L.ALIQUOTA, 4))
-             AND B.TIPO_AJUSTE = 1), 0) AS ACRESCIMO_BC,
-COALESCE((SELECT SUM(B.VALOR) FROM PC_AJUSTE_CONTRIBUICAO_BC B
-           WHERE B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS AND B.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
-             AND B.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO
-             AND (COALESCE(B.ALIQUOTA, 0) = 0 OR ROUND(B.ALIQUOTA, 4) = ROUND(L.ALIQUOTA, 4))
-             AND B.TIPO_AJUSTE = 0), 0) AS REDUCAO_BC,
+--@ #BASE_DO_ARQUIVO
+-- The base {M2}10 writes as VL_BC_CONT: the stored one, before the adjustments listed beside it.
+C.BASE_CALCULO
 
 --@ #CAMPOS_AJUSTE_BC_{TRIBUTO}
 -- The line's calculation-base increases and reductions, and its base after them.
@@ -51,5 +35,9 @@ SELECT '{M2}15' AS REG,
  WHERE B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
    AND B.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
    AND (:TIPO_AJUSTE = 3 OR B.TIPO_AJUSTE = :TIPO_AJUSTE)
-   AND (:CODIGO_CONTRIBUICAO IS NULL OR ({#AJUSTE_BC_DA_LINHA_{TRIBUTO}}))
+   AND (:CODIGO_CONTRIBUICAO IS NULL
+        OR EXISTS (SELECT 1
+                     FROM (SELECT :LINHA_CONTRIBUICAO AS LINHA, :CODIGO_CONTRIBUICAO AS CODIGO_CONTRIBUICAO,
+                                  :ALIQUOTA_{TRIBUTO} AS ALIQUOTA) L
+                    WHERE {#AJUSTE_BC_NA_LINHA_{TRIBUTO}}))
  ORDER BY B.ID_PC_AJUSTE_CONTRIBUICAO_BC

@@ -2,9 +2,11 @@
 -- adjusted base, and the credit adjustment details grouped by rate, date and description.
 
 --@ #VALOR_DA_CONTRIBUICAO
--- The contribution of a line (C): on the adjusted base when its calculation-base adjustments do not even out.
+-- The contribution of a line (C) after its adjustments: when its calculation-base adjustments do not even out, the
+-- stored base (the one before them) with them, times the rate, rounded, and the line's own contribution
+-- adjustments; otherwise the stored contribution.
 CASE WHEN C.ACRESCIMO_BC - C.REDUCAO_BC <> 0
-     THEN (C.BASE_CALCULO + C.ACRESCIMO_BC - C.REDUCAO_BC) * C.ALIQUOTA / 100
+     THEN ROUND((C.BASE_CALCULO + C.ACRESCIMO_BC - C.REDUCAO_BC) * C.ALIQUOTA / 100, 2) + C.ACRESCIMO - C.REDUCAO
      ELSE C.VALOR_CONTRIBUICAO END
 
 --@ #VALOR_DO_DETALHE

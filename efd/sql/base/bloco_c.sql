@@ -49,10 +49,25 @@ CASE WHEN M.TIPO_DOCUMENTO = 0 THEN
 -- VL_MERC of an active document (row M): its goods' value truncated to two decimals, written with both.
 FORMATA_VALOR_TRUNC({#C100_VALOR_MERCADORIAS}, 2)
 
+--@ #C100_ENTRADAS
+-- Whether an incoming item (row E) belongs to a document of the establishment and the period of the kind C100
+-- writes (C100 leaves out some of them; the statements read in step with it skip theirs).
+E.CODIGO_EMPRESA = :CODIGO_EMPRESA
+AND E.DATA_SAIDA_ENTRADA >= :DATA_INICIAL AND E.DATA_SAIDA_ENTRADA < DATE(:DATA_FINAL, '+1 day')
+AND E.BLOCO_EFD = 'C100'
+
+--@ #C100_SAIDAS
+-- Whether an outgoing item (row S) belongs to a document of the establishment and the period of the kind C100
+-- writes.
+S.CODIGO_EMPRESA = :CODIGO_EMPRESA
+AND S.DATA_EMISSAO >= :DATA_INICIAL AND S.DATA_EMISSAO < DATE(:DATA_FINAL, '+1 day')
+AND S.BLOCO_EFD = 'C100'
+
 --@ Q_RegistroC100
 -- A consumer invoice (model 65, in the layouts that keep its model) has no participant, no substitution or IPI
 -- amounts, and its PIS and COFINS only when above zero.
--- One row per document, in date order (received ones first): its own columns and its items' totals.
+-- One row per document, in date order (received ones first, by entry date; then issued ones, by issue date; the
+-- order of the key columns, which C170 follows): its own columns and its items' totals.
 WITH DOCUMENTOS AS (
   SELECT E.TIPO_DOCUMENTO, E.EMITENTE, E.ID_ENTIDADE, E.MODELO, E.COD_SIT,
          SUBSTR(RETIRA_ESPACOS(E.SERIE), 1, 3) AS SERIE, SUBSTR(E.NUMERO_DOCUMENTO, 1, 9) AS NUMERO,
@@ -70,11 +85,10 @@ WITH DOCUMENTOS AS (
          SUM(ROUND(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0), 2)) AS PIS,
          SUM(ROUND(COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0), 2))
            AS COFINS,
-         0 AS DESONERACAO
+         0 AS DESONERACAO,
+         E.DATA_SAIDA_ENTRADA AS DATA_DOCUMENTO
     FROM V_NOTA_ENTRADA_PIS_COFINS E
-   WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA
-     AND E.DATA_SAIDA_ENTRADA >= :DATA_INICIAL AND E.DATA_SAIDA_ENTRADA < DATE(:DATA_FINAL, '+1 day')
-     AND E.BLOCO_EFD = 'C100'
+   WHERE {#C100_ENTRADAS}
    GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
   HAVING MAX(CASE WHEN E.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END) = 1
       OR SUM(ROUND(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0), 2))
@@ -87,11 +101,10 @@ WITH DOCUMENTOS AS (
          COALESCE(SUM(S.VALOR_DESCONTO), 0), COALESCE(SUM(S.TOTAL_ITEM), 0), COALESCE(SUM(S.VALOR_FRETE), 0),
          COALESCE(SUM(S.DESPESAS_ACESSORIAS), 0), COALESCE(SUM(S.BASE_CALCULO_ICMS), 0), COALESCE(SUM(S.VALOR_ICMS), 0),
          COALESCE(SUM(S.BASE_CALCULO_ICMS_ST), 0), COALESCE(SUM(S.VALOR_ICMS_ST), 0), COALESCE(SUM(S.VLR_IPI_ITEM), 0),
-         COALESCE(SUM(S.VALOR_PIS), 0), COALESCE(SUM(S.VALOR_COFINS), 0), SUM({#DESONERACAO_DO_ITEM})
+         COALESCE(SUM(S.VALOR_PIS), 0), COALESCE(SUM(S.VALOR_COFINS), 0), SUM({#DESONERACAO_DO_ITEM}),
+         S.DATA_EMISSAO
     FROM V_NOTA_SAIDA_PIS_COFINS S
-   WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA
-     AND S.DATA_EMISSAO >= :DATA_INICIAL AND S.DATA_EMISSAO < DATE(:DATA_FINAL, '+1 day')
-     AND S.BLOCO_EFD = 'C100'
+   WHERE {#C100_SAIDAS}
    GROUP BY S.DATA_EMISSAO, S.ID_NOTA_FISCAL
 ),
 MARCADOS AS (
@@ -133,44 +146,62 @@ SELECT 'C100' AS REG, /*PRG# 8794*/
        M.VALOR_TOTAL,
        M.TOTAL_ITENS,
        M.ID_NOTA_FISCAL,
-       M.ID_ENTIDADE
+       M.ID_ENTIDADE,
+       M.TIPO_DOCUMENTO,
+       M.DATA_DOCUMENTO
   FROM MARCADOS M
+ ORDER BY M.TIPO_DOCUMENTO, M.DATA_DOCUMENTO, M.ID_NOTA_FISCAL
 
 --@ Q_RegistroC110
--- The statements run once per document (C110, C120, C170) leave out cancelled, denied and unused documents with
--- two tests: a list of three values would be built anew as a table on every run.
+-- One line per C100 document of the establishment in the period that has complementary information, read in step
+-- with C100 (its key columns, in its order); none for a cancelled, denied or unused document, left out with two
+-- tests: a list of three values would be built anew as a table on every run.
 SELECT 'C110' AS REG, /*PRG# 8794*/
        SUBSTR('000000' || D.ID_NOTA_FISCAL, -6) AS COD_INF,
        ' ' AS TXT_COMPL,
-       '#FIM#' AS delimitador_fim
-  FROM (SELECT E.ID_NOTA_FISCAL, E.COD_SIT, E.INF_COMPLEMENTARES
-          FROM V_NOTA_ENTRADA_PIS_COFINS E WHERE E.ID_NOTA_FISCAL = :ID_NOTA_FISCAL
+       '#FIM#' AS delimitador_fim,
+       D.TIPO_DOCUMENTO,
+       D.DATA_DOCUMENTO,
+       D.ID_NOTA_FISCAL
+  FROM (SELECT E.TIPO_DOCUMENTO, E.DATA_SAIDA_ENTRADA AS DATA_DOCUMENTO, E.ID_NOTA_FISCAL, E.COD_SIT,
+               E.INF_COMPLEMENTARES
+          FROM V_NOTA_ENTRADA_PIS_COFINS E
+         WHERE {#C100_ENTRADAS}
+         GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
         UNION ALL
-        SELECT S.ID_NOTA_FISCAL, S.COD_SIT, S.INF_COMPLEMENTARES
-          FROM V_NOTA_SAIDA_PIS_COFINS S WHERE S.ID_NOTA_FISCAL = :ID_NOTA_FISCAL) D
+        SELECT S.TIPO_DOCUMENTO, S.DATA_EMISSAO, S.ID_NOTA_FISCAL, S.COD_SIT, S.INF_COMPLEMENTARES
+          FROM V_NOTA_SAIDA_PIS_COFINS S
+         WHERE {#C100_SAIDAS}
+         GROUP BY S.DATA_EMISSAO, S.ID_NOTA_FISCAL) D
  WHERE D.COD_SIT NOT IN ('02', '04') AND D.COD_SIT <> '05'
    AND NULLIF(TRIM(SUBSTR(TIRA_ACENTO(REPLACE(REPLACE(TRIM(D.INF_COMPLEMENTARES), CHAR(13), ''), CHAR(10), '')),
                           1, 247)), '') IS NOT NULL
+ ORDER BY D.TIPO_DOCUMENTO, D.DATA_DOCUMENTO, D.ID_NOTA_FISCAL
 
 --@ #NUM_DOC_IMP
 -- The import document number of an item (row E).
 E.NUMERO_DI
 
 --@ Q_RegistroC120
+-- The import documents of the establishment's incoming C100 documents of the period, read in step with C100 (its
+-- key columns, in its order), each document's by type and number: C100 takes the first of its own.
 SELECT 'C120' AS REG, /*PRG# 8794*/
        COALESCE(E.TIPO_DI, 0) AS COD_DOC_IMP,
        {#NUM_DOC_IMP} AS NUM_DOC_IMP,
        FORMATA_VALOR_TRUNC(SUM(COALESCE(E.VALOR_PIS, 0)), 2) AS VL_PIS_IMP,
        FORMATA_VALOR_TRUNC(SUM(COALESCE(E.VALOR_COFINS, 0)), 2) AS VL_COFINS_IMP,
        SUM(E.NUMERO_ACDRAW) AS NUM_ACDRAW,
-       '#FIM#' AS delimitador_fim
+       '#FIM#' AS delimitador_fim,
+       E.TIPO_DOCUMENTO,
+       E.DATA_SAIDA_ENTRADA AS DATA_DOCUMENTO,
+       E.ID_NOTA_FISCAL
   FROM V_NOTA_ENTRADA_PIS_COFINS E
- WHERE E.ID_NOTA_FISCAL = :ID_NOTA_FISCAL
+ WHERE {#C100_ENTRADAS}
    AND E.COD_SIT NOT IN ('02', '04') AND E.COD_SIT <> '05'
    AND E.IMPORTACAO = 1
    AND E.TIPO_DOCUMENTO = 0
- GROUP BY E.TIPO_DI, E.NUMERO_DI
- ORDER BY E.TIPO_DI, E.NUMERO_DI
+ GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL, E.TIPO_DI, E.NUMERO_DI
+ ORDER BY E.TIPO_DOCUMENTO, E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL, E.TIPO_DI, E.NUMERO_DI
 
 --@ #ITEM_DO_C170
 -- Whether a document item (its columns) has its C170 line: every item in this layout.
@@ -203,9 +234,77 @@ S.QUANTIDADE > 0
 -- Whether an item of an incoming document (E) has its C170 line: one with a quantity.
 E.QUANTIDADE > 0
 
+--@ #C170_ITENS
+-- The items of the establishment's C100 documents of the period (X, with its ITEM_NOTA row I, its situations TP
+-- and TC, its material M and product P), for C170. The two parts give each column the same type affinity (a unary
+-- plus drops a column's), so that a statement over them that orders by result columns reads them as one merge of
+-- the two date indexes, without sorting.
+(SELECT E.TIPO_DOCUMENTO, E.DATA_SAIDA_ENTRADA AS DATA_DOCUMENTO, E.ID_NOTA_FISCAL,
+               E.ID_ITEM_NOTA, E.CODIGO_MATERIAL, E.CODIGO_PRODUTO, E.QUANTIDADE, E.UNIDADE_MEDIDA,
+               +E.TOTAL_ITEM AS VALOR_ITEM, E.VALOR_DESCONTO,
+               E.CST_ICMS, E.CFOP, E.BASE_CALCULO_ICMS, E.ALIQUOTA_ICMS, E.VALOR_ICMS, E.BASE_CALCULO_ICMS_ST,
+               E.VALOR_ICMS_ST, E.CST_IPI, E.BASE_CALCULO_IPI, E.ALIQUOTA_IPI, E.VLR_IPI_ITEM,
+               E.CST_PIS,
+               COALESCE(E.BASE_PIS_MI, 0) + COALESCE(E.BASE_PIS_NT, 0) + COALESCE(E.BASE_PIS_EX, 0) AS BASE_PIS,
+               E.ALIQUOTA_PIS,
+               FORMATA_VALOR(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0), 2)
+                 AS VL_PIS,
+               E.CST_COFINS,
+               COALESCE(E.BASE_COFINS_MI, 0) + COALESCE(E.BASE_COFINS_NT, 0) + COALESCE(E.BASE_COFINS_EX, 0)
+                 AS BASE_COFINS,
+               E.ALIQUOTA_COFINS,
+               FORMATA_VALOR(COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0)
+                             + COALESCE(E.VALOR_COFINS_EX, 0), 2) AS VL_COFINS,
+               COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0) AS VALOR_PIS,
+               COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0)
+                 AS VALOR_COFINS,
+               {#CONTA_DO_ITEM} AS COD_CTA
+          FROM V_NOTA_ENTRADA_PIS_COFINS E
+         WHERE {#C100_ENTRADAS}
+           AND {#ITEM_DO_C170}
+           AND E.COD_SIT NOT IN ('02', '04') AND E.COD_SIT <> '05'
+           AND {#C170_ITEM_ENTRADA}
+        UNION ALL
+        SELECT S.TIPO_DOCUMENTO, S.DATA_EMISSAO, S.ID_NOTA_FISCAL,
+               S.ID_ITEM_NOTA, S.CODIGO_MATERIAL, S.CODIGO_PRODUTO, S.QUANTIDADE, S.UNIDADE_MEDIDA,
+               COALESCE(S.TOTAL_ITEM, 0) + COALESCE(S.VALOR_FRETE, 0), S.VALOR_DESCONTO,
+               S.CST_ICMS, S.CFOP, S.BASE_CALCULO_ICMS, S.ALIQUOTA_ICMS, S.VALOR_ICMS, S.BASE_CALCULO_ICMS_ST,
+               S.VALOR_ICMS_ST, S.CST_IPI, S.BASE_CALCULO_IPI, S.ALIQUOTA_IPI, S.VLR_IPI_ITEM,
+               S.CST_PIS, +S.BASE_CALCULO_PIS, S.ALIQUOTA_PIS,
+               FORMATA_VALOR_TRUNC(S.VALOR_PIS, 2),
+               S.CST_COFINS, +S.BASE_CALCULO_COFINS, S.ALIQUOTA_COFINS,
+               FORMATA_VALOR_TRUNC(S.VALOR_COFINS, 2),
+               +S.VALOR_PIS, +S.VALOR_COFINS, {#CONTA_DO_ITEM}
+          FROM V_NOTA_SAIDA_PIS_COFINS S
+         WHERE {#C100_SAIDAS}
+           AND {#ITEM_DO_C170}
+           AND S.COD_SIT NOT IN ('02', '04') AND S.COD_SIT <> '05'
+           AND {#C170_ITEM_SAIDA}) X
+  LEFT JOIN ITEM_NOTA I ON I.ID_ITEM_NOTA = X.ID_ITEM_NOTA
+  LEFT JOIN SITUACAO_TRIBUTARIA_PIS_COFINS TP ON TP.CODIGO_SITUACAO_PIS_COFINS = X.CST_PIS
+  LEFT JOIN SITUACAO_TRIBUTARIA_PIS_COFINS TC ON TC.CODIGO_SITUACAO_PIS_COFINS = X.CST_COFINS
+  LEFT JOIN MATERIAL M ON M.CODIGO_MATERIAL = X.CODIGO_MATERIAL
+  LEFT JOIN PRODUTO P ON P.CODIGO_MATERIAL = M.CODIGO_MATERIAL
+ WHERE P.PRINCIPAL = 1 OR P.CODIGO_PRODUTO IS NULL
+
+--@ #C170_EM_PASSO
+-- The end column, the key columns and the rows of a statement over the C170 items, in C100's order (each
+-- document's items in their own order, an item of two main products by product).
+'#FIM#' AS delimitador_fim,
+       X.TIPO_DOCUMENTO,
+       X.DATA_DOCUMENTO,
+       X.ID_NOTA_FISCAL,
+       X.ID_ITEM_NOTA,
+       P.ROWID AS ORDEM_PRODUTO
+  FROM {#C170_ITENS}
+ ORDER BY X.TIPO_DOCUMENTO, X.DATA_DOCUMENTO, X.ID_NOTA_FISCAL, X.ID_ITEM_NOTA, ORDEM_PRODUTO
+
 --@ Q_RegistroC170
+-- The items of the establishment's C100 documents of the period, read once in step with C100: in the order of
+-- its lines (the key columns it carries: incoming documents by entry date, then outgoing ones by issue date), each
+-- document's items in their own order (ID_ITEM_NOTA). The writer numbers them per document (NUM_ITEM).
 SELECT 'C170' AS REG, /*PRG# 8794*/
-       ROW_NUMBER() OVER () AS NUM_ITEM,
+       NULL AS NUM_ITEM,
        X.CODIGO_PRODUTO AS COD_ITEM,
        TRIM(TIRA_ACENTO(REPLACE(REPLACE(REPLACE(COALESCE(P.DESCRICAO, M.NOME), CHAR(13), ''), CHAR(10), ''), CHAR(9), '')))
          AS DESCR_COMPL,
@@ -242,48 +341,7 @@ SELECT 'C170' AS REG, /*PRG# 8794*/
        ' ' AS ALIQ_COFINS_QUANT,
        X.VL_COFINS,
        X.COD_CTA,
-       '#FIM#' AS delimitador_fim
-  FROM (SELECT S.ID_ITEM_NOTA, S.CODIGO_MATERIAL, S.CODIGO_PRODUTO, S.QUANTIDADE, S.UNIDADE_MEDIDA,
-               COALESCE(S.TOTAL_ITEM, 0) + COALESCE(S.VALOR_FRETE, 0) AS VALOR_ITEM, S.VALOR_DESCONTO,
-               S.CST_ICMS, S.CFOP, S.BASE_CALCULO_ICMS, S.ALIQUOTA_ICMS, S.VALOR_ICMS, S.BASE_CALCULO_ICMS_ST,
-               S.VALOR_ICMS_ST, S.CST_IPI, S.BASE_CALCULO_IPI, S.ALIQUOTA_IPI, S.VLR_IPI_ITEM,
-               S.CST_PIS, S.BASE_CALCULO_PIS AS BASE_PIS, S.ALIQUOTA_PIS,
-               FORMATA_VALOR_TRUNC(S.VALOR_PIS, 2) AS VL_PIS,
-               S.CST_COFINS, S.BASE_CALCULO_COFINS AS BASE_COFINS, S.ALIQUOTA_COFINS,
-               FORMATA_VALOR_TRUNC(S.VALOR_COFINS, 2) AS VL_COFINS,
-               S.VALOR_PIS, S.VALOR_COFINS, {#CONTA_DO_ITEM} AS COD_CTA
-          FROM V_NOTA_SAIDA_PIS_COFINS S
-         WHERE S.ID_NOTA_FISCAL = :ID_NOTA_FISCAL
-           AND {#ITEM_DO_C170}
-           AND S.COD_SIT NOT IN ('02', '04') AND S.COD_SIT <> '05'
-           AND {#C170_ITEM_SAIDA}
-        UNION ALL
-        SELECT E.ID_ITEM_NOTA, E.CODIGO_MATERIAL, E.CODIGO_PRODUTO, E.QUANTIDADE, E.UNIDADE_MEDIDA,
-               E.TOTAL_ITEM, E.VALOR_DESCONTO,
-               E.CST_ICMS, E.CFOP, E.BASE_CALCULO_ICMS, E.ALIQUOTA_ICMS, E.VALOR_ICMS, E.BASE_CALCULO_ICMS_ST,
-               E.VALOR_ICMS_ST, E.CST_IPI, E.BASE_CALCULO_IPI, E.ALIQUOTA_IPI, E.VLR_IPI_ITEM,
-               E.CST_PIS, COALESCE(E.BASE_PIS_MI, 0) + COALESCE(E.BASE_PIS_NT, 0) + COALESCE(E.BASE_PIS_EX, 0),
-               E.ALIQUOTA_PIS,
-               FORMATA_VALOR(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0), 2),
-               E.CST_COFINS,
-               COALESCE(E.BASE_COFINS_MI, 0) + COALESCE(E.BASE_COFINS_NT, 0) + COALESCE(E.BASE_COFINS_EX, 0),
-               E.ALIQUOTA_COFINS,
-               FORMATA_VALOR(COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0)
-                             + COALESCE(E.VALOR_COFINS_EX, 0), 2),
-               COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0),
-               COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0),
-               {#CONTA_DO_ITEM}
-          FROM V_NOTA_ENTRADA_PIS_COFINS E
-         WHERE E.ID_NOTA_FISCAL = :ID_NOTA_FISCAL
-           AND {#ITEM_DO_C170}
-           AND E.COD_SIT NOT IN ('02', '04') AND E.COD_SIT <> '05'
-           AND {#C170_ITEM_ENTRADA}) X
-  LEFT JOIN ITEM_NOTA I ON I.ID_ITEM_NOTA = X.ID_ITEM_NOTA
-  LEFT JOIN SITUACAO_TRIBUTARIA_PIS_COFINS TP ON TP.CODIGO_SITUACAO_PIS_COFINS = X.CST_PIS
-  LEFT JOIN SITUACAO_TRIBUTARIA_PIS_COFINS TC ON TC.CODIGO_SITUACAO_PIS_COFINS = X.CST_COFINS
-  LEFT JOIN MATERIAL M ON M.CODIGO_MATERIAL = X.CODIGO_MATERIAL
-  LEFT JOIN PRODUTO P ON P.CODIGO_MATERIAL = M.CODIGO_MATERIAL
- WHERE P.PRINCIPAL = 1 OR P.CODIGO_PRODUTO IS NULL
+       {#C170_EM_PASSO}
 
 --@ #CUPOM_DO_C400
 -- Whether a coupon (outgoing row S) shows its fiscal printer in C400: every coupon in this layout.

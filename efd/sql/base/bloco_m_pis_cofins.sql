@@ -22,6 +22,44 @@ COALESCE((SELECT MAX(PC.ID_NATUREZA_RECEITA_PIS_COFINS) FROM CLASSIFICACAO_FISCA
 -- The revenue nature of a line (R.NATUREZA, its code).
 R.NATUREZA
 
+--@ T_RECEITA_SEM_CONTRIBUICAO
+-- The outgoing items' revenue of the period that may go without contribution, read once in the run for {M4}00
+-- and {M4}10 of both taxes: summed per situation of each tax, account, revenue nature and whether it counts, for
+-- each tax, in {M4}00 (no rate) and in {M4}10 (no contribution, an item of its revenue product). A cancelled,
+-- denied or unused document has no revenue; an item with contribution in both taxes counts nowhere. The revenue
+-- nature is looked up only for an item that counts in an {M4}10.
+WITH ESCOPO AS (
+  SELECT :CODIGO_EMPRESA AS CODIGO_EMPRESA
+  UNION
+  {#FILIAIS}
+),
+ITENS AS (
+  SELECT S.*, {#CONTA_DO_ITEM} AS CONTA_ITEM
+    FROM V_NOTA_SAIDA_PIS_COFINS S
+   WHERE S.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM ESCOPO)
+     AND S.DATA_EMISSAO >= :data_inicial AND S.DATA_EMISSAO < DATE(:data_final, '+1 day')
+     AND S.COD_SIT NOT IN ('02', '04', '05')
+     AND (COALESCE(S.ALIQUOTA_PIS, 0) = 0 OR COALESCE(S.VALOR_PIS, 0) = 0
+          OR COALESCE(S.ALIQUOTA_COFINS, 0) = 0 OR COALESCE(S.VALOR_COFINS, 0) = 0)
+)
+SELECT S.CST_PIS,
+       S.CST_COFINS,
+       S.CONTA_ITEM AS CONTA,
+       CASE WHEN COALESCE(S.VALOR_PIS, 0) = 0 AND {#PRODUTO_DA_RECEITA}
+              OR COALESCE(S.VALOR_COFINS, 0) = 0 AND {#PRODUTO_DA_RECEITA}
+            THEN (SELECT NR.CODIGO_NATUREZA_RECEITA FROM NATUREZA_RECEITA_PIS_COFINS NR
+                   WHERE NR.ID_NATUREZA_RECEITA_PIS_COFINS = {#NATUREZA_DO_ITEM}) END AS NATUREZA,
+       CASE WHEN COALESCE(S.ALIQUOTA_PIS, 0) = 0 THEN 1 ELSE 0 END AS SEM_ALIQUOTA_PIS,
+       CASE WHEN COALESCE(S.ALIQUOTA_COFINS, 0) = 0 THEN 1 ELSE 0 END AS SEM_ALIQUOTA_COFINS,
+       CASE WHEN COALESCE(S.VALOR_PIS, 0) = 0 AND {#PRODUTO_DA_RECEITA} THEN 1 ELSE 0 END AS SEM_VALOR_PIS,
+       CASE WHEN COALESCE(S.VALOR_COFINS, 0) = 0 AND {#PRODUTO_DA_RECEITA} THEN 1 ELSE 0 END AS SEM_VALOR_COFINS,
+       SUM({#RECEITA_DO_ITEM}) AS VALOR
+  FROM ITENS S
+  LEFT JOIN PRODUTO P ON P.CODIGO_PRODUTO = S.CODIGO_PRODUTO
+  LEFT JOIN MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL
+  LEFT JOIN CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = P.ID_CLASSIFICACAO_FISCAL
+ GROUP BY 1, 2, 3, 4, 5, 6, 7, 8
+
 --@ POR TRIBUTO
 
 --@ Q_Registro{M1}00
@@ -171,10 +209,12 @@ SELECT '{M2}00' AS REG, /*PRG# 8794*/
                CASE WHEN :codigo_incidencia_tributaria = 2 THEN :VALOR_CONTRIBUICAO_{TRIBUTO} ELSE 0 END AS CUM_PER) V
 
 --@ #AJUSTES_CONTRIBUICAO_{TRIBUTO}
--- The adjustments of the contribution, each once under its own contribution code: those entered in the
--- assessment (without a code, the lowest code of the period's contributions, else 01) and, under the cumulative
--- regime when the company's adjustment code is in the table, one reduction per returned document and rate,
--- under the contribution of that rate (the lowest code when none has it).
+-- The adjustments of the contribution, each once under the contribution line that takes it, the one whose
+-- contribution the assessment run adjusted with it (LINHA: PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO, the run's
+-- own placement): those entered in the assessment and, under the cumulative regime when the company's adjustment
+-- code is in the table, one reduction per returned document and rate. An adjustment of a code without a line at
+-- a rate (without a code and without any line: 01) counts under a line of zero base of its code (LINHA: minus the
+-- code).
 ESCOPO AS (
   SELECT :CODIGO_EMPRESA AS CODIGO_EMPRESA
   UNION
@@ -189,9 +229,7 @@ CODIGOS AS (
 ),
 ITENS_DEVOLVIDOS AS (
   SELECT E.DOCUMENTO, E.DATA_SAIDA_ENTRADA, R.ID_NOTA_FISCAL AS ID_REFERENCIADA,
-         R.NUMERO_DOCUMENTO AS REFERENCIADA, E.ALIQUOTA_{TRIBUTO} AS ALIQUOTA, E.VALOR_{TRIBUTO} AS VALOR,
-         COALESCE((SELECT MIN(K.CODIGO_CONTRIBUICAO) FROM CODIGOS K WHERE K.ALIQUOTA = E.ALIQUOTA_{TRIBUTO}),
-                  (SELECT MIN(K.CODIGO_CONTRIBUICAO) FROM CODIGOS K), 1) AS CODIGO_CONTRIBUICAO
+         R.NUMERO_DOCUMENTO AS REFERENCIADA, E.ALIQUOTA_{TRIBUTO} AS ALIQUOTA, E.VALOR_{TRIBUTO} AS VALOR
     FROM V_NOTA_ENTRADA_PIS_COFINS E
     JOIN NOTA_FISCAL_DEVOLUCAO D ON D.ID_NOTA_FISCAL_DEVOLUCAO = E.ID_NOTA_FISCAL
     JOIN NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_REFERENCIADA
@@ -202,9 +240,8 @@ ITENS_DEVOLVIDOS AS (
      AND E.NOTA_DEVOLUCAO = 1
      AND E.VALOR_{TRIBUTO} > 0
 ),
-AJUSTES AS (
-  SELECT COALESCE(A.CODIGO_CONTRIBUICAO, (SELECT MIN(K.CODIGO_CONTRIBUICAO) FROM CODIGOS K), 1)
-           AS CODIGO_CONTRIBUICAO,
+LANCAMENTOS AS (
+  SELECT A.CODIGO_CONTRIBUICAO,
          A.TIPO_AJUSTE AS IND_AJ,
          A.VALOR,
          LPAD(A.CODIGO_AJUSTE, 2, '0') AS COD_AJ,
@@ -216,15 +253,51 @@ AJUSTES AS (
    WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
      AND A.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
   UNION ALL
-  SELECT I.CODIGO_CONTRIBUICAO, 0, SUM(I.VALOR), LPAD(:CODIGO_AJUSTE, 2, '0'), I.DOCUMENTO,
+  SELECT NULL, 0, SUM(I.VALOR), LPAD(:CODIGO_AJUSTE, 2, '0'), I.DOCUMENTO,
          'Devolução Ref. NFe ' || I.REFERENCIADA || ' = NFe ' || I.DOCUMENTO, I.DATA_SAIDA_ENTRADA, I.ALIQUOTA
     FROM ITENS_DEVOLVIDOS I
-   GROUP BY I.DOCUMENTO, I.DATA_SAIDA_ENTRADA, I.ID_REFERENCIADA, I.REFERENCIADA, I.CODIGO_CONTRIBUICAO, I.ALIQUOTA
+   GROUP BY I.DOCUMENTO, I.DATA_SAIDA_ENTRADA, I.ID_REFERENCIADA, I.REFERENCIADA, I.ALIQUOTA
+),
+NAS_LINHAS AS (
+  SELECT L.*,
+         PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO(:ID_APURACAO_PIS_COFINS, {TIPO_IMPOSTO}, L.CODIGO_CONTRIBUICAO,
+                                                    L.ALIQUOTA) AS ID_PC_CONTRIBUICAO
+    FROM LANCAMENTOS L
+),
+AJUSTES AS (
+  SELECT J.CODIGO_CONTRIBUICAO, J.IND_AJ, J.VALOR, J.COD_AJ, J.NUM_DOC, J.DESCR_AJ, J.DATA, J.ALIQUOTA,
+         COALESCE(J.ID_PC_CONTRIBUICAO, -J.CODIGO_CONTRIBUICAO) AS LINHA
+    FROM (SELECT COALESCE((SELECT C.CODIGO_CONTRIBUICAO FROM PC_CONTRIBUICAO C
+                            WHERE C.ID_PC_CONTRIBUICAO = N.ID_PC_CONTRIBUICAO), N.CODIGO_CONTRIBUICAO, 1)
+                   AS CODIGO_CONTRIBUICAO,
+                 N.IND_AJ, N.VALOR, N.COD_AJ, N.NUM_DOC, N.DESCR_AJ, N.DATA, N.ALIQUOTA, N.ID_PC_CONTRIBUICAO
+            FROM NAS_LINHAS N) J
 )
 
+--@ #AJUSTE_BC_NA_LINHA_{TRIBUTO}
+-- Whether a calculation-base adjustment (B) counts under the contribution line L (its LINHA, CODIGO_CONTRIBUICAO
+-- and ALIQUOTA): one of the assessment, the tax and the line's code, at the line's rate or, without a rate, under
+-- the line the assessment run gave it (PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO: the code's line of the lowest
+-- rate), so that each counts once, where the run counted it.
+B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
+AND B.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
+AND B.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO
+AND CASE WHEN COALESCE(B.ALIQUOTA, 0) = 0
+         THEN PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO(:ID_APURACAO_PIS_COFINS, {TIPO_IMPOSTO},
+                                                         B.CODIGO_CONTRIBUICAO, 0) = L.LINHA
+         ELSE ROUND(B.ALIQUOTA, 4) = ROUND(L.ALIQUOTA, 4) END
+
 --@ #AJUSTES_BC_DA_LINHA_{TRIBUTO}
--- The calculation-base adjustments of a contribution line (L): none before layout 005.
-0 AS ACRESCIMO_BC, 0 AS REDUCAO_BC,
+-- The calculation-base increases and reductions of a contribution line (L).
+COALESCE((SELECT SUM(B.VALOR) FROM PC_AJUSTE_CONTRIBUICAO_BC B
+           WHERE {#AJUSTE_BC_NA_LINHA_{TRIBUTO}} AND B.TIPO_AJUSTE = 1), 0) AS ACRESCIMO_BC,
+COALESCE((SELECT SUM(B.VALOR) FROM PC_AJUSTE_CONTRIBUICAO_BC B
+           WHERE {#AJUSTE_BC_NA_LINHA_{TRIBUTO}} AND B.TIPO_AJUSTE = 0), 0) AS REDUCAO_BC,
+
+--@ #BASE_DO_ARQUIVO
+-- The base {M2}10 writes as VL_BC_CONT: without fields for the calculation-base adjustments, the base the
+-- contribution was computed on (the stored base is the one before them).
+C.BASE_CALCULO + C.ACRESCIMO_BC - C.REDUCAO_BC
 
 --@ #CAMPOS_AJUSTE_BC_{TRIBUTO}
 -- The calculation-base adjustment fields of {M2}10 (from layout 005).
@@ -234,36 +307,34 @@ AJUSTES AS (
 C.VALOR_CONTRIBUICAO
 
 --@ Q_Registro{M2}10
--- One line per contribution code with a rate, and a line with zero base for a code that has adjustments but no
--- contribution, so that every adjustment has its line; the increases and reductions are those of its {M2}20
--- lines.
+-- One line per contribution line with a rate, and a line with zero base for a code whose adjustments no such line
+-- takes, so that every adjustment has its line; the increases and reductions are those of its {M2}20 lines.
 WITH {#AJUSTES_CONTRIBUICAO_{TRIBUTO}},
 LINHAS AS (
-  SELECT C.CODIGO_CONTRIBUICAO, C.RECEITA_BRUTA, C.BASE_CALCULO, C.ALIQUOTA, C.VALOR_CONTRIBUICAO
+  SELECT C.ID_PC_CONTRIBUICAO AS LINHA, C.CODIGO_CONTRIBUICAO, C.RECEITA_BRUTA, C.BASE_CALCULO, C.ALIQUOTA,
+         C.VALOR_CONTRIBUICAO
     FROM PC_CONTRIBUICAO C
    WHERE C.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
      AND C.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
      AND C.ALIQUOTA > 0
   UNION ALL
-  SELECT J.CODIGO_CONTRIBUICAO, 0, 0, COALESCE(MAX(J.ALIQUOTA), 0),
+  SELECT J.LINHA, J.CODIGO_CONTRIBUICAO, 0, 0, COALESCE(MAX(J.ALIQUOTA), 0),
          SUM(CASE WHEN J.IND_AJ = 1 THEN J.VALOR ELSE -J.VALOR END)
     FROM AJUSTES J
-   WHERE J.CODIGO_CONTRIBUICAO NOT IN (SELECT K.CODIGO_CONTRIBUICAO FROM CODIGOS K)
-   GROUP BY J.CODIGO_CONTRIBUICAO
+   WHERE J.LINHA < 0
+   GROUP BY J.LINHA, J.CODIGO_CONTRIBUICAO
 ),
 CONTRIBUICOES AS (
   SELECT L.*,
          {#AJUSTES_BC_DA_LINHA_{TRIBUTO}}
-         COALESCE((SELECT SUM(J.VALOR) FROM AJUSTES J
-                    WHERE J.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO AND J.IND_AJ = 1), 0) AS ACRESCIMO,
-         COALESCE((SELECT SUM(J.VALOR) FROM AJUSTES J
-                    WHERE J.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO AND J.IND_AJ = 0), 0) AS REDUCAO
+         COALESCE((SELECT SUM(J.VALOR) FROM AJUSTES J WHERE J.LINHA = L.LINHA AND J.IND_AJ = 1), 0) AS ACRESCIMO,
+         COALESCE((SELECT SUM(J.VALOR) FROM AJUSTES J WHERE J.LINHA = L.LINHA AND J.IND_AJ = 0), 0) AS REDUCAO
     FROM LINHAS L
 )
 SELECT '{M2}10' AS REG, /*PRG# 8794*/
        LPAD(C.CODIGO_CONTRIBUICAO, 2, '0') AS COD_CONT,
        FORMATA_VALOR(C.RECEITA_BRUTA, 2) AS VL_REC_BRT,
-       FORMATA_VALOR(C.BASE_CALCULO, 2) AS VL_BC_CONT,
+       FORMATA_VALOR({#BASE_DO_ARQUIVO}, 2) AS VL_BC_CONT,
        {#CAMPOS_AJUSTE_BC_{TRIBUTO}}
        FORMATA_VALOR(C.ALIQUOTA, 4) AS ALIQ_{TRIBUTO},
        ' ' AS QUANT_BC_{TRIBUTO},
@@ -276,11 +347,12 @@ SELECT '{M2}10' AS REG, /*PRG# 8794*/
        FORMATA_VALOR({#VALOR_DA_CONTRIBUICAO}, 2) AS VL_CONT_PER,
        '#FIM#' AS delimitador_fim,
        C.CODIGO_CONTRIBUICAO,
-       C.ALIQUOTA AS ALIQUOTA_{TRIBUTO}
+       C.ALIQUOTA AS ALIQUOTA_{TRIBUTO},
+       C.LINHA AS LINHA_CONTRIBUICAO
   FROM CONTRIBUICOES C
 
 --@ Q_Registro{M2}20
--- Under each {M2}10 line: the adjustments of its contribution code.
+-- Under each {M2}10 line: the adjustments it takes.
 WITH {#AJUSTES_CONTRIBUICAO_{TRIBUTO}}
 SELECT '{M2}20' AS REG, /*PRG# 8794*/
        J.IND_AJ,
@@ -291,27 +363,18 @@ SELECT '{M2}20' AS REG, /*PRG# 8794*/
        strftime('%d%m%Y', J.DATA) AS DT_REF,
        '#FIM#' AS delimitador_fim
   FROM AJUSTES J
- WHERE J.CODIGO_CONTRIBUICAO = :CODIGO_CONTRIBUICAO
+ WHERE J.LINHA = :LINHA_CONTRIBUICAO
 
 --@ Q_Registro{M4}00
 -- Revenue without contribution per situation and account (the items' account; the other contributions' own).
 -- A cancelled, denied or unused document has no revenue (nor have its items in {M4}10).
-WITH ESCOPO AS (
-  SELECT :CODIGO_EMPRESA AS CODIGO_EMPRESA
-  UNION
-  {#FILIAIS}
-),
-RECEITAS AS (
-  SELECT S.CST_{TRIBUTO} AS CST, {#CONTA_DO_ITEM} AS CONTA, SUM({#RECEITA_DO_ITEM}) AS VALOR
-    FROM V_NOTA_SAIDA_PIS_COFINS S
-   WHERE S.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM ESCOPO)
-     AND S.DATA_EMISSAO >= :data_inicial AND S.DATA_EMISSAO < DATE(:data_final, '+1 day')
-     AND S.COD_SIT NOT IN ('02', '04', '05')
-     AND S.CST_{TRIBUTO} <> '49'
-     AND COALESCE(S.ALIQUOTA_{TRIBUTO}, 0) = 0
+WITH RECEITAS AS (
+  SELECT R.CST_{TRIBUTO} AS CST, R.CONTA, R.VALOR
+    FROM T_RECEITA_SEM_CONTRIBUICAO R
+   WHERE R.SEM_ALIQUOTA_{TRIBUTO} = 1
+     AND R.CST_{TRIBUTO} <> '49'
      AND EXISTS (SELECT 1 FROM SITUACAO_TRIBUTARIA_PIS_COFINS T
-                  WHERE T.CODIGO_SITUACAO_PIS_COFINS = S.CST_{TRIBUTO} AND T.OPERACAO = 'S')
-   GROUP BY S.ID_NOTA_FISCAL, S.CST_{TRIBUTO}, 2
+                  WHERE T.CODIGO_SITUACAO_PIS_COFINS = R.CST_{TRIBUTO} AND T.OPERACAO = 'S')
   UNION ALL
   SELECT O.CST_{TRIBUTO}, {#CONTA_DA_OPERACAO}, O.VALOR_OPERACAO
     FROM PC_OUTRAS_CONTRIBUICOES O
@@ -336,26 +399,10 @@ SELECT '{M4}00' AS REG, /*PRG# 8794*/
 -- The revenue of every {M4}00 line per revenue nature, read once for the block: the items and other contributions
 -- of each situation and account (the key columns), an {M4}00 line taking those of its own (a line without account
 -- takes those without account).
-WITH ESCOPO AS (
-  SELECT :CODIGO_EMPRESA AS CODIGO_EMPRESA
-  UNION
-  {#FILIAIS}
-),
-RECEITAS AS (
-  SELECT S.CST_{TRIBUTO} AS CST, COALESCE(S.CONTA_ITEM, '') AS CONTA,
-         NR.CODIGO_NATUREZA_RECEITA AS NATUREZA,
-         {#RECEITA_DO_ITEM} AS VALOR
-    FROM (SELECT S.*, {#CONTA_DO_ITEM} AS CONTA_ITEM FROM V_NOTA_SAIDA_PIS_COFINS S) S
-    LEFT JOIN PRODUTO P ON P.CODIGO_PRODUTO = S.CODIGO_PRODUTO
-    LEFT JOIN MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL
-    LEFT JOIN CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = P.ID_CLASSIFICACAO_FISCAL
-    LEFT JOIN NATUREZA_RECEITA_PIS_COFINS NR
-           ON NR.ID_NATUREZA_RECEITA_PIS_COFINS = {#NATUREZA_DO_ITEM}
-   WHERE S.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM ESCOPO)
-     AND S.DATA_EMISSAO >= :data_inicial AND S.DATA_EMISSAO < DATE(:data_final, '+1 day')
-     AND S.COD_SIT NOT IN ('02', '04', '05')
-     AND COALESCE(S.VALOR_{TRIBUTO}, 0) = 0
-     AND {#PRODUTO_DA_RECEITA}
+WITH RECEITAS AS (
+  SELECT R.CST_{TRIBUTO} AS CST, COALESCE(R.CONTA, '') AS CONTA, R.NATUREZA, R.VALOR
+    FROM T_RECEITA_SEM_CONTRIBUICAO R
+   WHERE R.SEM_VALOR_{TRIBUTO} = 1
   UNION ALL
   SELECT O.CST_{TRIBUTO}, COALESCE({#CONTA_DA_OPERACAO}, ''), NULL, O.VALOR_OPERACAO
     FROM PC_OUTRAS_CONTRIBUICOES O
