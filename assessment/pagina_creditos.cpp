@@ -19,39 +19,52 @@ namespace {
 const char* const kPercentuais =
     ":PERCENTUAL_NT, :PERCENTUAL_MI, :PERCENTUAL_EX, :PERCENTUAL_NT_CP, :PERCENTUAL_MI_CP, :PERCENTUAL_EX_CP";
 
-QString sqlNotasEntrada() {
-    auto soma = [](const char* a, const char* b, const char* c) {
-        return QStringLiteral("COALESCE(F.%1, 0) + COALESCE(F.%2, 0) + COALESCE(F.%3, 0)").arg(a, b, c);
-    };
-    // The taxed flag of each invoice and the account of each (invoice, material) of the period are looked up once
-    // each, not once per item; an item the period's invoices leave out has them looked up on its own.
-    const QString doPeriodo = QStringLiteral("FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2")
-                                  .arg(QLatin1String(paginas::kEscopo), paginas::noPeriodo("V.DATA_SAIDA_ENTRADA"));
-    const QString tributada = QStringLiteral(
-        "EXISTS (SELECT 1 FROM ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = %1 AND I.CODIGO_TIPO_TRIBUTACAO = 1)");
+// The columns of the incoming items' view (of the database the list reads).
+QStringList colunasDaVisao(db::Query& lista) {
+    db::Query q(*lista.database());
+    q.setSql(QStringLiteral("SELECT * FROM V_NOTA_ENTRADA_PIS_COFINS WHERE 1 = 0"));
+    q.open();
+    QStringList nomes;
+    for (int i = 0; i < q.fieldCount(); ++i) nomes << q.fieldDef(i).name;
+    return nomes;
+}
+
+// The incoming items of the period with the columns of ppl_nota_entrada: the view's columns, its split of the
+// credit by destination in place of the view's (worked out by the stored code once per item), the kind and
+// type of credit after them; then the item's credit in all, its invoice's taxed flag, its account and the
+// participant's Simples Nacional flag. The taxed flag of each invoice and the account of each (invoice, material)
+// are looked up once as the items come, not once per item. The rows come in the table function's order (company, entry date, invoice, item).
+QString sqlNotasEntrada(const QStringList& colunasVisao) {
+    const QStringList divididas{"BASE_PIS_MI",     "BASE_PIS_NT",     "BASE_PIS_EX",    "VALOR_PIS_MI",
+                                "VALOR_PIS_NT",    "VALOR_PIS_EX",    "BASE_COFINS_MI", "BASE_COFINS_NT",
+                                "BASE_COFINS_EX",  "VALOR_COFINS_MI", "VALOR_COFINS_NT", "VALOR_COFINS_EX",
+                                "TIPO_CREDITO"};
+    QStringList colunas;
+    for (const QString& c : colunasVisao)
+        colunas << (divididas.contains(c, Qt::CaseInsensitive) ? QStringLiteral("R.") : QStringLiteral("V.")) + c;
+    // A credit type of the view's own stays as it is.
+    for (const char* c : {"TIPO_CREDITO", "CODIGO_TIPO_CREDITO"})
+        if (!colunasVisao.contains(QLatin1String(c), Qt::CaseInsensitive)) colunas << QStringLiteral("R.") + c;
+    for (const char* c : {"BASE_CREDITO_PIS", "VALOR_CREDITO_PIS", "BASE_CREDITO_COFINS", "VALOR_CREDITO_COFINS"})
+        colunas << QStringLiteral("R.") + c;
+
+    const QString filtro = QStringLiteral("WHERE V.CODIGO_EMPRESA IN %1 AND %2")
+                               .arg(QLatin1String(paginas::kEscopo), paginas::noPeriodo("V.DATA_SAIDA_ENTRADA"));
     return QStringList{
-        QStringLiteral("/*PRG# 8794*/ WITH NOTAS AS MATERIALIZED (SELECT T.ID_NOTA_FISCAL, %1 AS TRIBUTADA FROM "
-                       "(SELECT DISTINCT V.ID_NOTA_FISCAL %2) T),")
-            .arg(tributada.arg(QLatin1String("T.ID_NOTA_FISCAL")), doPeriodo),
-        QStringLiteral("CONTAS AS MATERIALIZED (SELECT M.SEQUENCIAL_NOTA, M.CODIGO_MATERIAL, SUBSTR(CONTA_CONTABIL_ITEM("
-                       "M.SEQUENCIAL_NOTA, M.CODIGO_MATERIAL), 1, 100) AS CONTA FROM (SELECT DISTINCT V.SEQUENCIAL_NOTA, "
-                       "V.CODIGO_MATERIAL %1) M)")
-            .arg(doPeriodo),
-        QStringLiteral("SELECT F.*,"),
-        QStringLiteral("       %1 AS BASE_CREDITO_PIS,").arg(soma("BASE_PIS_MI", "BASE_PIS_NT", "BASE_PIS_EX")),
-        QStringLiteral("       %1 AS VALOR_CREDITO_PIS,").arg(soma("VALOR_PIS_MI", "VALOR_PIS_NT", "VALOR_PIS_EX")),
-        QStringLiteral("       %1 AS BASE_CREDITO_COFINS,").arg(soma("BASE_COFINS_MI", "BASE_COFINS_NT", "BASE_COFINS_EX")),
-        QStringLiteral("       %1 AS VALOR_CREDITO_COFINS,").arg(soma("VALOR_COFINS_MI", "VALOR_COFINS_NT", "VALOR_COFINS_EX")),
-        QStringLiteral("       CASE WHEN NT.ID_NOTA_FISCAL IS NOT NULL THEN NT.TRIBUTADA WHEN %1 THEN 1 ELSE 0 END AS TRIBUTADA,")
-            .arg(tributada.arg(QLatin1String("F.ID_NOTA_FISCAL"))),
-        QStringLiteral("       CASE WHEN CT.SEQUENCIAL_NOTA IS NOT NULL THEN CT.CONTA ELSE "
-                       "SUBSTR(CONTA_CONTABIL_ITEM(F.SEQUENCIAL_NOTA, F.CODIGO_MATERIAL), 1, 100) END AS CONTA_CONTABIL,"),
-        QStringLiteral("       CASE WHEN F.SIMPLES_NACIONAL = 1 THEN 'Sim' ELSE 'Não' END AS SIMPLES_NACIONAL1"),
-        QStringLiteral("FROM PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(:CODIGO_EMPRESA, :DATA_INICIAL, :DATA_FINAL,"),
-        QStringLiteral("     :ID_APURACAO_PIS_COFINS, %1, :CODIGO_INCIDENCIA_TRIBUTARIA) F").arg(QLatin1String(kPercentuais)),
-        QStringLiteral("LEFT JOIN NOTAS NT ON NT.ID_NOTA_FISCAL = F.ID_NOTA_FISCAL"),
-        QStringLiteral("LEFT JOIN CONTAS CT ON CT.SEQUENCIAL_NOTA = F.SEQUENCIAL_NOTA AND CT.CODIGO_MATERIAL = F.CODIGO_MATERIAL"),
-        QStringLiteral("ORDER BY F.CODIGO_EMPRESA")}
+        QStringLiteral("/*PRG# 8794*/ SELECT %1,").arg(colunas.join(QStringLiteral(",\n       "))),
+        QStringLiteral("       NT.TRIBUTADA AS TRIBUTADA,"),
+        QStringLiteral("       SUBSTR(CT.CONTA, 1, 100) AS CONTA_CONTABIL,"),
+        QStringLiteral("       CASE WHEN V.SIMPLES_NACIONAL = 1 THEN 'Sim' ELSE 'Não' END AS SIMPLES_NACIONAL1"),
+        QStringLiteral("FROM V_NOTA_ENTRADA_PIS_COFINS V"),
+        QStringLiteral("JOIN PKG_APURACAO_PIS_COFINS_RATEIO_ITEM(V.CST_PIS, V.CST_COFINS, V.BASE_CALCULO_PIS, V.VALOR_PIS,"),
+        QStringLiteral("     V.BASE_CALCULO_COFINS, V.VALOR_COFINS, V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS, V.CFOP, %1,")
+            .arg(QLatin1String(kPercentuais)),
+        QStringLiteral("     (SELECT A.METODO_APROPRIACAO_CREDITOS FROM APURACAO_PIS_COFINS A"),
+        QStringLiteral("       WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS), :CODIGO_INCIDENCIA_TRIBUTARIA) R"),
+        QStringLiteral("JOIN NOTA_TRIBUTADA(V.ID_NOTA_FISCAL) NT"),
+        QStringLiteral("JOIN CONTA_CONTABIL_ITENS(V.SEQUENCIAL_NOTA, V.CODIGO_MATERIAL) CT"),
+        filtro,
+        QStringLiteral("ORDER BY V.CODIGO_EMPRESA, V.DATA_SAIDA_ENTRADA, V.ID_NOTA_FISCAL, V.ID_ITEM_NOTA")}
         .join('\n');
 }
 
@@ -107,7 +120,7 @@ db::Value percentual(db::Query& rb, const char* coluna) {
 } // namespace
 
 PaginaCreditos::PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&form), f_(form) {
-    f_.Q_NotasEntrada.setSql(sqlNotasEntrada());
+    f_.Q_NotasEntrada.setSql(sqlNotasEntrada(colunasDaVisao(f_.Q_NotasEntrada)));
     f_.Q_Creditos_base_credito.setSql(sqlCreditosBaseCredito());
     paginas::preparaConferido(Upd_NotasEntrada, true);
     // Each posted row is written at once by the update object, in the transaction of its check column.

@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <vector>
 
 namespace lancamentos {
 
@@ -68,13 +69,17 @@ void RodapeLista::recalcula() {
     db::FieldDef formato;
     formato.type = db::FieldType::Float;
     formato.displayFormat = "#,0.00";
-    for (const QString& campo : somados_) {
-        const int i = ds->fieldIndex(campo);
-        if (i < 0) continue;
-        double soma = 0;
-        const int linhas = ds->recordCount();
-        for (int linha = 0; linha < linhas; ++linha) soma += ds->valueAt(linha, i).toDouble();
-        const QString texto = DatasetModel::displayText(db::Value(soma), formato);
+    std::vector<int> campos;
+    for (const QString& campo : somados_)
+        if (const int i = ds->fieldIndex(campo); i >= 0) campos.push_back(i);
+    // Every sum in one pass over the rows, each row read once.
+    std::vector<double> somas(campos.size(), 0.0);
+    const int linhas = ds->recordCount();
+    for (int linha = 0; linha < linhas; ++linha)
+        for (std::size_t k = 0; k < campos.size(); ++k) somas[k] += ds->valueAt(linha, campos[k]).toDouble();
+    for (std::size_t k = 0; k < campos.size(); ++k) {
+        const int i = campos[k];
+        const QString texto = DatasetModel::displayText(db::Value(somas[k]), formato);
         auto* item = new QTableWidgetItem(texto);
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setItem(0, i, item);

@@ -5,6 +5,8 @@
 #include "erpdb/erpdb.h"
 #include "erpdb/functions/apuracao_comum.h"
 
+#include <utility>
+
 namespace erpdb {
 namespace {
 
@@ -120,6 +122,79 @@ private:
     std::unique_ptr<db::Statement> st_;
 };
 
+// RATEIO_ITEM(cst_pis, cst_cofins, base_pis, valor_pis, base_cofins, valor_cofins, aliquota_pis, aliquota_cofins,
+// cfop, nt, mi, ex, nt_cp, mi_cp, ex_cp, method, regime): one row, the split of one item's credit as
+// ppl_nota_entrada gives it (method 1 appropriates directly; regime 2, cumulative, gives no credit), and the
+// item's credit in all (BASE_CREDITO_PIS ... VALOR_CREDITO_COFINS).
+const char* const kColunasRateio[] = {"BASE_PIS_MI NUMBER",     "BASE_PIS_NT NUMBER",     "BASE_PIS_EX NUMBER",
+                                      "VALOR_PIS_MI NUMBER",    "VALOR_PIS_NT NUMBER",    "VALOR_PIS_EX NUMBER",
+                                      "BASE_COFINS_MI NUMBER",  "BASE_COFINS_NT NUMBER",  "BASE_COFINS_EX NUMBER",
+                                      "VALOR_COFINS_MI NUMBER", "VALOR_COFINS_NT NUMBER", "VALOR_COFINS_EX NUMBER",
+                                      "TIPO_CREDITO VARCHAR",   "CODIGO_TIPO_CREDITO INTEGER",
+                                      "BASE_CREDITO_PIS NUMBER", "VALOR_CREDITO_PIS NUMBER",
+                                      "BASE_CREDITO_COFINS NUMBER", "VALOR_CREDITO_COFINS NUMBER"};
+
+class RateioDoItem : public db::RowSource {
+public:
+    explicit RateioDoItem(const std::vector<db::Value>& a) { restart(a); }
+    // The next item of the same reading is worked out in the same place.
+    bool restart(const std::vector<db::Value>& a) override {
+        lida_ = false;
+        const Percentuais p = percentuaisDe(a, 9);
+        const calculo::Metodo metodo = !a[15].isNull() && a[15].toInt() == 1 ? calculo::Metodo::ApropriacaoDireta
+                                                                             : calculo::Metodo::RateioProporcional;
+        linha_ = rateiaLinha(cstDe(a[0]), cstDe(a[1]), a[2].toDouble(), a[3].toDouble(), a[4].toDouble(),
+                             a[5].toDouble(), a[6].toDouble(), a[7].toDouble(), int(a[8].toDouble()), p, metodo,
+                             a[16].isNull() || a[16].toInt() != 2);
+        return true;
+    }
+    bool next() override { return !std::exchange(lida_, true); }
+    db::Value column(int k) const override {
+        if (k == 12) return linha_.tipo ? db::Value(QString(QLatin1Char(linha_.tipo))) : db::Value();
+        if (k == 13) return linha_.tipo ? db::Value(std::int64_t(linha_.codigoTipo)) : db::Value();
+        if (k >= 14) {
+            // The credit in all: MI, NT and EX added in that order.
+            const calculo::Divisao& d = k < 16 ? linha_.pis : linha_.cofins;
+            const calculo::PorDestino& v = k % 2 == 0 ? d.base : d.valor;
+            return db::Value(v[calculo::MI] + v[calculo::NT] + v[calculo::EX]);
+        }
+        const calculo::Divisao& d = k < 6 ? linha_.pis : linha_.cofins;
+        const calculo::PorDestino& v = (k % 6) < 3 ? d.base : d.valor;
+        return db::Value(v[calculo::Destino(k % 3)]);
+    }
+
+private:
+    RateioLinha linha_;
+    bool lida_ = false;
+};
+
+// NOTA_TRIBUTADA(invoice): one row, TRIBUTADA 1 when an item of the invoice is taxed, else 0. A reading of a
+// statement asks it for every item of its invoices in turn: the invoice's answer is kept while its items come.
+class NotaTributada : public db::RowSource {
+public:
+    NotaTributada(db::Connection& c, const std::vector<db::Value>& a) : c_(c) { restart(a); }
+    bool restart(const std::vector<db::Value>& a) override {
+        lida_ = false;
+        if (!conhecida_ || !(a[0] == nota_)) {
+            db::Statement& st = c_.sessionStatement(QStringLiteral(
+                "SELECT EXISTS (SELECT 1 FROM ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = :N AND I.CODIGO_TIPO_TRIBUTACAO = 1)"));
+            st.bind(1, a[0]);
+            tributada_ = st.step() ? st.column(0) : db::Value();
+            st.reset();
+            nota_ = a[0];
+            conhecida_ = true;
+        }
+        return true;
+    }
+    bool next() override { return !std::exchange(lida_, true); }
+    db::Value column(int) const override { return tributada_; }
+
+private:
+    db::Connection& c_;
+    db::Value nota_, tributada_;
+    bool conhecida_ = false, lida_ = false;
+};
+
 Chamada porApuracao(db::Connection& c, const std::vector<db::Value>& a) {
     Chamada ch;
     ch.parametros = {{"ID_APURACAO_PIS_COFINS", a[0]}};
@@ -143,6 +218,24 @@ void registerApuracaoListasCode(db::Connection& conn) {
                                return ch;
                            },
                            {"CODIGO_EMPRESA", "DATA_SAIDA_ENTRADA", "ID_NOTA_FISCAL", "ID_ITEM_NOTA"});
+    db::TableFunction rateio;
+    rateio.arguments = 17;
+    rateio.columns = [] {
+        QStringList nomes;
+        for (const char* c : kColunasRateio) nomes << QLatin1String(c);
+        return nomes;
+    };
+    rateio.open = [](const std::vector<db::Value>& a) -> std::unique_ptr<db::RowSource> {
+        return std::make_unique<RateioDoItem>(a);
+    };
+    conn.registerTableFunction("PKG_APURACAO_PIS_COFINS_RATEIO_ITEM", std::move(rateio));
+    db::TableFunction tributada;
+    tributada.arguments = 1;
+    tributada.columns = [] { return QStringList{QStringLiteral("TRIBUTADA")}; };
+    tributada.open = [c = &conn](const std::vector<db::Value>& a) -> std::unique_ptr<db::RowSource> {
+        return std::make_unique<NotaTributada>(*c, a);
+    };
+    conn.registerTableFunction("NOTA_TRIBUTADA", std::move(tributada));
     // ppl_outros_creditos, ppl_aquisicao_bem, ppl_depreciacao(assessment, nt, mi, ex, nt_cp, mi_cp, ex_cp).
     registraListaComRateio(conn, "PKG_APURACAO_PIS_COFINS_PPL_OUTROS_CREDITOS", 7, sqlOutrosCreditos(), porApuracao);
     registraListaComRateio(conn, "PKG_APURACAO_PIS_COFINS_PPL_AQUISICAO_BEM", 7, sqlAquisicao(), porApuracao);

@@ -2,7 +2,92 @@
 // (ZOLVA_FIS.CONTA_CONTABIL_ITEM).
 #include "erpdb/erpdb.h"
 
+#include <array>
+#include <map>
+#include <tuple>
+#include <utility>
+
 namespace erpdb {
+
+namespace {
+
+// The classification of the account the material is booked to for the invoice's direction, in the chart of the
+// invoice's company or, when that one has none, of the company it is a branch of. Statements ask it once per item:
+// its statement is prepared once per session and reads the charts without sorting them.
+db::Value contaDoItem(db::Connection& c, const db::Value& sequencial, const db::Value& material) {
+    if (sequencial.isNull() || material.isNull()) return db::Value();
+    static const QString sql = [] {
+        const QString contas = QStringLiteral(
+            "FROM NOTA_FISCAL N "
+            "JOIN CONTA_CONTABIL_MATERIAL CM ON CM.CODIGO_MATERIAL = :M AND CM.TIPO_DOCUMENTO = N.TIPO_DOCUMENTO "
+            "JOIN CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = CM.CODIGO_CONTA_CONTABIL "
+            "WHERE N.SEQUENCIAL_NOTA = :S AND ");
+        const QString propria = QStringLiteral("CC.CODIGO_EMPRESA = N.CODIGO_EMPRESA");
+        const QString daMatriz = QStringLiteral(
+            "EXISTS (SELECT 1 FROM FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = N.CODIGO_EMPRESA "
+            "AND F.CODIGO_EMPRESA = CC.CODIGO_EMPRESA)");
+        return QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 %1%2) THEN (SELECT TRIM(CC.CLASSIFICACAO) %1%2 LIMIT 1) "
+                              "ELSE (SELECT TRIM(CC.CLASSIFICACAO) %1%3 LIMIT 1) END")
+            .arg(contas, propria, daMatriz);
+    }();
+    db::Statement& st = c.sessionStatement(sql);
+    for (int i = 1; i <= st.parameterCount(); ++i) st.bind(i, st.parameterName(i) == "M" ? material : sequencial);
+    const db::Value v = st.step() ? st.column(0) : db::Value();
+    st.reset();
+    return v;
+}
+
+// The account of one item as a one-row table (CONTA). A reading of a statement asks it for every item of its
+// invoices in turn: the accounts of the invoice's last materials are kept for the reading, and so are those of
+// each company, direction and material when the sequence is of one invoice alone (as usual), since then they
+// decide the account.
+class ContasDosItens : public db::RowSource {
+public:
+    ContasDosItens(db::Connection& c, const std::vector<db::Value>& a) : c_(c) { restart(a); }
+    bool restart(const std::vector<db::Value>& a) override {
+        lida_ = false;
+        for (const Lida& l : lidas_)
+            if (l.sequencial == a[0] && l.material == a[1]) {
+                conta_ = l.conta;
+                return true;
+            }
+        conta_ = conta(a[0], a[1]);
+        lidas_[proxima_] = Lida{a[0], a[1], conta_};
+        proxima_ = (proxima_ + 1) % lidas_.size();
+        return true;
+    }
+    bool next() override { return !std::exchange(lida_, true); }
+    db::Value column(int) const override { return conta_; }
+
+private:
+    db::Value conta(const db::Value& sequencial, const db::Value& material) {
+        if (sequencial.isNull() || material.isNull()) return db::Value();
+        db::Statement& st = c_.sessionStatement(QStringLiteral(
+            "SELECT CODIGO_EMPRESA, TIPO_DOCUMENTO FROM NOTA_FISCAL WHERE SEQUENCIAL_NOTA = :S LIMIT 2"));
+        st.bind(1, sequencial);
+        const bool uma = st.step();
+        const std::tuple<QString, QString, QString> chave{st.column(0).toSqlText(), st.column(1).toSqlText(),
+                                                          material.toSqlText()};
+        const bool so = uma && !st.step();
+        st.reset();
+        if (!so) return contaDoItem(c_, sequencial, material);
+        auto it = porEmpresa_.find(chave);
+        if (it == porEmpresa_.end()) it = porEmpresa_.emplace(chave, contaDoItem(c_, sequencial, material)).first;
+        return it->second;
+    }
+
+    struct Lida {
+        db::Value sequencial, material, conta;
+    };
+    std::map<std::tuple<QString, QString, QString>, db::Value> porEmpresa_;
+    db::Connection& c_;
+    std::array<Lida, 8> lidas_;
+    std::size_t proxima_ = 0;
+    db::Value conta_;
+    bool lida_ = false;
+};
+
+} // namespace
 
 void registerContaContabilCode(db::Connection& conn) {
     db::Connection* c = &conn;
@@ -34,23 +119,18 @@ void registerContaContabilCode(db::Connection& conn) {
                                                "ORDER BY R.DATA_INICIAL DESC LIMIT 1",
                                                {{"C", a[0]}, {"D", a[1]}});
                           });
-    // CONTA_CONTABIL_ITEM(invoice sequence, material): the classification of the account the material is booked
-    // to for the invoice's direction, in the chart of the invoice's company or of the company it is a branch of.
-    // Statements call it once per item: its statement is prepared once per session.
-    conn.registerFunction("CONTA_CONTABIL_ITEM", 2, [c](const std::vector<db::Value>& a) -> db::Value {
-        if (a[0].isNull() || a[1].isNull()) return db::Value();
-        db::Statement& st = c->sessionStatement(
-            "SELECT TRIM(CC.CLASSIFICACAO) FROM NOTA_FISCAL N "
-            "JOIN CONTA_CONTABIL_MATERIAL CM ON CM.CODIGO_MATERIAL = :M AND CM.TIPO_DOCUMENTO = N.TIPO_DOCUMENTO "
-            "JOIN CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = CM.CODIGO_CONTA_CONTABIL "
-            "WHERE N.SEQUENCIAL_NOTA = :S AND (CC.CODIGO_EMPRESA = N.CODIGO_EMPRESA OR CC.CODIGO_EMPRESA IN "
-            "(SELECT F.CODIGO_EMPRESA FROM FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = N.CODIGO_EMPRESA)) "
-            "ORDER BY CC.CODIGO_EMPRESA = N.CODIGO_EMPRESA DESC LIMIT 1");
-        for (int i = 1; i <= st.parameterCount(); ++i) st.bind(i, st.parameterName(i) == "M" ? a[1] : a[0]);
-        const db::Value v = st.step() ? st.column(0) : db::Value();
-        st.reset();
-        return v;
-    });
+    // CONTA_CONTABIL_ITEM(invoice sequence, material): the classification of the account the item is booked to.
+    conn.registerFunction("CONTA_CONTABIL_ITEM", 2,
+                          [c](const std::vector<db::Value>& a) -> db::Value { return contaDoItem(*c, a[0], a[1]); });
+    // CONTA_CONTABIL_ITENS(invoice sequence, material): the same as a one-row table (column CONTA), for a statement
+    // that reads many items.
+    db::TableFunction itens;
+    itens.arguments = 2;
+    itens.columns = [] { return QStringList{QStringLiteral("CONTA VARCHAR")}; };
+    itens.open = [c](const std::vector<db::Value>& a) -> std::unique_ptr<db::RowSource> {
+        return std::make_unique<ContasDosItens>(*c, a);
+    };
+    conn.registerTableFunction("CONTA_CONTABIL_ITENS", std::move(itens));
 }
 
 } // namespace erpdb

@@ -27,6 +27,10 @@ CREATE TABLE NOTA_FISCAL (
   IND_FRT              INTEGER
 );
 CREATE INDEX NOTA_FISCAL_EMISSAO ON NOTA_FISCAL (CODIGO_EMPRESA, DATA_EMISSAO);
+-- The outgoing documents of a month in the order their list shows them (issue date, number, entry date): read
+-- in that order, the list's rows need no sorting.
+CREATE INDEX NOTA_FISCAL_EMISSAO_DOCUMENTO ON NOTA_FISCAL (CODIGO_EMPRESA, DATA_EMISSAO, NUMERO_DOCUMENTO,
+  DATA_SAIDA_ENTRADA);
 CREATE INDEX NOTA_FISCAL_ENTRADA ON NOTA_FISCAL (CODIGO_EMPRESA, DATA_SAIDA_ENTRADA);
 -- Fiscal-printer coupons of a day, by the series of their printer.
 CREATE INDEX NOTA_FISCAL_SERIE_EMISSAO ON NOTA_FISCAL (SERIE, DATA_EMISSAO);

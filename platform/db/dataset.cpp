@@ -370,16 +370,20 @@ Dataset::UpdateStatus Dataset::updateStatus() const {
     return rows_[static_cast<std::size_t>(cur_)].status;
 }
 
-Value Dataset::value(int f) const {
+namespace {
+const Value kNulo;
+}
+
+const Value& Dataset::value(int f) const {
     if (f < 0 || f >= fieldCount()) throw DatabaseError(QStringLiteral("Field index out of range"));
     if (state_ == State::Edit || state_ == State::Insert) return buffer_[static_cast<std::size_t>(f)];
-    if (cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return Value();
+    if (cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return kNulo;
     return rows_[static_cast<std::size_t>(cur_)].values[static_cast<std::size_t>(f)];
 }
 
-Value Dataset::valueAt(int row, int f) const {
+const Value& Dataset::valueAt(int row, int f) const {
     if (row == cur_) return value(f);
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || f < 0 || f >= fieldCount()) return Value();
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || f < 0 || f >= fieldCount()) return kNulo;
     return rows_[static_cast<std::size_t>(row)].values[static_cast<std::size_t>(f)];
 }
 

@@ -124,11 +124,12 @@ public:
     bool modified() const { return modified_; }
     UpdateStatus updateStatus() const;
 
-    Value value(int field) const;
+    /// The value of a field of the current record (the edit buffer while editing), valid until the dataset changes.
+    const Value& value(int field) const;
     Value oldValue(int field) const;
     void setValue(int field, const Value& v);
-    /// Value at any row without moving the cursor.
-    Value valueAt(int row, int field) const;
+    /// Value at any row without moving the cursor (null out of range), valid until the dataset changes.
+    const Value& valueAt(int row, int field) const;
 
     // --- cached updates ---
     bool cachedUpdates() const { return cached_; }

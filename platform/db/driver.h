@@ -38,6 +38,10 @@ public:
     /// The declared digits of numeric column i (NUMBER(precision, scale)); none known by default.
     virtual NumericSize columnSize(int i) const { return {}; }
     virtual Value column(int i) const = 0;
+    /// Appends the current row's cells, as column() gives them, to `out`.
+    virtual void appendRow(std::vector<Value>& out) const {
+        for (int i = 0, n = columnCount(); i < n; ++i) out.push_back(column(i));
+    }
     /// Rows changed by the last step of a data-changing statement.
     virtual std::int64_t changes() const = 0;
 };
@@ -53,10 +57,18 @@ public:
     virtual Value column(int i) const = 0;
     /// When column i is a column of a statement of the same engine as it stands, that statement and (in
     /// `sourceColumn`) its column, so the engine can pass the value on without converting it; nullptr otherwise.
+    /// The answer for a column holds for every row of the source (the engine asks once).
     virtual const Statement* passthrough(int i, int* sourceColumn) const {
         (void)i;
         (void)sourceColumn;
         return nullptr;
+    }
+    /// The same reading of a statement calls the function again with other arguments (a join calls it once per
+    /// row of the tables before it): a source that answers true has taken them and stands before their first
+    /// row, keeping what it learnt for the reading; false (the default) has a new source opened.
+    virtual bool restart(const std::vector<Value>& args) {
+        (void)args;
+        return false;
     }
 };
 

@@ -93,13 +93,13 @@ bool Query::fetchRow() {
     std::vector<Value> values;
     const int n = stmt_->columnCount();
     values.reserve(static_cast<std::size_t>(n));
+    stmt_->appendRow(values);
     for (int i = 0; i < n; ++i) {
-        Value v = stmt_->column(i);
+        Value& v = values[static_cast<std::size_t>(i)];
         // Columns without a declared type take the type of their first value.
         FieldDef& d = fieldDef(i);
         if (d.type == FieldType::Unknown && !v.isNull()) d.type = v.type();
         else if (d.type == FieldType::Float && v.type() == FieldType::Integer) v = Value(v.toDouble());
-        values.push_back(std::move(v));
     }
     appendFetched(std::move(values));
     return true;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 
 namespace db {
 namespace {
@@ -106,8 +107,8 @@ void destroyFunction(void* p) { delete static_cast<SqlFunction*>(p); }
 // A table function is an eponymous virtual table: its result columns, then one hidden column per argument, so
 // that "FROM NAME(a, b)" passes a and b as equality constraints on the hidden columns.
 
-// Passes a column of one of our statements on as it stands (defined with the statement below).
-bool resultFromStatement(sqlite3_context* ctx, const Statement* st, int column);
+// The engine statement of one of our statements (defined with the statement below); nullptr for another kind.
+sqlite3_stmt* rawStatement(const Statement* st);
 
 struct TableVtab {
     sqlite3_vtab base{};
@@ -122,6 +123,13 @@ struct TableCursor {
     std::vector<Value> args;
     bool eof = true;
     sqlite3_int64 rowid = 0;
+    // Per result column, asked once: the engine statement and column it passes on as they stand (nullptr: none).
+    struct Fonte {
+        bool conhecida = false;
+        sqlite3_stmt* st = nullptr;
+        int coluna = -1;
+    };
+    std::vector<Fonte> fontes;
 };
 
 void setVtabError(sqlite3_vtab* vt, const char* text) {
@@ -223,8 +231,9 @@ int tableFilter(sqlite3_vtab_cursor* base, int mask, const char*, int argc, sqli
     for (int a = 0; a < vt->fn->arguments && used < argc; ++a)
         if (mask & (1 << a)) c->args[static_cast<std::size_t>(a)] = fromSqlite(argv[used++]);
     c->rowid = 0;
+    c->fontes.assign(static_cast<std::size_t>(vt->columns), TableCursor::Fonte());
     try {
-        c->rows = vt->fn->open(c->args);
+        if (!c->rows || !c->rows->restart(c->args)) c->rows = vt->fn->open(c->args);
     } catch (const std::exception& e) {
         setVtabError(base->pVtab, e.what());
         return SQLITE_ERROR;
@@ -238,10 +247,16 @@ int tableColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int i) {
     auto* c = reinterpret_cast<TableCursor*>(base);
     auto* vt = reinterpret_cast<TableVtab*>(base->pVtab);
     try {
-        int fonte = -1;
         if (i < vt->columns) {
-            const Statement* st = c->rows->passthrough(i, &fonte);
-            if (st && resultFromStatement(ctx, st, fonte)) return SQLITE_OK;
+            TableCursor::Fonte& f = c->fontes[static_cast<std::size_t>(i)];
+            if (!f.conhecida) {
+                f.st = rawStatement(c->rows->passthrough(i, &f.coluna));
+                f.conhecida = true;
+            }
+            if (f.st) {
+                sqlite3_result_value(ctx, sqlite3_column_value(f.st, f.coluna));
+                return SQLITE_OK;
+            }
         }
         resultOf(ctx, i < vt->columns ? c->rows->column(i) : c->args[static_cast<std::size_t>(i - vt->columns)]);
     } catch (const std::exception& e) {
@@ -332,7 +347,7 @@ public:
             types_.push_back(declaredType(sqlite3_column_decltype(st_, i)));
             sizes_.push_back(declaredSize(sqlite3_column_decltype(st_, i)));
         }
-        ultimos_.resize(static_cast<std::size_t>(n));
+        recentes_.resize(static_cast<std::size_t>(n));
     }
     ~SqliteStatement() override { sqlite3_finalize(st_); }
 
@@ -384,32 +399,46 @@ public:
     FieldType columnType(int i) const override { return types_[static_cast<std::size_t>(i)]; }
     NumericSize columnSize(int i) const override { return sizes_[static_cast<std::size_t>(i)]; }
     Value column(int i) const override {
-        int t = sqlite3_column_type(st_, i);
+        // The cell as the engine holds it, read once; the session's connection is used by one thread only, so its
+        // value is read in place.
+        sqlite3_value* celula = sqlite3_column_value(st_, i);
         FieldType decl = types_[static_cast<std::size_t>(i)];
-        switch (t) {
+        switch (sqlite3_value_type(celula)) {
         case SQLITE_NULL: return Value();
         case SQLITE_INTEGER: {
-            auto v = static_cast<std::int64_t>(sqlite3_column_int64(st_, i));
+            auto v = static_cast<std::int64_t>(sqlite3_value_int64(celula));
             if (decl == FieldType::Float) return Value(static_cast<double>(v));
             return Value(v);
         }
-        case SQLITE_FLOAT: return Value(sqlite3_column_double(st_, i));
+        case SQLITE_FLOAT: return Value(sqlite3_value_double(celula));
         case SQLITE_BLOB:
-            return Value(QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, i)), sqlite3_column_bytes(st_, i)));
+            return Value(QByteArray(static_cast<const char*>(sqlite3_value_blob(celula)), sqlite3_value_bytes(celula)));
         default: {
-            const std::string_view texto(reinterpret_cast<const char*>(sqlite3_column_text(st_, i)),
-                                         static_cast<std::size_t>(sqlite3_column_bytes(st_, i)));
-            // Long reads repeat a column's text row after row (codes, dates, names): the value made for the
-            // column's last text is handed out again, shared, without converting nor allocating anew.
-            UltimoTexto& u = ultimos_[static_cast<std::size_t>(i)];
-            if (!u.valido || u.bytes != texto) {
-                u.bytes.assign(texto);
-                u.valor = valorDeTexto(texto, decl);
-                u.valido = true;
+            const std::string_view texto(reinterpret_cast<const char*>(sqlite3_value_text(celula)),
+                                         static_cast<std::size_t>(sqlite3_value_bytes(celula)));
+            // Long reads repeat a column's texts row after row (codes, dates, names, a few alternating): the
+            // value made for one of the column's recent texts is handed out again, shared, without converting
+            // nor allocating anew.
+            TextosRecentes& r = recentes_[static_cast<std::size_t>(i)];
+            for (int k = 0; k < TextosRecentes::kQuantos; ++k) {
+                TextoRecente& t = r.textos[static_cast<std::size_t>((r.ultimo + k) % TextosRecentes::kQuantos)];
+                if (t.valido && t.bytes == texto) {
+                    r.ultimo = (r.ultimo + k) % TextosRecentes::kQuantos;
+                    return t.valor;
+                }
             }
-            return u.valor;
+            r.ultimo = r.proximo;
+            r.proximo = (r.proximo + 1) % TextosRecentes::kQuantos;
+            TextoRecente& t = r.textos[static_cast<std::size_t>(r.ultimo)];
+            t.bytes.assign(texto);
+            t.valor = valorDeTexto(texto, decl);
+            t.valido = true;
+            return t.valor;
         }
         }
+    }
+    void appendRow(std::vector<Value>& out) const override {
+        for (int i = 0, n = columnCount(); i < n; ++i) out.emplace_back(SqliteStatement::column(i));
     }
     std::int64_t changes() const override { return changes_; }
     sqlite3_stmt* raw() const { return st_; }
@@ -423,25 +452,29 @@ private:
         }
         return Value(s);
     }
-    struct UltimoTexto {
+    struct TextoRecente {
         bool valido = false;
         std::string bytes;
         Value valor;
+    };
+    struct TextosRecentes {
+        static constexpr int kQuantos = 8;
+        std::array<TextoRecente, kQuantos> textos;
+        int ultimo = 0;   // the one found or made last
+        int proximo = 0;  // the one a new text replaces
     };
 
     sqlite3* db_;
     sqlite3_stmt* st_;
     std::vector<FieldType> types_;
     std::vector<NumericSize> sizes_;
-    mutable std::vector<UltimoTexto> ultimos_;
+    mutable std::vector<TextosRecentes> recentes_;
     std::int64_t changes_ = 0;
 };
 
-bool resultFromStatement(sqlite3_context* ctx, const Statement* st, int column) {
+sqlite3_stmt* rawStatement(const Statement* st) {
     const auto* own = dynamic_cast<const SqliteStatement*>(st);
-    if (!own) return false;
-    sqlite3_result_value(ctx, sqlite3_column_value(own->raw(), column));
-    return true;
+    return own ? own->raw() : nullptr;
 }
 
 } // namespace
