@@ -20,6 +20,11 @@ protected:
     QStringList registrosDoLayout() const override;
     /// Layout 003 always declares data in block 0.
     int indicadorBloco0() override { return 0; }
+    /// The scratch lists of accounts and cost centres emptied, then block 0.
+    void bloco0() override;
+    /// Block 0 of an establishment, then the accounts of its C170 items (read with what block 0 kept of its
+    /// documents).
+    void filhos0140() override;
     /// The pre-pass, then 0500 and 0600.
     void prePassagem() override;
     void blocoC() override;
