@@ -57,31 +57,15 @@ CASE WHEN TC.CODIGO_TIPO_TRIBUTACAO = 1 OR (TC.CODIGO_TIPO_TRIBUTACAO = 3 AND TR
 
 --@ Q_RegistroC170_CONTAS
 -- The accounts of an establishment's C170 items (the pre-pass collects them for 0500), each once, read in the
--- establishment's block-0 step: the items C170 writes (as #C170_ITENS takes them, only their accounts read) of
--- its documents that have their C100 line (every outgoing one; an incoming one with a taxed line or contribution,
--- as block 0 kept it in BLOCO0_DOCUMENTO).
+-- establishment's block-0 step: the items of its documents that have their C100 line (every outgoing one; an
+-- incoming one with a taxed line or contribution, as block 0 kept it in BLOCO0_DOCUMENTO).
 SELECT DISTINCT 'C170' AS REG, /*PRG# 8794*/
-       X.COD_CTA,
+       C.COD_CTA,
        '#FIM#' AS delimitador_fim
-  FROM (SELECT E.CODIGO_MATERIAL, {#CONTA_DO_ITEM} AS COD_CTA
-          FROM V_NOTA_ENTRADA_PIS_COFINS E
-         WHERE {#C100_ENTRADAS}
-           AND {#ITEM_DO_C170}
-           AND E.COD_SIT NOT IN ('02', '04') AND E.COD_SIT <> '05'
-           AND {#C170_ITEM_ENTRADA}
-           AND E.ID_NOTA_FISCAL IN (SELECT D.ID_NOTA_FISCAL FROM BLOCO0_DOCUMENTO D
-                                     WHERE D.ENTRADA = 1 AND D.BLOCO_EFD = 'C100'
-                                       AND (D.TRIBUTADO = 1 OR D.CONTRIBUICAO > 0))
-        UNION ALL
-        SELECT S.CODIGO_MATERIAL, {#CONTA_DO_ITEM}
-          FROM V_NOTA_SAIDA_PIS_COFINS S
-         WHERE {#C100_SAIDAS}
-           AND {#ITEM_DO_C170}
-           AND S.COD_SIT NOT IN ('02', '04') AND S.COD_SIT <> '05'
-           AND {#C170_ITEM_SAIDA}) X
-  LEFT JOIN MATERIAL M ON M.CODIGO_MATERIAL = X.CODIGO_MATERIAL
-  LEFT JOIN PRODUTO P ON P.CODIGO_MATERIAL = M.CODIGO_MATERIAL
- WHERE P.PRINCIPAL = 1 OR P.CODIGO_PRODUTO IS NULL
+  FROM (SELECT X.TIPO_DOCUMENTO, X.ID_NOTA_FISCAL, X.COD_CTA FROM {#C170_ITENS}) C
+ WHERE C.TIPO_DOCUMENTO = 1
+    OR C.ID_NOTA_FISCAL IN (SELECT D.ID_NOTA_FISCAL FROM BLOCO0_DOCUMENTO D
+                             WHERE D.ENTRADA = 1 AND D.BLOCO_EFD = 'C100' AND (D.TRIBUTADO = 1 OR D.CONTRIBUICAO > 0))
 
 --@ Q_RegistroC175
 -- The items of the establishment's consumer invoices (model 65) of the period, one line per document, CFOP,
