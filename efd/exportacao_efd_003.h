@@ -1,9 +1,9 @@
 #pragma once
 // The EFD-Contribuições writer of layout 003: layout 002 with the accounts (0500) and cost centres (0600) that
 // the detail records name, consumer invoices (C175), SAT coupons (C860, C870) and the contribution due per
-// revenue code (M205, M605). A pre-pass between the 0140 groups and 0500 runs the detail queries once,
-// collects their accounts and cost centres and keeps the finished child lines, which blocks C, D and M then
-// write in place.
+// revenue code (M205, M605). Each 0140 group collects the accounts of its C170 items; a pre-pass between the
+// 0140 groups and 0500 runs the other detail queries once, collects their accounts and cost centres and keeps the
+// finished child lines, which blocks C, D and M then write in place.
 #include "efd/exportacao_efd_002.h"
 
 #include <QHash>
