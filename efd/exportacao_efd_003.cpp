@@ -81,9 +81,19 @@ QString TF_ExportacaoEFDContribuicoes003::documento(const QString& reg) {
 // ---------------------------------------------------------------------------------------------------------------
 // Pre-pass, 0500 and 0600
 
-void TF_ExportacaoEFDContribuicoes003::prePassagem() {
+void TF_ExportacaoEFDContribuicoes003::bloco0() {
     LimpaClausulaIn(kContas);
     LimpaClausulaIn(kCentrosCusto);
+    TF_ExportacaoEFDContribuicoes002::bloco0();
+}
+
+// The items' accounts come from the establishment's month as block 0 keeps it: C100 is not read for them.
+void TF_ExportacaoEFDContribuicoes003::filhos0140() {
+    TF_ExportacaoEFDContribuicoes002::filhos0140();
+    percorre(QStringLiteral("C170_CONTAS"), [&](db::Query& q) { coleta(q); });
+}
+
+void TF_ExportacaoEFDContribuicoes003::prePassagem() {
     // The child lines of a document line, kept under its key, with their accounts collected. A D100 document has
     // one line per account: each takes the child lines of its own account.
     auto filhos = [this](const QString& pai, const QStringList& regs) {
@@ -106,13 +116,10 @@ void TF_ExportacaoEFDContribuicoes003::prePassagem() {
             percorre(QStringLiteral("A170"), [&](db::Query& q) { coleta(q, true); });
         });
     });
-    // Block C: the items and consumer-invoice lines of C100 (read in step with it, as block C writes them) give
-    // their accounts; the item lines of C500 are kept; the SAT coupon items give their accounts.
+    // Block C: the consumer-invoice lines give their accounts (those of the items came with block 0); the item
+    // lines of C500 are kept; the SAT coupon items give their accounts.
     percorre(QStringLiteral("C010"), [&](db::Query&) {
-        percorre(QStringLiteral("C100"), [&](db::Query& documento) {
-            for (const char* reg : {"C170_CONTAS", "C175"})
-                percorreEmPasso(QString::fromLatin1(reg), documento, [&](db::Query& q) { coleta(q); });
-        });
+        percorre(QStringLiteral("C175"), [&](db::Query& q) { coleta(q); });
         percorre(QStringLiteral("C500"), filhos(QStringLiteral("C500"), {QStringLiteral("C501"), QStringLiteral("C505")}));
         percorre(QStringLiteral("C860"), [&](db::Query&) {
             percorre(QStringLiteral("C870"), [&](db::Query& q) { coleta(q); });
@@ -158,8 +165,10 @@ void TF_ExportacaoEFDContribuicoes003::guardaGrupoM(const QString& reg, const QS
 // Block C
 
 void TF_ExportacaoEFDContribuicoes003::blocoC() {
+    // The short document queries first, as in layout 002: the indicator stops at the first that has a row (C100
+    // reads the establishment's month before its first row).
     blocoPorEstabelecimento(QStringLiteral("C"),
-                            {QStringLiteral("C100"), QStringLiteral("C400"), QStringLiteral("C500"), QStringLiteral("C860")},
+                            {QStringLiteral("C500"), QStringLiteral("C400"), QStringLiteral("C860"), QStringLiteral("C100")},
                             [this] { filhosC010(); });
 }
 

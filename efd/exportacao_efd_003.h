@@ -1,9 +1,9 @@
 #pragma once
 // The EFD-Contribuições writer of layout 003: layout 002 with the accounts (0500) and cost centres (0600) that
 // the detail records name, consumer invoices (C175), SAT coupons (C860, C870) and the contribution due per
-// revenue code (M205, M605). A pre-pass between the 0140 groups and 0500 runs the detail queries once,
-// collects their accounts and cost centres and keeps the finished child lines, which blocks C, D and M then
-// write in place.
+// revenue code (M205, M605). Each 0140 group collects the accounts of its C170 items; a pre-pass between the
+// 0140 groups and 0500 runs the other detail queries once, collects their accounts and cost centres and keeps the
+// finished child lines, which blocks C, D and M then write in place.
 #include "efd/exportacao_efd_002.h"
 
 #include <QHash>
@@ -20,6 +20,11 @@ protected:
     QStringList registrosDoLayout() const override;
     /// Layout 003 always declares data in block 0.
     int indicadorBloco0() override { return 0; }
+    /// The scratch lists of accounts and cost centres emptied, then block 0.
+    void bloco0() override;
+    /// Block 0 of an establishment, then the accounts of its C170 items (read with what block 0 kept of its
+    /// documents).
+    void filhos0140() override;
     /// The pre-pass, then 0500 and 0600.
     void prePassagem() override;
     void blocoC() override;

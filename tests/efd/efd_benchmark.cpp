@@ -110,6 +110,9 @@ struct MesSintetico {
         database->attach(conn.get());
     }
     ~MesSintetico() { database->detach(); }
+    // Each writer's run stores its file where the assessment has none, as the first does: replacing the copy a
+    // run before stored (freeing its pages) is not the layout's work.
+    void semCopiaGuardada() { conn->exec("UPDATE APURACAO_PIS_COFINS SET ARQUIVO_EFD = NULL WHERE ID_APURACAO_PIS_COFINS = 201205"); }
 };
 
 // The run of a layout's writer on the synthetic month; returns the lines written.
@@ -203,6 +206,7 @@ int main(int argc, char** argv) {
         // The buffering layouts on the same month: lines per second, and the time against layout 002's and the
         // baseline's.
         for (const char* versao : {"003", "006"}) {
+            mes.semCopiaGuardada();
             relogio.restart();
             const int linhasLeiaute = geraArquivo(mes, QString::fromLatin1(versao));
             const double ms = static_cast<double>(relogio.nsecsElapsed()) / 1e6;

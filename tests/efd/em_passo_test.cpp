@@ -43,7 +43,6 @@ efd::CatalogoRegistros catalogoDeTeste(const efd::CatalogoRegistros& anterior) {
     efd::CatalogoRegistros c(QStringLiteral("teste"), &anterior);
     c.define("Q_RegistroC100", QString::fromUtf8(kDocumentos));
     c.define("Q_RegistroC170", QString::fromUtf8(kItens));
-    c.define("Q_RegistroC170_CONTAS", QString::fromUtf8(kItens));  // layout 003's pre-pass
     c.define("Q_RegistroC120", QString::fromUtf8(kImportacoes));
     // No C500, C400 or C860 lines: block C holds only the documents above.
     c.define("Q_RegistroC110", "SELECT 'C110' AS REG, '#FIM#' AS delimitador_fim, 0 AS ID_NOTA_FISCAL WHERE 0 = 1");
@@ -97,19 +96,46 @@ TEST_F(EmPassoTest, ItemsFollowTheirDocumentAndSkipTheOthers) {
     EXPECT_TRUE(arquivo.contains("|9900|C170|7|"));
 }
 
-// Layout 003's pre-pass takes the accounts of the items that are written, and block C writes them as layout 002
-// does.
-TEST_F(EmPassoTest, PrePassCollectsOnlyTheAccountsOfWrittenItems) {
+// Layout 003 writes block C as layout 002 does.
+TEST_F(EmPassoTest, Layout003WritesTheItemsAsLayout002) {
     const efd::CatalogoRegistros catalogo = catalogoDeTeste(efd::catalogo003());
     Escritor003 w(catalogo);
     copiaEntradas(*escritor003(), w);
     EXPECT_EQ(documentosEItens(gera(w)), kEsperado);
-    db::Query contas;
-    contas.setSql("SELECT CARACTER FROM CLAUSULA_IN WHERE CHAVE = 2 AND CARACTER LIKE 'conta %' ORDER BY CARACTER");
-    contas.open();
-    QStringList coletadas;
-    for (; !contas.eof(); contas.next()) coletadas << contas.field(0).asString();
-    EXPECT_EQ(coletadas, (QStringList{"conta A", "conta B", "conta C", "conta D", "conta E", "conta F", "conta G"}));
+}
+
+// Layout 003's pre-pass takes the accounts of the items that are written (with the layout's own statements, on the
+// demo month of April 2014): those of an incoming document only while it has its C100 line (a taxed line or
+// contribution), those of an outgoing one always.
+TEST_F(EmPassoTest, PrePassCollectsOnlyTheAccountsOfWrittenItems) {
+    auto itensDe = [](const char* numero, int tipo) {
+        return QStringLiteral("WHERE ID_NOTA_FISCAL IN (SELECT ID_NOTA_FISCAL FROM NOTA_FISCAL WHERE NUMERO_DOCUMENTO = '%1' "
+                              "AND TIPO_DOCUMENTO = %2 AND DATA_SAIDA_ENTRADA BETWEEN '2014-04-01' AND '2014-04-30')")
+            .arg(QString::fromLatin1(numero))
+            .arg(tipo);
+    };
+    exec("UPDATE ITEM_NOTA SET COD_CTA_ITEM = ' conta de entrada ' " + itensDe("78901", 0));
+    exec("UPDATE ITEM_NOTA SET COD_CTA_ITEM = 'conta de saida' WHERE ID_ITEM_NOTA = (SELECT MIN(ID_ITEM_NOTA) FROM ITEM_NOTA " +
+         itensDe("1001", 1) + ")");
+    auto coletadas = [&] {
+        auto w = escritor003();
+        const QStringList arquivo = gera(*w);
+        db::Query contas;
+        contas.setSql("SELECT CARACTER FROM CLAUSULA_IN WHERE CHAVE = 2 AND CARACTER LIKE 'conta %' ORDER BY CARACTER");
+        contas.open();
+        QStringList r;
+        for (; !contas.eof(); contas.next()) r << contas.field(0).asString();
+        return std::make_pair(r, linhas(arquivo, "C170").filter("conta de entrada").size());
+    };
+    const auto [antes, itensAntes] = coletadas();
+    EXPECT_EQ(antes, (QStringList{"conta de entrada", "conta de saida"}));
+    EXPECT_EQ(itensAntes, 2);
+    exec("UPDATE ITEM_NOTA SET CODIGO_TIPO_TRIBUTACAO = 2, VALOR_PIS = 0, VALOR_COFINS = 0, VALOR_PIS_MI = 0, "
+         "VALOR_PIS_NT = 0, VALOR_PIS_EX = 0, VALOR_COFINS_MI = 0, VALOR_COFINS_NT = 0, VALOR_COFINS_EX = 0 " +
+         itensDe("78901", 0));
+    const auto [depois, itensDepois] = coletadas();
+    EXPECT_EQ(depois, QStringList{"conta de saida"});
+    EXPECT_EQ(itensDepois, 0);
 }
 
 } // namespace

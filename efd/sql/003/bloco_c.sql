@@ -56,10 +56,16 @@ CASE WHEN TC.CODIGO_TIPO_TRIBUTACAO = 1 OR (TC.CODIGO_TIPO_TRIBUTACAO = 3 AND TR
      THEN FORMATA_VALOR_TRUNC(X.BASE_COFINS, 2) ELSE '0' END
 
 --@ Q_RegistroC170_CONTAS
--- The accounts of the C170 items (the pre-pass collects them for 0500), read in step with C100 as C170 is.
-SELECT 'C170' AS REG, /*PRG# 8794*/
-       X.COD_CTA,
-       {#C170_EM_PASSO}
+-- The accounts of an establishment's C170 items (the pre-pass collects them for 0500), each once, read in the
+-- establishment's block-0 step: the items of its documents that have their C100 line (every outgoing one; an
+-- incoming one with a taxed line or contribution, as block 0 kept it in BLOCO0_DOCUMENTO).
+SELECT DISTINCT 'C170' AS REG, /*PRG# 8794*/
+       C.COD_CTA,
+       '#FIM#' AS delimitador_fim
+  FROM (SELECT X.TIPO_DOCUMENTO, X.ID_NOTA_FISCAL, X.COD_CTA FROM {#C170_ITENS}) C
+ WHERE C.TIPO_DOCUMENTO = 1
+    OR C.ID_NOTA_FISCAL IN (SELECT D.ID_NOTA_FISCAL FROM BLOCO0_DOCUMENTO D
+                             WHERE D.ENTRADA = 1 AND D.BLOCO_EFD = 'C100' AND (D.TRIBUTADO = 1 OR D.CONTRIBUICAO > 0))
 
 --@ Q_RegistroC175
 -- The items of the establishment's consumer invoices (model 65) of the period, one line per document, CFOP,

@@ -12,20 +12,24 @@ E.TIPO_PESSOA = 'J'
 CASE WHEN TRIM(E.INSCRICAO_ESTADUAL) = 'ISENTO' THEN NULL
      ELSE REPLACE(REPLACE(REPLACE(E.INSCRICAO_ESTADUAL, '.', ''), '-', ''), '/', '') END
 
+--@ #DOCUMENTO_DE_ENTRADA_DO_CADASTRO
+-- Whether an incoming document (its rows E, grouped) lends its units (0190) and items (0200): when one of its lines
+-- is taxed or its PIS and COFINS are above zero, as 0400, 0450 and C100 take it.
+(MAX(CASE WHEN E.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END) = 1
+ OR SUM(ROUND(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0), 2))
+    + SUM(ROUND(COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0), 2))
+    > 0)
+
 --@ #ENTRADA_DO_CADASTRO
--- Whether an incoming document row (E) lends its units (0190) and items (0200): when one of its lines is taxed or
--- its PIS and COFINS are above zero, as 0400, 0450 and C100 take it (each document grouped in the order of the
--- date index).
+-- Whether an incoming document row (E) lends its units and items: when its document does (each document grouped in
+-- the order of the date index; the inner E is the document's rows).
 E.ID_NOTA_FISCAL IN (
-  SELECT X.ID_NOTA_FISCAL
-    FROM V_NOTA_ENTRADA_PIS_COFINS X
-   WHERE X.CODIGO_EMPRESA = :CODIGO_EMPRESA
-     AND X.DATA_SAIDA_ENTRADA >= :DATA_INICIAL AND X.DATA_SAIDA_ENTRADA < DATE(:DATA_FINAL, '+1 day')
-   GROUP BY X.CODIGO_EMPRESA, X.DATA_SAIDA_ENTRADA, X.ID_NOTA_FISCAL
-  HAVING MAX(CASE WHEN X.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END) = 1
-      OR SUM(ROUND(COALESCE(X.VALOR_PIS_MI, 0) + COALESCE(X.VALOR_PIS_NT, 0) + COALESCE(X.VALOR_PIS_EX, 0), 2))
-         + SUM(ROUND(COALESCE(X.VALOR_COFINS_MI, 0) + COALESCE(X.VALOR_COFINS_NT, 0) + COALESCE(X.VALOR_COFINS_EX, 0), 2))
-         > 0)
+  SELECT E.ID_NOTA_FISCAL
+    FROM V_NOTA_ENTRADA_PIS_COFINS E
+   WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA
+     AND E.DATA_SAIDA_ENTRADA >= :DATA_INICIAL AND E.DATA_SAIDA_ENTRADA < DATE(:DATA_FINAL, '+1 day')
+   GROUP BY E.CODIGO_EMPRESA, E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
+  HAVING {#DOCUMENTO_DE_ENTRADA_DO_CADASTRO})
 
 --@ #CUPOM_DEVOLVIDO
 -- Whether an incoming document (row E, with its invoice N) is a returned coupon that 0111 deducts: an authorised

@@ -217,9 +217,18 @@ SELECT '0140' AS REG, /*PRG# 8794*/
 -- Whether an incoming document row (E) lends its units (0190) and items (0200): every one.
 1 = 1
 
+--@ #DOCUMENTO_DE_ENTRADA_DO_CADASTRO
+-- Whether an incoming document (its rows E, grouped) lends its units and items, as #ENTRADA_DO_CADASTRO takes each
+-- of its rows: every one.
+1 = 1
+
+--@ #ENTRADA_DE_BLOCO_LISTADO
+-- Whether an incoming document row (E) is of a record whose documents lend their units and items.
+E.BLOCO_EFD IN ('A100', 'C100', 'C500', 'D100', 'D500')
+
 --@ #ENTRADA_LISTADA
 -- Whether an incoming document row (E) lends its unit to 0190 (and its document its items to 0200).
-E.BLOCO_EFD IN ('A100', 'C100', 'C500', 'D100', 'D500') AND {#ENTRADA_DO_CADASTRO}
+{#ENTRADA_DE_BLOCO_LISTADO} AND {#ENTRADA_DO_CADASTRO}
 
 --@ #SAIDA_LISTADA
 -- Whether an outgoing document row (S) lends its unit to 0190 (and its document its items to 0200 and its CFOPs to
@@ -237,7 +246,7 @@ DELETE FROM BLOCO0_ITEM
 
 --@ Q_Bloco0Documentos
 -- Each document once, grouped in the order of the date index. LINHAS_LISTADAS counts its rows that lend their unit
--- to 0190 (with one, the document lends its items to 0200 and, an outgoing one, its CFOPs to 0400). NATUREZA: an
+-- to 0190 (an incoming document's decided once for the document) (with one, the document lends its items to 0200 and, an outgoing one, its CFOPs to 0400). NATUREZA: an
 -- incoming document gives its CFOPs to 0400 (some line taxed, or its PIS and COFINS above zero). TRIBUTADO and
 -- CONTRIBUICAO (PIS plus COFINS, each line's rounded) decide an incoming document's participant.
 INSERT INTO BLOCO0_DOCUMENTO (ID_NOTA_FISCAL, ENTRADA, ID_ENTIDADE, BLOCO_EFD, MODELO, TRIBUTADO, CONTRIBUICAO, LINHAS,
@@ -247,8 +256,9 @@ SELECT E.ID_NOTA_FISCAL, 1, E.ID_ENTIDADE, E.BLOCO_EFD, E.MODELO,
        SUM(ROUND(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0), 2)
            + ROUND(COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0), 2)),
        COUNT(*),
-       SUM(CASE WHEN {#ENTRADA_LISTADA} THEN 1 ELSE 0 END),
-       E.BLOCO_EFD IN ('A100', 'C100', 'C500', 'D100', 'D500')
+       CASE WHEN {#DOCUMENTO_DE_ENTRADA_DO_CADASTRO} THEN SUM(CASE WHEN {#ENTRADA_DE_BLOCO_LISTADO} THEN 1 ELSE 0 END)
+            ELSE 0 END,
+       {#ENTRADA_DE_BLOCO_LISTADO}
        AND (MAX(CASE WHEN E.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END) = 1
             OR SUM(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0)
                    + COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0)) > 0)
