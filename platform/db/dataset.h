@@ -183,6 +183,9 @@ protected:
     std::vector<Row> rows_;
     std::vector<Row> deleted_;
     bool oneWay_ = false;
+    /// Set while fields of the current row have no value yet: fillDeferred makes them when one is read.
+    mutable bool deferred_ = false;
+    virtual void fillDeferred() const {}
 
 private:
     void checkBrowse(const char* op);
