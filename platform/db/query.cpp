@@ -154,7 +154,8 @@ bool Query::fetchDeferred() {
     return true;
 }
 
-void Query::fillDeferred() const {
+void Query::fillDeferred(int f) const {
+    if (f >= deferredEnd_) return;
     deferred_ = false;
     if (!engineHoldsRow()) return;
     auto* self = const_cast<Query*>(this);

@@ -60,7 +60,7 @@ private:
     std::int64_t rowsAffected_ = 0;
     bool reading_ = false;
     bool fieldsOfStatement_ = false;  // the fields were defined from the prepared statement
-    void fillDeferred() const override;
+    void fillDeferred(int f) const override;
     /// The value of column i of the engine's row, typed as fetchRow types it (the field takes the type of its
     /// first value when it has none).
     Value columnValue(int i);
