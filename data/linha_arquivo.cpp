@@ -23,7 +23,7 @@ public:
         sep_ = separador.size() == 1 ? separador[0] : QChar();
         sepLongo_ = separador.size() > 1 && !separador.trimmed().isEmpty();
         sepLatin1_ = separador.toLatin1();
-        linha_.reserve(256);
+        linha_.reserve(512);
         if (tipoLinha == 1) linha_ += sepLatin1_;
     }
 
@@ -69,6 +69,10 @@ public:
     }
 
 private:
+    void separa() {
+        if (sepLatin1_.size() == 1) linha_.append(sepLatin1_[0]);
+        else linha_ += sepLatin1_;
+    }
     bool fim() {
         fim_ = true;
         return false;
@@ -83,10 +87,10 @@ private:
             tamanhoLongo_ = linha_.size() - antes;
         }
         if (qtdCampos_ <= 0) {
-            linha_ += sepLatin1_;
+            separa();
             return true;
         }
-        if (!(i == qtdCampos_ - 1 && tipoLinha_ == 0)) linha_ += sepLatin1_;
+        if (!(i == qtdCampos_ - 1 && tipoLinha_ == 0)) separa();
         return i + 1 < qtdCampos_;
     }
 

@@ -150,18 +150,20 @@ bool Query::fetchDeferred() {
             values[static_cast<std::size_t>(i)] = columnValue(i);
     }
     appendFetched(std::move(values));
+    made_.assign(static_cast<std::size_t>(deferredEnd_), false);
     deferred_ = true;
     return true;
 }
 
 void Query::fillDeferred(int f) const {
-    if (f >= deferredEnd_) return;
-    deferred_ = false;
-    if (!engineHoldsRow()) return;
+    if (f >= deferredEnd_ || made_[static_cast<std::size_t>(f)]) return;
+    if (!engineHoldsRow()) {
+        deferred_ = false;
+        return;
+    }
     auto* self = const_cast<Query*>(this);
-    std::vector<Value>& values = self->rows_.back().values;
-    for (int i = 0; i < deferredEnd_ && i < static_cast<int>(values.size()); ++i)
-        values[static_cast<std::size_t>(i)] = self->columnValue(i);
+    self->rows_.back().values[static_cast<std::size_t>(f)] = self->columnValue(f);
+    made_[static_cast<std::size_t>(f)] = true;
 }
 
 namespace {

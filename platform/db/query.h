@@ -69,7 +69,7 @@ private:
     bool engineHoldsRow() const;
     QString deferredName_;
     int deferredEnd_ = 0;      // columns [0, deferredEnd_) of the current row are made when read
-    bool engineRow_ = false;   // the statement stands on the row the dataset holds as current
+    mutable std::vector<bool> made_;  // of them, those made so far
 };
 
 } // namespace db
