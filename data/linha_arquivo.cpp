@@ -2,46 +2,121 @@
 
 #include "data/valor_latin1.h"
 #include "platform/core/errors.h"
+#include "platform/db/query.h"
 
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 
-QByteArray MontaLinhaLatin1(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha) {
-    const bool trim = !separador.trimmed().isEmpty() && (tipoLinha == 1 || tipoLinha == 9);
-    // A value must not break its line: the separator inside it becomes a blank when it is one character; a longer
-    // separator is replaced before the value is written.
-    const QChar sep = separador.size() == 1 ? separador[0] : QChar();
-    const bool sepLongo = separador.size() > 1 && !separador.trimmed().isEmpty();
-    const QByteArray sepLatin1 = separador.toLatin1();
-    auto acrescenta = [&](QByteArray& line, const QString& text) {
-        if (sepLongo) {
-            QString s = text;
-            s.replace(separador, QStringLiteral(" "));
-            data::acrescentaValorLatin1(line, s, sep, trim);
-        } else {
-            data::acrescentaValorLatin1(line, text, sep, trim);
-        }
-    };
-    QByteArray line;
-    line.reserve(256);
-    if (tipoLinha == 1) line += sepLatin1;
-    const int n = query.fieldCount();
-    if (qtdCampos <= 0) {
-        for (int i = 0;; ++i) {
-            if (i >= n) throw core::Error(QStringLiteral("Field index out of range: no \"#FIM#\" in the row"));
-            const QString text = query.field(i).asString();
-            if (text == QLatin1String("#FIM#")) break;
-            acrescenta(line, text);
-            line += sepLatin1;
-        }
-    } else {
-        if (qtdCampos > n) throw core::Error(QStringLiteral("Field index out of range: %1 of %2").arg(qtdCampos).arg(n));
-        for (int i = 0; i < qtdCampos; ++i) {
-            acrescenta(line, query.field(i).asString());
-            if (!(i == qtdCampos - 1 && tipoLinha == 0)) line += sepLatin1;
-        }
+namespace {
+
+// Builds a line from the columns of a row as they come: each value written by the rules of
+// data::acrescentaValorLatin1, straight from the engine's text where the row comes from it.
+class Montador : public db::RowVisitor {
+public:
+    Montador(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha, int tamanhoMaximo)
+        : query_(query), qtdCampos_(qtdCampos), separador_(separador), tipoLinha_(tipoLinha),
+          tamanhoMaximo_(tamanhoMaximo) {
+        trim_ = !separador.trimmed().isEmpty() && (tipoLinha == 1 || tipoLinha == 9);
+        // A value must not break its line: the separator inside it becomes a blank when it is one character; a
+        // longer separator is replaced before the value is written.
+        sep_ = separador.size() == 1 ? separador[0] : QChar();
+        sepLongo_ = separador.size() > 1 && !separador.trimmed().isEmpty();
+        sepLatin1_ = separador.toLatin1();
+        linha_.reserve(512);
+        if (tipoLinha == 1) linha_ += sepLatin1_;
     }
-    return line;
+
+    QByteArray monta() {
+        const int n = query_.fieldCount();
+        if (qtdCampos_ > n)
+            throw core::Error(QStringLiteral("Field index out of range: %1 of %2").arg(qtdCampos_).arg(n));
+        if (auto* q = dynamic_cast<db::Query*>(&query_)) {
+            q->visitRow(*this);
+        } else {
+            for (int i = 0; i < n; ++i)
+                if (!value(i, query_.value(i))) break;
+        }
+        if (qtdCampos_ <= 0 && !fim_)
+            throw core::Error(QStringLiteral("Field index out of range: no \"#FIM#\" in the row"));
+        if (longo_ >= 0)
+            throw core::Error(QStringLiteral("o campo %1 (%2) tem %3 caracteres, mais que os %4 que o leiaute admite")
+                                  .arg(longo_ + 1)
+                                  .arg(query_.fieldDef(longo_).name)
+                                  .arg(tamanhoLongo_)
+                                  .arg(tamanhoMaximo_));
+        return std::move(linha_);
+    }
+
+    bool null(int i) override { return campo(i, [] {}); }
+    bool integer(int i, std::int64_t v) override {
+        char digitos[24];
+        const auto r = std::to_chars(digitos, digitos + sizeof digitos, v);
+        const std::string_view texto(digitos, static_cast<std::size_t>(r.ptr - digitos));
+        return campo(i, [&] { data::acrescentaValorLatin1(linha_, texto, sep_, trim_); });
+    }
+    bool real(int i, double v) override { return value(i, db::Value(v)); }
+    bool text(int i, std::string_view utf8) override {
+        if (qtdCampos_ <= 0 && utf8 == "#FIM#") return fim();
+        if (sepLongo_) return value(i, db::Value(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
+        return campo(i, [&] { data::acrescentaValorLatin1(linha_, utf8, sep_, trim_); });
+    }
+    bool value(int i, const db::Value& v) override {
+        QString texto = v.toString();
+        if (qtdCampos_ <= 0 && texto == QLatin1String("#FIM#")) return fim();
+        if (sepLongo_) texto.replace(separador_, QStringLiteral(" "));
+        return campo(i, [&] { data::acrescentaValorLatin1(linha_, texto, sep_, trim_); });
+    }
+
+private:
+    void separa() {
+        if (sepLatin1_.size() == 1) linha_.append(sepLatin1_[0]);
+        else linha_ += sepLatin1_;
+    }
+    bool fim() {
+        fim_ = true;
+        return false;
+    }
+    // Writes field i by `escreve` and its separator; false once the fields to write are done.
+    template <class F>
+    bool campo(int i, F&& escreve) {
+        const qsizetype antes = linha_.size();
+        escreve();
+        if (tamanhoMaximo_ > 0 && longo_ < 0 && linha_.size() - antes > tamanhoMaximo_) {
+            longo_ = i;
+            tamanhoLongo_ = linha_.size() - antes;
+        }
+        if (qtdCampos_ <= 0) {
+            separa();
+            return true;
+        }
+        if (!(i == qtdCampos_ - 1 && tipoLinha_ == 0)) separa();
+        return i + 1 < qtdCampos_;
+    }
+
+    db::Dataset& query_;
+    int qtdCampos_;
+    QString separador_;
+    int tipoLinha_;
+    int tamanhoMaximo_;
+    bool trim_ = false;
+    QChar sep_;
+    bool sepLongo_ = false;
+    QByteArray sepLatin1_;
+    QByteArray linha_;
+    bool fim_ = false;
+    int longo_ = -1;
+    qsizetype tamanhoLongo_ = 0;
+};
+
+} // namespace
+
+QByteArray MontaLinhaLatin1(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha) {
+    return Montador(query, qtdCampos, separador, tipoLinha, 0).monta();
+}
+
+QByteArray MontaLinhaRegistro(db::Dataset& query, int tamanhoMaximo) {
+    return Montador(query, 0, QStringLiteral("|"), 1, tamanhoMaximo).monta();
 }
 
 QString MontaLinhaArquivo(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha) {

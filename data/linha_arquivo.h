@@ -13,6 +13,10 @@ void GravaLinhaArquivo(db::Dataset& query, int qtdCampos, const QString& separad
 /// The line GravaLinhaArquivo writes, without the line end, as the ISO-8859-1 bytes it writes: each value by
 /// the rules of data::acrescentaValorLatin1 (trimmed when the separator is not blank and the line type is 1 or 9).
 QByteArray MontaLinhaLatin1(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha);
+/// The record line "|" + each field up to "#FIM#" + "|", as MontaLinhaLatin1(query, 0, "|", 1) gives it, built
+/// straight from the engine's text when a one-way query holds its row there. A field longer than `tamanhoMaximo`
+/// characters fails the line, naming the field.
+QByteArray MontaLinhaRegistro(db::Dataset& query, int tamanhoMaximo);
 /// The same line as text.
 QString MontaLinhaArquivo(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha);
 /// Rounds to `casas` decimals: the product by 10^casas, in extended precision, to the nearest integer with

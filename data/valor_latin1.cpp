@@ -47,6 +47,53 @@ void acrescentaOutro(QByteArray& linha, char32_t c) {
         linha.append(' ');
 }
 
+// Removes the blanks and control characters at both edges of the value written from `inicio` on.
+void aparaValor(QByteArray& linha, qsizetype inicio) {
+    qsizetype fim = linha.size();
+    while (fim > inicio && static_cast<unsigned char>(linha[fim - 1]) <= 0x20) --fim;
+    qsizetype b = inicio;
+    while (b < fim && static_cast<unsigned char>(linha[b]) <= 0x20) ++b;
+    linha.truncate(fim);
+    if (b > inicio) linha.remove(inicio, b - inicio);
+}
+
+constexpr char32_t kInvalido = 0xFFFFFFFF;
+
+bool continuacao(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The character that starts at `i` of well-formed UTF-8 (advancing `i` past it); kInvalido for a malformed
+// sequence, a byte-order mark or a non-character.
+char32_t decodifica(const unsigned char* s, qsizetype n, qsizetype& i) {
+    const unsigned char b0 = s[i];
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int tamanho = 0;
+    unsigned char min1 = 0x80, max1 = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) tamanho = 2;
+    else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        tamanho = 3;
+        if (b0 == 0xE0) min1 = 0xA0;
+        if (b0 == 0xED) max1 = 0x9F;  // no surrogate halves
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        tamanho = 4;
+        if (b0 == 0xF0) min1 = 0x90;
+        if (b0 == 0xF4) max1 = 0x8F;
+    } else {
+        return kInvalido;
+    }
+    if (i + tamanho > n || s[i + 1] < min1 || s[i + 1] > max1) return kInvalido;
+    char32_t c = b0 & (0x7F >> tamanho);
+    for (int k = 1; k < tamanho; ++k) {
+        if (!continuacao(s[i + k])) return kInvalido;
+        c = (c << 6) | (s[i + k] & 0x3F);
+    }
+    if (c == 0xFEFF || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) return kInvalido;
+    i += tamanho;
+    return c;
+}
+
 } // namespace
 
 void acrescentaValorLatin1(QByteArray& linha, QStringView valor, QChar separador, bool apara) {
@@ -75,13 +122,37 @@ void acrescentaValorLatin1(QByteArray& linha, QStringView valor, QChar separador
             c = QChar::surrogateToUcs4(u, valor[++i].unicode());
         acrescentaOutro(linha, c);
     }
-    if (!apara) return;
-    qsizetype fim = linha.size();
-    while (fim > inicio && static_cast<unsigned char>(linha[fim - 1]) <= 0x20) --fim;
-    qsizetype b = inicio;
-    while (b < fim && static_cast<unsigned char>(linha[b]) <= 0x20) ++b;
-    linha.truncate(fim);
-    if (b > inicio) linha.remove(inicio, b - inicio);
+    if (apara) aparaValor(linha, inicio);
+}
+
+void acrescentaValorLatin1(QByteArray& linha, std::string_view utf8, QChar separador, bool apara) {
+    const qsizetype inicio = linha.size();
+    const char16_t sep = separador.isNull() || separador == QLatin1Char(' ') ? 0 : separador.unicode();
+    const auto n = static_cast<qsizetype>(utf8.size());
+    const auto* entrada = reinterpret_cast<const unsigned char*>(utf8.data());
+    // ASCII takes one byte each, written in place; from the first other byte on, each character is decoded.
+    qsizetype i = 0;
+    linha.resize(inicio + n);
+    char* saida = linha.data() + inicio;
+    for (; i < n && entrada[i] < 0x80; ++i) {
+        const unsigned char u = entrada[i];
+        saida[i] = controle(u) || (sep && u == sep) ? ' ' : static_cast<char>(u);
+    }
+    linha.truncate(inicio + i);
+    while (i < n) {
+        const char32_t c = decodifica(entrada, n, i);
+        if (c == kInvalido) {
+            // Not plain UTF-8 (a broken sequence, a non-character): the text conversion decides, as for any text.
+            linha.truncate(inicio);
+            acrescentaValorLatin1(linha, QString::fromUtf8(utf8.data(), n), separador, apara);
+            return;
+        }
+        if (c < 0x100)
+            linha.append(controle(c) || c == 0xA0 || (sep && c == sep) ? ' ' : static_cast<char>(c));
+        else
+            acrescentaOutro(linha, c);
+    }
+    if (apara) aparaValor(linha, inicio);
 }
 
 QByteArray valorLatin1(QStringView valor, QChar separador, bool apara) {

@@ -3,6 +3,7 @@
 // character, no character outside ISO-8859-1, no blank at the edges.
 #include <QByteArray>
 #include <QStringView>
+#include <string_view>
 
 namespace data {
 
@@ -14,6 +15,9 @@ namespace data {
 ///   emoji, a Greek letter) one blank;
 /// - with `apara`, the blanks and control characters at both edges are then removed.
 void acrescentaValorLatin1(QByteArray& linha, QStringView valor, QChar separador, bool apara);
+
+/// The same for a value held as UTF-8 (text as a database engine hands it out).
+void acrescentaValorLatin1(QByteArray& linha, std::string_view utf8, QChar separador, bool apara);
 
 /// The value alone, by the same rules.
 QByteArray valorLatin1(QStringView valor, QChar separador = QChar(), bool apara = true);

@@ -78,8 +78,10 @@ db::Query& TF_ExportacaoEFDContribuicoes::preparada(const QString& chave, const 
     q->name = nome;
     q->setSql(catalogo_.sql(q->name));
     tabelas_.registra(q->name, q->sqlText());
-    // Rows are read one at a time: a month of documents is never held in memory.
+    // Rows are read one at a time: a month of documents is never held in memory. The written fields go from the
+    // engine's text into the line; only the key columns after delimitador_fim become values unless read.
     q->setUniDirectional(true);
+    q->setDeferredThrough(QStringLiteral("delimitador_fim"));
     q->prepare();
     return *queries_.emplace(chave, std::move(q)).first->second;
 }
@@ -283,28 +285,11 @@ namespace {
 // to their own sizes): a longer value, such as a runaway amount, would give a file the validator rejects.
 constexpr int kTamanhoMaximoCampo = 255;
 
-void confereTamanhos(const QByteArray& linha, db::Query& q) {
-    int campo = 0;
-    qsizetype inicio = 1;  // after the leading separator
-    for (qsizetype i = 1; i < linha.size(); ++i) {
-        if (linha[i] != '|') continue;
-        if (i - inicio > kTamanhoMaximoCampo)
-            throw core::Error(QStringLiteral("o campo %1 (%2) tem %3 caracteres, mais que os %4 que o leiaute admite")
-                                  .arg(campo + 1)
-                                  .arg(q.fieldDef(campo).name)
-                                  .arg(i - inicio)
-                                  .arg(kTamanhoMaximoCampo));
-        ++campo;
-        inicio = i + 1;
-    }
-}
-
 } // namespace
 
 void TF_ExportacaoEFDContribuicoes::gravaLinha(db::Query& q, const QString& reg) {
     noRegistro(reg, &q, [&] {
-        QByteArray linha = MontaLinhaLatin1(q, 0, QStringLiteral("|"), 1);
-        confereTamanhos(linha, q);
+        QByteArray linha = MontaLinhaRegistro(q, kTamanhoMaximoCampo);
         linha += "\r\n";
         spool->writeLatin1(linha);
     });
@@ -338,8 +323,7 @@ const QList<QByteArray>& TF_ExportacaoEFDContribuicoes::linhasDoGrupo(const QStr
         for (int i = fim + 1; fim >= 0 && i < q.fieldCount(); ++i) g.chaves << q.fieldDef(i).name;
         for (; !q.eof(); noRegistro(reg, &q, [&] { q.next(); })) {
             noRegistro(reg, &q, [&] {
-                QByteArray linha = MontaLinhaLatin1(q, 0, QStringLiteral("|"), 1);
-                confereTamanhos(linha, q);
+                QByteArray linha = MontaLinhaRegistro(q, kTamanhoMaximoCampo);
                 g.linhas[chaveDoGrupo(q, g.chaves)] << linha;
             });
         }
@@ -481,9 +465,8 @@ void TF_ExportacaoEFDContribuicoes::gravaRegistroEmPasso(const QString& reg, db:
             QByteArray linha;
             noRegistro(reg, &q, [&] {
                 if (campo < 0) campo = q.fieldIndex(numerada);
-                linha = MontaLinhaLatin1(q, 0, QStringLiteral("|"), 1);
+                linha = MontaLinhaRegistro(q, kTamanhoMaximoCampo);
                 numeraCampo(linha, campo, ++numero);
-                confereTamanhos(linha, q);
             });
             gravaLinhaLatin1(linha, reg);
         }

@@ -376,6 +376,7 @@ const Value kNulo;
 
 const Value& Dataset::value(int f) const {
     if (f < 0 || f >= fieldCount()) throw DatabaseError(QStringLiteral("Field index out of range"));
+    if (deferred_) fillDeferred(f);
     if (state_ == State::Edit || state_ == State::Insert) return buffer_[static_cast<std::size_t>(f)];
     if (cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return kNulo;
     return rows_[static_cast<std::size_t>(cur_)].values[static_cast<std::size_t>(f)];

@@ -184,6 +184,10 @@ protected:
     std::vector<Row> rows_;
     std::vector<Row> deleted_;
     bool oneWay_ = false;
+    /// Set while fields of the current row have no value yet: fillDeferred makes them when field f is read (and
+    /// clears the flag once it has).
+    mutable bool deferred_ = false;
+    virtual void fillDeferred(int f) const { (void)f; }
 
 private:
     void checkBrowse(const char* op);

@@ -20,6 +20,21 @@ struct NumericSize {
     int scale = -1;
 };
 
+/// Reads the columns of a row as the engine holds them, without building values (see Statement::visitRow).
+/// Each call returns false to stop the walk.
+class RowVisitor {
+public:
+    virtual ~RowVisitor() = default;
+    virtual bool null(int i) = 0;
+    virtual bool integer(int i, std::int64_t v) = 0;
+    virtual bool real(int i, double v) = 0;
+    /// Text in UTF-8, valid during the call.
+    virtual bool text(int i, std::string_view utf8) = 0;
+    /// A column the engine does not hand out as plain text or number (a date of a date column, a blob): its
+    /// value, as column() gives it.
+    virtual bool value(int i, const Value& v) = 0;
+};
+
 class Statement {
 public:
     virtual ~Statement() = default;
@@ -44,6 +59,13 @@ public:
     }
     /// Rows changed by the last step of a data-changing statement.
     virtual std::int64_t changes() const = 0;
+    /// Walks the columns of the current row from the first, in order, as `visitor` asks: each as column() would
+    /// give it (a number of a column declared as floating point comes as real), without building a value where
+    /// the engine holds plain text or a number. The default builds each value.
+    virtual void visitRow(RowVisitor& visitor) const {
+        for (int i = 0; i < columnCount(); ++i)
+            if (!visitor.value(i, column(i))) return;
+    }
 };
 
 using SqlFunction = std::function<Value(const std::vector<Value>& args)>;

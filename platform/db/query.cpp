@@ -76,6 +76,8 @@ void Query::doOpen() {
         defineFields(std::move(defs));
         fieldsOfStatement_ = true;
     }
+    deferredEnd_ = oneWay_ && !deferredName_.isEmpty() ? fieldIndex(deferredName_) + 1 : 0;
+    deferred_ = false;
     reading_ = true;
     if (!oneWay_) {
         while (fetchRow()) {
@@ -84,6 +86,7 @@ void Query::doOpen() {
 }
 
 bool Query::fetchRow() {
+    if (deferredEnd_ > 0) return fetchDeferred();
     if (!reading_ || !stmt_) return false;
     if (!stmt_->step()) {
         reading_ = false;
@@ -108,6 +111,106 @@ bool Query::fetchRow() {
 void Query::doClose() {
     if (stmt_) stmt_->reset();
     reading_ = false;
+    deferred_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Rows read without values for the columns written out
+
+Value Query::columnValue(int i) {
+    Value v = stmt_->column(i);
+    // Columns without a declared type take the type of their first value.
+    FieldDef& d = fieldDef(i);
+    if (d.type == FieldType::Unknown && !v.isNull()) d.type = v.type();
+    else if (d.type == FieldType::Float && v.type() == FieldType::Integer) v = Value(v.toDouble());
+    return v;
+}
+
+bool Query::engineHoldsRow() const {
+    return oneWay_ && reading_ && stmt_ && state() == State::Browse && !eof() && recNo() >= 0 &&
+           recNo() == static_cast<int>(rows_.size()) - 1;
+}
+
+bool Query::fetchDeferred() {
+    deferred_ = false;
+    if (!reading_ || !stmt_) return false;
+    // Not reading until the step succeeds: a failed step leaves no row on the statement.
+    reading_ = false;
+    if (!stmt_->step()) {
+        stmt_->reset();
+        return false;
+    }
+    reading_ = true;
+    const int n = stmt_->columnCount();
+    std::vector<Value> values(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        // A deferred column is read now only while its field has no type yet, so that it takes the type of its
+        // first value as when every value is made.
+        if (i >= deferredEnd_ || fieldDef(i).type == FieldType::Unknown)
+            values[static_cast<std::size_t>(i)] = columnValue(i);
+    }
+    appendFetched(std::move(values));
+    made_.assign(static_cast<std::size_t>(deferredEnd_), false);
+    deferred_ = true;
+    return true;
+}
+
+void Query::fillDeferred(int f) const {
+    if (f >= deferredEnd_ || made_[static_cast<std::size_t>(f)]) return;
+    if (!engineHoldsRow()) {
+        deferred_ = false;
+        return;
+    }
+    auto* self = const_cast<Query*>(this);
+    self->rows_.back().values[static_cast<std::size_t>(f)] = self->columnValue(f);
+    made_[static_cast<std::size_t>(f)] = true;
+}
+
+namespace {
+
+// Passes the engine's columns on typed as the dataset types its values.
+class TypedVisitor : public RowVisitor {
+public:
+    TypedVisitor(Dataset& ds, RowVisitor& to) : ds_(ds), to_(to) {}
+    bool null(int i) override { return to_.null(i); }
+    bool integer(int i, std::int64_t v) override {
+        FieldType& t = ds_.fieldDef(i).type;
+        if (t == FieldType::Unknown) t = FieldType::Integer;
+        else if (t == FieldType::Float) return to_.real(i, static_cast<double>(v));
+        return to_.integer(i, v);
+    }
+    bool real(int i, double v) override {
+        FieldType& t = ds_.fieldDef(i).type;
+        if (t == FieldType::Unknown) t = FieldType::Float;
+        return to_.real(i, v);
+    }
+    bool text(int i, std::string_view utf8) override {
+        FieldType& t = ds_.fieldDef(i).type;
+        if (t == FieldType::Unknown) t = FieldType::Text;
+        return to_.text(i, utf8);
+    }
+    bool value(int i, const Value& v) override {
+        FieldType& t = ds_.fieldDef(i).type;
+        if (t == FieldType::Unknown && !v.isNull()) t = v.type();
+        else if (t == FieldType::Float && v.type() == FieldType::Integer) return to_.value(i, Value(v.toDouble()));
+        return to_.value(i, v);
+    }
+
+private:
+    Dataset& ds_;
+    RowVisitor& to_;
+};
+
+} // namespace
+
+void Query::visitRow(RowVisitor& visitor) {
+    if (engineHoldsRow()) {
+        TypedVisitor typed(*this, visitor);
+        stmt_->visitRow(typed);
+        return;
+    }
+    for (int i = 0; i < fieldCount(); ++i)
+        if (!visitor.value(i, value(i))) return;
 }
 
 } // namespace db

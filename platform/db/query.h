@@ -31,6 +31,14 @@ public:
 
     /// Reads rows one at a time, keeping only the current one (for long reports and files).
     void setUniDirectional(bool on) { oneWay_ = on; }
+    /// For one-way reading: the columns up to and including the one named `column` get their values only when
+    /// one of them is read (a row written out through visitRow needs none); none when the statement has no such
+    /// column or the name is empty (the default). They read as null once the query has moved past the row.
+    void setDeferredThrough(const QString& column) { deferredName_ = column; }
+    /// Walks the columns of the current row as visitor asks, each as its field's value would give it (an integer of
+    /// a floating-point field as real): straight from the engine while a one-way query holds the row the engine
+    /// read last, else from the values.
+    void visitRow(RowVisitor& visitor);
     /// Prepares the statement once; later opens and executions reuse it until the text changes.
     void prepare();
     void unprepare();
@@ -52,6 +60,16 @@ private:
     std::int64_t rowsAffected_ = 0;
     bool reading_ = false;
     bool fieldsOfStatement_ = false;  // the fields were defined from the prepared statement
+    void fillDeferred(int f) const override;
+    /// The value of column i of the engine's row, typed as fetchRow types it (the field takes the type of its
+    /// first value when it has none).
+    Value columnValue(int i);
+    bool fetchDeferred();
+    /// Whether the statement stands on the current row (one-way reading, the row read last).
+    bool engineHoldsRow() const;
+    QString deferredName_;
+    int deferredEnd_ = 0;      // columns [0, deferredEnd_) of the current row are made when read
+    mutable std::vector<bool> made_;  // of them, those made so far
 };
 
 } // namespace db

@@ -442,6 +442,33 @@ public:
     }
     std::int64_t changes() const override { return changes_; }
     sqlite3_stmt* raw() const { return st_; }
+    void visitRow(RowVisitor& visitor) const override {
+        const int n = columnCount();
+        for (int i = 0; i < n; ++i) {
+            const FieldType decl = types_[static_cast<std::size_t>(i)];
+            bool segue = true;
+            switch (sqlite3_column_type(st_, i)) {
+            case SQLITE_NULL: segue = visitor.null(i); break;
+            case SQLITE_INTEGER: {
+                const auto v = static_cast<std::int64_t>(sqlite3_column_int64(st_, i));
+                segue = decl == FieldType::Float ? visitor.real(i, static_cast<double>(v)) : visitor.integer(i, v);
+                break;
+            }
+            case SQLITE_FLOAT: segue = visitor.real(i, sqlite3_column_double(st_, i)); break;
+            case SQLITE_TEXT:
+                // A date column's text becomes a date value; any other text goes as the engine holds it.
+                if (decl == FieldType::Date || decl == FieldType::DateTime) {
+                    segue = visitor.value(i, column(i));
+                } else {
+                    const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+                    segue = visitor.text(i, std::string_view(texto, static_cast<std::size_t>(sqlite3_column_bytes(st_, i))));
+                }
+                break;
+            default: segue = visitor.value(i, column(i));
+            }
+            if (!segue) return;
+        }
+    }
 
 private:
     static Value valorDeTexto(std::string_view texto, FieldType decl) {
