@@ -146,11 +146,16 @@ public:
         linha_ = rateiaLinha(cstDe(a[0]), cstDe(a[1]), a[2].toDouble(), a[3].toDouble(), a[4].toDouble(),
                              a[5].toDouble(), a[6].toDouble(), a[7].toDouble(), int(a[8].toDouble()), p, metodo,
                              a[16].isNull() || a[16].toInt() != 2);
+        // The kind of credit is one of a few letters: its text is made once per change, not per item.
+        if (linha_.tipo != tipoFeito_) {
+            tipo_ = linha_.tipo ? db::Value(QString(QLatin1Char(linha_.tipo))) : db::Value();
+            tipoFeito_ = linha_.tipo;
+        }
         return true;
     }
     bool next() override { return !std::exchange(lida_, true); }
     db::Value column(int k) const override {
-        if (k == 12) return linha_.tipo ? db::Value(QString(QLatin1Char(linha_.tipo))) : db::Value();
+        if (k == 12) return tipo_;
         if (k == 13) return linha_.tipo ? db::Value(std::int64_t(linha_.codigoTipo)) : db::Value();
         if (k >= 14) {
             // The credit in all: MI, NT and EX added in that order.
@@ -165,6 +170,8 @@ public:
 
 private:
     RateioLinha linha_;
+    db::Value tipo_;
+    char tipoFeito_ = 0;
     bool lida_ = false;
 };
 

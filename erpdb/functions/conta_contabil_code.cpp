@@ -62,15 +62,20 @@ public:
 private:
     db::Value conta(const db::Value& sequencial, const db::Value& material) {
         if (sequencial.isNull() || material.isNull()) return db::Value();
-        db::Statement& st = c_.sessionStatement(QStringLiteral(
-            "SELECT CODIGO_EMPRESA, TIPO_DOCUMENTO FROM NOTA_FISCAL WHERE SEQUENCIAL_NOTA = :S LIMIT 2"));
-        st.bind(1, sequencial);
-        const bool uma = st.step();
-        const std::tuple<QString, QString, QString> chave{st.column(0).toSqlText(), st.column(1).toSqlText(),
-                                                          material.toSqlText()};
-        const bool so = uma && !st.step();
-        st.reset();
-        if (!so) return contaDoItem(c_, sequencial, material);
+        // The invoice of the sequence is read once for its materials in turn.
+        if (!(sequencial == nota_.sequencial)) {
+            db::Statement& st = c_.sessionStatement(QStringLiteral(
+                "SELECT CODIGO_EMPRESA, TIPO_DOCUMENTO FROM NOTA_FISCAL WHERE SEQUENCIAL_NOTA = :S LIMIT 2"));
+            st.bind(1, sequencial);
+            const bool uma = st.step();
+            nota_.empresa = st.column(0).toSqlText();
+            nota_.tipo = st.column(1).toSqlText();
+            nota_.so = uma && !st.step();
+            st.reset();
+            nota_.sequencial = sequencial;
+        }
+        if (!nota_.so) return contaDoItem(c_, sequencial, material);
+        const std::tuple<QString, QString, QString> chave{nota_.empresa, nota_.tipo, material.toSqlText()};
         auto it = porEmpresa_.find(chave);
         if (it == porEmpresa_.end()) it = porEmpresa_.emplace(chave, contaDoItem(c_, sequencial, material)).first;
         return it->second;
@@ -79,7 +84,13 @@ private:
     struct Lida {
         db::Value sequencial, material, conta;
     };
+    struct Nota {
+        db::Value sequencial;
+        QString empresa, tipo;
+        bool so = false;
+    };
     std::map<std::tuple<QString, QString, QString>, db::Value> porEmpresa_;
+    Nota nota_;
     db::Connection& c_;
     std::array<Lida, 8> lidas_;
     std::size_t proxima_ = 0;

@@ -83,6 +83,12 @@ void resultOf(sqlite3_context* ctx, const Value& v) {
         sqlite3_result_blob(ctx, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
         break;
     }
+    case FieldType::Text: {
+        // Handed over as it is held; the engine converts it to its own encoding once.
+        const QString t = v.toString();
+        sqlite3_result_text16(ctx, t.utf16(), static_cast<int>(t.size() * 2), SQLITE_TRANSIENT);
+        break;
+    }
     default: {
         QByteArray t = v.toSqlText().toUtf8();
         sqlite3_result_text(ctx, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
@@ -121,6 +127,8 @@ struct TableCursor {
     sqlite3_vtab_cursor base{};
     std::unique_ptr<RowSource> rows;
     std::vector<Value> args;
+    // Per argument, the text the engine passed last (its value is kept while the same text comes again).
+    std::vector<std::string> argTexts;
     bool eof = true;
     sqlite3_int64 rowid = 0;
     // Per result column, asked once: the engine statement and column it passes on as they stand (nullptr: none).
@@ -226,10 +234,27 @@ int tableNext(sqlite3_vtab_cursor* base) {
 int tableFilter(sqlite3_vtab_cursor* base, int mask, const char*, int argc, sqlite3_value** argv) {
     auto* c = reinterpret_cast<TableCursor*>(base);
     auto* vt = reinterpret_cast<TableVtab*>(base->pVtab);
-    c->args.assign(static_cast<std::size_t>(vt->fn->arguments), Value());
+    const auto n = static_cast<std::size_t>(vt->fn->arguments);
+    c->args.resize(n);
+    c->argTexts.resize(n);
     int used = 0;
-    for (int a = 0; a < vt->fn->arguments && used < argc; ++a)
-        if (mask & (1 << a)) c->args[static_cast<std::size_t>(a)] = fromSqlite(argv[used++]);
+    for (std::size_t a = 0; a < n; ++a) {
+        Value& arg = c->args[a];
+        if (!(mask & (1 << a)) || used >= argc) {
+            arg = Value();
+            continue;
+        }
+        sqlite3_value* v = argv[used++];
+        // A reading passes the same codes row after row: a text equal to the last one keeps its value.
+        if (sqlite3_value_type(v) == SQLITE_TEXT) {
+            const std::string_view texto(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                         static_cast<std::size_t>(sqlite3_value_bytes(v)));
+            std::string& ultimo = c->argTexts[a];
+            if (arg.type() == FieldType::Text && ultimo == texto) continue;
+            ultimo.assign(texto);
+        }
+        arg = fromSqlite(v);
+    }
     c->rowid = 0;
     c->fontes.assign(static_cast<std::size_t>(vt->columns), TableCursor::Fonte());
     try {
