@@ -4,7 +4,11 @@
 
 DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-DatasetModel::~DatasetModel() { setDataset(nullptr); }
+// A model that goes away only leaves its dataset: it announces no reset, since the grid and the footers that listen
+// to it may be halfway through their own destruction.
+DatasetModel::~DatasetModel() {
+    if (ds_ && observer_ && !dsAlive_.expired()) ds_->removeObserver(observer_);
+}
 
 void DatasetModel::setDataset(db::Dataset* dataset) {
     if (ds_ == dataset) return;
