@@ -26,9 +26,8 @@ CREATE TABLE NOTA_FISCAL (
   NOTA_DEVOLUCAO       INTEGER NOT NULL DEFAULT 0,
   IND_FRT              INTEGER
 );
-CREATE INDEX NOTA_FISCAL_EMISSAO ON NOTA_FISCAL (CODIGO_EMPRESA, DATA_EMISSAO);
--- The outgoing documents of a month in the order their list shows them (issue date, number, entry date): read
--- in that order, the list's rows need no sorting.
+-- The documents of a company by issue date and, within a day, in the order the outgoing list shows them (number,
+-- entry date): read in that order, the list's rows need no sorting.
 CREATE INDEX NOTA_FISCAL_EMISSAO_DOCUMENTO ON NOTA_FISCAL (CODIGO_EMPRESA, DATA_EMISSAO, NUMERO_DOCUMENTO,
   DATA_SAIDA_ENTRADA);
 CREATE INDEX NOTA_FISCAL_ENTRADA ON NOTA_FISCAL (CODIGO_EMPRESA, DATA_SAIDA_ENTRADA);
