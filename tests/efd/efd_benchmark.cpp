@@ -2,8 +2,9 @@
 // months: the demo ERP plus invoices of May 2012 with eight items each (three quarters issued, one quarter
 // received with credit, one in five at the branch), stored in date order with each invoice's items beside it. For
 // each size the benchmark prints the writer's time, the baseline's time (a plain program that reads the same
-// invoices and items with plain joins and writes as many lines of the same shape), their ratio (of elapsed and of
-// processor time), and the process's peak memory so far, after the month was built and after the writer's run.
+// invoices and items with plain joins and writes as many lines of the same shape and as many bytes), their ratio
+// (of elapsed and of processor time), and the process's peak memory so far, after the month was built and after
+// the writer's run.
 //
 //   build/tests/efd/efd_benchmark [ITEMS ...]      (default: 100000 1000000)
 #include "efd/escritores_efd.h"
@@ -16,7 +17,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <charconv>
 #include <cstdio>
+#include <string>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -131,43 +134,81 @@ int geraArquivo(MesSintetico& mes, const QString& versao = QStringLiteral("002")
 }
 
 // The baseline: its own connection on the same file, the invoices of the period with their items by one plain
-// join, one "|"-separated line per invoice and per item, then plain lines up to the writer's count.
-int linhaBase(const QString& banco, const QString& saida, int linhasDoEscritor) {
+// join, one line per invoice and per item with the fields of C100 and C170 (amounts by std::to_chars with a
+// decimal comma, empty where the column is null), then plain lines up to the writer's count, as long as the
+// writer's other lines on the whole: the same number of lines and of bytes as the writer's file.
+int linhaBase(const QString& banco, const QString& saida, int linhasDoEscritor, qint64 bytesDoEscritor) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(banco.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
-                       "SELECT N.ID_NOTA_FISCAL, N.TIPO_DOCUMENTO, N.EMITENTE, N.ID_ENTIDADE, N.MODELO, N.SERIE, "
-                       "N.NUMERO_DOCUMENTO, N.CHAVE_ACESSO, N.DATA_EMISSAO, N.VALOR_TOTAL, I.CODIGO_PRODUTO, "
-                       "I.DESCRICAO, I.QUANTIDADE, I.UNIDADE_MEDIDA, I.TOTAL_ITEM, I.CFOP, I.CST_PIS, I.ALIQUOTA_PIS, "
-                       "I.VALOR_PIS, I.CST_COFINS, I.ALIQUOTA_COFINS, I.VALOR_COFINS "
+                       "SELECT N.ID_NOTA_FISCAL, N.TIPO_DOCUMENTO, N.EMITENTE, N.ID_ENTIDADE, N.MODELO, N.SITUACAO, "
+                       "N.SERIE, N.NUMERO_DOCUMENTO, N.CHAVE_ACESSO, N.DATA_EMISSAO, N.DATA_SAIDA_ENTRADA, "
+                       "N.VALOR_TOTAL, N.FORMA_PAGAMENTO, N.TOTAL_PRODUTOS, N.MODALIDADE_FRETE, "
+                       "I.CODIGO_PRODUTO, I.DESCRICAO, I.QUANTIDADE, I.UNIDADE_MEDIDA, I.TOTAL_ITEM, "
+                       "I.VALOR_DESCONTO, I.CST_ICMS, I.CFOP, I.BASE_CALCULO_ICMS, I.ALIQUOTA_ICMS, I.VALOR_ICMS, "
+                       "I.BASE_CALCULO_ICMS_ST, I.VALOR_ICMS_ST, I.CST_IPI, I.BASE_CALCULO_IPI, I.ALIQUOTA_IPI, "
+                       "I.VLR_IPI_ITEM, I.CST_PIS, I.BASE_CALCULO_PIS, I.ALIQUOTA_PIS, I.VALOR_PIS, I.CST_COFINS, "
+                       "I.BASE_CALCULO_COFINS, I.ALIQUOTA_COFINS, I.VALOR_COFINS "
                        "FROM NOTA_FISCAL N JOIN ITEM_NOTA I ON I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "
                        "WHERE N.CODIGO_EMPRESA IN (11, 12) AND N.DATA_EMISSAO >= '2012-05-01' "
                        "AND N.DATA_EMISSAO < '2012-06-01' ORDER BY N.CODIGO_EMPRESA, N.ID_NOTA_FISCAL",
                        -1, &st, nullptr);
     FILE* f = std::fopen(saida.toLocal8Bit().constData(), "wb");
+    std::string linha;
     auto texto = [&](int i) {
         const unsigned char* t = sqlite3_column_text(st, i);
-        return t ? reinterpret_cast<const char*>(t) : "";
+        if (t) linha.append(reinterpret_cast<const char*>(t));
+        linha += '|';
+    };
+    auto valor = [&](int i, int casas) {
+        if (sqlite3_column_type(st, i) != SQLITE_NULL) {
+            char numero[64];
+            const auto fim = std::to_chars(numero, numero + sizeof numero, sqlite3_column_double(st, i),
+                                           std::chars_format::fixed, casas).ptr;
+            for (const char* c = numero; c < fim; ++c) linha += *c == '.' ? ',' : *c;
+        }
+        linha += '|';
+    };
+    auto fixo = [&](const char* t) { linha.append(t).append("|"); };
+    auto termina = [&] {
+        linha += "\r\n";
+        std::fwrite(linha.data(), 1, linha.size(), f);
     };
     long long anterior = -1;
+    qint64 bytes = 0;
     int linhas = 0, item = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const long long id = sqlite3_column_int64(st, 0);
         if (id != anterior) {
-            std::fprintf(f, "|C100|%s|%s|%s|%s|00|%s|%s|%s|%s|%.2f|\r\n", texto(1), texto(2), texto(3), texto(4),
-                         texto(5), texto(6), texto(7), texto(8), sqlite3_column_double(st, 9));
+            linha = "|C100|";
+            for (int i = 1; i <= 8; ++i) texto(i);
+            texto(9), texto(10), valor(11, 2), texto(12), valor(13, 2), fixo("0"), valor(13, 2), texto(14);
+            for (int i = 0; i < 4; ++i) valor(11, 2);
+            for (int i = 0; i < 9; ++i) valor(13, 2);
+            termina();
+            bytes += static_cast<qint64>(linha.size());
             anterior = id;
             item = 0;
             ++linhas;
         }
-        std::fprintf(f, "|C170|%d|%s|%s|%.5f|%s|%.2f|0|0||%s|%s|%.4f|%.2f|%s|%.4f|%.2f|\r\n", ++item, texto(10),
-                     texto(11), sqlite3_column_double(st, 12), texto(13), sqlite3_column_double(st, 14), texto(15),
-                     texto(16), sqlite3_column_double(st, 17), sqlite3_column_double(st, 18), texto(19),
-                     sqlite3_column_double(st, 20), sqlite3_column_double(st, 21));
+        linha = "|C170|" + std::to_string(++item) + "|";
+        texto(15), texto(16), valor(17, 5), texto(18), valor(19, 2), valor(20, 2), fixo("1"), texto(21), texto(22),
+            texto(22), valor(23, 2), valor(24, 2), valor(25, 2), valor(26, 2), valor(24, 2), valor(27, 2), fixo("0"),
+            texto(28), fixo(""), valor(29, 2), valor(30, 2), valor(31, 2), texto(32), valor(33, 2), valor(34, 4),
+            fixo(""), fixo(""), valor(35, 2), texto(36), valor(37, 2), valor(38, 4), fixo(""), fixo(""), valor(39, 2),
+            fixo("");
+        termina();
+        bytes += static_cast<qint64>(linha.size());
         ++linhas;
     }
-    for (; linhas < linhasDoEscritor; ++linhas) std::fprintf(f, "|9900|C170|%d|\r\n", linhas);
+    const int resto = std::max(1, linhasDoEscritor - linhas);
+    const qint64 porLinha = std::max<qint64>(0, (bytesDoEscritor - bytes) / resto - 12);
+    for (; linhas < linhasDoEscritor; ++linhas) {
+        linha = "|9900|C170|" + std::string(static_cast<std::size_t>(porLinha), '0') + std::to_string(linhas % 10) + "|\r\n";
+        std::fwrite(linha.data(), 1, linha.size(), f);
+        bytes += static_cast<qint64>(linha.size());
+    }
     std::fclose(f);
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -197,7 +238,7 @@ int main(int argc, char** argv) {
         const double pico = picoMemoriaMb();
         relogio.restart();
         cpu = tempoCpuMs();
-        linhaBase(mes.pasta.filePath("erp.db"), mes.pasta.filePath("base.txt"), linhas);
+        linhaBase(mes.pasta.filePath("erp.db"), mes.pasta.filePath("base.txt"), linhas, QFile(mes.pasta.filePath("efd002.txt")).size());
         const double base = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
         const double cpuBase = tempoCpuMs() - cpu;
         std::printf("%10d %8d %10.0f %11.0f %7.2f %9.2f %16.1f %14.1f\n", itens, linhas, escritor, base, escritor / base,
