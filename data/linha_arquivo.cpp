@@ -17,14 +17,26 @@ public:
     Montador(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha, int tamanhoMaximo)
         : query_(query), qtdCampos_(qtdCampos), separador_(separador), tipoLinha_(tipoLinha),
           tamanhoMaximo_(tamanhoMaximo) {
-        trim_ = !separador.trimmed().isEmpty() && (tipoLinha == 1 || tipoLinha == 9);
         // A value must not break its line: the separator inside it becomes a blank when it is one character; a
-        // longer separator is replaced before the value is written.
-        sep_ = separador.size() == 1 ? separador[0] : QChar();
-        sepLongo_ = separador.size() > 1 && !separador.trimmed().isEmpty();
-        sepLatin1_ = separador.toLatin1();
+        // longer separator is replaced before the value is written. A one-character separator (the record lines'
+        // "|") costs no allocation per line.
+        if (separador.size() == 1) {
+            sep_ = separador[0];
+            trim_ = !sep_.isSpace() && (tipoLinha == 1 || tipoLinha == 9);
+            if (sep_.unicode() < 0x100) sepByte_ = static_cast<char>(sep_.unicode());
+        } else {
+            trim_ = !separador.trimmed().isEmpty() && (tipoLinha == 1 || tipoLinha == 9);
+            sepLongo_ = separador.size() > 1 && !separador.trimmed().isEmpty();
+        }
+        if (!sepByte_) sepLatin1_ = separador.toLatin1();
         linha_.reserve(512);
-        if (tipoLinha == 1) linha_ += sepLatin1_;
+        if (tipoLinha == 1) separa();
+    }
+
+    /// Field `campo` of the line, null in the row, is written as `numero` (a number the writer keeps).
+    void numera(int campo, int numero) {
+        campoNumerado_ = campo;
+        numero_ = numero;
     }
 
     QByteArray monta() {
@@ -48,20 +60,26 @@ public:
         return std::move(linha_);
     }
 
-    bool null(int i) override { return campo(i, [] {}); }
-    bool integer(int i, std::int64_t v) override {
-        char digitos[24];
-        const auto r = std::to_chars(digitos, digitos + sizeof digitos, v);
-        const std::string_view texto(digitos, static_cast<std::size_t>(r.ptr - digitos));
-        return campo(i, [&] { data::acrescentaValorLatin1(linha_, texto, sep_, trim_); });
+    bool null(int i) override {
+        if (i == campoNumerado_) return inteiro(i, numero_);
+        return campo(i, [] {});
     }
-    bool real(int i, double v) override { return value(i, db::Value(v)); }
+    bool integer(int i, std::int64_t v) override {
+        if (i == campoNumerado_) return naoVazio(i);
+        return inteiro(i, v);
+    }
+    bool real(int i, double v) override {
+        if (i == campoNumerado_) return naoVazio(i);
+        return value(i, db::Value(v));
+    }
     bool text(int i, std::string_view utf8) override {
+        if (i == campoNumerado_) return utf8.empty() ? null(i) : naoVazio(i);
         if (qtdCampos_ <= 0 && utf8 == "#FIM#") return fim();
         if (sepLongo_) return value(i, db::Value(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))));
         return campo(i, [&] { data::acrescentaValorLatin1(linha_, utf8, sep_, trim_); });
     }
     bool value(int i, const db::Value& v) override {
+        if (i == campoNumerado_) return v.isNull() || v.toString().isEmpty() ? null(i) : naoVazio(i);
         QString texto = v.toString();
         if (qtdCampos_ <= 0 && texto == QLatin1String("#FIM#")) return fim();
         if (sepLongo_) texto.replace(separador_, QStringLiteral(" "));
@@ -70,8 +88,17 @@ public:
 
 private:
     void separa() {
-        if (sepLatin1_.size() == 1) linha_.append(sepLatin1_[0]);
+        if (sepByte_) linha_.append(sepByte_);
         else linha_ += sepLatin1_;
+    }
+    bool inteiro(int i, std::int64_t v) {
+        char digitos[24];
+        const auto r = std::to_chars(digitos, digitos + sizeof digitos, v);
+        const std::string_view texto(digitos, static_cast<std::size_t>(r.ptr - digitos));
+        return campo(i, [&] { data::acrescentaValorLatin1(linha_, texto, sep_, trim_); });
+    }
+    [[noreturn]] bool naoVazio(int i) {
+        throw core::Error(QStringLiteral("o campo %1 não está vazio para ser numerado").arg(i + 1));
     }
     bool fim() {
         fim_ = true;
@@ -101,8 +128,11 @@ private:
     int tamanhoMaximo_;
     bool trim_ = false;
     QChar sep_;
+    char sepByte_ = 0;  // the separator's byte, when it is one Latin-1 character
     bool sepLongo_ = false;
     QByteArray sepLatin1_;
+    int campoNumerado_ = -1;
+    std::int64_t numero_ = 0;
     QByteArray linha_;
     bool fim_ = false;
     int longo_ = -1;
@@ -115,8 +145,10 @@ QByteArray MontaLinhaLatin1(db::Dataset& query, int qtdCampos, const QString& se
     return Montador(query, qtdCampos, separador, tipoLinha, 0).monta();
 }
 
-QByteArray MontaLinhaRegistro(db::Dataset& query, int tamanhoMaximo) {
-    return Montador(query, 0, QStringLiteral("|"), 1, tamanhoMaximo).monta();
+QByteArray MontaLinhaRegistro(db::Dataset& query, int tamanhoMaximo, int campoNumerado, int numero) {
+    Montador m(query, 0, QStringLiteral("|"), 1, tamanhoMaximo);
+    if (campoNumerado >= 0) m.numera(campoNumerado, numero);
+    return m.monta();
 }
 
 QString MontaLinhaArquivo(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha) {

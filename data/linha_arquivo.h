@@ -15,8 +15,9 @@ void GravaLinhaArquivo(db::Dataset& query, int qtdCampos, const QString& separad
 QByteArray MontaLinhaLatin1(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha);
 /// The record line "|" + each field up to "#FIM#" + "|", as MontaLinhaLatin1(query, 0, "|", 1) gives it, built
 /// straight from the engine's text when a one-way query holds its row there. A field longer than `tamanhoMaximo`
-/// characters fails the line, naming the field.
-QByteArray MontaLinhaRegistro(db::Dataset& query, int tamanhoMaximo);
+/// characters fails the line, naming the field. When `campoNumerado` is a column, that field, null in the row,
+/// is written as `numero` (a field that is not empty fails the line).
+QByteArray MontaLinhaRegistro(db::Dataset& query, int tamanhoMaximo, int campoNumerado = -1, int numero = 0);
 /// The same line as text.
 QString MontaLinhaArquivo(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha);
 /// Rounds to `casas` decimals: the product by 10^casas, in extended precision, to the nearest integer with

@@ -21,15 +21,21 @@ QByteArray TextFile::toLatin1(const QString& text) {
 
 void TextFile::write(const QString& text) { writeLatin1(toLatin1(text)); }
 
-void TextFile::writeLatin1(const QByteArray& bytes) {
-    buffer_.append(bytes);
-    if (buffer_.size() >= (1 << 16)) flush();
+namespace {
+constexpr qsizetype kTamanhoBloco = 1 << 16;
+}
+
+void TextFile::writeLatin1(const char* bytes, qsizetype size) {
+    // One block's buffer, kept from block to block.
+    if (buffer_.capacity() < kTamanhoBloco + 1024) buffer_.reserve(kTamanhoBloco + 1024);
+    buffer_.append(bytes, size);
+    if (buffer_.size() >= kTamanhoBloco) flush();
 }
 
 void TextFile::flush() {
     if (buffer_.isEmpty()) return;
     file_.write(buffer_);
-    buffer_.clear();
+    buffer_.resize(0);
 }
 
 void TextFile::commit() {

@@ -21,7 +21,8 @@ public:
     void write(const QString& text);
     /// Appends bytes that are already ISO-8859-1.
     /// @throws core::Error when a write fails (full disk, size limit); the target stays as it was.
-    void writeLatin1(const QByteArray& bytes);
+    void writeLatin1(const QByteArray& bytes) { writeLatin1(bytes.constData(), bytes.size()); }
+    void writeLatin1(const char* bytes, qsizetype size);
     /// Writes everything out, flushes it to the disk and replaces the target.
     /// @throws core::Error on any failure; the target stays as it was.
     void commit();

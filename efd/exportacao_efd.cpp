@@ -297,7 +297,8 @@ void TF_ExportacaoEFDContribuicoes::gravaLinha(db::Query& q, const QString& reg)
 }
 
 void TF_ExportacaoEFDContribuicoes::gravaLinhaLatin1(const QByteArray& linha, const QString& reg) {
-    spool->writeLatin1(linha + "\r\n");
+    spool->writeLatin1(linha);
+    spool->writeLatin1("\r\n", 2);
     conta(reg);
 }
 
@@ -437,22 +438,6 @@ void TF_ExportacaoEFDContribuicoes::percorreEmPasso(const QString& reg, db::Quer
     }
 }
 
-namespace {
-
-// Writes `numero` as the value of field `campo` (0 is the record code), empty in the line "|REG|...|".
-void numeraCampo(QByteArray& linha, int campo, int numero) {
-    qsizetype antes = -1;  // the separator before the field
-    for (int n = 0; campo >= 0 && n <= campo; ++n) {
-        antes = linha.indexOf('|', antes + 1);
-        if (antes < 0) break;
-    }
-    if (campo < 0 || antes < 0 || antes + 1 >= linha.size() || linha[antes + 1] != '|')
-        throw core::Error(QStringLiteral("o campo %1 não está vazio para ser numerado").arg(campo + 1));
-    linha.insert(antes + 1, QByteArray::number(numero));
-}
-
-} // namespace
-
 void TF_ExportacaoEFDContribuicoes::gravaRegistroEmPasso(const QString& reg, db::Query& pai,
                                                          const std::function<void()>& filhos, Linhas quais,
                                                          const QString& numerada) {
@@ -465,8 +450,8 @@ void TF_ExportacaoEFDContribuicoes::gravaRegistroEmPasso(const QString& reg, db:
             QByteArray linha;
             noRegistro(reg, &q, [&] {
                 if (campo < 0) campo = q.fieldIndex(numerada);
-                linha = MontaLinhaRegistro(q, kTamanhoMaximoCampo);
-                numeraCampo(linha, campo, ++numero);
+                if (campo < 0) throw core::Error(QStringLiteral("não há o campo %1 para numerar").arg(numerada));
+                linha = MontaLinhaRegistro(q, kTamanhoMaximoCampo, campo, ++numero);
             });
             gravaLinhaLatin1(linha, reg);
         }

@@ -109,6 +109,35 @@ TEST_F(LinhaDoMotor, FieldLongerThanTheLayoutAdmitsFailsNamingIt) {
     }
 }
 
+// A numbered field takes the writer's number where the row leaves it empty, and fails where it is not, from the
+// engine's text and from the values alike.
+TEST_F(LinhaDoMotor, NumberedFieldTakesTheNumberOnlyWhereEmpty) {
+    const struct {
+        const char* valor;
+        const char* linha;  // empty: the line fails
+    } casos[] = {{"NULL", "|X001|7|a|"}, {"''", "|X001|7|a|"}, {"3", ""}, {"'x'", ""}, {"1.5", ""}};
+    for (const auto& c : casos) {
+        for (bool motor : {false, true}) {
+            db::Query q(database);
+            q.setSql(QStringLiteral("SELECT 'X001' AS REG, %1 AS NUM_ITEM, 'a' AS V, '#FIM#' AS delimitador_fim")
+                         .arg(QString::fromLatin1(c.valor)));
+            q.setUniDirectional(motor);
+            q.setDeferredThrough(QStringLiteral("delimitador_fim"));
+            q.open();
+            if (*c.linha) {
+                EXPECT_EQ(MontaLinhaRegistro(q, 255, 1, 7), QByteArray(c.linha)) << c.valor << motor;
+                continue;
+            }
+            try {
+                MontaLinhaRegistro(q, 255, 1, 7);
+                ADD_FAILURE() << c.valor << " " << motor << ": no failure";
+            } catch (const core::Error& e) {
+                EXPECT_EQ(core::messageOf(e), "o campo 2 não está vazio para ser numerado") << c.valor << motor;
+            }
+        }
+    }
+}
+
 TEST_F(LinhaDoMotor, RowWithoutEndColumnFails) {
     db::Query q(database);
     q.setSql(QStringLiteral("SELECT 'X001' AS REG, ID FROM T"));
