@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string>
 
 namespace db {
 namespace {
@@ -72,6 +74,27 @@ Value fromSqlite(sqlite3_value* v) {
     }
 }
 
+// A text result, held by the engine with its terminating zero: reading it back as text (sqlite3_column_text, as
+// every row written to a file does) then costs no reallocation of the value to add the terminator.
+void resultText(sqlite3_context* ctx, const char* utf8, std::size_t size) {
+    if (std::memchr(utf8, 0, size)) {
+        // Zeros inside the text: the length says where it ends.
+        sqlite3_result_text64(ctx, utf8, size, SQLITE_TRANSIENT, SQLITE_UTF8);
+        return;
+    }
+    char curto[256];
+    std::string longo;
+    char* terminado = curto;
+    if (size >= sizeof curto) {
+        longo.assign(utf8, size);
+        terminado = longo.data();
+    } else {
+        std::memcpy(curto, utf8, size);
+        curto[size] = '\0';
+    }
+    sqlite3_result_text(ctx, terminado, -1, SQLITE_TRANSIENT);
+}
+
 void resultOf(sqlite3_context* ctx, const Value& v) {
     switch (v.type()) {
     case FieldType::Unknown: sqlite3_result_null(ctx); break;
@@ -90,8 +113,8 @@ void resultOf(sqlite3_context* ctx, const Value& v) {
         break;
     }
     default: {
-        QByteArray t = v.toSqlText().toUtf8();
-        sqlite3_result_text(ctx, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        const QByteArray t = v.toSqlText().toUtf8();
+        resultText(ctx, t.constData(), static_cast<std::size_t>(t.size()));
     }
     }
 }
@@ -342,9 +365,7 @@ public:
     void setNull() override { sqlite3_result_null(ctx_); }
     void setInteger(std::int64_t v) override { sqlite3_result_int64(ctx_, v); }
     void setNumber(double v) override { sqlite3_result_double(ctx_, v); }
-    void setText(std::string_view utf8) override {
-        sqlite3_result_text(ctx_, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-    }
+    void setText(std::string_view utf8) override { resultText(ctx_, utf8.data(), utf8.size()); }
 
 private:
     sqlite3_context* ctx_;
