@@ -489,25 +489,28 @@ public:
     std::int64_t changes() const override { return changes_; }
     sqlite3_stmt* raw() const { return st_; }
     void visitRow(RowVisitor& visitor) const override {
+        // Each column's value read once from the row and then asked directly: a connection serves one thread at a
+        // time (it is opened without the engine's mutex), so the row's values need no protection of their own.
         const int n = columnCount();
         for (int i = 0; i < n; ++i) {
             const FieldType decl = types_[static_cast<std::size_t>(i)];
+            sqlite3_value* valor = sqlite3_column_value(st_, i);
             bool segue = true;
-            switch (sqlite3_column_type(st_, i)) {
+            switch (sqlite3_value_type(valor)) {
             case SQLITE_NULL: segue = visitor.null(i); break;
             case SQLITE_INTEGER: {
-                const auto v = static_cast<std::int64_t>(sqlite3_column_int64(st_, i));
+                const auto v = static_cast<std::int64_t>(sqlite3_value_int64(valor));
                 segue = decl == FieldType::Float ? visitor.real(i, static_cast<double>(v)) : visitor.integer(i, v);
                 break;
             }
-            case SQLITE_FLOAT: segue = visitor.real(i, sqlite3_column_double(st_, i)); break;
+            case SQLITE_FLOAT: segue = visitor.real(i, sqlite3_value_double(valor)); break;
             case SQLITE_TEXT:
                 // A date column's text becomes a date value; any other text goes as the engine holds it.
                 if (decl == FieldType::Date || decl == FieldType::DateTime) {
                     segue = visitor.value(i, column(i));
                 } else {
-                    const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-                    segue = visitor.text(i, std::string_view(texto, static_cast<std::size_t>(sqlite3_column_bytes(st_, i))));
+                    const auto* texto = reinterpret_cast<const char*>(sqlite3_value_text(valor));
+                    segue = visitor.text(i, std::string_view(texto, static_cast<std::size_t>(sqlite3_value_bytes(valor))));
                 }
                 break;
             default: segue = visitor.value(i, column(i));
