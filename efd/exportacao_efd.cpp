@@ -2,6 +2,7 @@
 
 #include "data/clausula_in.h"
 #include "data/linha_arquivo.h"
+#include "efd/formatos_colunas.h"
 #include "efd/registros_obrigatorios.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
@@ -76,7 +77,10 @@ db::Query& TF_ExportacaoEFDContribuicoes::preparada(const QString& chave, const 
     if (it != queries_.end()) return *it->second;
     auto q = std::make_unique<db::Query>();
     q->name = nome;
-    q->setSql(catalogo_.sql(q->name));
+    // Amount fields of the result are formatted by the query from the engine's numbers.
+    const efd::ConsultaFormatada consulta = efd::separaFormatos(catalogo_.sql(q->name));
+    q->setSql(consulta.sql);
+    for (const efd::ColunaFormatada& c : consulta.colunas) q->setFixedFormat(c.nome, c.formato);
     tabelas_.registra(q->name, q->sqlText());
     // Rows are read one at a time: a month of documents is never held in memory. The written fields go from the
     // engine's text into the line; only the key columns after delimitador_fim become values unless read.

@@ -3,6 +3,9 @@
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 
+#include "platform/core/decimal.h"
+#include "platform/core/decimal_fixo.h"
+
 namespace db {
 
 Query::Query(const QString& alias) : Query(Database::byAlias(alias)) {}
@@ -27,6 +30,34 @@ void Query::addSql(const QString& line) {
 Query& Query::bind(const QString& name, const Value& value) {
     paramByName(name).set(value);
     return *this;
+}
+
+void Query::setFixedFormat(const QString& column, FixedFormat format) {
+    formatsByName_.insert(column.toUpper(), format);
+}
+
+namespace {
+
+// A number of a column with a fixed format: a text is read as a decimal (0 when it is none).
+double numeroDoTexto(std::string_view utf8) {
+    return decimal::parse(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+} // namespace
+
+Value Query::formatted(int i, const Value& raw) const {
+    const auto& f = formats_[static_cast<std::size_t>(i)];
+    if (!f || raw.isNull()) return raw;
+    char texto[decimal::kTextoFixoMaximo];
+    std::size_t n = 0;
+    if (raw.type() == FieldType::Integer || raw.type() == FieldType::Boolean)
+        n = decimal::formatFixed(static_cast<std::int64_t>(raw.toInt()), f->places, f->truncated, f->separator, texto);
+    else if (raw.type() == FieldType::Float)
+        n = decimal::formatFixed(raw.toDouble(), f->places, f->truncated, f->separator, texto);
+    else
+        n = decimal::formatFixed(numeroDoTexto(raw.toSqlText().toStdString()), f->places, f->truncated, f->separator,
+                                 texto);
+    return Value(QString::fromLatin1(texto, static_cast<qsizetype>(n)));
 }
 
 void Query::prepare() {
@@ -76,6 +107,13 @@ void Query::doOpen() {
         defineFields(std::move(defs));
         fieldsOfStatement_ = true;
     }
+    formats_.assign(static_cast<std::size_t>(fieldCount()), std::nullopt);
+    for (int i = 0; i < fieldCount() && !formatsByName_.isEmpty(); ++i) {
+        const auto f = formatsByName_.constFind(fieldDef(i).name.toUpper());
+        if (f == formatsByName_.constEnd()) continue;
+        formats_[static_cast<std::size_t>(i)] = *f;
+        fieldDef(i).type = FieldType::Text;
+    }
     deferredEnd_ = oneWay_ && !deferredName_.isEmpty() ? fieldIndex(deferredName_) + 1 : 0;
     deferred_ = false;
     reading_ = true;
@@ -99,6 +137,10 @@ bool Query::fetchRow() {
     stmt_->appendRow(values);
     for (int i = 0; i < n; ++i) {
         Value& v = values[static_cast<std::size_t>(i)];
+        if (formats_[static_cast<std::size_t>(i)]) {
+            v = formatted(i, v);
+            continue;
+        }
         // Columns without a declared type take the type of their first value.
         FieldDef& d = fieldDef(i);
         if (d.type == FieldType::Unknown && !v.isNull()) d.type = v.type();
@@ -118,6 +160,7 @@ void Query::doClose() {
 // Rows read without values for the columns written out
 
 Value Query::columnValue(int i) {
+    if (formats_[static_cast<std::size_t>(i)]) return formatted(i, stmt_->column(i));
     Value v = stmt_->column(i);
     // Columns without a declared type take the type of their first value.
     FieldDef& d = fieldDef(i);
@@ -168,28 +211,37 @@ void Query::fillDeferred(int f) const {
 
 namespace {
 
-// Passes the engine's columns on typed as the dataset types its values.
+// Passes the engine's columns on typed as the dataset types its values; a column with a fixed format passes its
+// text.
 class TypedVisitor : public RowVisitor {
 public:
-    TypedVisitor(Dataset& ds, RowVisitor& to) : ds_(ds), to_(to) {}
+    using Formats = std::vector<std::optional<Query::FixedFormat>>;
+    TypedVisitor(Dataset& ds, const Formats& formats, RowVisitor& to) : ds_(ds), formats_(formats), to_(to) {}
     bool null(int i) override { return to_.null(i); }
     bool integer(int i, std::int64_t v) override {
+        if (const auto& f = formats_[static_cast<std::size_t>(i)])
+            return texto(i, decimal::formatFixed(v, f->places, f->truncated, f->separator, texto_));
         FieldType& t = ds_.fieldDef(i).type;
         if (t == FieldType::Unknown) t = FieldType::Integer;
         else if (t == FieldType::Float) return to_.real(i, static_cast<double>(v));
         return to_.integer(i, v);
     }
     bool real(int i, double v) override {
+        if (const auto& f = formats_[static_cast<std::size_t>(i)])
+            return texto(i, decimal::formatFixed(v, f->places, f->truncated, f->separator, texto_));
         FieldType& t = ds_.fieldDef(i).type;
         if (t == FieldType::Unknown) t = FieldType::Float;
         return to_.real(i, v);
     }
     bool text(int i, std::string_view utf8) override {
+        if (formats_[static_cast<std::size_t>(i)]) return real(i, numeroDoTexto(utf8));
         FieldType& t = ds_.fieldDef(i).type;
         if (t == FieldType::Unknown) t = FieldType::Text;
         return to_.text(i, utf8);
     }
     bool value(int i, const Value& v) override {
+        if (formats_[static_cast<std::size_t>(i)] && !v.isNull())
+            return text(i, v.toSqlText().toStdString());
         FieldType& t = ds_.fieldDef(i).type;
         if (t == FieldType::Unknown && !v.isNull()) t = v.type();
         else if (t == FieldType::Float && v.type() == FieldType::Integer) return to_.value(i, Value(v.toDouble()));
@@ -197,15 +249,19 @@ public:
     }
 
 private:
+    bool texto(int i, std::size_t n) { return to_.text(i, std::string_view(texto_, n)); }
+
     Dataset& ds_;
+    const Formats& formats_;
     RowVisitor& to_;
+    char texto_[decimal::kTextoFixoMaximo];
 };
 
 } // namespace
 
 void Query::visitRow(RowVisitor& visitor) {
     if (engineHoldsRow()) {
-        TypedVisitor typed(*this, visitor);
+        TypedVisitor typed(*this, formats_, visitor);
         stmt_->visitRow(typed);
         return;
     }

@@ -4,8 +4,11 @@
 #include "platform/db/driver.h"
 #include "platform/db/params.h"
 
+#include <QHash>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace db {
 
@@ -35,6 +38,17 @@ public:
     /// one of them is read (a row written out through visitRow needs none); none when the statement has no such
     /// column or the name is empty (the default). They read as null once the query has moved past the row.
     void setDeferredThrough(const QString& column) { deferredName_ = column; }
+    /// How a column's numbers become its text when the statement hands the number over: rounded half away from
+    /// zero (or truncated) to exactly `places` decimals after `separator`, as decimal::formatFixed writes them. A
+    /// text is read as a decimal first; null stays null. The column reads as that text everywhere (values, rows
+    /// visited), as if the statement had written it.
+    struct FixedFormat {
+        int places = 2;
+        bool truncated = false;
+        char separator = ',';
+    };
+    /// Gives the column of that name (any letter case) its format, from the next open on.
+    void setFixedFormat(const QString& column, FixedFormat format);
     /// Walks the columns of the current row as visitor asks, each as its field's value would give it (an integer of
     /// a floating-point field as real): straight from the engine while a one-way query holds the row the engine
     /// read last, else from the values.
@@ -68,6 +82,10 @@ private:
     /// Whether the statement stands on the current row (one-way reading, the row read last).
     bool engineHoldsRow() const;
     QString deferredName_;
+    QHash<QString, FixedFormat> formatsByName_;    // by upper-case column name
+    std::vector<std::optional<FixedFormat>> formats_;  // by column, resolved at open
+    /// The value of column i as its format writes it.
+    Value formatted(int i, const Value& raw) const;
     int deferredEnd_ = 0;      // columns [0, deferredEnd_) of the current row are made when read
     mutable std::vector<bool> made_;  // of them, those made so far
 };
