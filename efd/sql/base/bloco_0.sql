@@ -234,10 +234,14 @@ E.BLOCO_EFD IN ('A100', 'C100', 'C500', 'D100', 'D500')
 -- Whether an incoming document row (E) lends its unit to 0190 (and its document its items to 0200).
 {#ENTRADA_DE_BLOCO_LISTADO} AND {#ENTRADA_DO_CADASTRO}
 
+--@ #SAIDA_DE_BLOCO_LISTADO
+-- Whether an outgoing document row (S) is of a record whose documents lend their units, items and CFOPs.
+S.BLOCO_EFD IN ('A100', 'C100', 'C400', 'D200')
+
 --@ #SAIDA_LISTADA
 -- Whether an outgoing document row (S) lends its unit to 0190 (and its document its items to 0200 and its CFOPs to
 -- 0400).
-(S.BLOCO_EFD IN ('A100', 'C100', 'C400', 'D200') OR {#CUPOM_SAT})
+({#SAIDA_DE_BLOCO_LISTADO} OR {#CUPOM_SAT})
 
 --@ Q_Bloco0LimpaDocumentos
 -- The month of an establishment (the 0140 row) is read once for 0150, 0190, 0200 and 0400: each document once,
@@ -251,9 +255,9 @@ DELETE FROM BLOCO0_ITEM
 --@ Q_Bloco0Documentos
 -- Each document once, grouped in the order of the date index (an outgoing one by every column of its index, the
 -- document's number among them, so that no sorter is built). LINHAS_LISTADAS counts its rows that lend their unit to
--- 0190 (an incoming document's decided once for the document) (with one, the document lends its items to 0200 and,
--- an outgoing one, its CFOPs to 0400). NATUREZA: an incoming document gives its CFOPs to 0400 (some line taxed, or
--- its PIS and COFINS above zero). TRIBUTADO and CONTRIBUICAO (PIS plus COFINS, each line's rounded) decide an
+-- 0190, decided once for the document where its record decides it (with one, the document lends its items to 0200
+-- and, an outgoing one, its CFOPs to 0400). NATUREZA: an incoming document gives its CFOPs to 0400 (some line taxed,
+-- or its PIS and COFINS above zero). TRIBUTADO and CONTRIBUICAO (PIS plus COFINS, each line's rounded) decide an
 -- incoming document's participant.
 INSERT INTO BLOCO0_DOCUMENTO (ID_NOTA_FISCAL, ENTRADA, ID_ENTIDADE, BLOCO_EFD, MODELO, TRIBUTADO, CONTRIBUICAO, LINHAS,
                               LINHAS_LISTADAS, NATUREZA)
@@ -262,8 +266,7 @@ SELECT E.ID_NOTA_FISCAL, 1, E.ID_ENTIDADE, E.BLOCO_EFD, E.MODELO,
        SUM(ROUND(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0), 2)
            + ROUND(COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0), 2)),
        COUNT(*),
-       CASE WHEN {#DOCUMENTO_DE_ENTRADA_DO_CADASTRO} THEN SUM(CASE WHEN {#ENTRADA_DE_BLOCO_LISTADO} THEN 1 ELSE 0 END)
-            ELSE 0 END,
+       CASE WHEN {#DOCUMENTO_DE_ENTRADA_DO_CADASTRO} AND {#ENTRADA_DE_BLOCO_LISTADO} THEN COUNT(*) ELSE 0 END,
        {#ENTRADA_DE_BLOCO_LISTADO}
        AND (MAX(CASE WHEN E.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END) = 1
             OR SUM(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0)
@@ -274,7 +277,7 @@ SELECT E.ID_NOTA_FISCAL, 1, E.ID_ENTIDADE, E.BLOCO_EFD, E.MODELO,
  GROUP BY E.CODIGO_EMPRESA, E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
 UNION ALL
 SELECT S.ID_NOTA_FISCAL, 0, S.ID_ENTIDADE, S.BLOCO_EFD, S.MODELO, 0, 0, COUNT(*),
-       SUM(CASE WHEN {#SAIDA_LISTADA} THEN 1 ELSE 0 END), 0
+       CASE WHEN {#SAIDA_DE_BLOCO_LISTADO} THEN COUNT(*) ELSE SUM(CASE WHEN {#CUPOM_SAT} THEN 1 ELSE 0 END) END, 0
   FROM V_NOTA_SAIDA_PIS_COFINS S
  WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND S.DATA_EMISSAO >= :DATA_INICIAL AND S.DATA_EMISSAO < DATE(:DATA_FINAL, '+1 day')
@@ -390,7 +393,7 @@ WITH DOCUMENTOS AS (
   SELECT S.ID_NOTA_FISCAL
     FROM BLOCO0_DOCUMENTO S
    WHERE (S.ENTRADA = 1 AND S.NATUREZA = 1)
-      OR (S.ENTRADA = 0 AND (S.BLOCO_EFD IN ('A100', 'C100', 'C400', 'D200') OR {#INFORMACAO_DE_CUPOM_SAT}))
+      OR (S.ENTRADA = 0 AND ({#SAIDA_DE_BLOCO_LISTADO} OR {#INFORMACAO_DE_CUPOM_SAT}))
 )
 -- Line breaks count as blanks, so a text of blanks and line breaks alone gives no line (as in A110).
 SELECT DISTINCT '0450' AS REG, /*PRG# 8794*/
