@@ -80,7 +80,17 @@ INSTANTIATE_TEST_SUITE_P(Casos, Bloco0, ::testing::Values(
          "|0400|1303|", {}},
     Caso{"TextoComBarraEQuebraDeLinha", {}, {}, "|0450|001001|",
          {"|0450|001001|Pedido 4521   entrega urgente  Obrigado pela preferencia|"}},
-    Caso{"TextoSoDeBrancosEQuebras", {}, {}, "|0450|002002|", {}}),
+    Caso{"TextoSoDeBrancosEQuebras", {}, {}, "|0450|002002|", {}},
+    // An incoming document's text counts with a taxed line or with PIS and COFINS; an outgoing one's with its record.
+    Caso{"EntradaSoComContribuicaoCom0450",
+         {"UPDATE ITEM_NOTA SET CODIGO_TIPO_TRIBUTACAO = 2 WHERE ID_NOTA_FISCAL = 2006"}, {}, "|0450|002006|",
+         {"|0450|002006|Servico de manutencao preventiva|"}},
+    Caso{"EntradaSemTributacaoNemContribuicaoSem0450",
+         {"UPDATE ITEM_NOTA SET CODIGO_TIPO_TRIBUTACAO = 2, VALOR_PIS_MI = 0, VALOR_COFINS_MI = 0 "
+          "WHERE ID_NOTA_FISCAL = 2006"},
+         {}, "|0450|002006|", {}},
+    Caso{"SaidaDeRegistroNaoListadoSem0450", {"UPDATE NOTA_FISCAL SET MODELO = '06' WHERE ID_NOTA_FISCAL = 1004"}, {},
+         "|0450|001004|", {}}),
     nomeDoCaso);
 
 // --- block A ---------------------------------------------------------------------------------------------------

@@ -127,12 +127,14 @@ WITH ESCOPO AS (
   UNION
   {#FILIAIS}
 ),
-RECEITAS AS NOT MATERIALIZED (
-  SELECT S.RATEIO_CREDITO AS CLASSE, S.TOTAL_RATEIO AS BASE, 0 AS DEVOLUCAO
+-- The revenue of each class, summed in one reading of the month's outgoing items.
+RECEITAS AS (
+  SELECT SUM(CASE S.RATEIO_CREDITO WHEN 'MI' THEN S.TOTAL_RATEIO END) AS MI,
+         SUM(CASE S.RATEIO_CREDITO WHEN 'NT' THEN S.TOTAL_RATEIO END) AS NT,
+         SUM(CASE S.RATEIO_CREDITO WHEN 'EX' THEN S.TOTAL_RATEIO END) AS EX
     FROM V_NOTA_SAIDA_PIS_COFINS S
    WHERE S.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM ESCOPO)
      AND S.DATA_EMISSAO >= :DATA_INICIAL AND S.DATA_EMISSAO < DATE(:DATA_FINAL, '+1 day')
-     AND S.RATEIO_CREDITO IN ('MI', 'NT', 'EX')
 ),
 -- A returned product takes the class of the referenced sale's items of that product, once per class however
 -- many items of the sale carry it.
@@ -172,7 +174,9 @@ LIQUIDO AS (
     FROM (SELECT 'MI' AS CLASSE, 0 AS BASE, 0 AS DEVOLUCAO
           UNION ALL SELECT 'NT', 0, 0
           UNION ALL SELECT 'EX', 0, 0
-          UNION ALL SELECT * FROM RECEITAS
+          UNION ALL SELECT 'MI', MI, 0 FROM RECEITAS
+          UNION ALL SELECT 'NT', NT, 0 FROM RECEITAS
+          UNION ALL SELECT 'EX', EX, 0 FROM RECEITAS
           UNION ALL SELECT * FROM DEVOLUCOES
           UNION ALL SELECT * FROM CUPONS_DEVOLVIDOS)
    GROUP BY CLASSE
@@ -230,10 +234,14 @@ E.BLOCO_EFD IN ('A100', 'C100', 'C500', 'D100', 'D500')
 -- Whether an incoming document row (E) lends its unit to 0190 (and its document its items to 0200).
 {#ENTRADA_DE_BLOCO_LISTADO} AND {#ENTRADA_DO_CADASTRO}
 
+--@ #SAIDA_DE_BLOCO_LISTADO
+-- Whether an outgoing document row (S) is of a record whose documents lend their units, items and CFOPs.
+S.BLOCO_EFD IN ('A100', 'C100', 'C400', 'D200')
+
 --@ #SAIDA_LISTADA
 -- Whether an outgoing document row (S) lends its unit to 0190 (and its document its items to 0200 and its CFOPs to
 -- 0400).
-(S.BLOCO_EFD IN ('A100', 'C100', 'C400', 'D200') OR {#CUPOM_SAT})
+({#SAIDA_DE_BLOCO_LISTADO} OR {#CUPOM_SAT})
 
 --@ Q_Bloco0LimpaDocumentos
 -- The month of an establishment (the 0140 row) is read once for 0150, 0190, 0200 and 0400: each document once,
@@ -245,10 +253,12 @@ DELETE FROM BLOCO0_DOCUMENTO
 DELETE FROM BLOCO0_ITEM
 
 --@ Q_Bloco0Documentos
--- Each document once, grouped in the order of the date index. LINHAS_LISTADAS counts its rows that lend their unit
--- to 0190 (an incoming document's decided once for the document) (with one, the document lends its items to 0200 and, an outgoing one, its CFOPs to 0400). NATUREZA: an
--- incoming document gives its CFOPs to 0400 (some line taxed, or its PIS and COFINS above zero). TRIBUTADO and
--- CONTRIBUICAO (PIS plus COFINS, each line's rounded) decide an incoming document's participant.
+-- Each document once, grouped in the order of the date index (an outgoing one by every column of its index, the
+-- document's number among them, so that no sorter is built). LINHAS_LISTADAS counts its rows that lend their unit to
+-- 0190, decided once for the document where its record decides it (with one, the document lends its items to 0200
+-- and, an outgoing one, its CFOPs to 0400). NATUREZA: an incoming document gives its CFOPs to 0400 (some line taxed,
+-- or its PIS and COFINS above zero). TRIBUTADO and CONTRIBUICAO (PIS plus COFINS, each line's rounded) decide an
+-- incoming document's participant.
 INSERT INTO BLOCO0_DOCUMENTO (ID_NOTA_FISCAL, ENTRADA, ID_ENTIDADE, BLOCO_EFD, MODELO, TRIBUTADO, CONTRIBUICAO, LINHAS,
                               LINHAS_LISTADAS, NATUREZA)
 SELECT E.ID_NOTA_FISCAL, 1, E.ID_ENTIDADE, E.BLOCO_EFD, E.MODELO,
@@ -256,8 +266,7 @@ SELECT E.ID_NOTA_FISCAL, 1, E.ID_ENTIDADE, E.BLOCO_EFD, E.MODELO,
        SUM(ROUND(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0), 2)
            + ROUND(COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0), 2)),
        COUNT(*),
-       CASE WHEN {#DOCUMENTO_DE_ENTRADA_DO_CADASTRO} THEN SUM(CASE WHEN {#ENTRADA_DE_BLOCO_LISTADO} THEN 1 ELSE 0 END)
-            ELSE 0 END,
+       CASE WHEN {#DOCUMENTO_DE_ENTRADA_DO_CADASTRO} AND {#ENTRADA_DE_BLOCO_LISTADO} THEN COUNT(*) ELSE 0 END,
        {#ENTRADA_DE_BLOCO_LISTADO}
        AND (MAX(CASE WHEN E.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END) = 1
             OR SUM(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0)
@@ -268,28 +277,29 @@ SELECT E.ID_NOTA_FISCAL, 1, E.ID_ENTIDADE, E.BLOCO_EFD, E.MODELO,
  GROUP BY E.CODIGO_EMPRESA, E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
 UNION ALL
 SELECT S.ID_NOTA_FISCAL, 0, S.ID_ENTIDADE, S.BLOCO_EFD, S.MODELO, 0, 0, COUNT(*),
-       SUM(CASE WHEN {#SAIDA_LISTADA} THEN 1 ELSE 0 END), 0
+       CASE WHEN {#SAIDA_DE_BLOCO_LISTADO} THEN COUNT(*) ELSE SUM(CASE WHEN {#CUPOM_SAT} THEN 1 ELSE 0 END) END, 0
   FROM V_NOTA_SAIDA_PIS_COFINS S
  WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND S.DATA_EMISSAO >= :DATA_INICIAL AND S.DATA_EMISSAO < DATE(:DATA_FINAL, '+1 day')
- GROUP BY S.CODIGO_EMPRESA, S.DATA_EMISSAO, S.ID_NOTA_FISCAL
+ GROUP BY S.CODIGO_EMPRESA, S.DATA_EMISSAO, S.NUMERO_DOCUMENTO, S.DATA_SAIDA_ENTRADA, S.ID_NOTA_FISCAL
 
 --@ Q_Bloco0Itens
 -- The distinct values of the items of the documents that 0190, 0200 or 0400 take, in the order of first use (the
 -- order of the documents' keys, then of their items): UNIDADE_LISTADA, the item's own row lends its unit to 0190
 -- (looked up row by row only in a document where some rows do and some do not); CADASTRO, its document lends its
--- items to 0200; NATUREZA, its document gives its CFOPs to 0400.
-INSERT INTO BLOCO0_ITEM (UNIDADE_LISTADA, CADASTRO, NATUREZA, UNIDADE_MEDIDA, CODIGO_MATERIAL, CODIGO_PRODUTO, DESCRICAO,
-                         NCM, ALIQUOTA_ICMS, CFOP)
+-- items to 0200; NATUREZA, its document gives its CFOPs to 0400. The values that differ most between items come
+-- first, so that a row is told from the values already kept mostly by its first column.
+INSERT INTO BLOCO0_ITEM (DESCRICAO, CODIGO_PRODUTO, CFOP, CODIGO_MATERIAL, UNIDADE_MEDIDA, NCM, ALIQUOTA_ICMS,
+                         UNIDADE_LISTADA, CADASTRO, NATUREZA)
 SELECT DISTINCT
+       I.DESCRICAO, I.CODIGO_PRODUTO, I.CFOP, I.CODIGO_MATERIAL, I.UNIDADE_MEDIDA, I.NCM, I.ALIQUOTA_ICMS,
        CASE WHEN D.LINHAS_LISTADAS IN (0, D.LINHAS) THEN D.LINHAS_LISTADAS > 0
             WHEN D.ENTRADA = 1 THEN (SELECT COUNT(*) FROM V_NOTA_ENTRADA_PIS_COFINS E
                                       WHERE E.ID_ITEM_NOTA = I.ID_ITEM_NOTA AND {#ENTRADA_LISTADA})
             ELSE (SELECT COUNT(*) FROM V_NOTA_SAIDA_PIS_COFINS S WHERE S.ID_ITEM_NOTA = I.ID_ITEM_NOTA AND {#SAIDA_LISTADA})
        END,
        D.LINHAS_LISTADAS > 0,
-       D.NATUREZA = 1 OR (D.ENTRADA = 0 AND D.LINHAS_LISTADAS > 0),
-       I.UNIDADE_MEDIDA, I.CODIGO_MATERIAL, I.CODIGO_PRODUTO, I.DESCRICAO, I.NCM, I.ALIQUOTA_ICMS, I.CFOP
+       D.NATUREZA = 1 OR (D.ENTRADA = 0 AND D.LINHAS_LISTADAS > 0)
   -- The documents lead, in the order of their keys, each reading its items by key.
   FROM BLOCO0_DOCUMENTO D
  CROSS JOIN ITEM_NOTA I ON I.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL
@@ -376,25 +386,14 @@ SELECT DISTINCT '0400' AS REG, /*PRG# 8794*/
  WHERE T.NATUREZA = 1
 
 --@ Q_Registro0450
--- Only the documents with a text are read beyond their header (a document without one gives no line).
+-- The documents of the establishment's month as block 0 kept them (BLOCO0_DOCUMENTO): an incoming one of a listed
+-- record with a taxed line or its PIS and COFINS above zero (NATUREZA), an outgoing one of a listed record. Only
+-- those with a text are read beyond that (a document without one gives no line).
 WITH DOCUMENTOS AS (
-  SELECT E.ID_NOTA_FISCAL
-    FROM V_NOTA_ENTRADA_PIS_COFINS E
-   WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA
-     AND E.DATA_SAIDA_ENTRADA >= :DATA_INICIAL AND E.DATA_SAIDA_ENTRADA < DATE(:DATA_FINAL, '+1 day')
-     AND E.INF_COMPLEMENTARES IS NOT NULL
-     AND E.BLOCO_EFD IN ('A100', 'C100', 'C500', 'D100', 'D500')
-   GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
-  HAVING MAX(CASE WHEN E.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END) = 1
-      OR SUM(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0)
-           + COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0)) > 0
-  UNION
   SELECT S.ID_NOTA_FISCAL
-    FROM V_NOTA_SAIDA_PIS_COFINS S
-   WHERE S.CODIGO_EMPRESA = :CODIGO_EMPRESA
-     AND S.DATA_EMISSAO >= :DATA_INICIAL AND S.DATA_EMISSAO < DATE(:DATA_FINAL, '+1 day')
-     AND S.INF_COMPLEMENTARES IS NOT NULL
-     AND (S.BLOCO_EFD IN ('A100', 'C100', 'C400', 'D200') OR {#INFORMACAO_DE_CUPOM_SAT})
+    FROM BLOCO0_DOCUMENTO S
+   WHERE (S.ENTRADA = 1 AND S.NATUREZA = 1)
+      OR (S.ENTRADA = 0 AND ({#SAIDA_DE_BLOCO_LISTADO} OR {#INFORMACAO_DE_CUPOM_SAT}))
 )
 -- Line breaks count as blanks, so a text of blanks and line breaks alone gives no line (as in A110).
 SELECT DISTINCT '0450' AS REG, /*PRG# 8794*/
