@@ -28,8 +28,14 @@ TF_ExportacaoEFDContribuicoes::~TF_ExportacaoEFDContribuicoes() = default;
 // Counters
 
 TF_ExportacaoEFDContribuicoes::Contador* TF_ExportacaoEFDContribuicoes::contador(const QString& reg) {
+    // The same characters as the last record's (a text held here is never reused for another): the same counter.
+    if (ultimoContador_ && reg.constData() == ultimoRegistro_.constData() && reg.size() == ultimoRegistro_.size())
+        return ultimoContador_;
     auto it = contadores_.find(reg);
-    return it == contadores_.end() ? nullptr : &*it;
+    if (it == contadores_.end()) return nullptr;
+    ultimoRegistro_ = reg;
+    ultimoContador_ = &*it;
+    return ultimoContador_;
 }
 
 double TF_ExportacaoEFDContribuicoes::contagem(const QString& reg) const {

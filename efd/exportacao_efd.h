@@ -185,6 +185,9 @@ private:
     std::vector<db::Query*> pais_;
     QHash<QString, Contador> contadores_;
     QHash<QString, double> outrosContadores_;  // record types without a named counter
+    // The counter looked up last: a record's lines come one after another, each naming the record by the same text.
+    QString ultimoRegistro_;
+    Contador* ultimoContador_ = nullptr;
     QHash<QString, db::Value> entrada_;
     std::unique_ptr<db::Query> insereClausula_;
     struct Grupos {
