@@ -63,6 +63,13 @@ S.CODIGO_EMPRESA = :CODIGO_EMPRESA
 AND S.DATA_EMISSAO >= :DATA_INICIAL AND S.DATA_EMISSAO < DATE(:DATA_FINAL, '+1 day')
 AND S.BLOCO_EFD = 'C100'
 
+--@ #C100_DOCUMENTO_DE_ENTRADA
+-- Whether an incoming document (its rows E of #C100_ENTRADAS, grouped) has its C100 line: one of its lines is taxed,
+-- or its PIS and COFINS (each line's rounded) are above zero.
+MAX(CASE WHEN E.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END) = 1
+OR SUM(ROUND(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0), 2))
+ + SUM(ROUND(COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0), 2)) > 0
+
 --@ Q_RegistroC100
 -- A consumer invoice (model 65, in the layouts that keep its model) has no participant, no substitution or IPI
 -- amounts, and its PIS and COFINS only when above zero.
@@ -93,9 +100,7 @@ WITH DOCUMENTOS AS (
     FROM V_NOTA_ENTRADA_PIS_COFINS E
    WHERE {#C100_ENTRADAS}
    GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
-  HAVING MAX(CASE WHEN E.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END) = 1
-      OR SUM(ROUND(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0), 2))
-       + SUM(ROUND(COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0), 2)) > 0
+  HAVING {#C100_DOCUMENTO_DE_ENTRADA}
   UNION ALL
   SELECT S.TIPO_DOCUMENTO, S.EMITENTE, S.ID_ENTIDADE, S.MODELO, S.COD_SIT,
          SUBSTR(RETIRA_ESPACOS(S.SERIE), 1, 3), SUBSTR(S.NUMERO_DOCUMENTO, 1, 9),
@@ -150,6 +155,19 @@ SELECT 'C100' AS REG, /*PRG# 8794*/
        M.DATA_DOCUMENTO
   FROM DOCUMENTOS M
  ORDER BY M.TIPO_DOCUMENTO, M.DATA_DOCUMENTO, M.ID_NOTA_FISCAL
+
+--@ Q_RegistroC100_EXISTE
+-- Whether the establishment has a C100 line in the period, as Q_RegistroC100 gives them (the same pieces), read up
+-- to the first document that has one: an outgoing document of the kind, or an incoming one that C100 keeps.
+SELECT 'C100' AS REG, /*PRG# 8794*/
+       '#FIM#' AS delimitador_fim
+  FROM DUAL
+ WHERE EXISTS (SELECT 1 FROM V_NOTA_SAIDA_PIS_COFINS S WHERE {#C100_SAIDAS})
+    OR EXISTS (SELECT 1
+                 FROM V_NOTA_ENTRADA_PIS_COFINS E
+                WHERE {#C100_ENTRADAS}
+                GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
+               HAVING {#C100_DOCUMENTO_DE_ENTRADA})
 
 --@ Q_RegistroC110
 -- One line per C100 document of the establishment in the period that has complementary information, read in step
