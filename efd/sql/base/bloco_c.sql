@@ -99,7 +99,9 @@ WITH DOCUMENTOS AS (
          CASE WHEN TRIM(E.MODELO) IN {#C100_MODELOS} THEN TRIM(E.MODELO) ELSE '55' END AS COD_MOD
     FROM V_NOTA_ENTRADA_PIS_COFINS E
    WHERE {#C100_ENTRADAS}
-   GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
+   -- Each document once (its key is unique), in the order of the company's index of entry dates (of each company in
+   -- turn where the establishment stands for several): no item is sorted.
+   GROUP BY E.CODIGO_EMPRESA, E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
   HAVING {#C100_DOCUMENTO_DE_ENTRADA}
   UNION ALL
   SELECT S.TIPO_DOCUMENTO, S.EMITENTE, S.ID_ENTIDADE, S.MODELO, S.COD_SIT,
@@ -115,8 +117,8 @@ WITH DOCUMENTOS AS (
          CASE WHEN TRIM(S.MODELO) IN {#C100_MODELOS} THEN TRIM(S.MODELO) ELSE '55' END
     FROM V_NOTA_SAIDA_PIS_COFINS S
    WHERE {#C100_SAIDAS}
-   -- Each document once (its key is unique), in the order of the index of issue dates: no item is sorted.
-   GROUP BY S.DATA_EMISSAO, S.NUMERO_DOCUMENTO, S.DATA_SAIDA_ENTRADA, S.ID_NOTA_FISCAL
+   -- The same, in the order of the company's index of issue dates.
+   GROUP BY S.CODIGO_EMPRESA, S.DATA_EMISSAO, S.NUMERO_DOCUMENTO, S.DATA_SAIDA_ENTRADA, S.ID_NOTA_FISCAL
 )
 SELECT 'C100' AS REG, /*PRG# 8794*/
        M.TIPO_DOCUMENTO AS IND_OPER,
@@ -167,7 +169,7 @@ SELECT 'C100' AS REG, /*PRG# 8794*/
     OR EXISTS (SELECT 1
                  FROM V_NOTA_ENTRADA_PIS_COFINS E
                 WHERE {#C100_ENTRADAS}
-                GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
+                GROUP BY E.CODIGO_EMPRESA, E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
                HAVING {#C100_DOCUMENTO_DE_ENTRADA})
 
 --@ Q_RegistroC110
