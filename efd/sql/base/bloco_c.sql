@@ -176,7 +176,8 @@ SELECT 'C100' AS REG, /*PRG# 8794*/
 -- One line per C100 document of the establishment in the period that has complementary information, read in step
 -- with C100 (its key columns, in its order); none for a cancelled, denied or unused document, left out with two
 -- tests: a list of three values would be built anew as a table on every run. The tests are the document's, made
--- before its items are read: only the documents with information read theirs.
+-- before its items are read: only the documents with information read theirs. Each document is grouped as C100
+-- groups it, in the order of its company's date index.
 SELECT 'C110' AS REG, /*PRG# 8794*/
        SUBSTR('000000' || D.ID_NOTA_FISCAL, -6) AS COD_INF,
        ' ' AS TXT_COMPL,
@@ -190,7 +191,7 @@ SELECT 'C110' AS REG, /*PRG# 8794*/
            AND E.COD_SIT NOT IN ('02', '04') AND E.COD_SIT <> '05'
            AND NULLIF(TRIM(SUBSTR(TIRA_ACENTO(REPLACE(REPLACE(TRIM(E.INF_COMPLEMENTARES), CHAR(13), ''), CHAR(10), '')),
                                   1, 247)), '') IS NOT NULL
-         GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
+         GROUP BY E.CODIGO_EMPRESA, E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
         UNION ALL
         SELECT S.TIPO_DOCUMENTO, S.DATA_EMISSAO, S.ID_NOTA_FISCAL
           FROM V_NOTA_SAIDA_PIS_COFINS S
@@ -198,7 +199,7 @@ SELECT 'C110' AS REG, /*PRG# 8794*/
            AND S.COD_SIT NOT IN ('02', '04') AND S.COD_SIT <> '05'
            AND NULLIF(TRIM(SUBSTR(TIRA_ACENTO(REPLACE(REPLACE(TRIM(S.INF_COMPLEMENTARES), CHAR(13), ''), CHAR(10), '')),
                                   1, 247)), '') IS NOT NULL
-         GROUP BY S.DATA_EMISSAO, S.ID_NOTA_FISCAL) D
+         GROUP BY S.CODIGO_EMPRESA, S.DATA_EMISSAO, S.NUMERO_DOCUMENTO, S.DATA_SAIDA_ENTRADA, S.ID_NOTA_FISCAL) D
  ORDER BY D.TIPO_DOCUMENTO, D.DATA_DOCUMENTO, D.ID_NOTA_FISCAL
 
 --@ #NUM_DOC_IMP
