@@ -161,8 +161,13 @@ QString CatalogoRegistros::sql(const QString& nome) const {
 }
 
 void CatalogoRegistros::trocaFiltroEmpresa(const QStringList& nomes, const QString& por) {
-    for (const QString& n : nomes) filtrosEmpresa_.insert(n.toUpper(), por);
+    for (const QString& n : nomes) {
+        filtrosEmpresa_.insert(n.toUpper(), por);
+        filtrosEmpresa_.insert(existencia(n).toUpper(), por);
+    }
 }
+
+QString CatalogoRegistros::existencia(const QString& nome) { return nome + QStringLiteral("_EXISTE"); }
 
 QStringList CatalogoRegistros::proprios() const {
     QStringList nomes;

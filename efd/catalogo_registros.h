@@ -23,9 +23,15 @@ public:
     void defineIgual(const QString& nome, const QString& origem);
     /// Adds or replaces one statement.
     void define(const QString& nome, const QString& sql);
-    /// In the statements `nomes`, as this layout (or a later one) takes them, every company filter
-    /// "<alias>.CODIGO_EMPRESA = :CODIGO_EMPRESA" (any letter case) becomes `por`, %1 standing for the alias.
+    /// In the statements `nomes` (and their existence statements), as this layout (or a later one) takes them, every
+    /// company filter "<alias>.CODIGO_EMPRESA = :CODIGO_EMPRESA" (any letter case) becomes `por`, %1 standing for
+    /// the alias.
     void trocaFiltroEmpresa(const QStringList& nomes, const QString& por);
+
+    /// The name of the existence statement of a record query ("Q_RegistroC100" gives "Q_RegistroC100_EXISTE"): a
+    /// layout may give one to a record whose statement is dear to open. It has a row exactly when the record query
+    /// has one (built from the same pieces), and stops at the first document that shows it.
+    static QString existencia(const QString& nome);
 
     /// The statement of the query (e.g. "Q_RegistroC100"); fails with a clear message when no layout has it.
     QString sql(const QString& nome) const;

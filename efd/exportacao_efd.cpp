@@ -259,7 +259,9 @@ void TF_ExportacaoEFDContribuicoes::vincula(db::Query& q, const efd::Parametros&
 }
 
 bool TF_ExportacaoEFDContribuicoes::temLinhas(const QString& reg, const efd::Parametros& valores) {
-    db::Query& q = abre(reg, valores);
+    // A record whose statement is dear to open may have a statement that only tells whether it has a row.
+    const QString existe = efd::CatalogoRegistros::existencia(reg);
+    db::Query& q = abre(catalogo_.contem(QStringLiteral("Q_Registro") + existe) ? existe : reg, valores);
     const bool tem = !q.isEmpty();
     q.close();
     return tem;

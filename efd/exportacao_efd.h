@@ -110,7 +110,7 @@ protected:
     /// prepared once per run, its parameters bound as `abre` binds them.
     void executa(const QString& nome, const efd::Parametros& valores = {});
     /// Whether the record query, opened as `abre` does, has a row: an existence test that reads the first row
-    /// only.
+    /// only, of the record's existence statement when the layout has one (CatalogoRegistros::existencia).
     bool temLinhas(const QString& reg, const efd::Parametros& valores = {});
 
     enum class Linhas { Todas, Primeira };

@@ -63,6 +63,13 @@ S.CODIGO_EMPRESA = :CODIGO_EMPRESA
 AND S.DATA_EMISSAO >= :DATA_INICIAL AND S.DATA_EMISSAO < DATE(:DATA_FINAL, '+1 day')
 AND S.BLOCO_EFD = 'C100'
 
+--@ #C100_DOCUMENTO_DE_ENTRADA
+-- Whether an incoming document (its rows E of #C100_ENTRADAS, grouped) has its C100 line: one of its lines is taxed,
+-- or its PIS and COFINS (each line's rounded) are above zero.
+MAX(CASE WHEN E.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END) = 1
+OR SUM(ROUND(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0), 2))
+ + SUM(ROUND(COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0), 2)) > 0
+
 --@ Q_RegistroC100
 -- A consumer invoice (model 65, in the layouts that keep its model) has no participant, no substitution or IPI
 -- amounts, and its PIS and COFINS only when above zero.
@@ -92,10 +99,10 @@ WITH DOCUMENTOS AS (
          CASE WHEN TRIM(E.MODELO) IN {#C100_MODELOS} THEN TRIM(E.MODELO) ELSE '55' END AS COD_MOD
     FROM V_NOTA_ENTRADA_PIS_COFINS E
    WHERE {#C100_ENTRADAS}
-   GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
-  HAVING MAX(CASE WHEN E.CODIGO_TIPO_TRIBUTACAO = 1 THEN 1 ELSE 0 END) = 1
-      OR SUM(ROUND(COALESCE(E.VALOR_PIS_MI, 0) + COALESCE(E.VALOR_PIS_NT, 0) + COALESCE(E.VALOR_PIS_EX, 0), 2))
-       + SUM(ROUND(COALESCE(E.VALOR_COFINS_MI, 0) + COALESCE(E.VALOR_COFINS_NT, 0) + COALESCE(E.VALOR_COFINS_EX, 0), 2)) > 0
+   -- Each document once (its key is unique), in the order of the company's index of entry dates (of each company in
+   -- turn where the establishment stands for several): no item is sorted.
+   GROUP BY E.CODIGO_EMPRESA, E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
+  HAVING {#C100_DOCUMENTO_DE_ENTRADA}
   UNION ALL
   SELECT S.TIPO_DOCUMENTO, S.EMITENTE, S.ID_ENTIDADE, S.MODELO, S.COD_SIT,
          SUBSTR(RETIRA_ESPACOS(S.SERIE), 1, 3), SUBSTR(S.NUMERO_DOCUMENTO, 1, 9),
@@ -110,7 +117,8 @@ WITH DOCUMENTOS AS (
          CASE WHEN TRIM(S.MODELO) IN {#C100_MODELOS} THEN TRIM(S.MODELO) ELSE '55' END
     FROM V_NOTA_SAIDA_PIS_COFINS S
    WHERE {#C100_SAIDAS}
-   GROUP BY S.DATA_EMISSAO, S.ID_NOTA_FISCAL
+   -- The same, in the order of the company's index of issue dates.
+   GROUP BY S.CODIGO_EMPRESA, S.DATA_EMISSAO, S.NUMERO_DOCUMENTO, S.DATA_SAIDA_ENTRADA, S.ID_NOTA_FISCAL
 )
 SELECT 'C100' AS REG, /*PRG# 8794*/
        M.TIPO_DOCUMENTO AS IND_OPER,
@@ -151,11 +159,25 @@ SELECT 'C100' AS REG, /*PRG# 8794*/
   FROM DOCUMENTOS M
  ORDER BY M.TIPO_DOCUMENTO, M.DATA_DOCUMENTO, M.ID_NOTA_FISCAL
 
+--@ Q_RegistroC100_EXISTE
+-- Whether the establishment has a C100 line in the period, as Q_RegistroC100 gives them (the same pieces), read up
+-- to the first document that has one: an outgoing document of the kind, or an incoming one that C100 keeps.
+SELECT 'C100' AS REG, /*PRG# 8794*/
+       '#FIM#' AS delimitador_fim
+  FROM DUAL
+ WHERE EXISTS (SELECT 1 FROM V_NOTA_SAIDA_PIS_COFINS S WHERE {#C100_SAIDAS})
+    OR EXISTS (SELECT 1
+                 FROM V_NOTA_ENTRADA_PIS_COFINS E
+                WHERE {#C100_ENTRADAS}
+                GROUP BY E.CODIGO_EMPRESA, E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
+               HAVING {#C100_DOCUMENTO_DE_ENTRADA})
+
 --@ Q_RegistroC110
 -- One line per C100 document of the establishment in the period that has complementary information, read in step
 -- with C100 (its key columns, in its order); none for a cancelled, denied or unused document, left out with two
 -- tests: a list of three values would be built anew as a table on every run. The tests are the document's, made
--- before its items are read: only the documents with information read theirs.
+-- before its items are read: only the documents with information read theirs. Each document is grouped as C100
+-- groups it, in the order of its company's date index.
 SELECT 'C110' AS REG, /*PRG# 8794*/
        SUBSTR('000000' || D.ID_NOTA_FISCAL, -6) AS COD_INF,
        ' ' AS TXT_COMPL,
@@ -169,7 +191,7 @@ SELECT 'C110' AS REG, /*PRG# 8794*/
            AND E.COD_SIT NOT IN ('02', '04') AND E.COD_SIT <> '05'
            AND NULLIF(TRIM(SUBSTR(TIRA_ACENTO(REPLACE(REPLACE(TRIM(E.INF_COMPLEMENTARES), CHAR(13), ''), CHAR(10), '')),
                                   1, 247)), '') IS NOT NULL
-         GROUP BY E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
+         GROUP BY E.CODIGO_EMPRESA, E.DATA_SAIDA_ENTRADA, E.ID_NOTA_FISCAL
         UNION ALL
         SELECT S.TIPO_DOCUMENTO, S.DATA_EMISSAO, S.ID_NOTA_FISCAL
           FROM V_NOTA_SAIDA_PIS_COFINS S
@@ -177,7 +199,7 @@ SELECT 'C110' AS REG, /*PRG# 8794*/
            AND S.COD_SIT NOT IN ('02', '04') AND S.COD_SIT <> '05'
            AND NULLIF(TRIM(SUBSTR(TIRA_ACENTO(REPLACE(REPLACE(TRIM(S.INF_COMPLEMENTARES), CHAR(13), ''), CHAR(10), '')),
                                   1, 247)), '') IS NOT NULL
-         GROUP BY S.DATA_EMISSAO, S.ID_NOTA_FISCAL) D
+         GROUP BY S.CODIGO_EMPRESA, S.DATA_EMISSAO, S.NUMERO_DOCUMENTO, S.DATA_SAIDA_ENTRADA, S.ID_NOTA_FISCAL) D
  ORDER BY D.TIPO_DOCUMENTO, D.DATA_DOCUMENTO, D.ID_NOTA_FISCAL
 
 --@ #NUM_DOC_IMP
