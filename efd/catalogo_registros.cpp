@@ -124,7 +124,17 @@ QString CatalogoRegistros::texto(const QString& nome) const {
     throw core::Error(QStringLiteral("O leiaute %1 não tem a consulta %2.").arg(versao_, nome));
 }
 
-QString CatalogoRegistros::sql(const QString& nome) const {
+QString CatalogoRegistros::sql(const QString& nome) const { return monta(nome, true); }
+
+QString CatalogoRegistros::sqlComFiltroOriginal(const QString& nome) const { return monta(nome, false); }
+
+bool CatalogoRegistros::trocaFiltro(const QString& nome) const {
+    for (const CatalogoRegistros* c = this; c; c = c->anterior_)
+        if (c->filtrosEmpresa_.contains(nome.toUpper())) return true;
+    return false;
+}
+
+QString CatalogoRegistros::monta(const QString& nome, bool troca) const {
     // Each {#TRECHO} takes the text of this layout's section "--@ #TRECHO" (or the nearest earlier layout's).
     static const QRegularExpression trecho(QStringLiteral("\\{(#[A-Za-z0-9_]+)\\}"));
     QString sql = texto(nome);
@@ -143,15 +153,15 @@ QString CatalogoRegistros::sql(const QString& nome) const {
     }
     static const QRegularExpression filtro(QStringLiteral("\\b([A-Za-z][A-Za-z0-9_]*)\\.CODIGO_EMPRESA\\s*=\\s*:CODIGO_EMPRESA\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
-    for (const CatalogoRegistros* c = this; c; c = c->anterior_) {
-        const auto troca = c->filtrosEmpresa_.constFind(nome.toUpper());
-        if (troca == c->filtrosEmpresa_.constEnd()) continue;
+    for (const CatalogoRegistros* c = this; c && troca; c = c->anterior_) {
+        const auto por = c->filtrosEmpresa_.constFind(nome.toUpper());
+        if (por == c->filtrosEmpresa_.constEnd()) continue;
         QString saida;
         qsizetype desde = 0;
         for (auto it = filtro.globalMatch(sql); it.hasNext();) {
             const auto m = it.next();
             saida += QStringView(sql).mid(desde, m.capturedStart() - desde);
-            saida += troca->arg(m.captured(1));
+            saida += por->arg(m.captured(1));
             desde = m.capturedEnd();
         }
         saida += QStringView(sql).mid(desde);

@@ -35,6 +35,11 @@ public:
 
     /// The statement of the query (e.g. "Q_RegistroC100"); fails with a clear message when no layout has it.
     QString sql(const QString& nome) const;
+    /// Whether the layout gives the query another company filter (trocaFiltroEmpresa).
+    bool trocaFiltro(const QString& nome) const;
+    /// The statement with its company filters as written ("<alias>.CODIGO_EMPRESA = :CODIGO_EMPRESA"), without the
+    /// replacement trocaFiltroEmpresa gives them.
+    QString sqlComFiltroOriginal(const QString& nome) const;
     bool contem(const QString& nome) const;
     /// The layout whose text the query uses ("base", "002" ...); empty when none has it.
     QString origem(const QString& nome) const;
@@ -44,6 +49,8 @@ public:
 
 private:
     void carregaSecoes(const QString& texto);
+    /// The statement, pieces taken in; its company filters replaced when `troca`.
+    QString monta(const QString& nome, bool troca) const;
     /// The text of a statement or piece as written, pieces not taken in.
     QString texto(const QString& nome) const;
 

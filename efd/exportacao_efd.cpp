@@ -3,6 +3,7 @@
 #include "data/clausula_in.h"
 #include "data/linha_arquivo.h"
 #include "efd/formatos_colunas.h"
+#include "efd/leitura_sql.h"
 #include "efd/registros_obrigatorios.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
@@ -87,6 +88,12 @@ db::Query& TF_ExportacaoEFDContribuicoes::preparada(const QString& chave, const 
     const efd::ConsultaFormatada consulta = efd::separaFormatos(catalogo_.sql(q->name));
     q->setSql(consulta.sql);
     for (const efd::ColunaFormatada& c : consulta.colunas) q->setFixedFormat(c.nome, c.formato);
+    if (catalogo_.trocaFiltro(q->name)) {
+        // Only a statement that orders its rows gives them in the same order by either filter.
+        const QString daEmpresa = efd::separaFormatos(catalogo_.sqlComFiltroOriginal(q->name)).sql;
+        if (daEmpresa != consulta.sql && efd::LeituraSql(consulta.sql).ordenada())
+            filtrosDeGrupo_[q.get()] = {consulta.sql, daEmpresa};
+    }
     tabelas_.registra(q->name, q->sqlText());
     // Rows are read one at a time: a month of documents is never held in memory. The written fields go from the
     // engine's text into the line; only the key columns after delimitador_fim become values unless read.
@@ -222,6 +229,7 @@ db::Query& TF_ExportacaoEFDContribuicoes::abre(const QString& reg, const efd::Pa
     q.close();
     ++aberturas_[&q];
     vincula(q, valores);
+    noRegistro(reg, nullptr, [&] { ajustaFiltroDeGrupo(q, valores); });
     noRegistro(reg, nullptr, [&] { tabelas_.preenche(q.name, entrada_); });
     noRegistro(reg, nullptr, [&] { q.open(); });
     return q;
@@ -230,6 +238,7 @@ db::Query& TF_ExportacaoEFDContribuicoes::abre(const QString& reg, const efd::Pa
 void TF_ExportacaoEFDContribuicoes::executa(const QString& nome, const efd::Parametros& valores) {
     db::Query& q = preparada(nome, nome);
     vincula(q, valores);
+    noRegistro(nome, nullptr, [&] { ajustaFiltroDeGrupo(q, valores); });
     noRegistro(nome, nullptr, [&] { tabelas_.preenche(q.name, entrada_); });
     noRegistro(nome, nullptr, [&] { q.execSQL(); });
 }
@@ -256,6 +265,32 @@ void TF_ExportacaoEFDContribuicoes::vincula(db::Query& q, const efd::Parametros&
         if (!achou) throw core::Error(QStringLiteral("%1: o parâmetro %2 não tem valor.").arg(q.name, p.name));
         p.set(v);
     }
+}
+
+void TF_ExportacaoEFDContribuicoes::ajustaFiltroDeGrupo(db::Query& q, const efd::Parametros& valores) {
+    const auto filtro = filtrosDeGrupo_.find(&q);
+    if (filtro == filtrosDeGrupo_.end()) return;
+    const db::Value empresa = q.paramByName(QStringLiteral("CODIGO_EMPRESA")).value;
+    bool soDaEmpresa = false;
+    if (!empresa.isNull()) {
+        const qint64 codigo = empresa.toInt();
+        auto so = grupoSoDaEmpresa_.constFind(codigo);
+        if (so == grupoSoDaEmpresa_.constEnd()) {
+            db::Query grupo;
+            grupo.setSql(QStringLiteral("SELECT COUNT(DISTINCT G.CODIGO_EMPRESA_GRUPO) AS MEMBROS,\n"
+                                        "       MIN(G.CODIGO_EMPRESA_GRUPO) AS MEMBRO\n"
+                                        "  FROM GRUPO_ESTABELECIMENTO G WHERE G.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+            grupo.bind(QStringLiteral("CODIGO_EMPRESA"), db::Value(static_cast<std::int64_t>(codigo))).open();
+            so = grupoSoDaEmpresa_.insert(codigo, grupo.fieldByName(QStringLiteral("MEMBROS")).asInteger() == 1 &&
+                                                      grupo.fieldByName(QStringLiteral("MEMBRO")).asInteger() == codigo);
+        }
+        soDaEmpresa = *so;
+    }
+    if (soDaEmpresa == filtro->second.daEmpresa) return;
+    q.setSql(soDaEmpresa ? filtro->second.empresa : filtro->second.grupo);
+    filtro->second.daEmpresa = soDaEmpresa;
+    vincula(q, valores);
+    q.prepare();
 }
 
 bool TF_ExportacaoEFDContribuicoes::temLinhas(const QString& reg, const efd::Parametros& valores) {
@@ -582,6 +617,7 @@ void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& 
     v_ordem = 0;
     grupos_.clear();
     tabelas_.novaExecucao();
+    grupoSoDaEmpresa_.clear();
     entrada_ = parametrosEntrada();
     try {
         const QStringList faltas = faltasObrigatorias();

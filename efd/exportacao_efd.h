@@ -179,6 +179,11 @@ private:
     db::Query& preparada(const QString& chave, const QString& nome);
     /// Binds each parameter of the query as `abre` describes.
     void vincula(db::Query& q, const efd::Parametros& valores);
+    /// A query whose company filter stands for the establishment's group (the catalogue's trocaFiltroEmpresa),
+    /// bound to a company whose group is that company alone, reads with the filter of the company itself: the same
+    /// rows, which the engine then reads in its indexes' order instead of sorting them. Binds it again when its
+    /// statement changes.
+    void ajustaFiltroDeGrupo(db::Query& q, const efd::Parametros& valores);
 
     const efd::CatalogoRegistros& catalogo_;
     std::map<QString, std::unique_ptr<db::Query>> queries_;
@@ -197,6 +202,12 @@ private:
     QHash<QString, Grupos> grupos_;  // by detail record: its lines by group, read once in the run
     efd::TabelasDaExecucao tabelas_;  // rows several record queries read, taken once in the run
     QHash<const db::Query*, quint64> aberturas_;  // by record query: how many times it was opened
+    struct FiltroDeGrupo {
+        QString grupo, empresa;  // the statement with the group's filter, with the company's own
+        bool daEmpresa = false;  // the statement the query holds
+    };
+    std::map<const db::Query*, FiltroDeGrupo> filtrosDeGrupo_;
+    QHash<qint64, bool> grupoSoDaEmpresa_;  // by company, in this run: whether its group is itself alone
     struct EmPasso {
         const db::Query* pai = nullptr;
         quint64 abertura = 0;  // the opening of the parent the child query was opened for

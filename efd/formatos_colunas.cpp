@@ -1,78 +1,11 @@
 #include "efd/formatos_colunas.h"
 
+#include "efd/leitura_sql.h"
+
 #include <QRegularExpression>
 
 namespace efd {
 namespace {
-
-bool letraDeNome(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
-
-// The statement's text outside strings, quoted names and comments, with its depth of parentheses: the words and
-// commas of the outer level.
-struct Leitura {
-    struct Palavra {
-        qsizetype inicio;
-        qsizetype fim;
-        QString texto;  // upper case
-    };
-    QList<Palavra> palavras;    // outer-level words
-    QList<qsizetype> virgulas;  // outer-level commas
-    bool completa = true;       // every string, name, comment and parenthesis closed
-
-    explicit Leitura(const QString& s) {
-        int nivel = 0;
-        const qsizetype n = s.size();
-        for (qsizetype i = 0; i < n;) {
-            const QChar c = s[i];
-            if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-                const QChar fecha = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-                qsizetype j = i + 1;
-                for (;;) {
-                    j = s.indexOf(fecha, j);
-                    if (j < 0) break;
-                    if (fecha != QLatin1Char(']') && j + 1 < n && s[j + 1] == fecha) {
-                        j += 2;  // a doubled quote inside
-                        continue;
-                    }
-                    break;
-                }
-                if (j < 0) {
-                    completa = false;
-                    return;
-                }
-                i = j + 1;
-            } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
-                const qsizetype j = s.indexOf(QLatin1Char('\n'), i);
-                i = j < 0 ? n : j + 1;
-            } else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-                const qsizetype j = s.indexOf(QLatin1String("*/"), i + 2);
-                if (j < 0) {
-                    completa = false;
-                    return;
-                }
-                i = j + 2;
-            } else if (c == QLatin1Char('(')) {
-                ++nivel;
-                ++i;
-            } else if (c == QLatin1Char(')')) {
-                if (--nivel < 0) {
-                    completa = false;
-                    return;
-                }
-                ++i;
-            } else if (letraDeNome(c)) {
-                qsizetype j = i;
-                while (j < n && letraDeNome(s[j])) ++j;
-                if (nivel == 0) palavras.push_back({i, j, s.mid(i, j - i).toUpper()});
-                i = j;
-            } else {
-                if (nivel == 0 && c == QLatin1Char(',')) virgulas.push_back(i);
-                ++i;
-            }
-        }
-        completa = completa && nivel == 0;
-    }
-};
 
 // "FORMATA_VALOR[_TRUNC](expr, n) AS NAME", nothing else but blanks and comments around it.
 const QRegularExpression& colunaFormatada() {
@@ -86,7 +19,7 @@ const QRegularExpression& colunaFormatada() {
 // Whether `expr` is one expression whose parentheses close within it (so that the function's own parenthesis
 // is the one before the places).
 bool expressaoFechada(const QString& expr) {
-    const Leitura l(expr);
+    const LeituraSql l(expr);
     return l.completa && l.virgulas.isEmpty();
 }
 
@@ -104,7 +37,7 @@ int ocorrencias(const QString& sql, const QString& nome) {
 
 ConsultaFormatada separaFormatos(const QString& sql) {
     ConsultaFormatada r{sql, {}};
-    const Leitura l(sql);
+    const LeituraSql l(sql);
     if (!l.completa || l.palavras.isEmpty()) return r;
     const QString primeira = l.palavras.front().texto;
     if (primeira != QLatin1String("SELECT") && primeira != QLatin1String("WITH")) return r;

@@ -2,6 +2,7 @@
 // and that the query then gives every value the text the engine's function gave it.
 #include "data/linha_arquivo.h"
 #include "efd/formatos_colunas.h"
+#include "efd/leitura_sql.h"
 #include "erpdb/erpdb.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
@@ -50,6 +51,21 @@ TEST(FormatosColunas, TakesOutOnlyPlainResultColumnsOfOneSelect) {
             colunas << QStringLiteral("%1:%2:%3").arg(f.nome).arg(f.formato.places).arg(f.formato.truncated ? "T" : "R");
         EXPECT_EQ(colunas.join(' '), QString::fromUtf8(c.colunas)) << c.sql;
     }
+}
+
+TEST(LeituraSql, OrderByOfTheOuterLevelOnly) {
+    const struct {
+        const char* sql;
+        bool ordenada;
+    } casos[] = {
+        {"SELECT A FROM T ORDER BY A", true},
+        {"WITH C AS (SELECT A FROM T ORDER BY A) SELECT A FROM C", false},
+        {"SELECT ROW_NUMBER() OVER (ORDER BY A) AS N FROM T", false},
+        {"SELECT A FROM T -- ORDER BY A\n", false},
+        {"SELECT 'ORDER BY' AS A FROM T", false},
+        {"SELECT A FROM T\n order\n  by A DESC", true},
+    };
+    for (const auto& c : casos) EXPECT_EQ(efd::LeituraSql(QString::fromUtf8(c.sql)).ordenada(), c.ordenada) << c.sql;
 }
 
 // Every kind of value the engine may hand over, each format: the line and the field's value from the statement

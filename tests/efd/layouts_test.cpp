@@ -580,6 +580,20 @@ TEST_F(Layout006, AdjustedBaseAndGroupedDetails) {
 
 // Each establishment stands for one CNPJ (its lowest candidate code) and takes the documents of every company of
 // the same CNPJ and state registration, branch of the assessment's company or not.
+// An establishment whose group is the company alone is read with the company's own filter, one of a larger group
+// with the group's: in one run, with one of each, the file is the one the group's filter gives.
+TEST_F(Layout006, LoneAndGroupedEstablishmentsInOneRun) {
+    const QStringList demo = geraMarco2020();
+    ASSERT_EQ(linhas(demo, "0140").size(), 2);
+    // A company without documents that shares the branch's CNPJ and state registration: the branch's group has two.
+    exec("CREATE TEMP TABLE EMPRESA_NOVA AS SELECT * FROM EMPRESA WHERE CODIGO_EMPRESA = 12");
+    exec("UPDATE EMPRESA_NOVA SET CODIGO_EMPRESA = 14");
+    exec("INSERT INTO EMPRESA SELECT * FROM EMPRESA_NOVA");
+    exec("DROP TABLE EMPRESA_NOVA");
+    ASSERT_EQ(erp.conn->scalar("SELECT COUNT(*) FROM GRUPO_ESTABELECIMENTO WHERE CODIGO_EMPRESA = 12").toInt(), 2);
+    EXPECT_EQ(geraMarco2020(), demo);
+}
+
 TEST_F(Layout006, EstablishmentGroups) {
     auto documentos = [](const QStringList& a) {
         return linhas(a, "C100").size() + linhas(a, "C500").size() + linhas(a, "D100").size() + linhas(a, "A100").size();
