@@ -99,7 +99,8 @@ db::Query& TF_ExportacaoEFDContribuicoes::preparada(const QString& chave, const 
     // engine's text into the line; only the key columns after delimitador_fim become values unless read.
     q->setUniDirectional(true);
     q->setDeferredThrough(QStringLiteral("delimitador_fim"));
-    q->prepare();
+    // A statement with the group's filter is prepared when its first opening has chosen the filter.
+    if (!filtrosDeGrupo_.count(q.get())) q->prepare();
     return *queries_.emplace(chave, std::move(q)).first->second;
 }
 
@@ -290,7 +291,6 @@ void TF_ExportacaoEFDContribuicoes::ajustaFiltroDeGrupo(db::Query& q, const efd:
     q.setSql(soDaEmpresa ? filtro->second.empresa : filtro->second.grupo);
     filtro->second.daEmpresa = soDaEmpresa;
     vincula(q, valores);
-    q.prepare();
 }
 
 bool TF_ExportacaoEFDContribuicoes::temLinhas(const QString& reg, const efd::Parametros& valores) {
