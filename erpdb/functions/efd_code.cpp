@@ -4,12 +4,8 @@
 #include "platform/core/decimal.h"
 #include "platform/core/decimal_fixo.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
+#include <string_view>
 
 namespace erpdb {
 namespace {

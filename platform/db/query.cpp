@@ -43,6 +43,12 @@ double numeroDoTexto(std::string_view utf8) {
     return decimal::parse(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
+// The text of a number by a column's fixed format, into `out` (decimal::kTextoFixoMaximo bytes); its length.
+template <class Numero>
+std::size_t textoFixo(const Query::FixedFormat& f, Numero v, char* out) {
+    return decimal::formatFixed(v, f.places, f.truncated, f.separator, out);
+}
+
 } // namespace
 
 Value Query::formatted(int i, const Value& raw) const {
@@ -51,12 +57,11 @@ Value Query::formatted(int i, const Value& raw) const {
     char texto[decimal::kTextoFixoMaximo];
     std::size_t n = 0;
     if (raw.type() == FieldType::Integer || raw.type() == FieldType::Boolean)
-        n = decimal::formatFixed(static_cast<std::int64_t>(raw.toInt()), f->places, f->truncated, f->separator, texto);
+        n = textoFixo(*f, static_cast<std::int64_t>(raw.toInt()), texto);
     else if (raw.type() == FieldType::Float)
-        n = decimal::formatFixed(raw.toDouble(), f->places, f->truncated, f->separator, texto);
+        n = textoFixo(*f, raw.toDouble(), texto);
     else
-        n = decimal::formatFixed(numeroDoTexto(raw.toSqlText().toStdString()), f->places, f->truncated, f->separator,
-                                 texto);
+        n = textoFixo(*f, numeroDoTexto(raw.toSqlText().toStdString()), texto);
     return Value(QString::fromLatin1(texto, static_cast<qsizetype>(n)));
 }
 
@@ -220,7 +225,7 @@ public:
     bool null(int i) override { return to_.null(i); }
     bool integer(int i, std::int64_t v) override {
         if (const auto& f = formats_[static_cast<std::size_t>(i)])
-            return texto(i, decimal::formatFixed(v, f->places, f->truncated, f->separator, texto_));
+            return texto(i, textoFixo(*f, v, texto_));
         FieldType& t = ds_.fieldDef(i).type;
         if (t == FieldType::Unknown) t = FieldType::Integer;
         else if (t == FieldType::Float) return to_.real(i, static_cast<double>(v));
@@ -228,7 +233,7 @@ public:
     }
     bool real(int i, double v) override {
         if (const auto& f = formats_[static_cast<std::size_t>(i)])
-            return texto(i, decimal::formatFixed(v, f->places, f->truncated, f->separator, texto_));
+            return texto(i, textoFixo(*f, v, texto_));
         FieldType& t = ds_.fieldDef(i).type;
         if (t == FieldType::Unknown) t = FieldType::Float;
         return to_.real(i, v);
