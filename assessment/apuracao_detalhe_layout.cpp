@@ -82,6 +82,7 @@ void TF_ApuracaoPISCOFINSDetalhe::criaCabecalho(QWidget* area) {
     cxDBDateEdit1 = new TDBDateEdit(header);
     cxDBDateEdit1->setObjectName("cxDBDateEdit1");
     cxDBDateEdit1->immediatePost = true;
+    cxDBDateEdit1->required = true;
     cxDBDateEdit1->bind(t, "DATA_INICIAL");
     cxDBDateEdit2 = new TDBDateEdit(header);
     cxDBDateEdit2->setObjectName("cxDBDateEdit2");

@@ -78,6 +78,7 @@ std::unique_ptr<Lista> criaAjustesBC(TF_ApuracaoPISCOFINSDetalhe& form) {
     config.sequencia = "SQ_PC_AJUSTE_CONTRIBUICAO_BC";
     config.carimboExclusao = false;
     config.reabre = Reabre::AjustesBCeResumo;
+    config.naoNegativos = QStringList{"VALOR"};
     config.colunas = {
         {"DESC_TIPO_IMPOSTO", QStringLiteral("Imposto")},
         {"DESC_TIPO_CONTRIBUICAO", QStringLiteral("Tipo de Contribuição")},

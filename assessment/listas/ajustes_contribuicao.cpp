@@ -64,6 +64,7 @@ std::unique_ptr<Lista> criaAjustesContribuicao(TF_ApuracaoPISCOFINSDetalhe& form
     config.campoData = "DATA";
     config.textoPeriodo = QStringLiteral("A data do ajuste deve estar compreendida no período de apuração (");
     config.reabre = Reabre::ResumoContribuicao;
+    config.naoNegativos = QStringList{"VALOR", "ALIQUOTA"};
     config.colunas = {
         {"DESC_TIPO_IMPOSTO", QStringLiteral("Imposto")},
         {"ALIQUOTA", QStringLiteral("Alíquota")},
@@ -101,6 +102,11 @@ std::unique_ptr<Lista> criaAjustesContribuicao(TF_ApuracaoPISCOFINSDetalhe& form
         ds["DESC_TIPO_IMPOSTO"].setValue(BuscaValor("TIPO_IMPOSTO", "DESCRICAO", "CODIGO_TIPO_IMPOSTO", QString(),
                                                     ds["CODIGO_TIPO_IMPOSTO"].value()));
         l->verificaPeriodo(d->cxDBDateEdit1);
+        // What the file's adjustment record cannot go without.
+        l->exige("CODIGO_TIPO_IMPOSTO");
+        l->exige("TIPO_AJUSTE");
+        l->exige("CODIGO_AJUSTE");
+        l->exige("VALOR");
     };
     lista->defineDialogo(std::move(dialogo));
     return lista;

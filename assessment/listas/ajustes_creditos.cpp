@@ -197,6 +197,9 @@ std::unique_ptr<Lista> criaAjustesCreditos(TF_ApuracaoPISCOFINSDetalhe& form) {
             recusa(QStringLiteral("O campo Tipo Receita é obrigatorio! Por favor verifique!"), d->DBLookupComboBox2);
         if (ds["CODIGO_AJUSTE"].isNull())
             recusa(QStringLiteral("O campo Código Ajuste é obrigatorio! Por favor verifique!"), d->DBLookupComboBox4);
+        // The file carries a credit adjustment under its credit type.
+        if (ds["CODIGO_TIPO_CREDITO"].isNull())
+            recusa(QStringLiteral("O campo Tipo Crédito é obrigatorio! Por favor verifique!"), d->DBLookupComboBox3);
         if (ds["NUMERO_DOCUMENTO"].asString().trimmed().isEmpty())
             recusa(QStringLiteral("O campo Processo, Documento ou Ato concessório é obrigatorio! Por favor verifique!"),
                    d->DBEdit1);

@@ -208,6 +208,8 @@ std::unique_ptr<Lista> criaAquisicao(TF_ApuracaoPISCOFINSDetalhe& form) {
     config.campoData = "DATA_OPERACAO";
     config.textoPeriodo = QStringLiteral("A data da aquisição deve estar compreendida no período de apuração (");
     config.reabre = Reabre::CreditosBaseCredito;
+    config.naoNegativos =
+        QStringList{"VALOR_OPERACAO", "VALOR_ENCARGO_DEDUZIR", "QUANTIDADE_PARCELAS", "ALIQUOTA_PIS", "ALIQUOTA_COFINS"};
     config.colunas = {
         {"CODIGO_EMPRESA", QStringLiteral("Código Empresa ")},
         {"CODIGO_TIPO_CREDITO", QStringLiteral("Tipo Crédito")},

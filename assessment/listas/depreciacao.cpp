@@ -96,15 +96,15 @@ public:
     void FormShow() override {
         Q_Empresa->bind("EMPRESA", form_.registroApuracao()["CODIGO_EMPRESA"].value());
         DialogoLancamento::FormShow();
-        // A row the depreciation process wrote opens read-only; the others open with every control free first, and
-        // the exits then lock what the row's CST and account lock.
+        // A row the depreciation process wrote opens read-only, and nothing here writes to it; the others open with
+        // every control free first, and the exits then lock what the row's CST and account lock.
         QWidget* painel = findChild<QWidget*>("Panel1");
         const bool manual = dados_["ORIGEM_LANCAMENTO"].asString() == QLatin1String("M");
         if (manual) HabilitaControles(painel, true);
         ui::guarded([this] { DBCstExit(); });
-        if (!inserindo()) ui::guarded([this] { conta.edContaContabilExit(); });
+        if (manual && !inserindo()) ui::guarded([this] { conta.edContaContabilExit(); });
         if (dados_["ORIGEM_PROCESSO"].isNull() || inserindo()) {
-            if (processo.origem->itemIndex() != 0) processo.origem->clickItem(0);
+            if (manual && processo.origem->itemIndex() != 0) processo.origem->clickItem(0);
             processo.numero->setEnabled(false);
         } else {
             processo.numero->setEnabled(true);
@@ -158,6 +158,7 @@ std::unique_ptr<Lista> criaDepreciacao(TF_ApuracaoPISCOFINSDetalhe& form) {
     ConfigLista config;
     config.sequencia = "SQ_PC_DEPRECIACAO";
     config.reabre = Reabre::CreditosBaseCredito;
+    config.naoNegativos = QStringList{"VALOR_OPERACAO", "VALOR_ENCARGO_DEDUZIR", "ALIQUOTA_PIS", "ALIQUOTA_COFINS"};
     config.colunas = {
         {"CODIGO_EMPRESA", QStringLiteral("Código Empresa")},
         {"CODIGO_TIPO_CREDITO", QStringLiteral("Tipo Crédito")},
@@ -202,6 +203,8 @@ std::unique_ptr<Lista> criaDepreciacao(TF_ApuracaoPISCOFINSDetalhe& form) {
         }
         validaConta(ds, &d->conta);
     };
+    // A row the depreciation process wrote is only shown: nothing saves it, so nothing stamps it as changed.
+    lista->soConsulta = [](db::Dataset& ds) { return ds["ORIGEM_LANCAMENTO"].asString() != QLatin1String("M"); };
     lista->podeExcluir = [](db::Dataset& ds) {
         if (ds["ORIGEM_LANCAMENTO"].asString() != QLatin1String("A")) return true;
         ui::showMessage(ui::MsgKind::Warning,

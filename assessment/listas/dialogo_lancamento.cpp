@@ -4,6 +4,7 @@
 #include "forms/base/db_field_controls.h"
 
 #include <QHBoxLayout>
+#include <QRegularExpression>
 
 namespace lancamentos {
 
@@ -41,8 +42,35 @@ db::Query& DialogoLancamento::lista(const QString& nome, const QString& sql) {
 
 QLabel* DialogoLancamento::rotulo(const QString& texto) { return new QLabel(texto, this); }
 
+namespace {
+
+/// The field a data-aware control edits (empty for any other widget).
+QString campoDoControle(QWidget* w) {
+    if (auto* e = qobject_cast<TDBEdit*>(w)) return e->fieldName();
+    if (auto* e = qobject_cast<TDBDateEdit*>(w)) return e->fieldName();
+    if (auto* e = qobject_cast<TDBLookupComboBox*>(w)) return e->fieldName();
+    if (auto* e = qobject_cast<TDBRadioGroup*>(w)) return e->fieldName();
+    return QString();
+}
+
+} // namespace
+
 void DialogoLancamento::linha(const QString& texto, std::initializer_list<QWidget*> controles) {
     if (!texto.isEmpty()) grade_->addWidget(rotulo(texto), linha_, 0);
+    // Each control is known by the caption before it on its line (the line's own, or a label among the controls).
+    QString atual = QString(texto).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (QWidget* w : controles) {
+        auto* l = qobject_cast<QLabel*>(w);
+        if (l && !qobject_cast<TDBText*>(w)) {
+            if (l->text().contains(QRegularExpression(QStringLiteral("\\w")))) atual = l->text();
+            continue;
+        }
+        const QString campo = campoDoControle(w);
+        if (campo.isEmpty()) continue;
+        QString rotulo = atual;
+        if (auto* g = qobject_cast<TDBRadioGroup*>(w); g && rotulo.isEmpty()) rotulo = g->title();
+        campos_[campo.toUpper()] = Campo{rotulo, w};
+    }
     auto* h = new QHBoxLayout();
     for (QWidget* w : controles) h->addWidget(w, qobject_cast<QToolButton*>(w) || qobject_cast<QLabel*>(w) ? 0 : 1);
     grade_->addLayout(h, linha_, 1);
@@ -94,6 +122,16 @@ QToolButton* DialogoLancamento::pesquisa(const QString& nome, const QString& dic
     b->setText(QStringLiteral("..."));
     b->setToolTip(dica);
     return b;
+}
+
+QString DialogoLancamento::rotuloDe(const QString& campo) const {
+    const auto c = campos_.find(campo.toUpper());
+    return c == campos_.end() ? QString() : c->second.rotulo;
+}
+
+QWidget* DialogoLancamento::controleDe(const QString& campo) const {
+    const auto c = campos_.find(campo.toUpper());
+    return c == campos_.end() ? nullptr : c->second.controle;
 }
 
 void DialogoLancamento::focaSePuder(QWidget* w) {

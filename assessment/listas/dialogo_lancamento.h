@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
     void FormShow() override;
     /// Whether the row is being inserted (not changed).
     bool inserindo() const { return dados_.state() == db::Dataset::State::Insert; }
+    /// The caption the dialog shows beside the control of a field (empty when no control shows it).
+    QString rotuloDe(const QString& campo) const;
+    /// The control of a field (nullptr when none).
+    QWidget* controleDe(const QString& campo) const;
 
 protected:
     /// A lookup list of the dialog, reopened at every show.
@@ -50,6 +55,13 @@ protected:
     QGridLayout* grade_;
     int linha_ = 0;
     std::vector<std::unique_ptr<db::Query>> listas_;
+
+private:
+    struct Campo {
+        QString rotulo;
+        QWidget* controle = nullptr;
+    };
+    std::map<QString, Campo> campos_;  // by field name in upper case
 };
 
 } // namespace lancamentos

@@ -1,9 +1,11 @@
 #include "assessment/listas/lista_lancamentos.h"
 
 #include "assessment/apuracao_detalhe_form.h"
+#include "assessment/listas/dialogo_lancamento.h"
 #include "assessment/listas/lista_sql.h"
 #include "assessment/listas/rodape_lista.h"
 #include "data/rotinas.h"
+#include "forms/base/dataset_model.h"
 #include "forms/base/db_controls.h"
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
@@ -13,7 +15,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 namespace lancamentos {
 namespace {
@@ -85,7 +90,8 @@ QStringList somasDosCreditos() {
 
 Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db::Query& dados, const SqlLista& sql,
              ConfigLista config)
-    : form_(form), controles_(controles), dados_(dados), config_(std::move(config)) {
+    : form_(form), controles_(controles), dados_(dados), tabela_(sql.tabela), colunas_(sql.colunas),
+      config_(std::move(config)) {
     instala(sql, dados_, gravacao_);
     const QString chave = sql.chave;
     dados_.afterInsert = [this, chave](db::Dataset& d) {
@@ -94,10 +100,13 @@ Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db:
         if (aposInserir) aposInserir(d);
     };
     dados_.beforePost = [this](db::Dataset& d) {
+        verificaNaoNegativos();
         if (antesDeGravar) antesDeGravar(d);
+        verificaTamanhos();
     };
     dados_.afterScroll = [this](db::Dataset&) { atualizaBotoes(); };
     dados_.afterOpen = [this](db::Dataset& d) {
+        aplicaTamanhos(d);
         for (int i = 0; i < d.fieldCount(); ++i) {
             db::FieldDef& f = d.fieldDef(i);
             if (f.name.startsWith("ALIQUOTA", Qt::CaseInsensitive)) f.displayFormat = "#,0.0000";
@@ -178,13 +187,20 @@ void Lista::adiciona() {
 void Lista::modifica() {
     form_.Grava();
     if (!emEdicao(apuracao())) apuracao().edit();
-    dialogo_->AlteraRegistro(dados_);
+    if (!dados_.active() || dados_.isEmpty()) return reabreDepois();
+    if (soConsulta && soConsulta(dados_)) {
+        dialogo_->ConsultaRegistro(dados_);
+        if (emEdicao(dados_)) dados_.cancel();
+    } else {
+        dialogo_->AlteraRegistro(dados_);
+    }
     reabreDepois();
 }
 
 void Lista::exclui() {
     form_.Grava();
     if (!emEdicao(apuracao())) apuracao().edit();
+    if (!dados_.active() || dados_.isEmpty()) return reabreDepois();
     if (podeExcluir && !podeExcluir(dados_)) return;
     exclusao_ = QDateTime();
     dialogo_->ExcluiRegistro(dados_, true);
@@ -216,13 +232,15 @@ void Lista::reabreDepois() {
     case Reabre::ResumoContribuicao: form_.reabrirResumoContribuicao(); break;
     case Reabre::CreditosBaseCredito: form_.reabrirCreditosBaseCredito(); break;
     }
+    // The row the action left current (a first row added, the last one deleted) decides the buttons.
+    atualizaBotoes();
 }
 
 void Lista::atualizaBotoes() {
     if (!apuracao().active()) return;
     const bool aberto = apuracao()["USUARIO_FECHAMENTO"].isNull() && apuracao()["DATA_FECHAMENTO"].isNull();
-    bool alteravel = aberto;
-    if (linhaAutomatica) alteravel = aberto && dados_.active() && !dados_.isEmpty() && !linhaAutomatica(dados_);
+    bool alteravel = aberto && dados_.active() && !dados_.isEmpty();
+    if (linhaAutomatica) alteravel = alteravel && !linhaAutomatica(dados_);
     controles_.add->setEnabled(aberto);
     controles_.miAdd->setEnabled(aberto);
     controles_.mod->setEnabled(alteravel);
@@ -249,6 +267,90 @@ void Lista::verificaPeriodo(QWidget* foco) {
                                               fim.toString("dd/MM/yyyy") + ").");
     if (foco && foco->isEnabled() && foco->isVisible()) foco->setFocus();
     core::abort();
+}
+
+void Lista::recusa(const QString& texto, const QString& campo) {
+    ui::showMessage(ui::MsgKind::Warning, texto);
+    auto* d = dynamic_cast<DialogoLancamento*>(dialogo_.get());
+    QWidget* foco = d ? d->controleDe(campo) : nullptr;
+    if (foco && foco->isEnabled() && foco->isVisible()) foco->setFocus();
+    core::abort();
+}
+
+QString Lista::rotuloDe(const QString& campo) const {
+    auto* d = dynamic_cast<DialogoLancamento*>(dialogo_.get());
+    QString rotulo = d ? d->rotuloDe(campo) : QString();
+    if (!rotulo.isEmpty()) return rotulo;
+    const int i = dados_.fieldIndex(campo);
+    rotulo = i >= 0 ? dados_.fieldDef(i).displayLabel : QString();
+    if (rotulo.isEmpty()) return campo;
+    // The PIS and COFINS columns of a list share their captions.
+    const QString nome = campo.toUpper();
+    for (const QString& imposto : {QStringLiteral("COFINS"), QStringLiteral("PIS")})
+        if (QRegularExpression("(^|_)" + imposto + "($|_)").match(nome).hasMatch() && !rotulo.contains(imposto))
+            return rotulo + " " + imposto;
+    return rotulo;
+}
+
+void Lista::exige(const QString& campo) {
+    const db::Value v = dados_[campo].value();
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        recusa(QStringLiteral("O campo %1 é obrigatorio! Por favor verifique!").arg(rotuloDe(campo)), campo);
+}
+
+db::Value Lista::verificaEntidade(const QString& campo) {
+    const db::Value codigo = dados_[campo].value();
+    if (codigo.isNull() || codigo.toString().trimmed().isEmpty()) return db::Value();
+    const db::Value chave = BuscaValor("ENTIDADE", "ID_ENTIDADE", "ID_ENTIDADE", QString(), codigo);
+    if (chave.isNull())
+        recusa(QStringLiteral("O campo %1 não corresponde a nenhuma entidade cadastrada (%2)! Por favor verifique!")
+                   .arg(rotuloDe(campo), codigo.toString()),
+               campo);
+    return chave;
+}
+
+void Lista::verificaNaoNegativos() {
+    for (const QString& campo : config_.naoNegativos) {
+        const db::Value v = dados_[campo].value();
+        if (!v.isNull() && v.toDouble() < 0)
+            recusa(QStringLiteral("O campo %1 não pode ser negativo! Por favor verifique!").arg(rotuloDe(campo)), campo);
+    }
+}
+
+void Lista::aplicaTamanhos(db::Dataset& d) {
+    if (tamanhos_.empty()) {
+        db::Query tabela;
+        tabela.setSql(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tabela_));
+        tabela.open();
+        for (int i = 0; i < tabela.fieldCount(); ++i) tamanhos_.push_back(tabela.fieldDef(i));
+    }
+    for (const db::FieldDef& declarado : tamanhos_) {
+        const int i = d.fieldIndex(declarado.name);
+        if (i < 0 || !colunas_.contains(declarado.name, Qt::CaseInsensitive)) continue;
+        db::FieldDef& f = d.fieldDef(i);
+        if (declarado.type != db::FieldType::Integer && declarado.type != db::FieldType::Float) continue;
+        f.type = declarado.type;
+        f.precision = declarado.precision;
+        f.scale = declarado.scale;
+    }
+}
+
+void Lista::verificaTamanhos() {
+    for (const QString& campo : colunas_) {
+        const int i = dados_.fieldIndex(campo);
+        if (i < 0) continue;
+        const db::FieldDef& f = dados_.fieldDef(i);
+        const db::Value v = dados_.value(i);
+        if (f.precision <= 0 || v.isNull() || (v.type() != db::FieldType::Integer && v.type() != db::FieldType::Float))
+            continue;
+        const int digitos = f.precision - std::max(f.scale, 0);
+        if (std::fabs(v.toDouble()) < std::pow(10.0, digitos)) continue;
+        recusa(QStringLiteral("O campo %1 não comporta o valor %2: são permitidos até %3 dígitos antes da vírgula! "
+                              "Por favor verifique!")
+                   .arg(rotuloDe(campo), DatasetModel::displayText(v, f))
+                   .arg(digitos),
+               campo);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------- the seven

@@ -37,6 +37,8 @@ struct ConfigLista {
     std::vector<std::pair<QString, QString>> colunas;
     /// The columns the grid's footer sums (none: no footer).
     QStringList somados;
+    /// Amounts, rates and quantities the file carries as non-negative: a negative one is refused on save.
+    QStringList naoNegativos;
 };
 
 /// Adds the per-tax columns of the credit lists (CST, base, rate, MI, NT, EX, credit base and value, for PIS then
@@ -76,20 +78,39 @@ public:
     std::function<bool(db::Dataset&)> linhaAutomatica;
     /// Runs before a delete; false ends the action without deleting or reopening.
     std::function<bool(db::Dataset&)> podeExcluir;
+    /// Whether the current row opens for viewing only (modify shows it without saving).
+    std::function<bool(db::Dataset&)> soConsulta;
 
     // --- shared steps of the saves ---
     /// Creation stamp on a new row, change stamp on a changed one, with their display texts.
     void carimba();
     /// Refuses a date outside the period (or no date) with the list's message; `foco` takes the focus.
     void verificaPeriodo(QWidget* foco);
+    /// Refuses an empty field with "O campo <caption> é obrigatorio! Por favor verifique!".
+    void exige(const QString& campo);
+    /// Refuses a code of entity that no entity has; returns the entity's key (null when the field is empty).
+    db::Value verificaEntidade(const QString& campo);
+    /// The caption of a field for a message: its dialog's, else its column's, else its name.
+    QString rotuloDe(const QString& campo) const;
 
 private:
     void reabreDepois();
     void gravaCarimboExclusao();
+    /// Shows the refusal, puts the focus on the field's control and aborts the save.
+    [[noreturn]] void recusa(const QString& texto, const QString& campo);
+    void verificaNaoNegativos();
+    /// Gives the stored columns the type and digits the table declares (the list may read them through a table
+    /// function or an expression, which declare none).
+    void aplicaTamanhos(db::Dataset& d);
+    /// Refuses a value of a stored column, typed or computed, that the column cannot hold.
+    void verificaTamanhos();
 
     TF_ApuracaoPISCOFINSDetalhe& form_;
     ListaLancamentos& controles_;
     db::Query& dados_;
+    QString tabela_;
+    QStringList colunas_;  // stored columns
+    std::vector<db::FieldDef> tamanhos_;  // as the table declares them
     db::UpdateSQL gravacao_;
     ConfigLista config_;
     std::unique_ptr<TF_DetailGrid5> dialogo_;

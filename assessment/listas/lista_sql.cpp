@@ -78,7 +78,8 @@ SqlLista sqlAjustesContribuicao() {
                     .append(", ALIQUOTA")
                     .split(", ");
     s.soNaInclusao = QStringList{"USUARIO_CRIACAO", "DATA_CRIACAO"};
-    // Manual rows, then the returns of the period under the cumulative regime, one row per document, rate and tax.
+    // Manual rows (every stored one, so that each can be changed or deleted), then the returns of the period under
+    // the cumulative regime, one row per document, rate and tax.
     QString automaticas;
     for (auto [tipo, coluna, aliquota] : {std::tuple{3, "VALOR_PIS", "ALIQUOTA_PIS"},
                                           std::tuple{4, "VALOR_COFINS", "ALIQUOTA_COFINS"}})
@@ -114,8 +115,8 @@ SqlLista sqlAjustesContribuicao() {
                                 "       J.DESCRICAO AS DESC_AJUSTE,\n       ") +
                  carimbosExibidos("A", true) +
                  QStringLiteral("\n  FROM PC_AJUSTE_CONTRIBUICAO A\n"
-                                "  JOIN TIPO_IMPOSTO T ON T.CODIGO_TIPO_IMPOSTO = A.CODIGO_TIPO_IMPOSTO\n"
-                                "  JOIN AJUSTE_PIS_COFINS J ON J.CODIGO_AJUSTE = A.CODIGO_AJUSTE\n"
+                                "  LEFT JOIN TIPO_IMPOSTO T ON T.CODIGO_TIPO_IMPOSTO = A.CODIGO_TIPO_IMPOSTO\n"
+                                "  LEFT JOIN AJUSTE_PIS_COFINS J ON J.CODIGO_AJUSTE = A.CODIGO_AJUSTE\n"
                                 " WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS\n") +
                  automaticas;
     return s;
@@ -153,6 +154,7 @@ SqlLista sqlAjustesBC() {
     return s;
 }
 
+// Every stored row is listed, whatever its codes, so that each can be changed or deleted.
 SqlLista sqlAjustesCreditos() {
     SqlLista s;
     s.tabela = "PC_AJUSTE_CREDITO";
@@ -176,9 +178,9 @@ SqlLista sqlAjustesCreditos() {
                      "       ") +
                  carimbosExibidos("A") +
                  QStringLiteral("\n  FROM PC_AJUSTE_CREDITO A\n"
-                                "  JOIN TIPO_CREDITO_PIS_COFINS TC ON TC.CODIGO_CREDITO = A.CODIGO_TIPO_CREDITO\n"
-                                "  JOIN AJUSTE_PIS_COFINS J ON J.CODIGO_AJUSTE = A.CODIGO_AJUSTE\n"
-                                "  JOIN TIPO_IMPOSTO T ON T.CODIGO_TIPO_IMPOSTO = A.CODIGO_TIPO_IMPOSTO\n"
+                                "  LEFT JOIN TIPO_CREDITO_PIS_COFINS TC ON TC.CODIGO_CREDITO = A.CODIGO_TIPO_CREDITO\n"
+                                "  LEFT JOIN AJUSTE_PIS_COFINS J ON J.CODIGO_AJUSTE = A.CODIGO_AJUSTE\n"
+                                "  LEFT JOIN TIPO_IMPOSTO T ON T.CODIGO_TIPO_IMPOSTO = A.CODIGO_TIPO_IMPOSTO\n"
                                 "  LEFT JOIN CONTA_CONTABIL C ON C.CODIGO_CONTA_CONTABIL = A.CODIGO_CONTA_CONTABIL\n"
                                 " WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS");
     return s;

@@ -156,6 +156,7 @@ std::unique_ptr<Lista> criaOutrasContribuicoes(TF_ApuracaoPISCOFINSDetalhe& form
     config.campoData = "DATA";
     config.textoPeriodo = QStringLiteral("A data da operação deve estar compreendida no período de apuração (");
     config.reabre = Reabre::ResumoContribuicao;
+    config.naoNegativos = QStringList{"VALOR_OPERACAO", "ALIQUOTA_PIS", "ALIQUOTA_COFINS"};
     config.colunas = {
         {"CODIGO_EMPRESA", QStringLiteral("Código Empresa")},
         {"DESCRICAO_OPERACAO_PIS_COFINS", QStringLiteral("Operação")},
@@ -191,6 +192,9 @@ std::unique_ptr<Lista> criaOutrasContribuicoes(TF_ApuracaoPISCOFINSDetalhe& form
         d->processo.verifica(ds, d->processo.numero);
         l->verificaPeriodo(d->cxDBDateEdit1);
         d->processo.limpaSeNenhum(ds);
+        // The file carries the row as an operation (F100) of a registered participant, if any.
+        l->exige("ID_OPERACAO_PIS_COFINS");
+        l->verificaEntidade("ID_ENTIDADE");
         ds["BASE_CALCULO_PIS"].setValue(ds["VALOR_OPERACAO"].value());
         ds["BASE_CALCULO_COFINS"].setValue(ds["VALOR_OPERACAO"].value());
         ds["CST_COFINS"].setValue(ds["CST_PIS"].value());

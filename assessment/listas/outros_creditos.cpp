@@ -110,7 +110,12 @@ public:
         DBEEntidadeExit();
     }
     void DBEEntidadeExit() {
-        if (dados_["CODIGO_ENTIDADE"].isNull()) return;
+        // A cleared code clears the entity.
+        if (dados_["CODIGO_ENTIDADE"].isNull()) {
+            if (!dados_["ID_ENTIDADE"].isNull()) dados_["ID_ENTIDADE"].clear();
+            if (!dados_["NOME_ENTIDADE"].isNull()) dados_["NOME_ENTIDADE"].clear();
+            return;
+        }
         const db::Value codigo = dados_["CODIGO_ENTIDADE"].value();
         dados_["NOME_ENTIDADE"].setValue(BuscaValor("ENTIDADE", "NOME", "ID_ENTIDADE", QString(), codigo));
         dados_["ID_ENTIDADE"].setValue(BuscaValor("ENTIDADE", "ID_ENTIDADE", "ID_ENTIDADE", QString(), codigo));
@@ -151,6 +156,7 @@ std::unique_ptr<Lista> criaOutrosCreditos(TF_ApuracaoPISCOFINSDetalhe& form) {
     config.campoData = "DATA";
     config.textoPeriodo = QStringLiteral("A data da operação deve estar compreendida no período de apuração (");
     config.reabre = Reabre::CreditosBaseCredito;
+    config.naoNegativos = QStringList{"VALOR_OPERACAO", "ALIQUOTA_PIS", "ALIQUOTA_COFINS"};
     config.colunas = {
         {"CODIGO_EMPRESA", QStringLiteral("Código Empresa")},
         {"CODIGO_TIPO_CREDITO", QStringLiteral("Tipo Crédito")},
@@ -175,6 +181,9 @@ std::unique_ptr<Lista> criaOutrosCreditos(TF_ApuracaoPISCOFINSDetalhe& form) {
     lista->antesDeGravar = [l, d, f](db::Dataset& ds) {
         d->processo.verifica(ds, nullptr);
         l->verificaPeriodo(d->cxDBDateEdit1);
+        // The file carries the row as an operation (F100) of a registered participant, if any.
+        l->exige("ID_OPERACAO_PIS_COFINS");
+        ds["ID_ENTIDADE"].setValue(l->verificaEntidade("CODIGO_ENTIDADE"));
         ds["DESC_ORIGEM"].setValue(ds["ORIGEM_CREDITO"].asInteger() != 0 ? QStringLiteral("Importação")
                                                                          : QStringLiteral("Mercado Interno"));
         ds["CST_COFINS"].setValue(ds["CST_PIS"].value());

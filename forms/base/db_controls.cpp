@@ -1,6 +1,7 @@
 #include "forms/base/db_controls.h"
 
 #include "forms/base/focus_exit.h"
+#include "forms/base/numero_digitado.h"
 #include "platform/core/decimal.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
@@ -120,7 +121,7 @@ namespace {
 /// is what a double keeps exactly), a whole number for an integer column, rounded to the column's decimals.
 db::Value numberFor(const QString& text, const db::FieldDef& def) {
     bool ok = false;
-    const double d = decimal::parse(text, &ok);
+    const double d = numeroDigitado(text, &ok);
     if (!ok) throw core::Error(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
     const bool integers = def.type == db::FieldType::Integer || def.scale == 0;
     if (integers && d != std::trunc(d))

@@ -47,8 +47,15 @@ void TDBDateEdit::writeToField() {
     QString digits = text();
     digits.remove('/').remove('_').remove(' ');
     if (digits.isEmpty()) {
-        link_.write(db::Value());
-        return;
+        if (!required) {
+            link_.write(db::Value());
+            return;
+        }
+        // Nothing to correct: the date the field holds is shown again.
+        readFromField();
+        const db::FieldDef* def = link_.fieldDef();
+        const QString nome = def && !def->displayLabel.isEmpty() ? def->displayLabel : link_.fieldName();
+        throw core::Error(QStringLiteral("O campo %1 deve ser informado.").arg(nome));
     }
     const QDate d = QDate::fromString(text(), QStringLiteral("dd/MM/yyyy"));
     // The typed text stays for correction and the message quotes it.

@@ -31,8 +31,11 @@ class TDBDateEdit : public QLineEdit {
 public:
     explicit TDBDateEdit(QWidget* parent = nullptr);
     void bind(db::Dataset* dataset, const QString& fieldName);
+    QString fieldName() const { return link_.fieldName(); }
 
     bool immediatePost = false;
+    /// A blank is refused (the field keeps its date) instead of clearing the field.
+    bool required = false;
     /// Writes the typed date (empty text: null) into the field; invalid text is refused with an error.
     void writeToField();
     void readFromField();
@@ -54,6 +57,7 @@ public:
     explicit TDBRadioGroup(const QString& caption, QWidget* parent = nullptr);
     void addItem(const db::Value& value, const QString& caption);
     void bind(db::Dataset* dataset, const QString& fieldName);
+    QString fieldName() const { return link_.fieldName(); }
 
     /// Index of the chosen item, -1 when the value matches none.
     int itemIndex() const;
@@ -103,6 +107,7 @@ public:
     ~TDBLookupComboBox() override;
     void setList(db::Dataset* list, const QString& keyField, const QString& listField);
     void bind(db::Dataset* dataset, const QString& fieldName);
+    QString fieldName() const { return link_.fieldName(); }
     /// Chooses the row with this key as the user would; false when the list has no such row.
     bool chooseKey(const db::Value& key);
     db::Value currentKey() const;

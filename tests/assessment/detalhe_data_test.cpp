@@ -1,6 +1,7 @@
 // An invalid or partial date typed into the detail form's start date: the message quotes it and it stays.
 #include "forms/base/db_controls.h"
 #include "forms/base/db_field_controls.h"
+#include "platform/ui/guard.h"
 #include "tests/assessment/apuracao_fixture.h"
 
 #include <QTest>
@@ -39,5 +40,25 @@ TEST_P(ApuracaoDataInvalida, IsQuotedAndKeptForCorrection) {
 
 INSTANTIATE_TEST_SUITE_P(Datas, ApuracaoDataInvalida,
                          ::testing::Values(DataDigitada{"31022026", "31/02/2026"}, DataDigitada{"1705", "17/05/"}));
+
+// A start date erased and left blank is refused: the period keeps its start, and the edit shows it again.
+TEST(ApuracaoDataEmBranco, IsRefusedAndTheStartStays) {
+    ListaApuracao t;
+    t.posiciona("2026-11-01");
+    QString mostrada;
+    t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        TDBDateEdit* e = d.cxDBDateEdit1;
+        e->clear();
+        ui::guarded([&] {  // what leaving the edit does
+            e->writeToField();
+            d.cxDBDateEdit1Exit();
+        });
+        mostrada = e->text();
+    });
+    t.lista->B_Altera->click();
+    EXPECT_EQ(t.mensagens.texts(), QStringList{QStringLiteral("O campo Data Inicial deve ser informado.")});
+    EXPECT_EQ(mostrada, QStringLiteral("01/11/2026"));
+    EXPECT_EQ(t.apuracoes()["DATA_INICIAL"].asDate(), QDate(2026, 11, 1));
+}
 
 } // namespace

@@ -268,7 +268,8 @@ const Valores kAjusteBC{{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", d
 const Valores kAjusteCredito{{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"CODIGO_TIPO_RECEITA", db::Value(1)},
                              {"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
                              {"NUMERO_DOCUMENTO", db::Value("NF 1")}, {"DATA", db::Value(QDate(2026, 11, 5))}};
-const Valores kOutraContribuicao{{"CODIGO_EMPRESA", db::Value(1)}, {"DATA", db::Value(QDate(2026, 11, 5))},
+const Valores kOutraContribuicao{{"CODIGO_EMPRESA", db::Value(1)}, {"ID_OPERACAO_PIS_COFINS", db::Value(12)},
+                                 {"DATA", db::Value(QDate(2026, 11, 5))},
                                  {"VALOR_OPERACAO", db::Value(1000.0)}, {"CST_PIS", db::Value("01")},
                                  {"ALIQUOTA_PIS", db::Value(1.65)}, {"ALIQUOTA_COFINS", db::Value(7.6)}};
 const Valores kDepreciacao{{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}, {"CST_PIS", db::Value("50")},
@@ -461,7 +462,8 @@ TEST(OutrosCreditos, CstWithoutLinkFlagsIsSplitWithFlagsZero) {
     ListaApuracao t;
     naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
         noDialogo(t, {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}, {"DATA", db::Value(QDate(2026, 11, 3))},
-                      {"VALOR_OPERACAO", db::Value(100.0)}, {"CST_PIS", db::Value("99")},
+                      {"ID_OPERACAO_PIS_COFINS", db::Value(13)}, {"VALOR_OPERACAO", db::Value(100.0)},
+                      {"CST_PIS", db::Value("99")},
                       {"ALIQUOTA_PIS", db::Value(1.65)}, {"ALIQUOTA_COFINS", db::Value(7.6)}});
         d.outrosCreditos.add->click();
     });
@@ -526,7 +528,8 @@ TEST_P(DivisaoDoCredito, RowTypedInTheDialogTakesThePresumedCreditPercentages) {
         for (const char* col : {"PERC_MI", "PERC_NT", "PERC_EX", "PERC_MI_CP", "PERC_NT_CP", "PERC_EX_CP"})
             perc[col] = d.Q_ReceitaBruta[col].asFloat();
         noDialogo(t, {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}, {"DATA", db::Value(QDate(2026, 11, 3))},
-                      {"VALOR_OPERACAO", db::Value(1000.0)}, {"CST_PIS", db::Value(c.cst)},
+                      {"ID_OPERACAO_PIS_COFINS", db::Value(13)}, {"VALOR_OPERACAO", db::Value(1000.0)},
+                      {"CST_PIS", db::Value(c.cst)},
                       {"ALIQUOTA_PIS", db::Value(1.65)}, {"ALIQUOTA_COFINS", db::Value(7.6)}});
         d.outrosCreditos.add->click();
     });
@@ -874,7 +877,8 @@ TEST(OutrasContribuicoes, ContributionsAreBaseTimesRate) {
     ListaApuracao t;
     naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
         noDialogo(t, {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3102")}, {"DATA", db::Value(QDate(2026, 11, 3))},
-                      {"VALOR_OPERACAO", db::Value(1000.0)}, {"CST_PIS", db::Value("01")},
+                      {"ID_OPERACAO_PIS_COFINS", db::Value(12)}, {"VALOR_OPERACAO", db::Value(1000.0)},
+                      {"CST_PIS", db::Value("01")},
                       {"ALIQUOTA_PIS", db::Value(1.65)}, {"ALIQUOTA_COFINS", db::Value(7.6)},
                       {"DESCRICAO", db::Value("TESTE")}});
         d.outrasContribuicoes.add->click();
