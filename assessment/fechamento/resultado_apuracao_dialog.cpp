@@ -3,6 +3,7 @@
 #include "assessment/fechamento/fechamento_apuracao.h"
 #include "data/rotinas.h"
 #include "forms/base/dataset_model.h"
+#include "forms/base/numero_digitado.h"
 #include "platform/core/decimal.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
@@ -121,8 +122,8 @@ public:
                 feito = true;
             } else if (coluna(i, "CREDITO_UTILIZADO") && role == Qt::EditRole) {
                 bool ok = false;
-                const double valor = decimal::parse(v.toString().remove(QLatin1Char('.')), &ok);
-                if (!ok) return;
+                const double valor = numeroDigitado(v.toString(), &ok);
+                if (!ok) throw core::Error(QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
                 form_.digitaValor(i.row(), valor);
                 feito = true;
             }

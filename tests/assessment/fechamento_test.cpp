@@ -259,6 +259,28 @@ TEST(CreditosDoPeriodo, TickingUsesTheBalanceAndTypingMoreIsReset) {
         << "the dialog is freed when it closes";
 }
 
+// A use typed into the grid is read as a Brazilian user means it ("1.234" is a thousand and more, above the balance of
+// 150), or refused with a message; the use ticked stays as it was.
+TEST(CreditosDoPeriodo, TypedUseIsReadAsMeantOrRefused) {
+    Creditos t;
+    std::vector<double> usados;
+    t.noDialogo([&](TF_ApuracaoPISCOFINSDetalheResultadoApuracao& f) {
+        QAbstractItemModel* m = f.cxGrid1DBTableView1->model();
+        m->setData(t.celula(f, 0, "UTILIZAR"), Qt::Checked, Qt::CheckStateRole);
+        for (const char* texto : {"+-7", "1,234.56", "1.234", "1.23.4", "99"}) {
+            m->setData(t.celula(f, 0, "CREDITO_UTILIZADO"), QString::fromUtf8(texto), Qt::EditRole);
+            f.Q_Resultado.moveTo(0);
+            usados.push_back(f.Q_Resultado["CREDITO_UTILIZADO"].asFloat());
+        }
+        f.hide();
+    });
+    t.detalhesAtualPis();
+    const QString maior = QStringLiteral("O valor de crédito utilizado não pode ser maior que o valor do saldo! Por Favor Verifique!");
+    EXPECT_EQ(t.mensagens.texts(), (QStringList{QStringLiteral("'+-7' não é um valor numérico válido"), maior, maior,
+                                                 QStringLiteral("'1.23.4' não é um valor numérico válido")}));
+    EXPECT_EQ(usados, (std::vector<double>{150, 150, 150, 150, 99}));
+}
+
 TEST(CreditosDoPeriodo, UntickingAndSavingRemovesOnlyThisPeriodsDeduction) {
     Creditos t;
     t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, TIPO_UTILIZACAO, VALOR_CREDITO_UTILIZADO, "
