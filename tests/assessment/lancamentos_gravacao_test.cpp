@@ -199,6 +199,34 @@ INSTANTIATE_TEST_SUITE_P(
                      "O campo Valor Contribuição PIS não comporta o valor 999.999.989.999.999,"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// The entity is checked when the row is saved: one that another session removed after it was typed (its name
+// shown) is refused all the same.
+TEST(OutrosCreditos, EntityRemovedBeforeTheSaveIsRefused) {
+    ListaApuracao t;
+    t.erp.conn->driver().execScript("INSERT INTO ENTIDADE (ID_ENTIDADE, NOME) VALUES (990, 'Locadora Temporária Ltda')");
+    const QString contagem = QStringLiteral("SELECT COUNT(*) FROM PC_OUTROS_CREDITOS");
+    const std::int64_t antes = t.erp.conn->scalar(contagem).toInt();
+    QString nome;
+    naApuracao(t, "2026-11-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& form) {
+            auto& dlg = static_cast<lancamentos::DialogoLancamento&>(form);
+            form.show();
+            digita(dlg, mais(kOutroCredito, {{"ID_OPERACAO_PIS_COFINS", db::Value(13)}, {"CODIGO_ENTIDADE", db::Value("990")}}));
+            nome = dlg.dados()["NOME_ENTIDADE"].asString();
+            t.erp.conn->driver().execScript("DELETE FROM ENTIDADE WHERE ID_ENTIDADE = 990");
+            dlg.B_Grava->click();
+            form.hide();
+            return int(QDialog::Rejected);
+        });
+        d.outrosCreditos.add->click();
+    });
+    EXPECT_EQ(nome, QStringLiteral("Locadora Temporária Ltda"));
+    EXPECT_EQ(t.mensagens.texts(),
+              QStringList{QStringLiteral("O campo Entidade não corresponde a nenhuma entidade cadastrada (990)! Por favor "
+                                         "verifique!")});
+    EXPECT_EQ(t.erp.conn->scalar(contagem).toInt(), antes);
+}
+
 // ------------------------------------------------------------------------------------------ column sizes
 
 // A figure typed into an edit holds to its column's digits, also in the lists read through the database's table
