@@ -224,6 +224,7 @@ std::unique_ptr<Lista> criaAquisicao(TF_ApuracaoPISCOFINSDetalhe& form) {
         {"VALOR_PARCELAS", QStringLiteral("Valor Parcela")}};
     acrescentaColunasDosCreditos(config.colunas);
     config.somados = QStringList{"VALOR_OPERACAO", "VALOR_ENCARGO_DEDUZIR", "BASE_CALCULO_CREDITO", "VALOR_PARCELAS"} + somasDosCreditos();
+    config.bandasPorImposto = true;
     auto lista = std::make_unique<Lista>(form, form.aquisicao, form.Q_Aquisicao, sqlAquisicao(), config);
     auto dialogo = std::make_unique<TF_ApuracaoPISCOFINSDetalheImobilizadoAquisicao>(&form, form.Q_Aquisicao, form);
     auto* d = dialogo.get();
