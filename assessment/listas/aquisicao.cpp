@@ -69,10 +69,10 @@ public:
         linha(QStringLiteral("Descrição do Bem"), {DBEDescricaoBem});
         linha(QStringLiteral("Utilização"), {DBLUtilizacao});
         linha(QStringLiteral("Aquisição"), {cxDBAquisicao});
-        linha(QStringLiteral("Valor Aquisição"), {DBEValorAquisicao, rotulo(QStringLiteral("Dedução")), DBEDeducao});
-        linha(QStringLiteral("Valor Base"), {DBTValorBase});
-        linha(QStringLiteral("Número Parcelas"), {DBLNumeroParcelas, lblQuantidade, DBQuantidade});
-        linha(QStringLiteral("Valor Parcela"), {DBTValorParcela});
+        linha(QStringLiteral("Valor Aquisição"), {DBEValorAquisicao, rotulo(QStringLiteral("Dedução")), DBEDeducao,
+                                                  rotulo(QStringLiteral("Valor Base")), DBTValorBase});
+        linha(QStringLiteral("Número Parcelas"), {DBLNumeroParcelas, lblQuantidade, DBQuantidade,
+                                                  rotulo(QStringLiteral("Valor Parcela")), DBTValorParcela});
         linha(QStringLiteral("CST"), {DBECST, b_cst, texto("DESCRICAO_CST", "DESCRICAO_CST")});
         linha(QStringLiteral("Alíquota PIS"), {DBEAliquotaPIS, rotulo("%"), rotulo(QStringLiteral("Alíquota COFINS")),
                                                DBEAliquotaCOFINS, rotulo("%")});
