@@ -18,7 +18,11 @@
 
 #include "efd/exportacao_efd_002.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableView>
 #include <QFile>
 #include <QLocale>
 #include <QFileDialog>
@@ -226,6 +230,29 @@ struct Creditos : Tela {
         return f.cxGrid1DBTableView1->model()->index(row, f.Q_Resultado.fieldIndex(QLatin1String(campo)));
     }
 };
+
+// On a 1280x720 screen the dialog shows every column without scrolling, each sum under its own column.
+TEST(CreditosDoPeriodo, SumsStandUnderTheirColumnsWithoutScrolling) {
+    Creditos t;
+    bool aberto = false;
+    t.noDialogo([&](TF_ApuracaoPISCOFINSDetalheResultadoApuracao& f) {
+        aberto = true;
+        QApplication::processEvents();
+        QTableView* g = f.cxGrid1DBTableView1;
+        EXPECT_TRUE(QRect(0, 0, 1280, 720).contains(f.frameGeometry()));
+        EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+        for (const auto& [campo, label] : f.rodape) {
+            const int c = f.Q_Resultado.fieldIndex(campo);
+            ASSERT_TRUE(label->isVisible()) << campo.toStdString();
+            const QPoint coluna = g->viewport()->mapToGlobal(QPoint(g->columnViewportPosition(c), 0));
+            EXPECT_EQ(label->mapToGlobal(QPoint(0, 0)).x(), coluna.x()) << campo.toStdString();
+            EXPECT_LE(label->width(), g->columnWidth(c)) << campo.toStdString();
+        }
+        EXPECT_EQ(f.rodape["CREDITO_DISPONIVEL"]->text(), "150,00");
+    });
+    t.detalhesAtualPis();
+    EXPECT_TRUE(aberto);
+}
 
 TEST(CreditosDoPeriodo, TickingUsesTheBalanceAndTypingMoreIsReset) {
     Creditos t;
