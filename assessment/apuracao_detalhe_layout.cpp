@@ -467,7 +467,8 @@ void TF_ApuracaoPISCOFINSDetalhe::criaFechamento() {
     dataApuracao->setObjectName("DBTextDataApuracao");
     dataApuracao->bind(t, "DATA_APURACAO");
     b_Apurar = botao(resultado, "b_Apurar", QStringLiteral("&Apurar"));
-    b_ImprimirApuracao = botao(resultado, "b_ImprimirApuracao", QStringLiteral("&Imprimir Apuração"));
+    b_ImprimirApuracao =
+        botao(resultado, "b_ImprimirApuracao", QStringLiteral("&Imprimir Apuração"), QStringLiteral("Imprime Apuração"));
     pnlPeriodoInconsistencia = new QWidget(resultado);
     pnlPeriodoInconsistencia->setObjectName("pnlPeriodoInconsistencia");
     btnVisualizarDocInconsistencias = botao(resultado, "btnVisualizarDocInconsistencias", QStringLiteral("Documentos"));

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QFile>
 #include <QLocale>
 #include <QFileDialog>
@@ -30,6 +31,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <map>
 
 using testing_assessment::ListaApuracao;
 
@@ -64,6 +66,20 @@ TEST(ResultadoFechamento, DemoMonthShowsTheFiguresItsFileCarries) {
 
 // Two uses of one earlier credit in the period, and another earlier credit with the same available amount:
 // every use counts once.
+// The closing page's buttons, each with its hint.
+TEST(PaginaFechamento, ButtonsCarryTheirHints) {
+    Tela t;
+    std::map<QString, QString> dicas;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        for (QToolButton* b : {d.b_Apurar, d.b_fechamento, d.b_GerarArquivo, d.b_ImprimirApuracao})
+            dicas[b->objectName()] = b->toolTip();
+    });
+    EXPECT_EQ(dicas, (std::map<QString, QString>{{"b_Apurar", "Processa Apuração"},
+                                                 {"b_fechamento", "Realiza Fechamento"},
+                                                 {"b_GerarArquivo", "Gera Arquivo EFD"},
+                                                 {"b_ImprimirApuracao", "Imprime Apuração"}}));
+}
+
 TEST(ResultadoFechamento, EarlierCreditUsesCountOnceEach) {
     Tela t(11);
     const db::Value abril = t.id("2012-04-01"), maio = t.id("2012-05-01");
