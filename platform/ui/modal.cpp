@@ -3,6 +3,7 @@
 #include "platform/ui/qt_translations.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLayout>
 #include <QScreen>
 #include <algorithm>
@@ -60,6 +61,7 @@ void placeOnScreen(QWidget& form) {
 
 int execModal(QDialog& form) {
     applyQtTranslations();  // Qt's own texts of the form (a file dialog) in the interface language
+    if (auto* files = qobject_cast<QFileDialog*>(&form)) prepareFileDialog(*files);
     if (!form.isVisible()) placeOnScreen(form);
     if (driver()) {
         ModalDriver d = driver();  // the driver may open further modal forms
