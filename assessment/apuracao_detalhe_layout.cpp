@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -328,13 +329,13 @@ void TF_ApuracaoPISCOFINSDetalhe::criaContribuicao() {
     pnlApuracaoContribuicao = new QWidget(TSResumo);
     pnlApuracaoContribuicao->setObjectName("pnlApuracaoContribuicao");
     (new QVBoxLayout(pnlApuracaoContribuicao))
-        ->addWidget(grade(pnlApuracaoContribuicao, "grdResumoContribuicao", &Q_ResumoApuracaoContribuicao));
+        ->addWidget(grade(pnlApuracaoContribuicao, "cxGrid2DBBandedTableView4", &Q_ResumoApuracaoContribuicao));
     auto* outras = new QWidget(TSResumo);
     outras->setObjectName("pnlOutrasReceitas");
     (new QVBoxLayout(outras))->addWidget(grade(outras, "grdOutrasReceitas", &Q_OutrasReceitasAuferidas));
     pnlReceitaBruta = new QWidget(TSResumo);
     pnlReceitaBruta->setObjectName("pnlReceitaBruta");
-    (new QVBoxLayout(pnlReceitaBruta))->addWidget(grade(pnlReceitaBruta, "grdReceitaBruta", &Q_ReceitaBruta));
+    (new QVBoxLayout(pnlReceitaBruta))->addWidget(grade(pnlReceitaBruta, "cxGrid4DBBandedTableView1", &Q_ReceitaBruta));
     resumo->addWidget(pnlApuracaoContribuicao);
     resumo->addWidget(outras, 1);
     resumo->addWidget(pnlReceitaBruta);
@@ -380,10 +381,30 @@ void TF_ApuracaoPISCOFINSDetalhe::criaCreditos() {
                                 {"b_add_ajustes_creditos", "b_mod_ajustes_creditos", "b_exclui_ajustes_creditos",
                                  "MIadd_ajustes_creditos", "MImod_ajustes_creditos", "MIexclui_ajustes_creditos"},
                                 "PMAjustesCredito");
-    (new QVBoxLayout(tabCalculoPresumido))
-        ->addWidget(grade(tabCalculoPresumido, "grdCalculoPresumido", &qryCalculoPresumido));
+    // The gross and net sales and purchases of the method's run, the same on each of the grid's rows.
+    auto* presumido = new QVBoxLayout(tabCalculoPresumido);
+    auto* totais = new QHBoxLayout();
+    for (const auto& [nome, titulo, origem] :
+         {std::tuple{"grbFaturamento", "Faturamento", "SAIDA"}, std::tuple{"grbEntrada", "Entrada", "ENTRADA"}}) {
+        auto* g = grupo(tabCalculoPresumido, QLatin1String(nome), QLatin1String(titulo));
+        auto* f = new QFormLayout(g);
+        for (const auto& [rotulo, parte] : {std::pair{"Bruto:", "BRUTA"}, std::pair{"Devolução:", "DEVOLUCAO"},
+                                            std::pair{"Líquido:", "LIQUIDO"}}) {
+            const QString campo = QStringLiteral("PRESUMIDO_%1_%2").arg(QLatin1String(origem), QLatin1String(parte));
+            auto* valor = new TDBText(g);
+            valor->setObjectName("lbl" + campo);
+            valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            valor->setMinimumWidth(110);
+            valor->bind(&qryCalculoPresumido, campo);
+            f->addRow(QString::fromUtf8(rotulo), valor);
+        }
+        totais->addWidget(g);
+    }
+    totais->addStretch(1);
+    presumido->addLayout(totais);
+    presumido->addWidget(grade(tabCalculoPresumido, "grdCalculoPresumido", &qryCalculoPresumido), 1);
     (new QVBoxLayout(TSResumoCreditos))
-        ->addWidget(grade(TSResumoCreditos, "grdCreditosBaseCredito", &Q_Creditos_base_credito));
+        ->addWidget(grade(TSResumoCreditos, "cxGrid6DBBandedTableView1", &Q_Creditos_base_credito));
 }
 
 void TF_ApuracaoPISCOFINSDetalhe::criaFechamento() {
@@ -447,7 +468,8 @@ void TF_ApuracaoPISCOFINSDetalhe::criaFechamento() {
     dataApuracao->setObjectName("DBTextDataApuracao");
     dataApuracao->bind(t, "DATA_APURACAO");
     b_Apurar = botao(resultado, "b_Apurar", QStringLiteral("&Apurar"));
-    b_ImprimirApuracao = botao(resultado, "b_ImprimirApuracao", QStringLiteral("&Imprimir Apuração"));
+    b_ImprimirApuracao =
+        botao(resultado, "b_ImprimirApuracao", QStringLiteral("&Imprimir Apuração"), QStringLiteral("Imprime Apuração"));
     pnlPeriodoInconsistencia = new QWidget(resultado);
     pnlPeriodoInconsistencia->setObjectName("pnlPeriodoInconsistencia");
     btnVisualizarDocInconsistencias = botao(resultado, "btnVisualizarDocInconsistencias", QStringLiteral("Documentos"));

@@ -4,6 +4,7 @@
 #include "assessment/apuracao_list_form.h"
 #include "assessment/fechamento/fechamento_apuracao.h"
 #include "assessment/fechamento/resumo_fechamento.h"
+#include "assessment/pagina_documentos.h"
 #include "data/rotinas.h"
 #include "forms/base/dataset_model.h"
 #include "forms/base/db_controls.h"
@@ -62,14 +63,14 @@ ApuracaoProcessamento::ApuracaoProcessamento(TF_ApuracaoPISCOFINSDetalhe& form) 
     const std::pair<const char*, const char*> rotulos[] = {
         {"METODO", "Método"},
         {"PRESUMIDO_VENDA_MI", "Venda"},
-        {"PRESUMIDO_BASE_PIS_MI", "PIS Base Cálc. MI"},
-        {"PRESUMIDO_VALOR_PIS_MI", "PIS Tributação MI"},
-        {"PRESUMIDO_BASE_PIS_EX", "PIS Base Cálc. EX"},
-        {"PRESUMIDO_VALOR_PIS_EX", "PIS Tributação EX"},
-        {"PRESUMIDO_BASE_COFINS_MI", "COFINS Base Cálc. MI"},
-        {"PRESUMIDO_VALOR_COFINS_MI", "COFINS Tributação MI"},
-        {"PRESUMIDO_BASE_COFINS_EX", "COFINS Base Cálc. EX"},
-        {"PRESUMIDO_VALOR_COFINS_EX", "COFINS Tributação EX"}};
+        {"PRESUMIDO_BASE_PIS_MI", "Base Cálc. MI"},
+        {"PRESUMIDO_VALOR_PIS_MI", "Tributação MI"},
+        {"PRESUMIDO_BASE_PIS_EX", "Base Cálc. EX"},
+        {"PRESUMIDO_VALOR_PIS_EX", "Tributação EX"},
+        {"PRESUMIDO_BASE_COFINS_MI", "Base Cálc. MI"},
+        {"PRESUMIDO_VALOR_COFINS_MI", "Tributação MI"},
+        {"PRESUMIDO_BASE_COFINS_EX", "Base Cálc. EX"},
+        {"PRESUMIDO_VALOR_COFINS_EX", "Tributação EX"}};
     for (const auto& [campo, rotulo] : rotulos)
         defineField(q, QLatin1String(campo), db::FieldType::Unknown, QString::fromUtf8(rotulo));
     for (const char* t : {"SAIDA_BRUTA", "SAIDA_DEVOLUCAO", "SAIDA_LIQUIDO", "ENTRADA_BRUTA", "ENTRADA_DEVOLUCAO",
@@ -79,6 +80,16 @@ ApuracaoProcessamento::ApuracaoProcessamento(TF_ApuracaoPISCOFINSDetalhe& form) 
         for (int i = 0; i < ds.fieldCount(); ++i)
             if (ds.fieldDef(i).name != "METODO") ds.fieldDef(i).displayFormat = "#,0.00";
     };
+    QStringList pis, cofins;
+    for (const char* t : {"BASE_%1_MI", "VALOR_%1_MI", "BASE_%1_EX", "VALOR_%1_EX"}) {
+        pis << QStringLiteral("PRESUMIDO_") + QString::fromLatin1(t).arg(QStringLiteral("PIS"));
+        cofins << QStringLiteral("PRESUMIDO_") + QString::fromLatin1(t).arg(QStringLiteral("COFINS"));
+    }
+    paginas::preparaBandasERodape(f_.tabCalculoPresumido->findChild<TDBGrid*>("grdCalculoPresumido"),
+                                  {{QString(), {"METODO", "PRESUMIDO_VENDA_MI"}},
+                                   {QStringLiteral("PIS"), pis},
+                                   {QStringLiteral("COFINS"), cofins}},
+                                  QStringList{"PRESUMIDO_VENDA_MI"} + pis + cofins);
 }
 
 // ---------------------------------------------------------------------------------------------- inconsistencies

@@ -191,6 +191,23 @@ PaginaContribuicao::PaginaContribuicao(TF_ApuracaoPISCOFINSDetalhe& form) : QObj
         {"TOTAL_ITEM", "TOTAL_RATEIO", "VALOR_CONTABIL", "BASE_CALCULO_PIS", "VALOR_PIS", "BASE_CALCULO_COFINS",
          "VALOR_COFINS", "BASE_CALCULO_ICMS", "VALOR_ICMS"});
     B_SelecionarTodos_NFS = b.marcar;
+
+    // The summary grids of "Resumo".
+    paginas::preparaBandasERodape(
+        f_.pnlApuracaoContribuicao->findChild<TDBGrid*>("cxGrid2DBBandedTableView4"),
+        {{QString(), {"CST_PIS", "DESCRICAO", "CODIGO_CONTRIBUICAO", "RECEITA", "RECEITA_RATEIO"}},
+         {QStringLiteral("PIS/PASEP"), {"ALIQUOTA_PIS", "BASE_PIS", "BASE_AJUSTADA_PIS", "VALOR_PIS"}},
+         {QStringLiteral("COFINS"), {"ALIQUOTA_COFINS", "BASE_COFINS", "BASE_AJUSTADA_COFINS", "VALOR_COFINS"}}},
+        {"RECEITA", "RECEITA_RATEIO", "VALOR_PIS", "VALOR_COFINS"});
+    paginas::preparaBandasERodape(f_.TSResumo->findChild<TDBGrid*>("grdOutrasReceitas"), {}, {"RECEITA"});
+    paginas::preparaBandasERodape(
+        f_.pnlReceitaBruta->findChild<TDBGrid*>("cxGrid4DBBandedTableView1"),
+        {{QStringLiteral("Receita Bruta para Fins de Rateio de Créditos Comuns"),
+          {"DESCRICAO", "RECEITA", "VALOR_DEVOLUCAO", "VALOR_IPI", "DESPESAS_ACESSORIAS", "VALOR_ICMS_ST", "RATEIO",
+           "PERCENTUAL"}},
+         {QStringLiteral("Receita Bruta para Fins de Rateio de Créditos Presumido"),
+          {"RECEITA_CP", "VALOR_DEVOLUCAO_CP", "RATEIO_CP", "PERCENTUAL_CP"}}},
+        {});
     B_DesmarcarTodos_NFS = b.desmarcar;
     B_InverterSelecao_NFS = b.inverter;
 }
@@ -217,10 +234,10 @@ void PaginaContribuicao::defineColunas() {
     };
     rotula(f_.Q_ResumoApuracaoContribuicao,
            {{"CST_PIS", "CST"}, {"DESCRICAO", "Descrição"}, {"CODIGO_CONTRIBUICAO", "Cód. Contribuição"},
-            {"RECEITA", "Receita"}, {"RECEITA_RATEIO", "Receita Rateio"}, {"ALIQUOTA_PIS", "Alíquota PIS"},
-            {"BASE_PIS", "Base PIS"}, {"BASE_AJUSTADA_PIS", "Base Ajustada PIS"}, {"VALOR_PIS", "Contribuição PIS"},
-            {"ALIQUOTA_COFINS", "Alíquota COFINS"}, {"BASE_COFINS", "Base COFINS"},
-            {"BASE_AJUSTADA_COFINS", "Base Ajustada COFINS"}, {"VALOR_COFINS", "Contribuição COFINS"}});
+            {"RECEITA", "Receita"}, {"RECEITA_RATEIO", "Receita Rateio"}, {"ALIQUOTA_PIS", "Alíquota"},
+            {"BASE_PIS", "Base Cálculo"}, {"BASE_AJUSTADA_PIS", "Base Ajustada"}, {"VALOR_PIS", "Contribuição"},
+            {"ALIQUOTA_COFINS", "Alíquota"}, {"BASE_COFINS", "Base Cálculo"},
+            {"BASE_AJUSTADA_COFINS", "Base Ajustada"}, {"VALOR_COFINS", "Contribuição"}});
     for (const char* oculto : {"ORDEM", "BASE_AJUSTES_PIS", "BASE_AJUSTES_COFINS"})
         defineField(f_.Q_ResumoApuracaoContribuicao, QLatin1String(oculto), db::FieldType::Unknown, QString(),
                     QString(), false);
@@ -237,8 +254,8 @@ void PaginaContribuicao::defineColunas() {
     rotula(f_.Q_ReceitaBruta, {{"DESCRICAO", "Receita"}, {"RECEITA", "Receita Bruta"}, {"VALOR_DEVOLUCAO", "(-) Devolução"},
                                {"VALOR_IPI", "IPI"}, {"DESPESAS_ACESSORIAS", "Desp. Acessórias"},
                                {"VALOR_ICMS_ST", "ICMS-ST"}, {"RATEIO", "Base Rateio"}, {"PERCENTUAL", "%"},
-                               {"RECEITA_CP", "Receita Bruta Presumido"}, {"VALOR_DEVOLUCAO_CP", "(-) Devolução Presumido"},
-                               {"RATEIO_CP", "Base Rateio Presumido"}, {"PERCENTUAL_CP", "% Presumido"}});
+                               {"RECEITA_CP", "Receita Bruta"}, {"VALOR_DEVOLUCAO_CP", "(-) Devolução"},
+                               {"RATEIO_CP", "Base Rateio"}, {"PERCENTUAL_CP", "%"}});
     for (const char* oculto : {"RATEIO_CREDITO", "VALOR_IPI_CP", "DESPESAS_ACESSORIAS_CP", "VALOR_ICMS_ST_CP",
                                "DEDUZIR_DEVOLUCAO_VENDAS", "PERC_MI", "PERC_NT", "PERC_EX", "PERC_MI_CP", "PERC_NT_CP",
                                "PERC_EX_CP", "PRESUMIDO_SAIDA_BRUTA", "PRESUMIDO_SAIDA_DEVOLUCAO",

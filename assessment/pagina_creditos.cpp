@@ -145,10 +145,10 @@ PaginaCreditos::PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&for
     };
     for (const auto& [campo, rotulo] : std::initializer_list<std::pair<const char*, const char*>>{
              {"TIPO_CREDITO", "Tipo Crédito"}, {"CODIGO_BASE_CREDITO", "Base"},
-             {"DESCRICAO_BASE_CREDITO", "Base de Cálculo do Crédito"}, {"VALOR_PIS_TR", "PIS Tributada MI"},
-             {"VALOR_PIS_NT", "PIS Não Tributada MI"}, {"VALOR_PIS_EX", "PIS Exportação"}, {"VALOR_PIS_TOTAL", "PIS Total"},
-             {"VALOR_COFINS_TR", "COFINS Tributada MI"}, {"VALOR_COFINS_NT", "COFINS Não Tributada MI"},
-             {"VALOR_COFINS_EX", "COFINS Exportação"}, {"VALOR_COFINS_TOTAL", "COFINS Total"}})
+             {"DESCRICAO_BASE_CREDITO", "Base de Cálculo do Crédito"}, {"VALOR_PIS_TR", "Tributada MI"},
+             {"VALOR_PIS_NT", "Não Tributada MI"}, {"VALOR_PIS_EX", "Exportação"}, {"VALOR_PIS_TOTAL", "Total"},
+             {"VALOR_COFINS_TR", "Tributada MI"}, {"VALOR_COFINS_NT", "Não Tributada MI"},
+             {"VALOR_COFINS_EX", "Exportação"}, {"VALOR_COFINS_TOTAL", "Total"}})
         defineField(f_.Q_Creditos_base_credito, QLatin1String(campo), db::FieldType::Unknown, QString::fromUtf8(rotulo));
     for (const char* oculto : {"CODIGO_TIPO_CREDITO", "ORDEM"})
         defineField(f_.Q_Creditos_base_credito, QLatin1String(oculto), db::FieldType::Unknown, QString(), QString(),
@@ -160,8 +160,6 @@ PaginaCreditos::PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&for
 
     auto* grade = f_.TSNotasEntrada->findChild<TDBGrid*>("grdNotasEntrada");
     grade->setObjectName("cxGrid5DBBandedTableView1");
-    if (auto* resumo = f_.TSResumoCreditos->findChild<TDBGrid*>("grdCreditosBaseCredito"))
-        resumo->setObjectName("cxGrid6DBBandedTableView1");
     const paginas::BotoesMarcacao b = paginas::preparaMarcacao(f_.TSNotasEntrada, grade, "NFE", this, [this](paginas::Marcacao m) {
         m == paginas::Marcacao::Marcar      ? B_SelecionarTodos_NFEClick()
         : m == paginas::Marcacao::Desmarcar ? B_DesmarcarTodos_NFEClick()
@@ -192,6 +190,17 @@ PaginaCreditos::PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&for
          "BASE_CREDITO_COFINS", "VALOR_CREDITO_COFINS", "VALOR_CONTABIL", "VALOR_FRETE", "VLR_IPI_ITEM",
          "VALOR_ICMS_ST"});
     B_SelecionarTodos_NFE = b.marcar;
+
+    // The credits of the period by type and base, per tax and destination, with the totals under them.
+    QStringList creditos;
+    for (const char* imposto : {"PIS", "COFINS"})
+        for (const char* destino : {"TR", "NT", "EX", "TOTAL"})
+            creditos << QStringLiteral("VALOR_%1_%2").arg(QLatin1String(imposto), QLatin1String(destino));
+    paginas::preparaBandasERodape(f_.TSResumoCreditos->findChild<TDBGrid*>("cxGrid6DBBandedTableView1"),
+                                  {{QString(), {"TIPO_CREDITO", "CODIGO_BASE_CREDITO", "DESCRICAO_BASE_CREDITO"}},
+                                   {QStringLiteral("PIS/PASEP"), creditos.mid(0, 4)},
+                                   {QStringLiteral("COFINS"), creditos.mid(4)}},
+                                  creditos);
     B_DesmarcarTodos_NFE = b.desmarcar;
     B_InverterSelecao_NFE = b.inverter;
 }

@@ -61,10 +61,13 @@ BotoesMarcacao preparaMarcacao(QWidget* pagina, TDBGrid* grid, const QString& su
     return r;
 }
 
-void preparaBandasERodape(TDBGrid* grid, std::vector<GridBand> bandas, const QStringList& somados) {
-    auto* v = static_cast<QVBoxLayout*>(grid->parentWidget()->layout());
-    v->insertWidget(v->indexOf(grid), new TGridBands(grid, std::move(bandas), grid->parentWidget()));
-    lancamentos::RodapeLista::sobGrade(grid, somados);
+lancamentos::RodapeLista* preparaBandasERodape(TDBGrid* grid, std::vector<GridBand> bandas,
+                                               const QStringList& somados) {
+    if (!bandas.empty()) {
+        auto* v = static_cast<QVBoxLayout*>(grid->parentWidget()->layout());
+        v->insertWidget(v->indexOf(grid), new TGridBands(grid, std::move(bandas), grid->parentWidget()));
+    }
+    return somados.isEmpty() ? nullptr : lancamentos::RodapeLista::sobGrade(grid, somados);
 }
 
 void preparaConferido(db::UpdateSQL& upd, bool comPresumido) {

@@ -13,6 +13,9 @@ class QToolButton;
 class QWidget;
 
 class TDBGrid;
+namespace lancamentos {
+class RodapeLista;
+}
 
 namespace paginas {
 
@@ -34,8 +37,9 @@ struct BotoesMarcacao {
 BotoesMarcacao preparaMarcacao(QWidget* pagina, TDBGrid* grid, const QString& sufixo, QObject* contexto,
                                std::function<void(Marcacao)> acao);
 
-/// The bands above a document grid and the footer with the sums of `somados` under it.
-void preparaBandasERodape(TDBGrid* grid, std::vector<GridBand> bandas, const QStringList& somados);
+/// The bands above a grid (none when `bandas` is empty) and the footer with the sums of `somados` under it (none
+/// when empty); the footer, or null.
+lancamentos::RodapeLista* preparaBandasERodape(TDBGrid* grid, std::vector<GridBand> bandas, const QStringList& somados);
 
 /// The update object of the check flags of ZOLVA_NFE.ITEM_NOTA (with the presumed-credit percentage when asked).
 void preparaConferido(db::UpdateSQL& upd, bool comPresumido);

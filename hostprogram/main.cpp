@@ -64,18 +64,31 @@ int main(int argc, char** argv) {
         dbSync(nullptr, conn.get(), nullptr);
         int rc = 0;
         if (!o.screenshot.isEmpty()) {
-            open(nullptr, false);
+            // Armed before the module opens: a message it shows modally at start (a database it cannot read) runs
+            // its own loop, and the picture is taken there. Once taken, every modal form still open is closed as
+            // it comes, so that the opening returns and the program ends.
+            bool tirada = false;
+            QTimer fecha;
+            fecha.setInterval(50);
+            QObject::connect(&fecha, &QTimer::timeout, [] {
+                if (QWidget* m = QApplication::activeModalWidget()) m->close();
+                QApplication::quit();
+            });
             QTimer::singleShot(500, [&] {
-                QWidget* w = openedScreen();
+                QWidget* w = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : openedScreen();
                 if (w && w->grab().save(o.screenshot)) {
                     std::printf("Screen saved to %s\n", qPrintable(o.screenshot));
                 } else {
                     std::fprintf(stderr, "erp_host: no screen to save\n");
                     rc = 1;
                 }
-                app.quit();
+                tirada = true;
+                fecha.start();
+                QApplication::quit();
             });
-            app.exec();
+            open(nullptr, false);
+            if (!tirada) app.exec();
+            fecha.stop();
         } else if (o.modal) {
             open(nullptr, true);
         } else {

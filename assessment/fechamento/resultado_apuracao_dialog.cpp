@@ -11,6 +11,8 @@
 #include "platform/ui/message_box.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <functional>
 
 TF_ApuracaoPISCOFINSDetalheResultadoApuracao* F_ApuracaoPISCOFINSDetalheResultadoApuracao = nullptr;
 
@@ -135,6 +137,22 @@ private:
     TF_ApuracaoPISCOFINSDetalheResultadoApuracao& form_;
 };
 
+// The strip under the grid that holds the sums; the form places them whenever it changes size.
+class RodapeColunas : public QWidget {
+public:
+    RodapeColunas(QWidget* parent, std::function<void()> aoRedimensionar)
+        : QWidget(parent), aoRedimensionar_(std::move(aoRedimensionar)) {}
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        aoRedimensionar_();
+    }
+
+private:
+    std::function<void()> aoRedimensionar_;
+};
+
 // ---------------------------------------------------------------------------------------------- the form
 
 TF_ApuracaoPISCOFINSDetalheResultadoApuracao::TF_ApuracaoPISCOFINSDetalheResultadoApuracao(QWidget* parent)
@@ -176,17 +194,26 @@ TF_ApuracaoPISCOFINSDetalheResultadoApuracao::TF_ApuracaoPISCOFINSDetalheResulta
     cxGrid1DBTableView1->verticalHeader()->hide();
     ClientLayout()->addWidget(cxGrid1DBTableView1, 1);
 
-    auto* somas = new QHBoxLayout();
-    somas->addStretch(1);
+    // The sums, each under its own column as the columns are sized and scrolled.
+    auto* somas = new RodapeColunas(ClientArea(), [this] { alinhaRodape(); });
+    somas->setObjectName("rodapeResultado");
     for (const char* c : kSomas) {
-        auto* l = new QLabel(ClientArea());
+        auto* l = new QLabel(somas);
         l->setObjectName(QStringLiteral("rodape_%1").arg(QLatin1String(c)));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setMinimumWidth(110);
-        somas->addWidget(l);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
         rodape[QLatin1String(c)] = l;
     }
-    ClientLayout()->addLayout(somas);
+    somas->setFixedHeight(somas->fontMetrics().height() + 8);
+    ClientLayout()->addWidget(somas);
+    rodapeColunas_ = somas;
+    QHeaderView* titulos = cxGrid1DBTableView1->horizontalHeader();
+    connect(titulos, &QHeaderView::sectionResized, this, [this] { alinhaRodape(); });
+    connect(titulos, &QHeaderView::sectionMoved, this, [this] { alinhaRodape(); });
+    connect(titulos, &QHeaderView::geometriesChanged, this, [this] { alinhaRodape(); });
+    connect(cxGrid1DBTableView1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { alinhaRodape(); });
 
     ui::connectGuarded(b_SelecionarTodosEtqOV, &QToolButton::clicked, this, [this](auto&&...) { marcaDesmarcaInverte("marca"); });
     ui::connectGuarded(b_DesmarcarTodosEtqOv, &QToolButton::clicked, this, [this](auto&&...) { marcaDesmarcaInverte("desmarca"); });
@@ -319,6 +346,21 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::marcaDesmarcaInverte(const QS
     if (atual >= 0 && atual < Q_Resultado.recordCount()) Q_Resultado.moveTo(atual);
 }
 
+void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::alinhaRodape() {
+    if (!rodapeColunas_) return;
+    QWidget* area = cxGrid1DBTableView1->viewport();
+    for (auto& [campo, label] : rodape) {
+        const int c = Q_Resultado.active() ? Q_Resultado.fieldIndex(campo) : -1;
+        if (c < 0 || cxGrid1DBTableView1->isColumnHidden(c)) {
+            label->hide();
+            continue;
+        }
+        const int x = area->mapTo(rodapeColunas_, QPoint(cxGrid1DBTableView1->columnViewportPosition(c), 0)).x();
+        label->setGeometry(x, 0, cxGrid1DBTableView1->columnWidth(c) - 4, rodapeColunas_->height());
+        label->show();
+    }
+}
+
 void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::atualizaRodape() {
     for (auto& [campo, label] : rodape) {
         double total = 0;
@@ -326,7 +368,11 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::atualizaRodape() {
         if (f >= 0)
             for (int row = 0; row < Q_Resultado.recordCount(); ++row) total += Q_Resultado.valueAt(row, f).toDouble();
         label->setText(decimal::format(total, 2, QLatin1Char(','), QLatin1Char('.')));
+        // A sum wider than its column widens the column.
+        if (f >= 0 && cxGrid1DBTableView1->columnWidth(f) < label->fontMetrics().horizontalAdvance(label->text()) + 16)
+            cxGrid1DBTableView1->setColumnWidth(f, label->fontMetrics().horizontalAdvance(label->text()) + 16);
     }
+    alinhaRodape();
 }
 
 bool TF_ApuracaoPISCOFINSDetalheResultadoApuracao::FormClose() { return true; }

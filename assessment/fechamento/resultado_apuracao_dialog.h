@@ -53,9 +53,12 @@ public:
 
 private:
     void atualizaRodape();
+    /// Puts each sum under its column.
+    void alinhaRodape();
     double valor(const char* campo);
 
     ResultadoApuracaoModel* model_;
+    QWidget* rodapeColunas_ = nullptr;
     QDate inicio_, fim_;
     db::Value empresa_, idApuracao_;
 };

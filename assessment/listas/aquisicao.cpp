@@ -69,10 +69,10 @@ public:
         linha(QStringLiteral("Descrição do Bem"), {DBEDescricaoBem});
         linha(QStringLiteral("Utilização"), {DBLUtilizacao});
         linha(QStringLiteral("Aquisição"), {cxDBAquisicao});
-        linha(QStringLiteral("Valor Aquisição"), {DBEValorAquisicao, rotulo(QStringLiteral("Dedução")), DBEDeducao});
-        linha(QStringLiteral("Valor Base"), {DBTValorBase});
-        linha(QStringLiteral("Número Parcelas"), {DBLNumeroParcelas, lblQuantidade, DBQuantidade});
-        linha(QStringLiteral("Valor Parcela"), {DBTValorParcela});
+        linha(QStringLiteral("Valor Aquisição"), {DBEValorAquisicao, rotulo(QStringLiteral("Dedução")), DBEDeducao,
+                                                  rotulo(QStringLiteral("Valor Base")), DBTValorBase});
+        linha(QStringLiteral("Número Parcelas"), {DBLNumeroParcelas, lblQuantidade, DBQuantidade,
+                                                  rotulo(QStringLiteral("Valor Parcela")), DBTValorParcela});
         linha(QStringLiteral("CST"), {DBECST, b_cst, texto("DESCRICAO_CST", "DESCRICAO_CST")});
         linha(QStringLiteral("Alíquota PIS"), {DBEAliquotaPIS, rotulo("%"), rotulo(QStringLiteral("Alíquota COFINS")),
                                                DBEAliquotaCOFINS, rotulo("%")});
@@ -226,6 +226,7 @@ std::unique_ptr<Lista> criaAquisicao(TF_ApuracaoPISCOFINSDetalhe& form) {
         {"VALOR_PARCELAS", QStringLiteral("Valor Parcela")}};
     acrescentaColunasDosCreditos(config.colunas);
     config.somados = QStringList{"VALOR_OPERACAO", "VALOR_ENCARGO_DEDUZIR", "BASE_CALCULO_CREDITO", "VALOR_PARCELAS"} + somasDosCreditos();
+    config.bandasPorImposto = true;
     auto lista = std::make_unique<Lista>(form, form.aquisicao, form.Q_Aquisicao, sqlAquisicao(), config);
     auto dialogo = std::make_unique<TF_ApuracaoPISCOFINSDetalheImobilizadoAquisicao>(&form, form.Q_Aquisicao, form);
     auto* d = dialogo.get();

@@ -172,6 +172,7 @@ std::unique_ptr<Lista> criaDepreciacao(TF_ApuracaoPISCOFINSDetalhe& form) {
         {"VALOR_BASE", QStringLiteral("Valor Base")}};
     acrescentaColunasDosCreditos(config.colunas);
     config.somados = QStringList{"VALOR_OPERACAO", "VALOR_ENCARGO_DEDUZIR", "VALOR_BASE"} + somasDosCreditos();
+    config.bandasPorImposto = true;
     auto lista = std::make_unique<Lista>(form, form.depreciacao, form.Q_Depreciacao, sqlDepreciacao(), config);
     auto dialogo = std::make_unique<TF_ApuracaoPISCOFINSDetalheImobilizado_Depreciacao>(&form, form.Q_Depreciacao, form);
     Lista* l = lista.get();

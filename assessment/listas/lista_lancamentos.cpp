@@ -4,6 +4,7 @@
 #include "assessment/listas/dialogo_lancamento.h"
 #include "assessment/listas/lista_sql.h"
 #include "assessment/listas/rodape_lista.h"
+#include "assessment/pagina_documentos.h"
 #include "data/rotinas.h"
 #include "forms/base/dataset_model.h"
 #include "forms/base/db_controls.h"
@@ -79,6 +80,23 @@ void acrescentaColunasDosCreditos(std::vector<std::pair<QString, QString>>& colu
     colunas.push_back({"ALTERACAO", QStringLiteral("Alteração")});
 }
 
+std::vector<GridBand> bandasPorImposto(const std::vector<std::pair<QString, QString>>& colunas) {
+    // A column belongs to the one tax its name names (CST_PIS, BASE_PIS_MI ...); the others (DESCRICAO_OPERACAO_PIS_COFINS
+    // names both) before the taxes make the first band, those after them the last.
+    std::vector<GridBand> bandas{{QString(), {}}, {QStringLiteral("PIS/PASEP"), {}}, {QStringLiteral("COFINS"), {}},
+                                 {QString(), {}}};
+    for (const auto& [campo, titulo] : colunas) {
+        const QStringList partes = campo.toUpper().split('_');
+        const bool pis = partes.contains("PIS"), cofins = partes.contains("COFINS");
+        const int banda = pis && !cofins   ? 1
+                          : cofins && !pis ? 2
+                          : bandas[1].fields.isEmpty() ? 0
+                                                       : 3;
+        bandas[std::size_t(banda)].fields << campo;
+    }
+    return bandas;
+}
+
 QStringList somasDosCreditos() {
     QStringList l;
     for (const char* imposto : {"PIS", "COFINS"})
@@ -135,7 +153,9 @@ Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db:
         });
     }
     new TeclasDaLista(controles_.grid, {controles_.miAdd, controles_.miMod, controles_.miExc});
-    if (!config_.somados.isEmpty()) rodape_ = RodapeLista::sobGrade(controles_.grid, config_.somados);
+    rodape_ = paginas::preparaBandasERodape(
+        controles_.grid, config_.bandasPorImposto ? bandasPorImposto(config_.colunas) : std::vector<GridBand>{},
+        config_.somados);
     // The columns in the list's order.
     observador_ = dados_.addObserver([this](db::Dataset::Event e, int) {
         if (e != db::Dataset::Event::Opened) return;
@@ -146,18 +166,33 @@ Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db:
             if (i < 0) continue;
             h->moveSection(h->visualIndex(i), posicao++);
         }
-        // Each column as wide as its title and values, within reason.
-        controles_.grid->resizeColumnsToContents();
-        for (int c = 0; c < h->count(); ++c)
-            if (h->sectionSize(c) > 260) h->resizeSection(c, 260);
+        ajustaLarguras(true);
         if (rodape_) rodape_->recalcula();
+    });
+    // A row added or changed after the list opened (an empty list's columns are as wide as their titles) widens
+    // the columns its values need.
+    larguras_ = dados_.addObserver([this](db::Dataset::Event e, int) {
+        if (e == db::Dataset::Event::DataChanged && dados_.state() == db::Dataset::State::Browse) ajustaLarguras(false);
     });
     controles_.grid->onDblClick = [this] {
         if (controles_.mod->isEnabled()) controles_.mod->click();
     };
 }
 
+void Lista::ajustaLarguras(bool reduz) {
+    // Each column as wide as its title and values, within reason.
+    QHeaderView* h = controles_.grid->horizontalHeader();
+    for (int c = 0; c < h->count(); ++c) {
+        if (controles_.grid->isColumnHidden(c)) continue;
+        const int antes = h->sectionSize(c);
+        controles_.grid->resizeColumnToContents(c);
+        const int largura = std::min(260, h->sectionSize(c));
+        h->resizeSection(c, reduz ? largura : std::max(antes, largura));
+    }
+}
+
 Lista::~Lista() {
+    dados_.removeObserver(larguras_);
     dados_.removeObserver(observador_);
     dados_.beforeOpen = nullptr;
     dados_.afterInsert = nullptr;

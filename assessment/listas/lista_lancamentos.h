@@ -5,6 +5,7 @@
 // stamps the deletion on the assessment inside the deletion's transaction, and enables its buttons, popup items
 // and double click by the state of the period (and, where a list has automatic rows, by the current row).
 #include "platform/db/query.h"
+#include "forms/base/grid_bands.h"
 #include "platform/db/update_sql.h"
 
 #include <QDate>
@@ -39,11 +40,15 @@ struct ConfigLista {
     QStringList somados;
     /// Amounts, rates and quantities the file carries as non-negative: a negative one is refused on save.
     QStringList naoNegativos;
+    /// Bands "PIS/PASEP" and "COFINS" over each tax's columns, between the general and the stamp columns.
+    bool bandasPorImposto = false;
 };
 
 /// Adds the per-tax columns of the credit lists (CST, base, rate, MI, NT, EX, credit base and value, for PIS then
 /// COFINS) and the stamps.
 void acrescentaColunasDosCreditos(std::vector<std::pair<QString, QString>>& colunas);
+/// The bands of a list whose columns are given per tax: the general columns, "PIS/PASEP", "COFINS", the stamps.
+std::vector<GridBand> bandasPorImposto(const std::vector<std::pair<QString, QString>>& colunas);
 /// The per-tax sums of the credit lists' footers: calculation base, MI, NT and EX bases, credit base and value.
 QStringList somasDosCreditos();
 
@@ -95,6 +100,8 @@ public:
 
 private:
     void reabreDepois();
+    /// Fits the columns to their titles and values (at most 260 pixels); without `reduz` only widens.
+    void ajustaLarguras(bool reduz);
     void gravaCarimboExclusao();
     /// Shows the refusal, puts the focus on the field's control and aborts the save.
     [[noreturn]] void recusa(const QString& texto, const QString& campo);
@@ -116,6 +123,7 @@ private:
     std::unique_ptr<TF_DetailGrid5> dialogo_;
     QDateTime exclusao_;
     int observador_ = 0;
+    int larguras_ = 0;
     RodapeLista* rodape_ = nullptr;
 };
 

@@ -176,6 +176,7 @@ std::unique_ptr<Lista> criaOutrasContribuicoes(TF_ApuracaoPISCOFINSDetalhe& form
         {"CRIACAO", QStringLiteral("Criação")},
         {"ALTERACAO", QStringLiteral("Alteração")}};
     config.somados = QStringList{"VALOR_OPERACAO", "BASE_CALCULO_PIS", "VALOR_PIS", "BASE_CALCULO_COFINS", "VALOR_COFINS"};
+    config.bandasPorImposto = true;
     auto lista = std::make_unique<Lista>(form, form.outrasContribuicoes, form.Q_OutrasContribuicoes,
                                          sqlOutrasContribuicoes(), config);
     auto dialogo = std::make_unique<TF_ApuracaoPISCOFINSDetalheContribuicaoOutrasOperacoes>(

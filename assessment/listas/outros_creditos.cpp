@@ -169,6 +169,7 @@ std::unique_ptr<Lista> criaOutrosCreditos(TF_ApuracaoPISCOFINSDetalhe& form) {
         {"VALOR_OPERACAO", QStringLiteral("Valor")}};
     acrescentaColunasDosCreditos(config.colunas);
     config.somados = QStringList{"VALOR_OPERACAO"} + somasDosCreditos();
+    config.bandasPorImposto = true;
     auto lista = std::make_unique<Lista>(form, form.outrosCreditos, form.Q_OutrosCreditos, sqlOutrosCreditos(), config);
     auto dialogo = std::make_unique<TF_ApuracaoPISCOFINSDetalheCreditosOutrasOperacoes>(&form, form.Q_OutrosCreditos, form);
     auto* d = dialogo.get();

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QScreen>
 #include <algorithm>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -117,15 +116,7 @@ void TF_Erro::ajustaAoTextoECentra() {
     const QRect texto = fm.boundingRect(QRect(0, 0, largura, 10000), Qt::TextWordWrap, Memo1->toPlainText());
     Memo1->setMinimumSize(largura, std::clamp(texto.height() + 2 * fm.height(), 3 * fm.height(), 20 * fm.height()));
     Memo1->setMaximumHeight(Memo1->minimumHeight());
-    adjustSize();
-    QWidget* origem = QApplication::activeWindow();
-    if (origem == this || (origem && !origem->isVisible())) origem = nullptr;
-    if (!origem)  // no window is active yet (the last one is coming back): the visible window on top
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != this && w->isVisible() && !w->isMinimized() && !(w->windowFlags() & Qt::Popup)) origem = w;
-    const QRect area = origem ? origem->frameGeometry()
-                              : (screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), size()));
-    move(area.center() - QPoint(width() / 2, height() / 2));
+    adjustSize();  // the modal run puts it over the window the error came from
 }
 
 void TF_Erro::inconsistenciasContabeis() {

@@ -8,7 +8,9 @@
 
 #include <QEvent>
 #include <QIntValidator>
+#include <QDir>
 #include <QPrintDialog>
+#include <QStandardPaths>
 #include <QPrinter>
 
 TF_Preview* F_Preview = nullptr;
@@ -125,6 +127,10 @@ void TF_Preview::B_ImprimeClick() { ImprimeDocumento(ppViewer1->document(), this
 bool ImprimeDocumento(const report::Document& doc, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc.title.isEmpty() ? QStringLiteral("Relatorio") : doc.title);
+    // A PDF file by default: "Report.pdf" in the user's documents (the title may hold a "/", no file name).
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("Report.pdf")));
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName("PrintDialog");
     dialog.setMinMax(1, std::max(1, doc.pageCount()));

@@ -5,7 +5,11 @@
 
 namespace ui {
 
-/// Shows the form modally and returns its result (QDialog::Accepted / Rejected or a form's own code).
+/// Sizes the form to the screen it opens on (never below its minimum) and puts it, frame and all, over the middle
+/// of its owner window (of the screen when it has none) and wholly on the screen.
+void placeOnScreen(QWidget& form);
+
+/// Shows the form modally (placed by placeOnScreen) and returns its result (QDialog::Accepted / Rejected or a form's own code).
 int execModal(QDialog& form);
 
 /// Replaces the modal loop (tests): the driver gets the shown form and returns its result.

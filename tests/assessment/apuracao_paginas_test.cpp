@@ -4,11 +4,13 @@
 #include "assessment/apuracao_processamento.h"
 #include "assessment/pagina_contribuicao.h"
 #include "assessment/pagina_creditos.h"
+#include "forms/base/dataset_model.h"
 #include "forms/base/db_controls.h"
 #include "forms/base/db_field_controls.h"
 #include "forms/base/grid_bands.h"
 #include "tests/assessment/apuracao_fixture.h"
 
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
@@ -225,7 +227,10 @@ TEST(PaginaCreditos, PresumedMethodColumnsFollowTheCheckBox) {
 // of PIS 66,00 + 18,56 + 5,16 + 9,28 + 12,91 + 3,59 + 8,80 + 4,40 + 8,25 + 14,85 + 63,00 + 19,80 + 9,90 + 9,90
 // (branch) + 16,50 (return).
 TEST(GradesDocumentos, BandsOverTheColumnsAndFooterSums) {
+    using F = TF_ApuracaoPISCOFINSDetalhe;
     struct Caso {
+        QWidget* F::*aba;       // the page of the form
+        QWidget* F::*pagina;    // its tab that holds the grid
         const char* grade;
         QStringList bandas;
         const char* campoBanda;  // a column and the band it must sit under
@@ -233,50 +238,135 @@ TEST(GradesDocumentos, BandsOverTheColumnsAndFooterSums) {
         const char* somado;
         QString soma;
     } casos[] = {
-        {"cxGrid1DBBandedTableView1",
+        {&F::TabSheet2, &F::TSNotasSaidas, "cxGrid1DBBandedTableView1",
          {"", "Nota Fiscal de Saída", "Participante", "Item", "PIS", "COFINS", "ICMS", "ICMS-ST",
           "Método Cálculo Presumido", ""},
          "VALOR_PIS", "PIS", "VALOR_PIS", "165,00"},
-        {"cxGrid1DBBandedTableView1", {}, "TOTAL_ITEM", "Item", "TOTAL_ITEM", "17.500,00"},
-        {"cxGrid5DBBandedTableView1",
+        {&F::TabSheet2, &F::TSNotasSaidas, "cxGrid1DBBandedTableView1", {}, "TOTAL_ITEM", "Item", "TOTAL_ITEM",
+         "17.500,00"},
+        {&F::tbsCreditos, &F::TSNotasEntrada, "cxGrid5DBBandedTableView1",
          {"", "Nota Fiscal de Entrada", "Participante", "Item", "PIS/PASEP", "COFINS", "Método Cálculo Presumido", ""},
          "VALOR_CREDITO_PIS", "PIS/PASEP", "VALOR_CREDITO_PIS", "270,90"},
+        // The summaries: each tax's columns under its band, the totals under them.
+        {&F::TabSheet2, &F::TSResumo, "cxGrid2DBBandedTableView4", {"", "PIS/PASEP", "COFINS"}, "VALOR_COFINS",
+         "COFINS", "VALOR_PIS", "@VALOR_PIS"},
+        {&F::TabSheet2, &F::TSResumo, "cxGrid2DBBandedTableView4", {}, "RECEITA", "", "RECEITA", "@RECEITA"},
+        {&F::TabSheet2, &F::TSResumo, "grdOutrasReceitas", {}, nullptr, nullptr, "RECEITA", "@RECEITA"},
+        {&F::TabSheet2, &F::TSResumo, "cxGrid4DBBandedTableView1",
+         {"Receita Bruta para Fins de Rateio de Créditos Comuns",
+          "Receita Bruta para Fins de Rateio de Créditos Presumido"},
+         "RATEIO_CP", "Receita Bruta para Fins de Rateio de Créditos Presumido", nullptr, QString()},
+        {&F::tbsCreditos, &F::TSResumoCreditos, "cxGrid6DBBandedTableView1", {"", "PIS/PASEP", "COFINS"},
+         "VALOR_COFINS_EX", "COFINS", "VALOR_PIS_TOTAL", "@VALOR_PIS_TOTAL"},
+        {&F::tbsCreditos, &F::TSResumoCreditos, "cxGrid6DBBandedTableView1", {}, "VALOR_PIS_TR", "PIS/PASEP",
+         "VALOR_COFINS_TR", "@VALOR_COFINS_TR"},
+        {&F::tbsCreditos, &F::tabCalculoPresumido, "grdCalculoPresumido", {"", "PIS", "COFINS"},
+         "PRESUMIDO_VALOR_PIS_EX", "PIS", "PRESUMIDO_VALOR_COFINS_MI", "60,66"},
+        // The entry lists given per tax.
+        {&F::tbsCreditos, &F::TSOutrasOperacoes, "cxGridDBBandedTableView16", {"", "PIS/PASEP", "COFINS", ""},
+         "BASE_COFINS_NT", "COFINS", nullptr, QString()},
+        {&F::tbsCreditos, &F::TabSheet1, "cxGridDBBandedTableView11", {"", "PIS/PASEP", "COFINS", ""}, "CST_PIS",
+         "PIS/PASEP", nullptr, QString()},
+        {&F::tbsCreditos, &F::TabSheet1, "cxGridDBBandedTableView20", {"", "PIS/PASEP", "COFINS", ""}, "VALOR_PARCELAS",
+         "", nullptr, QString()},
+        {&F::TabSheet2, &F::TSOutrasOperacoesContribuicoes, "cxGridDBBandedTableView10",
+         {"", "PIS/PASEP", "COFINS", ""}, "BASE_CALCULO_COFINS", "COFINS", nullptr, QString()},
     };
     ListaApuracao t;
+    // What a run of the presumed-credit method leaves: each method's own figures.
+    t.erp.conn->exec("UPDATE APURACAO_PIS_COFINS SET PRESUMIDO_VALOR_COFINS_MI_A = 10.11, "
+                     "PRESUMIDO_VALOR_COFINS_MI_B = 20.22, PRESUMIDO_VALOR_COFINS_MI_C = 30.33 "
+                     "WHERE ID_APURACAO_PIS_COFINS = :ID",
+                     {{"ID", idDe(t, 1, "2026-10-01")}});
     abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
         for (const Caso& k : casos) {
-            const bool saida = QLatin1String(k.grade) == QLatin1String("cxGrid1DBBandedTableView1");
-            d.PageControl1->setCurrentWidget(saida ? d.TabSheet2 : d.tbsCreditos);
-            QWidget* pagina = saida ? d.TSNotasSaidas : d.TSNotasEntrada;
+            d.PageControl1->setCurrentWidget(d.*k.aba);
+            QWidget* pagina = d.*k.pagina;
+            for (auto* abas : {d.PageControl2, d.PageControl3})
+                if (abas->indexOf(pagina) >= 0) abas->setCurrentWidget(pagina);
             auto* grade = pagina->findChild<TDBGrid*>(k.grade);
+            ASSERT_TRUE(grade) << k.grade;
             auto* bandas = pagina->findChild<TGridBands*>(QLatin1String(k.grade) + "Bandas");
             auto* rodape = pagina->findChild<QTableWidget*>(QLatin1String(k.grade) + "Rodape");
-            ASSERT_TRUE(grade && bandas && rodape) << k.grade;
-            ASSERT_TRUE(grade->isVisible() && bandas->isVisible() && rodape->isVisible()) << k.grade;
-            EXPECT_GE(bandas->height(), grade->horizontalHeader()->height()) << k.grade;  // as tall as the titles
-            const std::vector<TGridBands::Span> spans = bandas->spans();
-            if (!k.bandas.isEmpty()) {
-                QStringList legendas;
-                for (const auto& s : spans) legendas << s.caption;
-                EXPECT_EQ(legendas, k.bandas) << k.grade;
+            ASSERT_TRUE(grade->isVisible()) << k.grade;
+            if (k.campoBanda) {
+                ASSERT_TRUE(bandas && bandas->isVisible()) << k.grade;
+                EXPECT_GE(bandas->height(), grade->horizontalHeader()->height()) << k.grade;  // as tall as the titles
+                const std::vector<TGridBands::Span> spans = bandas->spans();
+                if (!k.bandas.isEmpty()) {
+                    QStringList legendas;
+                    for (const auto& s : spans) legendas << s.caption;
+                    EXPECT_EQ(legendas, k.bandas) << k.grade;
+                }
+                QHeaderView* h = grade->horizontalHeader();
+                const int coluna = grade->dataset()->fieldIndex(QLatin1String(k.campoBanda));
+                ASSERT_FALSE(grade->isColumnHidden(coluna)) << k.campoBanda;
+                const int x = h->x() + h->sectionViewportPosition(coluna);
+                auto sob = std::find_if(spans.begin(), spans.end(),
+                                        [&](const auto& s) { return s.left <= x && x < s.left + s.width; });
+                ASSERT_NE(sob, spans.end()) << k.campoBanda;
+                EXPECT_EQ(sob->caption, QString::fromUtf8(k.banda)) << k.campoBanda;
+            } else {
+                EXPECT_FALSE(bandas) << k.grade;
             }
-            QHeaderView* h = grade->horizontalHeader();
-            const int coluna = grade->dataset()->fieldIndex(QLatin1String(k.campoBanda));
-            const int x = h->x() + h->sectionViewportPosition(coluna);
-            auto sob = std::find_if(spans.begin(), spans.end(),
-                                    [&](const auto& s) { return s.left <= x && x < s.left + s.width; });
-            ASSERT_NE(sob, spans.end()) << k.campoBanda;
-            EXPECT_EQ(sob->caption, QString::fromUtf8(k.banda)) << k.campoBanda;
-            QTableWidgetItem* item = rodape->item(0, grade->dataset()->fieldIndex(QLatin1String(k.somado)));
+            if (!k.somado) continue;
+            ASSERT_TRUE(rodape && rodape->isVisible()) << k.grade;
+            db::Dataset& ds = *grade->dataset();
+            const int campo = ds.fieldIndex(QLatin1String(k.somado));
+            QTableWidgetItem* item = rodape->item(0, campo);
             ASSERT_TRUE(item) << k.somado;
-            EXPECT_EQ(item->text(), k.soma) << k.somado;
+            QString esperado = k.soma;
+            if (esperado.startsWith('@')) {
+                // The sum of the grid's own rows, worked out in cents.
+                std::int64_t centavos = 0;
+                for (int linha = 0; linha < ds.recordCount(); ++linha)
+                    centavos += std::llround(ds.valueAt(linha, campo).toDouble() * 100);
+                ASSERT_NE(centavos, 0) << k.grade << " " << k.somado;
+                db::FieldDef formato;
+                formato.type = db::FieldType::Float;
+                formato.displayFormat = "#,0.00";
+                esperado = DatasetModel::displayText(db::Value(double(centavos) / 100), formato);
+            }
+            EXPECT_EQ(item->text(), esperado) << k.grade << " " << k.somado;
+            // The footer's cell stands under its column.
+            EXPECT_EQ(rodape->viewport()->mapToGlobal(QPoint(rodape->columnViewportPosition(campo), 0)).x(),
+                      grade->viewport()->mapToGlobal(QPoint(grade->columnViewportPosition(campo), 0)).x())
+                << k.grade;
         }
+        // The gross revenue's shares have no totals under them.
+        EXPECT_FALSE(d.pnlReceitaBruta->findChild<QTableWidget*>("cxGrid4DBBandedTableView1Rodape"));
         // Without the presumed-credit method its band goes with its columns.
         d.cbxUtilizarMetodos->clickTo(false);
         for (const char* nome : {"cxGrid1DBBandedTableView1Bandas", "cxGrid5DBBandedTableView1Bandas"})
             for (const auto& s : d.findChild<TGridBands*>(nome)->spans())
                 EXPECT_NE(s.caption, QString::fromUtf8("Método Cálculo Presumido")) << nome;
     });
+}
+
+// The presumed-credit totals: the gross, returned and net sales and purchases of the method's run over the grid.
+TEST(PaginaCreditos, PresumedTotalsShowTheRunsSalesAndPurchases) {
+    ListaApuracao t;
+    t.erp.conn->exec("UPDATE APURACAO_PIS_COFINS SET PRESUMIDO_SAIDA_BRUTA = 12345.67, PRESUMIDO_SAIDA_DEVOLUCAO = 45.6, "
+                     "PRESUMIDO_SAIDA_LIQUIDO = 12300.07, PRESUMIDO_ENTRADA_BRUTA = 800, PRESUMIDO_ENTRADA_DEVOLUCAO = 0.5, "
+                     "PRESUMIDO_ENTRADA_LIQUIDO = 799.5 WHERE ID_APURACAO_PIS_COFINS = :ID",
+                     {{"ID", idDe(t, 1, "2026-10-01")}});
+    std::map<QString, QString> textos;
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.tbsCreditos);
+        d.PageControl3->setCurrentWidget(d.tabCalculoPresumido);
+        for (const char* grupo : {"grbFaturamento", "grbEntrada"}) {
+            auto* g = d.tabCalculoPresumido->findChild<QGroupBox*>(grupo);
+            ASSERT_TRUE(g && g->isVisible()) << grupo;
+            for (auto* l : g->findChildren<TDBText*>()) textos[g->title() + " " + l->objectName()] = l->text();
+        }
+    });
+    EXPECT_EQ(textos, (std::map<QString, QString>{
+                          {"Faturamento lblPRESUMIDO_SAIDA_BRUTA", "12.345,67"},
+                          {"Faturamento lblPRESUMIDO_SAIDA_DEVOLUCAO", "45,60"},
+                          {"Faturamento lblPRESUMIDO_SAIDA_LIQUIDO", "12.300,07"},
+                          {"Entrada lblPRESUMIDO_ENTRADA_BRUTA", "800,00"},
+                          {"Entrada lblPRESUMIDO_ENTRADA_DEVOLUCAO", "0,50"},
+                          {"Entrada lblPRESUMIDO_ENTRADA_LIQUIDO", "799,50"}}));
 }
 
 // ------------------------------------------------------------------------------------------ the run

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QTabWidget>
+#include <map>
 
 using testing_assessment::ListaApuracao;
 
@@ -42,6 +43,56 @@ TEST(ApuracaoDetalheTamanho, FitsA1280x720ScreenAndSplitsItsPanesInHalves) {
     });
     t.lista->B_Altera->click();
     EXPECT_EQ(t.modais.opened.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Each entry dialog as its list's "add" opens it: on a 1280x720 screen (less a title bar of 30 pixels), with
+// nothing cut at its edges, where it opened the first time.
+TEST(DialogosTamanho, EachEntryDialogFitsA1280x720Screen) {
+    using F = TF_ApuracaoPISCOFINSDetalhe;
+    const std::pair<const char*, ListaLancamentos F::*> listas[] = {
+        {"ajustesContribuicao", &F::ajustesContribuicao}, {"ajustesBC", &F::ajustesBC},
+        {"outrasContribuicoes", &F::outrasContribuicoes}, {"ajustesCreditos", &F::ajustesCreditos},
+        {"outrosCreditos", &F::outrosCreditos},           {"aquisicao", &F::aquisicao},
+        {"depreciacao", &F::depreciacao}};
+    ListaApuracao t;
+    t.posiciona("2026-11-01");
+    std::map<std::string, std::vector<QRect>> vistos;
+    std::map<std::string, QSize> minimos;
+    t.noDetalhe([&](F& d) {
+        QApplication::processEvents();
+        const QRect dono = d.frameGeometry();
+        for (const auto& [nome, lista] : listas)
+            for (int vez = 0; vez < 2; ++vez) {
+                t.modais.drivers.push_back([&, nome = nome](QDialog& form) {
+                    QApplication::processEvents();
+                    vistos[nome].push_back(form.frameGeometry());
+                    minimos[nome] = form.minimumSizeHint();
+                    // Every control inside the dialog.
+                    for (QWidget* w : form.findChildren<QWidget*>())
+                        if (w->isVisible() && w->isWindow() == false && w->parentWidget() == &form)
+                            EXPECT_TRUE(form.rect().contains(w->geometry())) << nome << " " << w->objectName().toStdString();
+                    return int(QDialog::Rejected);
+                });
+                (d.*lista).add->click();
+                ASSERT_EQ(d.frameGeometry(), dono);
+            }
+    });
+    t.lista->B_Altera->click();
+    for (const auto& [nome, lista] : listas) {
+        ASSERT_EQ(vistos[nome].size(), 2u) << nome << t.mensagens.texts().join('|').toStdString();
+        const QRect r = vistos[nome][0];
+        EXPECT_LE(minimos[nome].height(), 690) << nome;
+        EXPECT_LE(minimos[nome].width(), 1270) << nome;
+        EXPECT_TRUE(QRect(0, 0, 1280, 720).contains(r)) << nome << " " << r.x() << "," << r.y() << " " << r.width()
+                                                        << "x" << r.height();
+        const QRect s = vistos[nome][1];
+        EXPECT_EQ(s, r) << nome << " " << s.x() << "," << s.y() << " " << s.width() << "x" << s.height() << " after "
+                        << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();  // no drift
+    }
 }
 
 } // namespace

@@ -18,7 +18,12 @@
 
 #include "efd/exportacao_efd_002.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
 #include <QFile>
 #include <QLocale>
 #include <QFileDialog>
@@ -26,6 +31,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <map>
 
 using testing_assessment::ListaApuracao;
 
@@ -60,6 +66,20 @@ TEST(ResultadoFechamento, DemoMonthShowsTheFiguresItsFileCarries) {
 
 // Two uses of one earlier credit in the period, and another earlier credit with the same available amount:
 // every use counts once.
+// The closing page's buttons, each with its hint.
+TEST(PaginaFechamento, ButtonsCarryTheirHints) {
+    Tela t;
+    std::map<QString, QString> dicas;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        for (QToolButton* b : {d.b_Apurar, d.b_fechamento, d.b_GerarArquivo, d.b_ImprimirApuracao})
+            dicas[b->objectName()] = b->toolTip();
+    });
+    EXPECT_EQ(dicas, (std::map<QString, QString>{{"b_Apurar", "Processa Apuração"},
+                                                 {"b_fechamento", "Realiza Fechamento"},
+                                                 {"b_GerarArquivo", "Gera Arquivo EFD"},
+                                                 {"b_ImprimirApuracao", "Imprime Apuração"}}));
+}
+
 TEST(ResultadoFechamento, EarlierCreditUsesCountOnceEach) {
     Tela t(11);
     const db::Value abril = t.id("2012-04-01"), maio = t.id("2012-05-01");
@@ -226,6 +246,29 @@ struct Creditos : Tela {
         return f.cxGrid1DBTableView1->model()->index(row, f.Q_Resultado.fieldIndex(QLatin1String(campo)));
     }
 };
+
+// On a 1280x720 screen the dialog shows every column without scrolling, each sum under its own column.
+TEST(CreditosDoPeriodo, SumsStandUnderTheirColumnsWithoutScrolling) {
+    Creditos t;
+    bool aberto = false;
+    t.noDialogo([&](TF_ApuracaoPISCOFINSDetalheResultadoApuracao& f) {
+        aberto = true;
+        QApplication::processEvents();
+        QTableView* g = f.cxGrid1DBTableView1;
+        EXPECT_TRUE(QRect(0, 0, 1280, 720).contains(f.frameGeometry()));
+        EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+        for (const auto& [campo, label] : f.rodape) {
+            const int c = f.Q_Resultado.fieldIndex(campo);
+            ASSERT_TRUE(label->isVisible()) << campo.toStdString();
+            const QPoint coluna = g->viewport()->mapToGlobal(QPoint(g->columnViewportPosition(c), 0));
+            EXPECT_EQ(label->mapToGlobal(QPoint(0, 0)).x(), coluna.x()) << campo.toStdString();
+            EXPECT_LE(label->width(), g->columnWidth(c)) << campo.toStdString();
+        }
+        EXPECT_EQ(f.rodape["CREDITO_DISPONIVEL"]->text(), "150,00");
+    });
+    t.detalhesAtualPis();
+    EXPECT_TRUE(aberto);
+}
 
 TEST(CreditosDoPeriodo, TickingUsesTheBalanceAndTypingMoreIsReset) {
     Creditos t;

@@ -915,6 +915,32 @@ TEST(ListasDeLancamentos, FootersSumTheirOwnColumns) {
     EXPECT_EQ(somas["CST_PIS"], "");
 }
 
+// The first row added to an empty list: its columns widen to show the new values whole.
+TEST(ListasDeLancamentos, TheFirstRowAddedShowsItsValuesWhole) {
+    ListaApuracao t;
+    t.erp.conn->exec("DELETE FROM PC_OUTRAS_CONTRIBUICOES");
+    std::map<QString, std::pair<int, int>> larguras;  // column: width, width its text needs
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        d.PageControl2->setCurrentWidget(d.TSOutrasOperacoesContribuicoes);
+        ASSERT_TRUE(d.Q_OutrasContribuicoes.isEmpty());
+        noDialogo(t, {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3102")},
+                      {"DATA", db::Value(QDate(2026, 11, 15))}, {"VALOR_OPERACAO", db::Value(123456.45)},
+                      {"CST_PIS", db::Value("01")}, {"ALIQUOTA_PIS", db::Value(1.65)},
+                      {"ALIQUOTA_COFINS", db::Value(7.6)}, {"DESCRICAO", db::Value("TESTE")}});
+        d.outrasContribuicoes.add->click();
+        TDBGrid* g = d.outrasContribuicoes.grid;
+        ASSERT_EQ(g->model()->rowCount(), 1) << t.mensagens.texts().join('|').toStdString();
+        for (const char* campo : {"DATA", "VALOR_OPERACAO", "VALOR_COFINS", "BASE_CALCULO_PIS"}) {
+            const int c = d.Q_OutrasContribuicoes.fieldIndex(campo);
+            const QString texto = g->model()->index(0, c).data().toString();
+            larguras[campo] = {g->columnWidth(c), g->fontMetrics().horizontalAdvance(texto)};
+        }
+    });
+    ASSERT_EQ(larguras.size(), 4u);
+    for (const auto& [campo, l] : larguras) EXPECT_GT(l.first, l.second) << campo.toStdString();
+}
+
 struct CasoEntidade {
     const char* nome;
     ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles;

@@ -3,6 +3,7 @@
 
 #include "assessment/apuracao_list_form.h"
 #include "data/data_module.h"
+#include "erpdb/demo/demo_data.h"
 #include "erpdb/erpdb.h"
 #include "forms/base/erro_form.h"
 #include "forms/base/pesquisa_global.h"
@@ -15,7 +16,9 @@
 #include "tests/support/ui_script.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -229,6 +232,35 @@ TEST_F(Module, UnhandledErrorsReachTheErrorForm) {
     ui::guarded([] { throw core::Error("falhou"); });
     ui::guarded([] { core::abort(); });
     EXPECT_EQ(modals.opened, std::vector<QString>{"F_Erro"});
+}
+
+} // namespace
+
+namespace {
+
+// The host program's picture mode ends also when the module shows an error modally at start: a database that
+// lacks the assessments' table (the message is the picture).
+TEST(HostProgram, ScreenshotEndsWhenTheModuleShowsAnErrorAtStart) {
+    QTemporaryDir pasta;
+    const QString banco = pasta.filePath("erp.db"), foto = pasta.filePath("tela.png");
+    {
+        auto conn = erpdb::open(banco, erpdb::demo::kUser);
+        erpdb::demo::fillDemoData(*conn);
+        conn->exec("DROP TABLE APURACAO_PIS_COFINS");
+    }
+    QProcess host;
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(ERP_HOST_PATH), {"--database", banco, "--module", QStringLiteral(ERP_MODULE_PATH),
+                                               "--screenshot", foto});
+    ASSERT_TRUE(host.waitForStarted(30000));
+    const bool terminou = host.waitForFinished(120000);
+    if (!terminou) host.kill();
+    ASSERT_TRUE(terminou) << "erp_host did not end";
+    EXPECT_EQ(host.exitCode(), 0) << host.readAll().toStdString();
+    EXPECT_TRUE(QFile::exists(foto));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "tests/report/report_test_support.h"
 #include "tests/support/ui_script.h"
 
+#include <QDir>
 #include <QPrintDialog>
+#include <QStandardPaths>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
@@ -119,6 +121,23 @@ TEST_F(PreviewTest, ZoomList) {
         EXPECT_EQ(p.ppViewer1->verticalScrollBar()->maximum(), 0) << "the whole page fits";
         EXPECT_EQ(p.focusWidget(), p.NumEdit1);
     });
+}
+
+// The print dialog proposes a PDF file, "Report.pdf" in the user's documents, whatever the report's title holds.
+TEST_F(PreviewTest, ProposesReportPdfInTheDocumentsFolder) {
+    QString proposto;
+    QPrinter::OutputFormat formato = QPrinter::NativeFormat;
+    preview([&](TF_Preview& p) {
+        modals.drivers.push_back([&](QDialog& d) {
+            auto& pd = static_cast<QPrintDialog&>(d);
+            proposto = pd.printer()->outputFileName();
+            formato = pd.printer()->outputFormat();
+            return int(QDialog::Rejected);
+        });
+        p.B_Imprime->click();
+    });
+    EXPECT_EQ(proposto, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("Report.pdf"));
+    EXPECT_EQ(formato, QPrinter::PdfFormat);
 }
 
 TEST_F(PreviewTest, PrintsToAPdfFile) {

@@ -1,9 +1,18 @@
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/language.h"
+#include "platform/ui/modal.h"
 #include "tests/support/ui_script.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -74,6 +83,54 @@ TEST(MessageBoxTexts, ButtonsInTheInterfaceLanguage) {
         });
         EXPECT_EQ(ui::showMessage(ui::MsgKind::YesNoCancel, QStringLiteral("Gravar?")), ui::MsgResult::No);
         EXPECT_EQ(lidos, c.botoes) << c.language;
+    }
+    ui::LanguageDispatcher::instance().setActiveLanguage(1);
+}
+
+// What Qt's own translations leave in English: a key's name in a menu, a folder's type and the dates of the file
+// dialog, in each interface language.
+TEST(QtTexts, KeyNamesFoldersAndDatesInTheInterfaceLanguage) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(QDir(pasta.path()).mkdir("Subpasta"));
+    QFile arquivo(pasta.filePath("efd.txt"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(arquivo.setFileTime(QDateTime(QDate(2025, 12, 5), QTime(10, 30)), QFileDevice::FileModificationTime));
+    arquivo.close();
+    const struct {
+        int language;
+        const char *tecla, *pastaTipo, *data;
+    } casos[] = {{1, "Enter", "Pasta", "05/12/2025 10:30"}, {2, "Intro", "Carpeta", "5/12/25 10:30"},
+                 {3, "Return", "Folder", nullptr}};
+    for (const auto& c : casos) {
+        ui::LanguageDispatcher::instance().setActiveLanguage(c.language);
+        QString tipo, data;
+        testing_ui::ScriptedModals modals;
+        modals.drivers.push_back([&](QDialog& d) {
+            auto* arvore = d.findChild<QTreeView*>("treeView");
+            QAbstractItemModel* m = arvore ? arvore->model() : nullptr;
+            if (!m) return int(QDialog::Rejected);
+            auto acha = [&](const char* nome) {
+                const QModelIndex raiz = arvore->rootIndex();
+                for (int r = 0; r < m->rowCount(raiz); ++r)
+                    if (m->index(r, 0, raiz).data().toString() == QLatin1String(nome)) return r;
+                return -1;
+            };
+            // The folder is read in the background: wait for its two entries.
+            for (int espera = 0; espera < 2000 && (acha("Subpasta") < 0 || acha("efd.txt") < 0); ++espera)
+                QTest::qWait(10);
+            if (acha("Subpasta") < 0 || acha("efd.txt") < 0) return int(QDialog::Rejected);
+            tipo = m->index(acha("Subpasta"), 2, arvore->rootIndex()).data().toString();
+            data = m->index(acha("efd.txt"), 3, arvore->rootIndex()).data().toString();
+            return int(QDialog::Rejected);
+        });
+        QFileDialog dialogo(nullptr, QStringLiteral("Salvar em"), pasta.path());
+        dialogo.setOptions(QFileDialog::DontUseNativeDialog);
+        dialogo.setViewMode(QFileDialog::Detail);
+        ui::execModal(dialogo);
+        EXPECT_EQ(QKeySequence(Qt::Key_Return).toString(QKeySequence::NativeText), QLatin1String(c.tecla)) << c.language;
+        EXPECT_EQ(tipo, QLatin1String(c.pastaTipo)) << c.language;
+        if (c.data) EXPECT_EQ(data, QLatin1String(c.data)) << c.language;
+        EXPECT_FALSE(data.contains("Dec")) << c.language << " " << data.toStdString();
     }
     ui::LanguageDispatcher::instance().setActiveLanguage(1);
 }
