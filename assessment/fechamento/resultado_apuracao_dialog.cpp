@@ -11,6 +11,7 @@
 #include "platform/ui/message_box.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QScrollBar>
 #include <functional>
 
@@ -348,6 +349,16 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::marcaDesmarcaInverte(const QS
 
 void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::alinhaRodape() {
     if (!rodapeColunas_) return;
+    // Every column in sight: the description gives up what the others need beyond the grid's width.
+    const int descricao = Q_Resultado.active() ? Q_Resultado.fieldIndex("DESCRICAO") : -1;
+    const int excesso = cxGrid1DBTableView1->horizontalHeader()->length() - cxGrid1DBTableView1->viewport()->width();
+    if (descricao >= 0 && excesso > 0 && cxGrid1DBTableView1->viewport()->width() > 0) {
+        const int largura = std::max(80, cxGrid1DBTableView1->columnWidth(descricao) - excesso);
+        if (largura != cxGrid1DBTableView1->columnWidth(descricao)) {
+            cxGrid1DBTableView1->setColumnWidth(descricao, largura);  // resized: placed again from there
+            return;
+        }
+    }
     QWidget* area = cxGrid1DBTableView1->viewport();
     for (auto& [campo, label] : rodape) {
         const int c = Q_Resultado.active() ? Q_Resultado.fieldIndex(campo) : -1;
@@ -355,7 +366,8 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::alinhaRodape() {
             label->hide();
             continue;
         }
-        const int x = area->mapTo(rodapeColunas_, QPoint(cxGrid1DBTableView1->columnViewportPosition(c), 0)).x();
+        const int x =
+            rodapeColunas_->mapFromGlobal(area->mapToGlobal(QPoint(cxGrid1DBTableView1->columnViewportPosition(c), 0))).x();
         label->setGeometry(x, 0, cxGrid1DBTableView1->columnWidth(c) - 4, rodapeColunas_->height());
         label->show();
     }

@@ -925,6 +925,7 @@ TEST(ListasDeLancamentos, TheFirstRowAddedShowsItsValuesWhole) {
         d.PageControl2->setCurrentWidget(d.TSOutrasOperacoesContribuicoes);
         ASSERT_TRUE(d.Q_OutrasContribuicoes.isEmpty());
         noDialogo(t, {{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3102")},
+                      {"ID_OPERACAO_PIS_COFINS", db::Value(12)},
                       {"DATA", db::Value(QDate(2026, 11, 15))}, {"VALOR_OPERACAO", db::Value(123456.45)},
                       {"CST_PIS", db::Value("01")}, {"ALIQUOTA_PIS", db::Value(1.65)},
                       {"ALIQUOTA_COFINS", db::Value(7.6)}, {"DESCRICAO", db::Value("TESTE")}});
