@@ -16,7 +16,7 @@ INSERT INTO OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES
 INSERT INTO FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME) VALUES (1, 'Usuário de demonstração', 'DEMO');
 INSERT INTO OBJETO_CUSTO_FUNCIONARIO (CODIGO_OBJETO_CUSTO, CODIGO_FUNCIONARIO) VALUES (10, 1), (20, 1), (30, 1), (40, 1);
 -- Chart of the head office: a parent, leaves with and without cost centre, one with a single cost object, one with
--- two, and an inactive leaf.
+-- two, an inactive leaf, and the accounts its documents' items are booked to (goods for resale and sales).
 INSERT INTO CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO, CODIGO_CONTA_PAI,
   ATIVA, POSSUI_CENTRO_CUSTO) VALUES
   (1000, 1, '3100', '3.1', 'Custos e despesas operacionais', NULL, 1, 0),
@@ -25,7 +25,9 @@ INSERT INTO CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSI
   (1003, 1, '3103', '3.1.03', 'Fretes e carretos', 1000, 1, 1),
   (1004, 1, '3104', '3.1.04', 'Depreciação de máquinas', 1000, 1, 0),
   (1005, 1, '3105', '3.1.05', 'Despesas antigas (inativa)', 1000, 0, 0),
-  (1006, 1, '1320', '1.3.2', 'Máquinas e equipamentos', NULL, 1, 1);
+  (1006, 1, '1320', '1.3.2', 'Máquinas e equipamentos', NULL, 1, 1),
+  (1007, 1, '11041', '1.1.04.001', 'Mercadorias para revenda', NULL, 1, 0),
+  (1008, 1, '41011', '4.1.01.001', 'Receita de vendas de mercadorias', NULL, 1, 0);
 INSERT INTO CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES
   (1001, 20), (1001, 30), (1006, 20);
 )SQL";
