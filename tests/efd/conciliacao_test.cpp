@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Cenarios, Conciliacao, ::testing::Values(
              "(90, 201205, 3, 3, 1, 6, 'X', '2012-05-31', 2.5, 'Sem linha'), "
              "(91, 201205, 2, 4, 1, 6, 'Y', '2012-05-31', 3.1, 'Sem linha'), "
              "(92, 201205, NULL, 3, 0, 6, 'Z', '2012-05-31', 0.4, 'Sem codigo')"}},
+    // The run's credits of the demo: 3 April's PIS credit (deducted in May), 6 May's PIS credit of imports, 8 May's
+    // COFINS credit of the basic rate.
     Cenario{"CreditosComUsosDeVariosTipos",
             {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
              "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (6, 201205, 'DESC', 10, '2012-05-31'), "
@@ -79,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Cenarios, Conciliacao, ::testing::Values(
              "(8, 201205, 'PER', 1.85, '2012-05-31')"}}),
     [](const ::testing::TestParamInfo<Cenario>& info) { return std::string(info.param.nome); });
 
-// A credit partly deducted and partly refunded: the deduction is in M100 and in 1100 alike.
+// A credit partly deducted and partly refunded (6, May's PIS credit of imports): the deduction is in M100 and in
+// 1100 alike.
 using ControleDeCreditos = EfdFixture;
 TEST_F(ControleDeCreditos, CreditoDescontadoEPedidoEmRessarcimento) {
     exec(QString::fromLatin1(kUso) + "(6, 201205, 'DESC', 10, '2012-05-31'), (6, 201205, 'PER', 5, '2012-05-31')");
