@@ -79,7 +79,7 @@ void insereNota(db::Connection& c, const Nota& n, const QHash<QString, db::Value
                 {"TT", i.tipoTributacao},
                 {"RATEIO", i.rateio ? db::Value(i.rateio) : db::Value()},
                 {"A", i.metodoA},
-                {"CTA", n.tipo == 1 ? "3.1.01.001" : "1.1.04.001"}});
+                {"CTA", n.tipo == 1 ? "4.1.01.001" : "1.1.04.001"}});
     }
 }
 

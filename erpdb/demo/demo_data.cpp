@@ -15,6 +15,7 @@ void fillDemoData(db::Connection& conn) {
     demoLancamentos(conn);
     demoAjustesDuasAliquotas(conn);
     demoFechamento(conn);
+    demoApuracoesFechadas(conn);
     tx.commit();
 }
 

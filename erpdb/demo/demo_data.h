@@ -30,7 +30,9 @@ void demoApuracaoDocumentos(db::Connection& conn);
 void demoLancamentos(db::Connection& conn);
 /// The wholesaler's open April 2020: a contribution code at two rates with manual adjustments.
 void demoAjustesDuasAliquotas(db::Connection& conn);
-/// The credit uses' sequence after the demo's uses (runs last).
+/// The closing page's demo: May 2012's revenue outside its documents and the wholesaler's accounting office.
 void demoFechamento(db::Connection& conn);
+/// Every closed month run, given its credit uses and closed by the module, in order (runs last).
+void demoApuracoesFechadas(db::Connection& conn);
 
 } // namespace erpdb::demo

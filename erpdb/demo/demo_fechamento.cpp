@@ -1,6 +1,6 @@
 // The closing page on the demo: the revenue of May 2012 outside the outgoing documents (coupons and services)
 // enters the period's result as calculation-base adjustments, so the closing page shows the figures the
-// month's EFD file carries; its accounting office is a supplier; the sequence of credit uses continues after the uses the demo months hold.
+// month's EFD file carries; its accounting office is a supplier.
 #include "erpdb/demo/demo_data.h"
 
 namespace erpdb::demo {
@@ -19,22 +19,6 @@ void demoFechamento(db::Connection& c) {
            "'Receita de cupons fiscais e serviços do mês', '01', V.ALIQUOTA, 'DEMO', '2012-06-05 11:30:00' "
            "FROM APURACAO_PIS_COFINS A, (SELECT 3 AS IMPOSTO, 791.32 AS VALOR, 1.65 AS ALIQUOTA "
            "UNION ALL SELECT 4, 200.29, 7.6) V WHERE A.CODIGO_EMPRESA = 11 AND A.DATA_INICIAL = '2012-05-01'");
-    // The month's stored contribution lines keep their base before those adjustments, as the assessment run stores it.
-    c.exec("UPDATE PC_CONTRIBUICAO SET BASE_CALCULO = BASE_CALCULO - "
-           "(SELECT SUM(CASE WHEN B.TIPO_AJUSTE = 1 THEN B.VALOR ELSE -B.VALOR END) FROM PC_AJUSTE_CONTRIBUICAO_BC B "
-           "WHERE B.ID_APURACAO_PIS_COFINS = PC_CONTRIBUICAO.ID_APURACAO_PIS_COFINS "
-           "AND B.CODIGO_TIPO_IMPOSTO = PC_CONTRIBUICAO.CODIGO_TIPO_IMPOSTO "
-           "AND B.CODIGO_CONTRIBUICAO = PC_CONTRIBUICAO.CODIGO_CONTRIBUICAO "
-           "AND ROUND(B.ALIQUOTA, 4) = ROUND(PC_CONTRIBUICAO.ALIQUOTA, 4)) "
-           "WHERE ID_APURACAO_PIS_COFINS IN (SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS "
-           "WHERE CODIGO_EMPRESA = 11 AND DATA_INICIAL = '2012-05-01') "
-           "AND EXISTS (SELECT 1 FROM PC_AJUSTE_CONTRIBUICAO_BC B "
-           "WHERE B.ID_APURACAO_PIS_COFINS = PC_CONTRIBUICAO.ID_APURACAO_PIS_COFINS "
-           "AND B.CODIGO_TIPO_IMPOSTO = PC_CONTRIBUICAO.CODIGO_TIPO_IMPOSTO "
-           "AND B.CODIGO_CONTRIBUICAO = PC_CONTRIBUICAO.CODIGO_CONTRIBUICAO "
-           "AND ROUND(B.ALIQUOTA, 4) = ROUND(PC_CONTRIBUICAO.ALIQUOTA, 4))");
-    c.exec("UPDATE SEQUENCIA SET VALOR = (SELECT COALESCE(MAX(ID_PC_UTILIZACAO_CREDITO), 0) FROM PC_UTILIZACAO_CREDITO) "
-           "WHERE NOME = 'SQ_PC_UTILIZACAO_CREDITO'");
 }
 
 } // namespace erpdb::demo

@@ -51,7 +51,7 @@ void carregaMes(db::Connection& c, const Transporte& t, const QString& tabela, c
     c.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4")
                .arg(tabela, nomes.join(QLatin1String(", ")), valores.join(QLatin1String(", ")), filtro));
     if (sequencia && !chaveNova.isEmpty())
-        c.exec(QStringLiteral("UPDATE SEQUENCIA SET VALOR = MAX(VALOR, (SELECT MAX(%1) FROM %2)) WHERE NOME = 'SQ_%2'")
+        c.exec(QStringLiteral("UPDATE SEQUENCIA SET VALOR = MAX(VALOR, COALESCE((SELECT MAX(%1) FROM %2), 0)) WHERE NOME = 'SQ_%2'")
                    .arg(chaveNova, tabela));
 }
 
@@ -102,13 +102,10 @@ void carregaApuracoes(db::Connection& c, const Transporte& t, const QList<int>& 
         carregaMes(c, t, QStringLiteral("CUPOM"), QStringLiteral("DATA BETWEEN ") + diasReducaoZ, cupom);
         carregaMes(c, t, QStringLiteral("NOTA_SAIDA"), documentos + QStringLiteral(" AND ID_CUPOM IS NOT NULL"), cupom);
     }
+    // The entries; the results (contribution lines, credits and their uses) are the run's and the closing's.
     for (const char* tabela : {"PC_OUTRAS_CONTRIBUICOES", "PC_OUTROS_CREDITOS", "PC_DEPRECIACAO", "PC_AQUISICAO_BEM",
-                               "PC_CONTRIBUICAO", "PC_AJUSTE_CONTRIBUICAO", "PC_APURACAO_CREDITO", "PC_UTILIZACAO_CREDITO",
-                               "PC_AJUSTE_CREDITO"})
+                               "PC_AJUSTE_CONTRIBUICAO", "PC_AJUSTE_CREDITO"})
         carregaMes(c, t, QString::fromLatin1(tabela), deApuracoes);
-    carregaMes(c, t, QStringLiteral("PC_APURACAO_CREDITO_DETALHE"),
-               QStringLiteral("ID_PC_APURACAO_CREDITO IN (SELECT ID_PC_APURACAO_CREDITO FROM PC_APURACAO_CREDITO WHERE %1)")
-                   .arg(deApuracoes));
 }
 
 } // namespace erpdb::demo

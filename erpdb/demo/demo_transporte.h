@@ -23,7 +23,7 @@ void carregaMes(db::Connection& c, const Transporte& t, const QString& tabela, c
 /// Copies whole assessments of the company (their keys in `apuracoes`) with the documents that `documentos`
 /// selects (a condition on ID_NOTA_FISCAL), their returns and taxes, the reductions Z of the dates `diasReducaoZ`
 /// ("'first' AND 'last'") and, with `cupons`, the coupons of those days and their outgoing notes; the entries
-/// and credits of the assessments come along.
+/// of the assessments come along (their results are made by running them).
 void carregaApuracoes(db::Connection& c, const Transporte& t, const QList<int>& apuracoes, const QString& documentos,
                       const QString& diasReducaoZ, bool cupons = false);
 /// The check digit of an access key (modulo 11 over the first 43 digits, weights 2 to 9 from the right).

@@ -353,7 +353,8 @@ void processaContribuicoes(db::Connection& c, const Entrada& e, int regime) {
 using ChaveCredito = std::tuple<int, int, int, std::int64_t>;
 struct Credito {
     double aliquota = 0, base = 0, valor = 0, acrescimo = 0, reducao = 0;
-    // Per credit base and situation: the whole base of the documents and the part of this destination.
+    // Per credit base and situation: the whole base of the documents (stored as BASE_CALCULO_PIS_COFINS, the file's
+    // VL_BC_TOT) and the part of this destination (BASE_CALCULO, its VL_BC).
     std::map<std::pair<int, QString>, std::pair<double, double>> detalhes;
 };
 
@@ -480,7 +481,7 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
             prepara(c,
                     "INSERT INTO PC_APURACAO_CREDITO_DETALHE (ID_PC_APURACAO_CREDITO, CODIGO_BASE_CREDITO, "
                     "CODIGO_SITUACAO_PIS_COFINS, BASE_CALCULO, BASE_CALCULO_PIS_COFINS) VALUES (:CREDITO, :BASE, :CST, "
-                    ":TOTAL, :PARTE)",
+                    ":PARTE, :TOTAL)",
                     {{"CREDITO", id},
                      {"BASE", d.first},
                      {"CST", d.second},

@@ -57,9 +57,9 @@ TEST(ResultadoFechamento, DemoMonthShowsTheFiguresItsFileCarries) {
             mostrado[c] = d.findChild<TDBText*>(QStringLiteral("lbl") + c)->text();
     });
     const std::map<QString, QString> esperado = {
-        {"VALOR_CONTRIBUICAO_PIS", "122,73"}, {"VALOR_CONT_PIS_CUMULATIVO", "0,00"}, {"CREDITO_ATUAL_PIS", "87,79"},
-        {"CREDITO_ANTERIOR_PIS", "26,09"},    {"TOTAL_PIS_DEVIDO", "8,85"},          {"VALOR_CONTRIBUICAO_COFINS", "474,33"},
-        {"CREDITO_ATUAL_COFINS", "378,85"},   {"CREDITO_ANTERIOR_COFINS", "0,00"},    {"TOTAL_COFINS_DEVIDO", "95,48"},
+        {"VALOR_CONTRIBUICAO_PIS", "132,48"}, {"VALOR_CONT_PIS_CUMULATIVO", "0,00"}, {"CREDITO_ATUAL_PIS", "0,00"},
+        {"CREDITO_ANTERIOR_PIS", "120,00"},   {"TOTAL_PIS_DEVIDO", "12,48"},         {"VALOR_CONTRIBUICAO_COFINS", "534,35"},
+        {"CREDITO_ATUAL_COFINS", "0,00"},     {"CREDITO_ANTERIOR_COFINS", "500,00"},  {"TOTAL_COFINS_DEVIDO", "34,35"},
         {"CREDITO_GERAL_PIS_EXB", "0,00"}};
     EXPECT_EQ(mostrado, esperado);
 }
@@ -87,8 +87,10 @@ TEST(ResultadoFechamento, EarlierCreditUsesCountOnceEach) {
            "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_RECEITA, CODIGO_TIPO_CREDITO, PERIODO_APURACAO, VALOR_CREDITO_DISPONIVEL) "
            "VALUES (403, :A, 11, 3, 1, 1, '2012-04-01', 120.00)",
            {{"A", abril}});
+    // April's PIS credit (3) is deducted in May in two uses.
+    t.exec("UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 110 WHERE ID_PC_APURACAO_CREDITO = 3");
     t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
-           "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (401, :M, 'DESC', 10.00, '2012-05-31'), "
+           "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (3, :M, 'DESC', 10.00, '2012-05-31'), "
            "(403, :M, 'DESC', 7.00, '2012-05-31'), (403, :M, 'PER', 50.00, '2012-05-31')",
            {{"M", maio}});
     QString anterior, pedidos;
@@ -96,7 +98,7 @@ TEST(ResultadoFechamento, EarlierCreditUsesCountOnceEach) {
         anterior = d.findChild<TDBText*>("lblCREDITO_ANTERIOR_PIS")->text();
         pedidos = d.findChild<TDBText*>("lblCREDITO_GERAL_PIS_EXB")->text();
     });
-    EXPECT_EQ(anterior, "43,09");  // 26,09 + 10,00 + 7,00
+    EXPECT_EQ(anterior, "127,00");  // 110,00 + 10,00 + 7,00
     EXPECT_EQ(pedidos, "50,00");
 }
 
@@ -496,8 +498,8 @@ TEST(ImprimirApuracao, PdfOfTheDemoMonthHasItsSectionsAndTotals) {
                           "Contribuição a Recolher/Pagar", "Usuário: DEMO", "Página: 1"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << s;
     // The consolidation's lines carry the period's figures.
-    EXPECT_TRUE(texto.contains(QRegularExpression("Total da Contribuição Não Cumulativa do Periodo\\s+122,73\\s+474,33")));
-    EXPECT_TRUE(texto.contains(QRegularExpression("Contribuição a Recolher/Pagar\\s+8,85\\s+95,48")));
+    EXPECT_TRUE(texto.contains(QRegularExpression("Total da Contribuição Não Cumulativa do Periodo\\s+132,48\\s+534,35")));
+    EXPECT_TRUE(texto.contains(QRegularExpression("Contribuição a Recolher/Pagar\\s+12,48\\s+34,35")));
     EXPECT_TRUE(texto.contains(QRegularExpression("Fechamento:\\s+DEMO - ")));
 }
 
@@ -797,13 +799,17 @@ TEST(ExportaNotas, EmptyListsWriteNothing) {
 
 namespace {
 
-// The earlier credits of the reopened May 2012: April's PIS credit used in May, April's COFINS credit used in
+// The earlier credits of the reopened May 2012: April's PIS credit used in May, April's COFINS credit partly used in
 // April.
 TEST(CreditosAnteriores, AvailableUsedBeforeAndUsedNow) {
     Tela t(11);
     // The later months of the demo (2014) are not closed here, so May 2012 can be reopened.
     t.exec("UPDATE APURACAO_PIS_COFINS SET USUARIO_FECHAMENTO = NULL, DATA_FECHAMENTO = NULL "
            "WHERE CODIGO_EMPRESA = 11 AND DATA_INICIAL > '2012-05-01'");
+    t.exec("UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 400 WHERE ID_PC_APURACAO_CREDITO = 4");
+    t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+           "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (4, :A, 'DESC', 100, '2012-04-30')",
+           {{"A", t.id("2012-04-01")}});
     std::vector<QStringList> linhas;
     t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
         d.b_fechamento->click();  // reopened: nothing later is closed
@@ -825,8 +831,8 @@ TEST(CreditosAnteriores, AvailableUsedBeforeAndUsedNow) {
         }
     });
     const std::vector<QStringList> esperado = {
-        {"PIS", "EX", "01/04/2012", "120,00", "0,00", "120,00", "1", "26,09", "93,91"},
-        {"COFINS", "MI", "01/04/2012", "500,00", "100,00", "400,00", "0", "0,00", "400,00"}};
+        {"PIS", "MI", "01/04/2012", "120,00", "0,00", "120,00", "1", "120,00", "0,00"},
+        {"COFINS", "MI", "01/04/2012", "500,00", "100,00", "400,00", "1", "400,00", "0,00"}};
     EXPECT_EQ(linhas, esperado);
 }
 

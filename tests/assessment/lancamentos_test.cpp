@@ -1019,7 +1019,8 @@ TEST(ConsultasCompartilhadas, SearchesOfferLeafAccountsAndTheUsersActiveCostObje
     });
     EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
     contas.sort();
-    EXPECT_EQ(contas, (QStringList{"1320", "3101", "3102", "3103", "3104", "3105"})) << "no group account";
+    EXPECT_EQ(contas, (QStringList{"11041", "1320", "3101", "3102", "3103", "3104", "3105", "41011"}))
+        << "no group account";
     objetos.sort();
     EXPECT_EQ(objetos, (QStringList{"Administração", "Frota", "Logística"})) << "no inactive cost object";
     EXPECT_EQ(objeto, db::Value(10));

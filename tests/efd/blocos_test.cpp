@@ -9,7 +9,7 @@ namespace {
 
 struct Caso {
     const char* nome;
-    std::vector<const char*> sql;  // changes to the demo data
+    std::vector<std::string> sql;  // changes to the demo data
     std::function<void(TF_ExportacaoEFDContribuicoes002&)> ajuste = {};  // changes to the inputs
     QString prefixo;        // the lines looked at: those that begin with it
     QStringList esperado;   // those lines, in file order
@@ -22,7 +22,7 @@ class BlocoTest : public EfdFixture, public ::testing::WithParamInterface<Caso> 
 protected:
     void confere() {
         const Caso& c = GetParam();
-        for (const char* s : c.sql) exec(QString::fromUtf8(s));
+        for (const std::string& s : c.sql) exec(QString::fromStdString(s));
         auto w = escritor();
         if (c.ajuste) c.ajuste(*w);
         QStringList obtido;
@@ -198,28 +198,32 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoF, ::testing::Values(
     nomeDoCaso);
 
 // --- block M ---------------------------------------------------------------------------------------------------
+// The credits the run makes of May 2012: 3 and 4 are April's (PIS and COFINS, all deducted in May), 5 to 7 May's PIS
+// credits (5 MI of the basic rate, 6 MI of imports, 7 NT) and 8 to 10 its COFINS ones; the month deducts none.
+const std::string kUso = "INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, "
+                         "TIPO_UTILIZACAO, VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES ";
 const char* kCumulativo = "UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE ID_APURACAO_PIS_COFINS = 201205";
 
 using BlocoM = BlocoTest;
 TEST_P(BlocoM, Linhas) { confere(); }
 INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
     Caso{"CumulativoM200", {kCumulativo}, {}, "|M200|",
-         {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|122,73|0,00|0,00|122,73|122,73|"}},
+         {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|130,83|0,00|0,00|130,83|130,83|"}},
     // The return (PIS at 1,65%) reduces the contribution of its own rate once, not every contribution code.
     Caso{"CumulativoM210DevolucaoReduzSoOSeuCodigo", {kCumulativo}, {}, "|M210|",
-         {"|M210|01|7656,79|6310,79|1,6500|||105,78|10,00|1,65|0,00|0,00|114,13|",
+         {"|M210|01|6110,79|6901,82|1,6500|||115,53|10,00|1,65|0,00|0,00|123,88|",
           "|M210|02|1500,50|1500,50|0,6500|||9,75|0,00|1,15|0,00|0,00|8,60|"}},
     Caso{"CumulativoM220DevolucaoSoSobOM210DoSeuCodigo", {kCumulativo}, {}, "|M2",
-         {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|122,73|0,00|0,00|122,73|122,73|",
-          "|M210|01|7656,79|6310,79|1,6500|||105,78|10,00|1,65|0,00|0,00|114,13|",
+         {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|130,83|0,00|0,00|130,83|130,83|",
+          "|M210|01|6110,79|6901,82|1,6500|||115,53|10,00|1,65|0,00|0,00|123,88|",
           "|M220|1|10,00|01|0009876-12.2011.4.03.6100|Acréscimo por decisão judicial|31052012|",
           "|M220|0|1,65|01|88012|Devolução Ref. NFe 1001 = NFe 88012|22052012|",
           "|M210|02|1500,50|1500,50|0,6500|||9,75|0,00|1,15|0,00|0,00|8,60|",
           "|M220|0|1,15|06|ATO 15/2012|Redução de arredondamento|31052012|"}},
     Caso{"CumulativoDevolucaoDeOutraAliquotaSobOSeuCodigo",
          {kCumulativo, "UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 0.65 WHERE ID_NOTA_FISCAL = 2001"}, {}, "|M2",
-         {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|122,73|0,00|0,00|122,73|122,73|",
-          "|M210|01|7656,79|6310,79|1,6500|||104,13|10,00|0,00|0,00|0,00|114,13|",
+         {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|130,83|0,00|0,00|130,83|130,83|",
+          "|M210|01|6110,79|6901,82|1,6500|||113,88|10,00|0,00|0,00|0,00|123,88|",
           "|M220|1|10,00|01|0009876-12.2011.4.03.6100|Acréscimo por decisão judicial|31052012|",
           "|M210|02|1500,50|1500,50|0,6500|||11,40|0,00|2,80|0,00|0,00|8,60|",
           "|M220|0|1,15|06|ATO 15/2012|Redução de arredondamento|31052012|",
@@ -233,36 +237,36 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
           "CODIGO_TIPO_IMPOSTO, TIPO_AJUSTE, CODIGO_AJUSTE, NUMERO_DOCUMENTO, DATA, VALOR, DESCRICAO_AJUSTE) VALUES "
           "(90, 201205, 3, 3, 1, 6, 'X', '2012-05-31', 2.5, 'Sem linha')"},
          {}, "|M2",
-         {"|M200|122,73|87,79|26,09|8,85|0,00|0,00|8,85|0,00|0,00|0,00|0,00|8,85|",
-          "|M210|01|7656,79|6310,79|1,6500|||104,13|10,00|0,00|0,00|0,00|114,13|",
+         {"|M200|134,98|0,00|120,00|14,98|0,00|0,00|14,98|0,00|0,00|0,00|0,00|14,98|",
+          "|M210|01|6110,79|6901,82|1,6500|||113,88|10,00|0,00|0,00|0,00|123,88|",
           "|M220|1|10,00|01|0009876-12.2011.4.03.6100|Acréscimo por decisão judicial|31052012|",
           "|M210|02|1500,50|1500,50|0,6500|||9,75|0,00|1,15|0,00|0,00|8,60|",
           "|M220|0|1,15|06|ATO 15/2012|Redução de arredondamento|31052012|",
           "|M210|03|0,00|0,00|0,0000|||0,00|2,50|0,00|0,00|0,00|2,50|",
           "|M220|1|2,50|06|X|Sem linha|31052012|"}},
-    Caso{"CreditoTotalmenteDescontado", {}, {}, "|M100|101|",
-         {"|M100|101|0|5000,00|1,6500|||82,50|0,29|0,00|0|82,79|0|82,79|0,00|"}},
-    Caso{"CreditoParcialmenteDescontado", {}, {}, "|M100|201|",
-         {"|M100|201|0|800,00|1,6500|||13,20|0,00|0,00|0|13,20|1|5,00|8,20|"}},
+    Caso{"CreditoTotalmenteDescontado", {kUso + std::string("(5, 201205, 'DESC', 170.20, '2012-05-31')")}, {},
+         "|M100|101|", {"|M100|101|0|10296,77|1,6500|||169,91|0,29|0,00|0|170,20|0|170,20|0,00|"}},
+    Caso{"CreditoParcialmenteDescontado", {kUso + std::string("(7, 201205, 'DESC', 1, '2012-05-31')")}, {},
+         "|M100|201|", {"|M100|201|0|103,23|1,6500|||1,70|0,00|0,00|0|1,70|1|1,00|0,70|"}},
     // A credit counts once however many deductions it has; a later period's use does not change this file.
     Caso{"CreditoComDuasDeducoesContaUmaVez",
          {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
-          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (502, 201205, 'DESC', 3, '2012-05-31')"},
-         {}, "|M100|201|", {"|M100|201|0|800,00|1,6500|||13,20|0,00|0,00|0|13,20|1|8,00|5,20|"}},
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (7, 201205, 'DESC', 0.5, '2012-05-31'), "
+          "(7, 201205, 'DESC', 0.3, '2012-05-31')"},
+         {}, "|M100|201|", {"|M100|201|0|103,23|1,6500|||1,70|0,00|0,00|0|1,70|1|0,80|0,90|"}},
     Caso{"DeducaoDePeriodoPosteriorNaoConta",
          {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
-          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (502, 201206, 'DESC', 8.2, '2012-06-30'), "
-          "(503, 201206, 'DESC', 33, '2012-06-30')"},
-         {}, "|M100|",
-         {"|M100|101|0|5000,00|1,6500|||82,50|0,29|0,00|0|82,79|0|82,79|0,00|",
-          "|M100|201|0|800,00|1,6500|||13,20|0,00|0,00|0|13,20|1|5,00|8,20|",
-          "|M100|308|0|2000,00|1,6500|||33,00|0,00|0,00|0|33,00|1|0,00|33,00|"}},
-    Caso{"CreditoSemAliquotaFora", {"UPDATE PC_APURACAO_CREDITO SET ALIQUOTA = NULL WHERE ID_PC_APURACAO_CREDITO = 503"},
-         {}, "|M100|308|", {}},
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (7, 201206, 'DESC', 1.7, '2012-06-30'), "
+          "(6, 201206, 'DESC', 49.5, '2012-06-30')"},
+         {}, "|M100|", {"|M100|101|0|10296,77|1,6500|||169,91|0,29|0,00|0|170,20|1|0,00|170,20|",
+          "|M100|201|0|103,23|1,6500|||1,70|0,00|0,00|0|1,70|1|0,00|1,70|",
+          "|M100|108|0|3000,00|1,6500|||49,50|0,00|0,00|0|49,50|1|0,00|49,50|"}},
+    Caso{"CreditoSemAliquotaFora", {"UPDATE PC_APURACAO_CREDITO SET ALIQUOTA = NULL WHERE ID_PC_APURACAO_CREDITO = 6"},
+         {}, "|M100|108|", {}},
     Caso{"CreditoSoComOutrosUsosFora",
          {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
-          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (503, 201205, 'PER', 10, '2012-05-31')"},
-         {}, "|M100|308|", {}},
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (6, 201205, 'PER', 10, '2012-05-31')"},
+         {}, "|M100|108|", {}},
     Caso{"Cst49ForaDoM400", {"UPDATE ITEM_NOTA SET CST_PIS = '49' WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M400|",
          {"|M400|06|856,00|||"}},
     Caso{"AliquotaAcimaDeZeroForaDoM400", {"UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 0.65 WHERE ID_NOTA_FISCAL = 1003"}, {},
@@ -284,40 +288,40 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
 using Bloco1 = BlocoTest;
 TEST_P(Bloco1, Linhas) { confere(); }
 INSTANTIATE_TEST_SUITE_P(Casos, Bloco1, ::testing::Values(
-    Caso{"CreditoAnteriorUsadoNoPeriodo", {}, {}, "|1100|042012|",
-         {"|1100|042012|01||301|120,00|0,00|120,00|0,00|0,00|0,00|120,00|26,09|0,00|0,00|0|0|93,91|"}},
-    Caso{"CreditoDoPeriodoSemUsoTodoSaldo", {}, {}, "|1100|052012|",
-         {"|1100|052012|01||308|33,00|0,00|33,00|0,00|0,00|0,00|33,00|0,00|0,00|0,00|0|0|33,00|"}},
+    Caso{"CreditoAnteriorUsadoNoPeriodo", {}, {}, "|1100|042012|", {"|1100|042012|01||101|120,00|0,00|120,00|0,00|||120,00|120,00|0,00|0,00|0|0|0,00|"}},
+    Caso{"CreditoDoPeriodoSemUsoTodoSaldo", {}, {}, "|1100|052012|01||108|", {"|1100|052012|01||108|49,50|0,00|49,50|0,00|||49,50|0,00|0,00|0,00|0|0|49,50|"}},
     // Uses of a later period leave the line of the credit as the period closed it.
     Caso{"UsosDePeriodoPosteriorNaoContam",
          {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
-          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (503, 201206, 'DESC', 20, '2012-06-30'), "
-          "(503, 201206, 'PER', 13, '2012-06-30')"},
-         {}, "|1100|052012|",
-         {"|1100|052012|01||308|33,00|0,00|33,00|0,00|0,00|0,00|33,00|0,00|0,00|0,00|0|0|33,00|"}},
-    Caso{"CreditoDoPeriodoSoComDeducaoSemLinha", {}, {}, "|1100|052012|01||201|", {}},
-    Caso{"UsosAntesDoPeriodoECamposEmBranco", {}, {}, "|1500|",
-         {"|1500|042012|01||101|500,00|0,00|500,00|100,00|||400,00|0,00|0,00|0,00|0|0|400,00|"}},
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (6, 201206, 'DESC', 20, '2012-06-30'), "
+          "(6, 201206, 'PER', 13, '2012-06-30')"},
+         {}, "|1100|052012|01||108|", {"|1100|052012|01||108|49,50|0,00|49,50|0,00|||49,50|0,00|0,00|0,00|0|0|49,50|"}},
+    Caso{"CreditoDoPeriodoSoComDeducaoSemLinha", {kUso + std::string("(7, 201205, 'DESC', 1, '2012-05-31')")}, {},
+         "|1100|052012|01||201|", {}},
+    Caso{"UsosAntesDoPeriodoECamposEmBranco",
+         {"UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 400 WHERE ID_PC_APURACAO_CREDITO = 4",
+          kUso + std::string("(4, 201204, 'DESC', 100, '2012-04-30')")},
+         {}, "|1500|042012|", {"|1500|042012|01||101|500,00|0,00|500,00|100,00|||400,00|400,00|0,00|0,00|0|0|0,00|"}},
     Caso{"CreditoEsgotadoAntesDoPeriodo",
-         {"UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 500 WHERE ID_PC_APURACAO_CREDITO = 402"}, {},
-         "|1500|", {}},
-    Caso{"OrigemDoisMantida", {"UPDATE PC_APURACAO_CREDITO SET ORIGEM_CREDITO = 2 WHERE ID_PC_APURACAO_CREDITO = 401"},
+         {"UPDATE PC_UTILIZACAO_CREDITO SET PERIODO_UTILIZACAO = '2012-04-30' WHERE ID_PC_APURACAO_CREDITO = 4"}, {},
+         "|1500|042012|", {}},
+    Caso{"OrigemDoisMantida", {"UPDATE PC_APURACAO_CREDITO SET ORIGEM_CREDITO = 2 WHERE ID_PC_APURACAO_CREDITO = 3"},
          {}, "|1100|042012|02|", {}, 1},
-    Caso{"OrigemTresComoUm", {"UPDATE PC_APURACAO_CREDITO SET ORIGEM_CREDITO = 3 WHERE ID_PC_APURACAO_CREDITO = 401"},
+    Caso{"OrigemTresComoUm", {"UPDATE PC_APURACAO_CREDITO SET ORIGEM_CREDITO = 3 WHERE ID_PC_APURACAO_CREDITO = 3"},
          {}, "|1100|042012|01|", {}, 1},
     Caso{"SemCreditos", {"DELETE FROM PC_APURACAO_CREDITO"}, {}, "|1", {"|1001|1|", "|1990|2|"}},
     // A credit counts once however many uses it has.
     Caso{"CreditoAnteriorComDoisUsosContaUmaVez",
          {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
-          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (401, 201204, 'DESC', 10, '2012-04-30')"},
-         {}, "|1100|042012|",
-         {"|1100|042012|01||301|120,00|0,00|120,00|10,00|0,00|0,00|110,00|26,09|0,00|0,00|0|0|83,91|"}},
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (3, 201204, 'DESC', 10, '2012-04-30')",
+          "UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 100 WHERE ID_PC_APURACAO_CREDITO = 3 "
+          "AND PERIODO_UTILIZACAO = '2012-05-31'"},
+         {}, "|1100|042012|", {"|1100|042012|01||101|120,00|0,00|120,00|10,00|||110,00|100,00|0,00|0,00|0|0|10,00|"}},
     Caso{"CreditoDoPeriodoComDoisUsosContaUmaVez",
          {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
-          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (503, 201205, 'PER', 10, '2012-05-31'), "
-          "(503, 201205, 'DCOMP', 5, '2012-05-31')"},
-         {}, "|1100|052012|",
-         {"|1100|052012|01||308|33,00|0,00|33,00|0,00|0,00|0,00|33,00|0,00|10,00|5,00|0|0|18,00|"}}),
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (6, 201205, 'PER', 10, '2012-05-31'), "
+          "(6, 201205, 'DCOMP', 5, '2012-05-31')"},
+         {}, "|1100|052012|01||108|", {"|1100|052012|01||108|49,50|0,00|49,50|0,00|||49,50|0,00|10,00|5,00|0|0|34,50|"}}),
     nomeDoCaso);
 
 } // namespace

@@ -72,22 +72,25 @@ INSTANTIATE_TEST_SUITE_P(Cenarios, Conciliacao, ::testing::Values(
              "(90, 201205, 3, 3, 1, 6, 'X', '2012-05-31', 2.5, 'Sem linha'), "
              "(91, 201205, 2, 4, 1, 6, 'Y', '2012-05-31', 3.1, 'Sem linha'), "
              "(92, 201205, NULL, 3, 0, 6, 'Z', '2012-05-31', 0.4, 'Sem codigo')"}},
+    // The run's credits of the demo: 3 April's PIS credit (deducted in May), 6 May's PIS credit of imports, 8 May's
+    // COFINS credit of the basic rate.
     Cenario{"CreditosComUsosDeVariosTipos",
             {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
-             "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (503, 201205, 'DESC', 10, '2012-05-31'), "
-             "(503, 201205, 'PER', 5, '2012-05-31'), (401, 201205, 'DCOMP', 7, '2012-05-20'), "
-             "(504, 201205, 'PER', 1.85, '2012-05-31')"}}),
+             "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (6, 201205, 'DESC', 10, '2012-05-31'), "
+             "(6, 201205, 'PER', 5, '2012-05-31'), (3, 201205, 'DCOMP', 7, '2012-05-20'), "
+             "(8, 201205, 'PER', 1.85, '2012-05-31')"}}),
     [](const ::testing::TestParamInfo<Cenario>& info) { return std::string(info.param.nome); });
 
-// A credit partly deducted and partly refunded: the deduction is in M100 and in 1100 alike.
+// A credit partly deducted and partly refunded (6, May's PIS credit of imports): the deduction is in M100 and in
+// 1100 alike.
 using ControleDeCreditos = EfdFixture;
 TEST_F(ControleDeCreditos, CreditoDescontadoEPedidoEmRessarcimento) {
-    exec(QString::fromLatin1(kUso) + "(503, 201205, 'DESC', 10, '2012-05-31'), (503, 201205, 'PER', 5, '2012-05-31')");
+    exec(QString::fromLatin1(kUso) + "(6, 201205, 'DESC', 10, '2012-05-31'), (6, 201205, 'PER', 5, '2012-05-31')");
     const QStringList arquivo = gera();
-    EXPECT_EQ(linhas(arquivo, "M100").filter("|M100|308|"),
-              QStringList{"|M100|308|0|2000,00|1,6500|||33,00|0,00|0,00|0|33,00|1|10,00|23,00|"});
-    EXPECT_EQ(linhas(arquivo, "1100").filter("|1100|052012|01||308|"),
-              QStringList{"|1100|052012|01||308|33,00|0,00|33,00|0,00|0,00|0,00|33,00|10,00|5,00|0,00|0|0|18,00|"});
+    EXPECT_EQ(linhas(arquivo, "M100").filter("|M100|108|"),
+              QStringList{"|M100|108|0|3000,00|1,6500|||49,50|0,00|0,00|0|49,50|1|10,00|39,50|"});
+    EXPECT_EQ(linhas(arquivo, "1100").filter("|1100|052012|01||108|"),
+              QStringList{"|1100|052012|01||108|49,50|0,00|49,50|0,00|||49,50|10,00|5,00|0,00|0|0|34,50|"});
 }
 
 // The month run again by the assessment: each M210/M610 line shows the contribution the run finds without the

@@ -1,6 +1,9 @@
 #include "tests/efd/efd_fixture.h"
 
+#include "assessment/fechamento/lancamento_efd.h"
+#include "assessment/fechamento/resumo_fechamento.h"
 #include "efd/escritores_efd.h"
+#include "platform/db/query.h"
 
 #include <QFile>
 
@@ -17,25 +20,6 @@ int EfdFixture::apuracao(int mes) const {
             .toInt());
 }
 
-namespace {
-
-void preenche(TF_ExportacaoEFDContribuicoes& w) {
-    w.fCodigoEmpresa = 11;
-    w.fDeduzirDevolucaoVendas = 1;
-    w.fNotasSaida = true;
-    w.fNotasEntrada = true;
-    w.fValorContribuicaoPis = 122.73;
-    w.fCreditoAtualPis = 87.79;
-    w.fCreditoAnteriorPis = 26.09;
-    w.fTotalPisDevido = 8.85;
-    w.fValorContribuicaoCofins = 474.33;
-    w.fCreditoAtualCofins = 378.85;
-    w.fCreditoAnteriorCofins = 0;
-    w.fTotalCofinsDevido = 95.48;
-}
-
-} // namespace
-
 int EfdFixture::apuracao2014() const {
     return static_cast<int>(erp.conn
                                 ->scalar("SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 11 "
@@ -43,49 +27,35 @@ int EfdFixture::apuracao2014() const {
                                 .toInt());
 }
 
+void EfdFixture::preencheDoFechamento(TF_ExportacaoEFDContribuicoes& w, const QDate& inicio, const QString& arquivo) {
+    db::Query registro;
+    registro.setSql("SELECT * FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 11 AND DATA_INICIAL = :D");
+    registro.bind("D", inicio);
+    registro.open();
+    ASSERT_FALSE(registro.isEmpty()) << inicio.toString(Qt::ISODate).toStdString();
+    db::Query resumo;
+    apuracao::abreResumo(resumo, registro);
+    apuracao::preencheEscritor(w, registro, resumo,
+                               {apuracao::periodoTemNotasSaida(registro), apuracao::periodoTemNotasEntrada(registro),
+                                pasta.filePath(arquivo)});
+}
+
 std::unique_ptr<TF_ExportacaoEFDContribuicoes003> EfdFixture::escritor003(const QString& arquivo) {
     auto w = std::make_unique<TF_ExportacaoEFDContribuicoes003>();
-    preenche(*w);
-    w->fIdApuracao = apuracao2014();
-    w->fDataInicial = QDate(2014, 4, 1);
-    w->fDataFinal = QDate(2014, 4, 30);
-    w->fCaminhoEfd = pasta.filePath(arquivo);
+    preencheDoFechamento(*w, QDate(2014, 4, 1), arquivo);
     return w;
 }
 
 std::unique_ptr<TF_ExportacaoEFDContribuicoes> EfdFixture::escritorDe(const QString& versao, const QDate& inicio,
                                                                       const QString& arquivo) {
     auto w = efd::criaEscritor(versao);
-    preenche(*w);
-    w->fIdApuracao = static_cast<int>(erp.conn
-                                          ->scalar("SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS "
-                                                   "WHERE CODIGO_EMPRESA = 11 AND DATA_INICIAL = :D",
-                                                   {{"D", inicio}})
-                                          .toInt());
-    w->fDataInicial = inicio;
-    w->fDataFinal = inicio.addMonths(1).addDays(-1);
-    w->fCaminhoEfd = pasta.filePath(arquivo);
+    preencheDoFechamento(*w, inicio, arquivo);
     return w;
 }
 
 std::unique_ptr<TF_ExportacaoEFDContribuicoes002> EfdFixture::escritor(const QString& arquivo) {
     auto w = std::make_unique<TF_ExportacaoEFDContribuicoes002>();
-    w->fCodigoEmpresa = 11;
-    w->fIdApuracao = apuracao();
-    w->fDataInicial = QDate(2012, 5, 1);
-    w->fDataFinal = QDate(2012, 5, 31);
-    w->fDeduzirDevolucaoVendas = 1;
-    w->fNotasSaida = true;
-    w->fNotasEntrada = true;
-    w->fValorContribuicaoPis = 122.73;
-    w->fCreditoAtualPis = 87.79;
-    w->fCreditoAnteriorPis = 26.09;
-    w->fTotalPisDevido = 8.85;
-    w->fValorContribuicaoCofins = 474.33;
-    w->fCreditoAtualCofins = 378.85;
-    w->fCreditoAnteriorCofins = 0;
-    w->fTotalCofinsDevido = 95.48;
-    w->fCaminhoEfd = pasta.filePath(arquivo);
+    preencheDoFechamento(*w, QDate(2012, 5, 1), arquivo);
     return w;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A private demo ERP with the closed assessment of May 2012 and a writer of layout 002 filled as the assessment
-// screen fills it; runs write into a temporary folder and message boxes are answered by script.
+// A private demo ERP with the closed assessment of May 2012 and a writer of layout 002 filled as the closing page's
+// EFD launch fills it, totals from the month's closing summary; runs write into a temporary folder and message
+// boxes are answered by script.
 #include "efd/exportacao_efd_002.h"
 #include "efd/exportacao_efd_003.h"
 #include "tests/support/erp_fixture.h"
@@ -31,15 +32,17 @@ protected:
 
     /// The key of the demo assessment of a month of 2012 (company 11).
     int apuracao(int mes = 5) const;
+    /// Fills a writer as the closing page's launch does, from the record of the demo assessment of company 11 that
+    /// starts on `inicio` and its closing summary, writing to `arquivo` in the temporary folder.
+    void preencheDoFechamento(TF_ExportacaoEFDContribuicoes& w, const QDate& inicio, const QString& arquivo);
     /// A writer filled with the inputs of the demo assessment of May 2012, writing to `arquivo`.
     std::unique_ptr<TF_ExportacaoEFDContribuicoes002> escritor(const QString& arquivo = QStringLiteral("efd.txt"));
-    /// A writer of layout 003 filled with the inputs of the demo assessment of April 2014 (the totals are those
-    /// of May 2012, whose entries the month carries).
+    /// A writer of layout 003 filled with the inputs of the demo assessment of April 2014.
     std::unique_ptr<TF_ExportacaoEFDContribuicoes003> escritor003(const QString& arquivo = QStringLiteral("efd003.txt"));
     /// The key of the demo assessment of April 2014.
     int apuracao2014() const;
     /// The writer of a layout version (efd::criaEscritor) filled with the inputs of the demo assessment of company
-    /// 11 that starts on `inicio` (the totals are those of May 2012, whose entries the later demo months carry).
+    /// 11 that starts on `inicio`.
     std::unique_ptr<TF_ExportacaoEFDContribuicoes> escritorDe(const QString& versao, const QDate& inicio,
                                                               const QString& arquivo = QStringLiteral("efd_layout.txt"));
     /// Runs the writer and returns the lines of the file (without line ends).

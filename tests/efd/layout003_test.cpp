@@ -77,12 +77,9 @@ TEST_F(Layout003, EveryLineHasTheFieldsOfItsRecord) {
 // 002 has the same lines in both files.
 TEST_F(Layout003, UnchangedRecordsWriteTheSameLinesAsLayout002) {
     const QStringList de002 = gera(*escritor("efd002.txt"));
-    auto w = escritor003();
-    auto base = escritor();
-    w->fIdApuracao = base->fIdApuracao;
-    w->fDataInicial = base->fDataInicial;
-    w->fDataFinal = base->fDataFinal;
-    const QStringList de003 = gera(*w);
+    TF_ExportacaoEFDContribuicoes003 w;
+    preencheDoFechamento(w, QDate(2012, 5, 1), QStringLiteral("efd003.txt"));
+    const QStringList de003 = gera(w);
     int comparados = 0;
     for (const QString& l : linhas(de002, "9900")) {
         const QString reg = l.section('|', 2, 2);
@@ -309,10 +306,14 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
          {}, "^\\|C8", {}},
     Caso{"IndFrtPelaModalidade", {}, {}, "^\\|C100\\|", {}, 8},
     // Block 1: a credit of the period partly deducted keeps its line with what is left; one deducted whole has none.
-    Caso{"CreditoDoPeriodoParcialmenteDescontadoComLinha", {}, {}, "^\\|1100\\|042014\\|01\\|\\|201\\|",
-         {"|1100|042014|01||201|13,20|0,00|13,20|0,00|0,00||13,20|5,00|0,00|0,00|0|0|8,20|"}},
+    // The run makes April's PIS credit of the untaxed market (15, 1,63) and none of April's credits is deducted.
+    Caso{"CreditoDoPeriodoParcialmenteDescontadoComLinha",
+         {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (15, 201404, 'DESC', 1, '2014-04-30')"}, {},
+         "^\\|1100\\|042014\\|01\\|\\|201\\|", {"|1100|042014|01||201|1,63|0,00|1,63|0,00|0,00||1,63|1,00|0,00|0,00|0|0|0,63|"}},
     Caso{"CreditoDoPeriodoTodoDescontadoSemLinha",
-         {"UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 13.20 WHERE ID_PC_APURACAO_CREDITO = 100502"}, {},
+         {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (15, 201404, 'DESC', 1.63, '2014-04-30')"}, {},
          "^\\|1100\\|042014\\|01\\|\\|201\\|", {}},
     // Block D: a document with items of two accounts has one D100 line per account, each with its own items.
     Caso{"DocumentoDeTransporteComDuasContas",
@@ -334,14 +335,14 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
          {"|M410|101|6,00|4.1.01.001||", "|M410|121|150,00|4.1.01.001||", "|M410|101|500,00|4.1.01.001||"}},
     Caso{"NaturezaDaReceitaDaClassificacaoSemADoItem", {"UPDATE ITEM_NOTA SET ID_NATUREZA_RECEITA_PIS_COFINS = NULL"}, {},
          "^\\|M410\\|\\d", {"|M410|101|156,00|4.1.01.001||", "|M410|101|500,00|4.1.01.001||"}},
-    Caso{"M205EmPeriodoDesde1DeAbrilDe2014", {}, {}, "^\\|M[26]05\\|", {"|M205|08|6912|8,85|", "|M605|08|5856|95,48|"}},
+    Caso{"M205EmPeriodoDesde1DeAbrilDe2014", {}, {}, "^\\|M[26]05\\|", {"|M205|08|6912|2,10|", "|M605|08|5856|31,51|"}},
     Caso{"SemM205EmPeriodoDesde31DeMarco", {}, [](auto& w) { w.fDataInicial = QDate(2014, 3, 31); }, "^\\|M[26]05\\|", {}},
     Caso{"M205DoRegimeCumulativo",
          {"UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE ID_APURACAO_PIS_COFINS = 201404"}, {},
-         "^\\|M[26]05\\|", {"|M205|12|6912|122,73|", "|M605|12|5856|474,33|"}},
+         "^\\|M[26]05\\|", {"|M205|12|6912|120,45|", "|M605|12|5856|523,91|"}},
     Caso{"M205SemCodigoDeReceita",
          {"UPDATE APURACAO_PIS_COFINS SET ID_CODIGO_RECEITA_PIS = NULL WHERE ID_APURACAO_PIS_COFINS = 201404"}, {},
-         "^\\|M205\\|", {"|M205|08|0|8,85|"}},
+         "^\\|M205\\|", {"|M205|08|0|2,10|"}},
     Caso{"M205SemContribuicaoAPagar", {}, [](auto& w) { w.fTotalPisDevido = 0; }, "^\\|M205\\|", {}}),
     [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
 

@@ -258,15 +258,15 @@ TEST_F(Layout005, BaseAdjustmentCountsUnderItsOwnLine) {
         int m215_02;
     };
     const Caso casos[] = {
-        {"demo", "", "150,50|150,50|6310,79", "0,00|0,00|1500,50", 2, 0},
+        {"demo", "", "150,50|150,50|6273,50", "0,00|0,00|1500,50", 2, 0},
         {"increases only, a reduction of zero", "UPDATE %1 SET VALOR = 0 WHERE CODIGO_TIPO_IMPOSTO = 3 AND TIPO_AJUSTE = 0",
-         "150,50|0,00|6461,29", "0,00|0,00|1500,50", 1, 0},
+         "150,50|0,00|6424,00", "0,00|0,00|1500,50", 1, 0},
         {"the reduction moved to code 02 without a rate",
          "UPDATE %1 SET CODIGO_CONTRIBUICAO = 2, VALOR = 150.50 WHERE CODIGO_TIPO_IMPOSTO = 3 AND TIPO_AJUSTE = 0",
-         "150,50|0,00|6461,29", "0,00|150,50|1350,00", 1, 1},
+         "150,50|0,00|6424,00", "0,00|150,50|1350,00", 1, 1},
         {"then the increase at the rate of code 02 but under code 01: no line has it",
          "UPDATE %1 SET ALIQUOTA = 0.65 WHERE CODIGO_TIPO_IMPOSTO = 3 AND TIPO_AJUSTE = 1",
-         "0,00|0,00|6310,79", "0,00|150,50|1350,00", 0, 1},
+         "0,00|0,00|6273,50", "0,00|150,50|1350,00", 0, 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -567,15 +567,15 @@ TEST_F(Layout006, ReturnsAboveTheRevenueOfTheirClass) {
 // credit adjustment details are grouped by rate, date and description, with the greatest account.
 TEST_F(Layout006, AdjustedBaseAndGroupedDetails) {
     QStringList a = geraMarco2020();
-    EXPECT_EQ(linhas(a, "M210").value(0).section('|', 16, 16), "114,13");
+    EXPECT_EQ(linhas(a, "M210").value(0).section('|', 16, 16), "113,50");
     EXPECT_EQ(linhas(a, "M115"), QStringList{"|M115|0,29|||1,6500|31032020|Complemento de crédito|4.2.01.003||"});
     exec("UPDATE PC_AJUSTE_CONTRIBUICAO_BC SET VALOR = 0 WHERE ID_APURACAO_PIS_COFINS = 202003 AND CODIGO_TIPO_IMPOSTO = 3 "
          "AND TIPO_AJUSTE = 0");
     a = geraMarco2020();
-    // VL_CONT_APUR = (6310,79 + 150,50) x 1,65% = 106,61 on the adjusted base; VL_CONT_PER keeps the line's M220
+    // VL_CONT_APUR = (6273,50 + 150,50) x 1,65% = 106,00 on the adjusted base; VL_CONT_PER keeps the line's M220
     // increase of 10,00 on top of it.
     EXPECT_EQ(linhas(a, "M210").value(0).section('|', 5, 16),
-              "150,50|0,00|6461,29|1,6500|||106,61|10,00|0,00|0,00|0,00|116,61");
+              "150,50|0,00|6424,00|1,6500|||106,00|10,00|0,00|0,00|0,00|116,00");
 }
 
 // Each establishment stands for one CNPJ (its lowest candidate code) and takes the documents of every company of

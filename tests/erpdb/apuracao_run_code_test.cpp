@@ -169,6 +169,32 @@ TEST_F(ApuracaoRunCode, RunStoresCreditsContributionsAndPresumedMethods) {
             << p.coluna;
 }
 
+// Each credit's bases per credit base and situation: the documents' whole base, which the file writes as the
+// total of M105 (VL_BC_TOT), and the part of the credit's destination, its VL_BC. The goods of 71002 (CST 56,
+// 2.000) split 1.125 MI, 312,50 NT and 562,50 EX; the energy of 71003 (CST 53, 1.000) 782,61 MI and 217,39 NT.
+TEST_F(ApuracaoRunCode, CreditBasesKeepTheWholeBaseAndTheShareOfTheirDestination) {
+    apura();
+    const struct {
+        int imposto, receita, base;
+        const char* cst;
+        double total, parte;
+    } casos[] = {{3, 1, 2, "56", 2000, 1125},   {3, 2, 2, "56", 2000, 312.5}, {3, 3, 2, "56", 2000, 562.5},
+                 {4, 1, 2, "56", 2000, 1125},   {3, 1, 4, "53", 1000, 782.61}, {3, 2, 4, "53", 1000, 217.39}};
+    for (const auto& k : casos) {
+        const QString linha = c().scalar("SELECT GROUP_CONCAT(PRINTF('%.2f|%.2f', D.BASE_CALCULO_PIS_COFINS, D.BASE_CALCULO)) "
+                                         "FROM PC_APURACAO_CREDITO_DETALHE D JOIN PC_APURACAO_CREDITO C "
+                                         "ON C.ID_PC_APURACAO_CREDITO = D.ID_PC_APURACAO_CREDITO "
+                                         "WHERE C.ID_APURACAO_PIS_COFINS = :ID AND C.CODIGO_TIPO_IMPOSTO = :I "
+                                         "AND C.CODIGO_TIPO_RECEITA = :R AND C.CODIGO_TIPO_CREDITO = 1 "
+                                         "AND D.CODIGO_BASE_CREDITO = :B AND D.CODIGO_SITUACAO_PIS_COFINS = :CST",
+                                         {{"ID", outubro()}, {"I", k.imposto}, {"R", k.receita}, {"B", k.base},
+                                          {"CST", QString::fromLatin1(k.cst)}})
+                                  .toString();
+        EXPECT_EQ(linha, QStringLiteral("%1|%2").arg(k.total, 0, 'f', 2).arg(k.parte, 0, 'f', 2))
+            << k.imposto << " " << k.receita << " " << k.cst;
+    }
+}
+
 TEST_F(ApuracaoRunCode, RunAgainKeepsUsedCreditsAndTakesAdjustments) {
     apura();
     const db::Value usado = credito(3, 1, 1, "ID_PC_APURACAO_CREDITO");

@@ -1,0 +1,245 @@
+// The EFD files of the demo's closed months, written by "G&erar Arquivo" of the closing page from the months the
+// module ran and closed: the reviewed files of layouts 002 to 006 are those files byte for byte, and the file of
+// every closed month of every company reconciles with itself and with the closing page.
+#include "assessment/apuracao_detalhe_form.h"
+#include "forms/base/db_field_controls.h"
+#include "tests/assessment/fechamento_fixture.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Tela = testing_assessment::TelaFechamento;
+
+struct Arquivo {
+    QStringList linhas;
+    std::map<QString, QString> fechamento;  // the closing page's figures (Q_Resumo), as shown
+};
+
+// Writes the file of the month that starts on `inicio` through the closing page.
+Arquivo geraPeloFechamento(Tela& t, const QString& inicio, const QString& caminho) {
+    Arquivo a;
+    t.noFechamento(inicio, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        for (const char* tributo : {"PIS", "COFINS"})
+            for (const char* c : {"VALOR_CONTRIBUICAO_%1", "VALOR_CONT_%1_CUMULATIVO", "CREDITO_ATUAL_%1",
+                                  "CREDITO_ANTERIOR_%1", "TOTAL_%1_DEVIDO"}) {
+                const QString coluna = QString::fromLatin1(c).arg(QLatin1String(tributo));
+                if (auto* l = d.findChild<TDBText*>(QStringLiteral("lbl") + coluna)) a.fechamento[coluna] = l->text();
+            }
+        d.edtCaminhoEFD->setText(caminho);
+        d.b_GerarArquivo->click();
+    });
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return a;
+    a.linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return a;
+}
+
+// ------------------------------------------------------------------------------------------ reviewed files
+
+struct Revisado {
+    const char* inicio;
+    const char* arquivo;
+};
+
+TEST(ArquivosDaDemo, ReviewedFilesAreWhatTheLaunchWritesFromTheClosedMonths) {
+    const Revisado revisados[] = {{"2012-05-01", "demo_2012_05.txt"},
+                                  {"2014-04-01", "demo_2014_04_layout003.txt"},
+                                  {"2018-06-01", "demo_2018_06_layout004.txt"},
+                                  {"2019-03-01", "demo_2019_03_layout005.txt"},
+                                  {"2020-03-01", "demo_2020_03_layout006.txt"}};
+    Tela t(11);
+    QTemporaryDir pasta;
+    for (const Revisado& r : revisados) {
+        SCOPED_TRACE(r.arquivo);
+        const QString caminho = pasta.filePath(QString::fromLatin1(r.arquivo));
+        geraPeloFechamento(t, QString::fromLatin1(r.inicio), caminho);
+        QFile gerado(caminho), revisado(QStringLiteral(EFD_GOLDEN_DIR "/") + QString::fromLatin1(r.arquivo));
+        ASSERT_TRUE(gerado.open(QIODevice::ReadOnly)) << t.mensagens.texts().join(" | ").toStdString();
+        ASSERT_TRUE(revisado.open(QIODevice::ReadOnly));
+        const QList<QByteArray> a = gerado.readAll().split('\n'), b = revisado.readAll().split('\n');
+        for (int i = 0; i < std::min(a.size(), b.size()); ++i) ASSERT_EQ(a[i], b[i]) << "line " << i + 1;
+        EXPECT_EQ(a.size(), b.size());
+    }
+}
+
+// ------------------------------------------------------------------------------------------ every closed month
+
+// The field names of each record in the published layout (REG first).
+const QHash<QString, QStringList>& campos() {
+    static const QHash<QString, QStringList> c = [] {
+        QHash<QString, QStringList> r;
+        QFile csv(QStringLiteral(EFD_LAYOUT_CSV));
+        if (!csv.open(QIODevice::ReadOnly)) return r;
+        csv.readLine();
+        while (!csv.atEnd()) {
+            const QList<QByteArray> l = csv.readLine().split(',');
+            if (l.size() > 5) r.insert(QString::fromLatin1(l[1]), QString::fromLatin1(l[5]).split(' '));
+        }
+        return r;
+    }();
+    return c;
+}
+
+qint64 centavos(const QString& campo) { return qRound64(QString(campo).remove('.').replace(',', '.').toDouble() * 100); }
+
+// A field of a line by its name in the published layout; empty when the record has no such field.
+QString campo(const QStringList& f, const QString& nome) {
+    const int i = int(campos().value(f.value(1)).indexOf(nome));
+    return i < 0 ? QString() : f.value(i + 1);
+}
+
+struct Conferencia {
+    const QStringList& linhas;
+    const std::map<QString, QString>& fechamento;
+
+    QList<QStringList> registros(const QString& reg) const {
+        QList<QStringList> r;
+        for (const QString& l : linhas)
+            if (l.startsWith(QLatin1Char('|') + reg + QLatin1Char('|'))) r << l.split('|');
+        return r;
+    }
+    qint64 soma(const QString& reg, const QString& nome) const {
+        qint64 s = 0;
+        for (const QStringList& f : registros(reg)) s += centavos(campo(f, nome));
+        return s;
+    }
+
+    // M200/M600: the sums of their M210/M610, M100/M500 and 1100/1500 lines, their own arithmetic, their M205/M605
+    // lines and the closing page.
+    void totais(const char* tributo, const QString& m200, const QString& m210, const QString& m100, const QString& m205,
+                const QString& controle) const {
+        SCOPED_TRACE(m200.toStdString());
+        const QList<QStringList> linhas200 = registros(m200);
+        ASSERT_EQ(linhas200.size(), 1);
+        const QStringList& t = linhas200.first();
+        auto v = [&t](int i) { return centavos(t.value(i)); };
+        qint64 naoCumulativo = 0, cumulativo = 0;
+        for (const QStringList& f : registros(m210)) {
+            const qint64 devido = centavos(f.value(f.size() - 2));  // VL_CONT_PER, the last field in every layout
+            (f.value(2).toInt() >= 51 && f.value(2).toInt() <= 72 && f.value(2) != QLatin1String("71") ? cumulativo
+                                                                                                    : naoCumulativo) +=
+                devido;
+        }
+        EXPECT_EQ(v(2), naoCumulativo) << "VL_TOT_CONT_NC_PER";
+        EXPECT_EQ(v(9), cumulativo) << "VL_TOT_CONT_CUM_PER";
+        EXPECT_EQ(v(3), soma(m100, QStringLiteral("VL_CRED_DESC"))) << "VL_TOT_CRED_DESC";
+        EXPECT_EQ(v(4), soma(controle, QStringLiteral("VL_CRED_DESC_EFD"))) << "VL_TOT_CRED_DESC_ANT against " << controle.toStdString();
+        EXPECT_EQ(v(5), v(2) - v(3) - v(4)) << "VL_TOT_CONT_NC_DEV";
+        EXPECT_EQ(v(8), v(5) - v(6) - v(7)) << "VL_CONT_NC_REC";
+        EXPECT_EQ(v(12), v(9) - v(10) - v(11)) << "VL_CONT_CUM_REC";
+        EXPECT_EQ(v(13), v(8) + v(12)) << "VL_TOT_CONT_REC";
+        EXPECT_GE(v(13), 0);
+        for (const QStringList& f : registros(m205)) {
+            const int num = f.value(2).toInt();
+            EXPECT_TRUE(num == 8 || num == 12) << f.join('|').toStdString();
+            EXPECT_EQ(centavos(f.value(4)), v(num)) << f.join('|').toStdString();
+        }
+        auto pagina = [this, tributo](const char* coluna) {
+            const auto it = fechamento.find(QString::fromLatin1(coluna).arg(QLatin1String(tributo)));
+            return it == fechamento.end() ? qint64(-1) : centavos(it->second);
+        };
+        EXPECT_EQ(v(2) + v(9), pagina("VALOR_CONTRIBUICAO_%1") + std::max<qint64>(0, pagina("VALOR_CONT_%1_CUMULATIVO")));
+        EXPECT_EQ(v(3), pagina("CREDITO_ATUAL_%1"));
+        EXPECT_EQ(v(4), pagina("CREDITO_ANTERIOR_%1"));
+        EXPECT_EQ(v(13), pagina("TOTAL_%1_DEVIDO"));
+    }
+
+    // Blocks A to F with a taxed situation (01, 02, 03, 05) have the contribution lines of that tax.
+    void contribuicaoDasOperacoes() const {
+        bool pis = false, cofins = false;
+        for (const QString& l : linhas) {
+            if (!QStringLiteral("ACDF").contains(l.mid(1, 1))) continue;
+            const QStringList f = l.split('|');
+            static const QSet<QString> tributadas{"01", "02", "03", "05"};
+            pis = pis || tributadas.contains(campo(f, QStringLiteral("CST_PIS")));
+            cofins = cofins || tributadas.contains(campo(f, QStringLiteral("CST_COFINS")));
+        }
+        if (pis) EXPECT_FALSE(registros(QStringLiteral("M210")).isEmpty());
+        if (cofins) EXPECT_FALSE(registros(QStringLiteral("M610")).isEmpty());
+    }
+
+    // Every code a line names is described in block 0.
+    void cadastros(bool comContas) const {
+        struct Cadastro {
+            const char* registro;
+            const char* chave;
+            QStringList nomes;
+        };
+        std::vector<Cadastro> lista = {{"0150", "COD_PART", {"COD_PART"}},
+                                       {"0200", "COD_ITEM", {"COD_ITEM"}},
+                                       {"0190", "UNID", {"UNID", "UNID_INV"}},
+                                       {"0400", "COD_NAT", {"COD_NAT"}},
+                                       {"0450", "COD_INF", {"COD_INF"}}};
+        if (comContas) lista.push_back({"0500", "COD_CTA", {"COD_CTA"}});
+        for (const Cadastro& c : lista) {
+            QSet<QString> descritos;
+            for (const QStringList& f : registros(QLatin1String(c.registro))) descritos << campo(f, QLatin1String(c.chave));
+            for (const QString& l : linhas) {
+                const QStringList f = l.split('|');
+                if (f.value(1) == QLatin1String(c.registro)) continue;
+                for (const QString& nome : c.nomes) {
+                    const QString valor = campo(f, nome);
+                    if (!valor.isEmpty()) EXPECT_TRUE(descritos.contains(valor)) << c.registro << " of " << l.toStdString();
+                }
+            }
+        }
+    }
+
+    // 9900 counts every record; each block's closing line counts its lines; 9999 the file's.
+    void contagens() const {
+        QHash<QString, int> porRegistro, porBloco;
+        for (const QString& l : linhas) {
+            porRegistro[l.section('|', 1, 1)]++;
+            porBloco[l.mid(1, 1)]++;
+        }
+        QSet<QString> contados;
+        for (const QStringList& f : registros(QStringLiteral("9900"))) {
+            EXPECT_EQ(f.value(3).toInt(), porRegistro.value(f.value(2))) << f.join('|').toStdString();
+            contados << f.value(2);
+        }
+        EXPECT_EQ(contados, QSet<QString>(porRegistro.keyBegin(), porRegistro.keyEnd()));
+        for (auto it = porBloco.constBegin(); it != porBloco.constEnd(); ++it) {
+            const QList<QStringList> fim = registros(it.key() + QStringLiteral("990"));
+            ASSERT_EQ(fim.size(), 1) << it.key().toStdString();
+            EXPECT_EQ(fim.first().value(2).toInt(), it.value()) << it.key().toStdString();
+        }
+        ASSERT_EQ(registros(QStringLiteral("9999")).size(), 1);
+        EXPECT_EQ(registros(QStringLiteral("9999")).first().value(2).toInt(), linhas.size());
+    }
+};
+
+TEST(ArquivosDaDemo, EveryClosedMonthsFileReconcilesWithItselfAndTheClosingPage) {
+    ASSERT_FALSE(campos().isEmpty());
+    QTemporaryDir pasta;
+    int arquivos = 0;
+    for (int empresa : {1, 11}) {
+        Tela t(empresa);
+        const QStringList meses = t.valor("SELECT GROUP_CONCAT(DATA_INICIAL, ',') FROM (SELECT DATA_INICIAL FROM "
+                                          "APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = :E AND DATA_FECHAMENTO IS NOT NULL "
+                                          "ORDER BY DATA_INICIAL)",
+                                          {{"E", empresa}})
+                                      .toString()
+                                      .split(',', Qt::SkipEmptyParts);
+        for (const QString& inicio : meses) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(empresa).arg(inicio).toStdString());
+            t.mensagens.shown.clear();
+            const Arquivo a = geraPeloFechamento(t, inicio, pasta.filePath(QStringLiteral("%1_%2.txt").arg(empresa).arg(inicio)));
+            ASSERT_FALSE(a.linhas.isEmpty()) << t.mensagens.texts().join(" | ").toStdString();
+            ++arquivos;
+            const Conferencia c{a.linhas, a.fechamento};
+            c.totais("PIS", "M200", "M210", "M100", "M205", "1100");
+            c.totais("COFINS", "M600", "M610", "M500", "M605", "1500");
+            c.contribuicaoDasOperacoes();
+            c.cadastros(a.linhas.first().section('|', 2, 2) != QLatin1String("002"));
+            c.contagens();
+        }
+    }
+    EXPECT_EQ(arquivos, 12);
+}
+
+} // namespace
