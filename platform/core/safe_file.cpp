@@ -74,7 +74,9 @@ void SafeFile::checkTarget(const QString& target) {
         if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0)
             refuse(target, QStringLiteral("o caminho é um atalho para um arquivo que não existe"));
         if (!S_ISREG(st.st_mode)) refuse(target, fileKindText(st.st_mode));
-        if (readOnly(name, st)) refuse(target, QStringLiteral("o arquivo é somente leitura"));
+        errno = 0;
+        if (readOnly(name, st))
+            refuse(target, errno == EROFS ? systemErrorText(EROFS) : QStringLiteral("o arquivo é somente leitura"));
     } else if (errno != ENOENT) {
         refuse(target, systemErrorText(errno));
     }
@@ -84,8 +86,10 @@ void SafeFile::checkTarget(const QString& target) {
         refuse(target, QStringLiteral("a pasta %1 não existe").arg(QDir::toNativeSeparators(folder)));
     if (!S_ISDIR(st.st_mode))
         refuse(target, QStringLiteral("%1 não é uma pasta").arg(QDir::toNativeSeparators(folder)));
-    if (::access(dir.constData(), W_OK | X_OK) != 0)
+    if (::access(dir.constData(), W_OK | X_OK) != 0) {
+        if (errno == EROFS) refuse(target, systemErrorText(EROFS));
         refuse(target, QStringLiteral("sem permissão de gravação na pasta %1").arg(QDir::toNativeSeparators(folder)));
+    }
 }
 
 SafeFile::SafeFile(const QString& target) : target_(target) {
