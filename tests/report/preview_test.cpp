@@ -38,6 +38,15 @@ protected:
         TF_Preview form;
         form.Execute(*rep);
     }
+    /// The next print dialog is answered with printing to the PDF file.
+    void printDialogChoosesAPdfFile(const QString& file) {
+        modals.drivers.push_back([file](QDialog& d) {
+            auto& pd = static_cast<QPrintDialog&>(d);
+            pd.printer()->setOutputFormat(QPrinter::PdfFormat);
+            pd.printer()->setOutputFileName(file);
+            return int(QDialog::Accepted);
+        });
+    }
     static void key(TF_Preview& p, int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(p.NumEdit1, Qt::Key(k), mods);
     }
@@ -129,12 +138,7 @@ TEST_F(PreviewTest, PrintsToAPdfFile) {
     QTemporaryDir dir;
     const QString file = dir.filePath("impresso.pdf");
     preview([&](TF_Preview& p) {
-        modals.drivers.push_back([&](QDialog& d) {
-            auto& pd = static_cast<QPrintDialog&>(d);
-            pd.printer()->setOutputFormat(QPrinter::PdfFormat);
-            pd.printer()->setOutputFileName(file);
-            return int(QDialog::Accepted);
-        });
+        printDialogChoosesAPdfFile(file);
         p.B_Imprime->click();
     });
     ASSERT_EQ(pdfPageCount(file), 3);
@@ -184,12 +188,7 @@ TEST_F(PreviewTest, PrintingToAPdfFileThatCannotBeWrittenKeepsTheEarlierFileAndS
         const QStringList before = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         messages.shown.clear();
         preview([&](TF_Preview& p) {
-            modals.drivers.push_back([&](QDialog& d) {
-                auto& pd = static_cast<QPrintDialog&>(d);
-                pd.printer()->setOutputFormat(QPrinter::PdfFormat);
-                pd.printer()->setOutputFileName(target);
-                return int(QDialog::Accepted);
-            });
+            printDialogChoosesAPdfFile(target);
             std::optional<testing_files::FileSizeLimit> limit;
             if (sizeLimit) limit.emplace(4096);
             p.B_Imprime->click();
