@@ -80,12 +80,15 @@ DatabaseError::Kind kindOfText(const QString& message) {
     return DatabaseError::Kind::Other;
 }
 
-DatabaseError::DatabaseError(const QString& message, int code, Kind kind, const QString& explanation)
-    : DatabaseError(message, code, kind == Kind::Other ? kindOfText(message) : kind, explanation, 0) {}
+namespace {
+DatabaseError::Kind kindOrText(DatabaseError::Kind kind, const QString& message) {
+    return kind == DatabaseError::Kind::Other ? kindOfText(message) : kind;
+}
+} // namespace
 
-DatabaseError::DatabaseError(const QString& message, int code, Kind kind, const QString& explanation, int)
-    : core::Error(message, explanation.isEmpty() ? explanationOf(kind, message) : explanation), code_(code),
-      kind_(kind) {}
+DatabaseError::DatabaseError(const QString& message, int code, Kind kind, const QString& explanation)
+    : core::Error(message, explanation.isEmpty() ? explanationOf(kindOrText(kind, message), message) : explanation),
+      code_(code), kind_(kindOrText(kind, message)) {}
 
 QString explanation(const DatabaseError& error) { return error.explanation(); }
 

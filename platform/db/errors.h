@@ -27,8 +27,6 @@ public:
     Kind kind() const { return kind_; }
 
 private:
-    DatabaseError(const QString& message, int code, Kind kind, const QString& explanation, int);
-
     int code_;
     Kind kind_;
 };
