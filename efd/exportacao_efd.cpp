@@ -221,7 +221,11 @@ auto TF_ExportacaoEFDContribuicoes::noRegistro(const QString& reg, db::Query* li
     } catch (const core::Abort&) {
         throw;
     } catch (const std::exception& e) {
-        throw efd::ErroRegistro(QStringLiteral("%1: %2").arg(onde(reg, linha), explica(e)));
+        // The record and its rows go with the engine's text and with the Portuguese explanation it carries.
+        const QString lugar = onde(reg, linha);
+        const QString explicacao = core::explanationOf(e);
+        throw efd::ErroRegistro(QStringLiteral("%1: %2").arg(lugar, explica(e)),
+                                explicacao.isEmpty() ? QString() : QStringLiteral("%1: %2").arg(lugar, explicacao));
     }
 }
 

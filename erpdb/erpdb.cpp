@@ -25,7 +25,8 @@ void createSchema(db::Connection& conn) {
             conn.driver().execScript(QString::fromUtf8(text.data(), qsizetype(text.size())));
         } catch (const db::DatabaseError& e) {
             throw db::DatabaseError(QStringLiteral("%1: %2").arg(QString::fromUtf8(name.data(), qsizetype(name.size())),
-                                                               e.message()));
+                                                               e.message()),
+                                    e.code(), e.kind(), e.explanation());
         }
     }
     conn.exec("CREATE TABLE ERP_SCHEMA (VERSAO VARCHAR(64) NOT NULL)");

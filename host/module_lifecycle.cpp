@@ -30,7 +30,10 @@ std::exception_ptr loadError;
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        throw core::Error(QStringLiteral("O módulo não pôde ser iniciado: %1").arg(core::messageOf(e)));
+        const QString explanation = core::explanationOf(e);
+        throw core::Error(QStringLiteral("O módulo não pôde ser iniciado: %1").arg(core::messageOf(e)),
+                          explanation.isEmpty() ? QString()
+                                                : QStringLiteral("O módulo não pôde ser iniciado: %1").arg(explanation));
     } catch (...) {
         throw core::Error(QStringLiteral("O módulo não pôde ser iniciado."));
     }
@@ -102,7 +105,7 @@ void DBSync(void* handle) {
     auto* connection = static_cast<db::Connection*>(handle);
     ui::setExceptionHandler([](const std::exception& e) {
         if (F_Erro) F_Erro->Translate(e);
-        else ui::showMessage(ui::MsgKind::Error, QString::fromUtf8(e.what()));
+        else ui::showMessage(ui::MsgKind::Error, core::userMessageOf(e));
     });
     db::Database& database = DataModule_Library->Database1;
     database.closeDatasets();

@@ -2,6 +2,7 @@
 // library with dlopen and calls its three entry points in order.
 #include "erpdb/erpdb.h"
 #include "host_options.h"
+#include "platform/core/errors.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
         dlclose(lib);
         return rc;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "erp_host: %s\n", e.what());
+        // A database that cannot be used is explained in Portuguese, with the engine's text as the detail.
+        std::fprintf(stderr, "erp_host: %s\n", core::userMessageOf(e).toUtf8().constData());
         return 1;
     }
 }

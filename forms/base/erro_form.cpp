@@ -81,8 +81,7 @@ void TF_Erro::Translate(const std::exception& e) {
     if (dynamic_cast<const core::Abort*>(&e)) return;
     const QString message = core::messageOf(e);
     if (message.contains(QStringLiteral("CTB_ONLINE"))) inconsistenciasContabeis();
-    else if (const auto* dbError = dynamic_cast<const db::DatabaseError*>(&e)) traduz(message, db::explanation(*dbError));
-    else traduz(message);
+    else traduz(message, core::explanationOf(e));
 }
 
 void TF_Erro::traduz(const QString& message, const QString& explained) {

@@ -213,7 +213,7 @@ void TF_Print_Form5::exportar_excel2(db::Dataset* Q_Registro, const QString& cam
         throw;
     } catch (const std::exception& e) {
         // What failed and where (the file, the folder, the disk), not a guess about installed programs.
-        ui::showMessage(ui::MsgKind::Information, QStringLiteral("Erro ao Gerar Arquivo!\n") + core::messageOf(e));
+        ui::showMessage(ui::MsgKind::Information, QStringLiteral("Erro ao Gerar Arquivo!\n") + core::userMessageOf(e));
         return;
     }
     if (ui::showMessage(ui::MsgKind::YesNo, QStringLiteral("Exportação concluída!\nDeseja visualizar a planilha?"),

@@ -40,17 +40,17 @@ QString fileWriteError(const QString& file, const QString& reason) {
     return QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(QDir::toNativeSeparators(file), reason);
 }
 
-namespace {
-
-[[noreturn]] void refuse(const QString& target, const QString& reason) { throw Error(fileWriteError(target, reason)); }
-
-QString kindOf(mode_t mode) {
+QString fileKindText(unsigned mode) {
     if (S_ISDIR(mode)) return QStringLiteral("o caminho é uma pasta, não um arquivo");
     if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("o caminho é um dispositivo, não um arquivo comum");
     if (S_ISFIFO(mode)) return QStringLiteral("o caminho é um canal (pipe), não um arquivo comum");
     if (S_ISSOCK(mode)) return QStringLiteral("o caminho é um soquete, não um arquivo comum");
     return QStringLiteral("o caminho não é um arquivo comum");
 }
+
+namespace {
+
+[[noreturn]] void refuse(const QString& target, const QString& reason) { throw Error(fileWriteError(target, reason)); }
 
 // Read-only for the user: no write right, or no write bit at all (which the superuser would otherwise override).
 bool readOnly(const QByteArray& name, const struct stat& st) {
@@ -73,8 +73,10 @@ void SafeFile::checkTarget(const QString& target) {
     if (::lstat(name.constData(), &st) == 0) {
         if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0)
             refuse(target, QStringLiteral("o caminho é um atalho para um arquivo que não existe"));
-        if (!S_ISREG(st.st_mode)) refuse(target, kindOf(st.st_mode));
-        if (readOnly(name, st)) refuse(target, QStringLiteral("o arquivo é somente leitura"));
+        if (!S_ISREG(st.st_mode)) refuse(target, fileKindText(st.st_mode));
+        errno = 0;
+        if (readOnly(name, st))
+            refuse(target, errno == EROFS ? systemErrorText(EROFS) : QStringLiteral("o arquivo é somente leitura"));
     } else if (errno != ENOENT) {
         refuse(target, systemErrorText(errno));
     }
@@ -84,8 +86,10 @@ void SafeFile::checkTarget(const QString& target) {
         refuse(target, QStringLiteral("a pasta %1 não existe").arg(QDir::toNativeSeparators(folder)));
     if (!S_ISDIR(st.st_mode))
         refuse(target, QStringLiteral("%1 não é uma pasta").arg(QDir::toNativeSeparators(folder)));
-    if (::access(dir.constData(), W_OK | X_OK) != 0)
+    if (::access(dir.constData(), W_OK | X_OK) != 0) {
+        if (errno == EROFS) refuse(target, systemErrorText(EROFS));
         refuse(target, QStringLiteral("sem permissão de gravação na pasta %1").arg(QDir::toNativeSeparators(folder)));
+    }
 }
 
 SafeFile::SafeFile(const QString& target) : target_(target) {

@@ -48,6 +48,10 @@ private:
 /// The Portuguese explanation of a system error number ("não há espaço livre no disco").
 QString systemErrorText(int error);
 
+/// What a path that is not a regular file is, by the kind bits of its mode ("o caminho é uma pasta, não um
+/// arquivo").
+QString fileKindText(unsigned mode);
+
 /// The message of a failed file write: "Não foi possível gravar o arquivo <file>: <reason>."
 QString fileWriteError(const QString& file, const QString& reason);
 

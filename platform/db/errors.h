@@ -3,7 +3,8 @@
 
 namespace db {
 
-/// An error reported by the database engine; the message is the engine's raw text.
+/// An error reported by the database engine; the message is the engine's raw text, and a failure the user can
+/// act on (a damaged, locked, full or read-only database, a missing table) carries its Portuguese explanation.
 class DatabaseError : public core::Error {
 public:
     /// What kind of failure it is, as far as the user can act on it; the driver classifies its engine's errors.
@@ -15,10 +16,13 @@ public:
         MissingObject, // a table, view, column or function is missing
         Corrupt,       // the database file is damaged or not a database
         Io,            // the disk failed to read or write
+        CantOpen,      // the database file cannot be opened (a missing folder, a read-only disk)
     };
 
-    DatabaseError(const QString& message, int code = 0, Kind kind = Kind::Other)
-        : core::Error(message), code_(code), kind_(kind) {}
+    /// Without a kind, the kind is read from the engine's text, which names its failure also where it comes back
+    /// with the generic code (from the stored code, or wrapped in another message). Without an explanation, the
+    /// kind's own is taken.
+    DatabaseError(const QString& message, int code = 0, Kind kind = Kind::Other, const QString& explanation = {});
     int code() const { return code_; }
     Kind kind() const { return kind_; }
 
@@ -27,8 +31,14 @@ private:
     Kind kind_;
 };
 
+/// The kind of failure an engine's text names (Kind::Other when it names none the user can act on).
+DatabaseError::Kind kindOfText(const QString& message);
+
 /// The explanation, in Portuguese, of an error of a known kind (empty for Kind::Other); the engine's text stays
 /// the technical detail.
 QString explanation(const DatabaseError& error);
+
+/// The explanation of a database file that cannot be opened, with the file and the system's cause.
+QString cantOpenExplanation(const QString& file, const QString& cause);
 
 } // namespace db

@@ -1,9 +1,16 @@
 #include "platform/db/sqlite_driver.h"
 
+#include "platform/core/safe_file.h"
 #include "platform/db/errors.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -22,16 +29,43 @@ DatabaseError::Kind kindOf(int rc, const QString& msg) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return DatabaseError::Kind::Corrupt;
     case SQLITE_IOERR: return DatabaseError::Kind::Io;
-    default: break;
+    case SQLITE_CANTOPEN: return DatabaseError::Kind::CantOpen;
+    default: return kindOfText(msg); // the generic code: the text names the failure
     }
-    for (const char* missing : {"no such table", "no such column", "no such view", "no such function"})
-        if (msg.startsWith(QLatin1String(missing))) return DatabaseError::Kind::MissingObject;
-    return DatabaseError::Kind::Other;
+}
+
+// Why a database file cannot be opened: its folder, the disk or the rights, as the file system tells; else the
+// system's error of the engine's last attempt (which, after its fall-backs, need not be the first cause).
+QString cantOpenCause(const QString& file, int systemError) {
+    const QFileInfo info(file);
+    const QString folder = QDir::toNativeSeparators(info.absolutePath());
+    const QByteArray dir = QFile::encodeName(info.absolutePath());
+    struct stat st {};
+    if (::stat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return QStringLiteral("a pasta %1 não existe").arg(folder);
+    if (::access(dir.constData(), W_OK | X_OK) != 0)
+        return errno == EROFS ? core::systemErrorText(EROFS)
+                              : QStringLiteral("sem permissão de gravação na pasta %1").arg(folder);
+    if (info.exists() && ::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0)
+        return errno == EROFS ? core::systemErrorText(EROFS) : QStringLiteral("sem permissão de acesso ao arquivo");
+    return systemError ? core::systemErrorText(systemError) : QString();
+}
+
+// The engine's error with its kind; a file that cannot be opened is explained with the file and the cause.
+DatabaseError engineError(sqlite3* db, int rc, const QString& msg, const QString& file = {}) {
+    const DatabaseError::Kind kind = kindOf(rc, msg);
+    QString explanation;
+    if (kind == DatabaseError::Kind::CantOpen && db) {
+        const char* name = sqlite3_db_filename(db, "main");
+        const QString path = file.isEmpty() && name ? QString::fromUtf8(name) : file;
+        const QString cause = path.isEmpty() ? QString() : cantOpenCause(path, sqlite3_system_errno(db));
+        if (!cause.isEmpty()) explanation = cantOpenExplanation(path, cause);
+    }
+    return DatabaseError(msg, rc, kind, explanation);
 }
 
 [[noreturn]] void fail(sqlite3* db, int rc) {
     QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw DatabaseError(msg, rc, kindOf(rc, msg));
+    throw engineError(db, rc, msg);
 }
 
 void check(sqlite3* db, int rc) {
@@ -437,8 +471,9 @@ public:
             return false;
         }
         QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+        DatabaseError error = engineError(db_, rc, msg);
         sqlite3_reset(st_);
-        throw DatabaseError(msg, rc, kindOf(rc, msg));
+        throw error;
     }
     int columnCount() const override { return static_cast<int>(types_.size()); }
     QString columnName(int i) const override { return QString::fromUtf8(sqlite3_column_name(st_, i)); }
@@ -564,9 +599,10 @@ SqliteDriver::SqliteDriver(const QString& path) : path_(path) {
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("cannot open database");
+        DatabaseError error = engineError(db_, rc, QStringLiteral("%1: %2").arg(path, msg), path);
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DatabaseError(QStringLiteral("%1: %2").arg(path, msg), rc, kindOf(rc, msg));
+        throw error;
     }
     // A failure while the session is set up (a file that is no database) closes the handle again: the destructor
     // of a constructor that throws does not run.
@@ -625,7 +661,7 @@ void SqliteDriver::execScript(const QString& sql) {
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw DatabaseError(msg, rc, kindOf(rc, msg));
+        throw engineError(db_, rc, msg);
     }
 }
 

@@ -71,46 +71,69 @@ QImage renderImage(const Document& doc, int page, double dpi) {
     return img;
 }
 
-void writePdf(const Document& doc, const QString& fileName) {
-    // The target is checked before the pages are drawn; the document is drawn in memory and then written.
-    core::SafeFile file(fileName);
+namespace {
+
+// Pages `from` to `to` (counted from 1) as a PDF document in memory; the pages are drawn before the file is
+// touched, and a document that did not end whole is refused.
+QByteArray pdfDocument(const Document& doc, int from, int to, const QString& fileName) {
+    const auto failed = [&] {
+        return core::Error(core::fileWriteError(fileName, QStringLiteral("o documento PDF não pôde ser montado")));
+    };
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setPageLayout(a4Layout(doc));
-        writer.setResolution(600);
-        writer.setTitle(doc.title);
-        writer.setCreator(QStringLiteral("ZOLVA - Sistemas Corporativos"));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw core::Error(core::fileWriteError(fileName, QStringLiteral("o documento PDF não pôde ser iniciado")));
-        for (int i = 0; i < doc.pageCount(); ++i) {
-            if (i > 0) writer.newPage();
-            renderPage(doc, i, painter);
-        }
-        painter.end();
+    QPdfWriter writer(&pdf);
+    writer.setPageLayout(a4Layout(doc));
+    writer.setResolution(600);
+    writer.setTitle(doc.title);
+    writer.setCreator(QStringLiteral("ZOLVA - Sistemas Corporativos"));
+    QPainter painter;
+    if (!painter.begin(&writer)) throw failed();
+    for (int i = from; i <= to; ++i) {
+        if (i > from && !writer.newPage()) throw failed();
+        renderPage(doc, i - 1, painter);
     }
-    file.write(pdf.data());
+    if (!painter.end() || !pdf.data().trimmed().endsWith("%%EOF")) throw failed();
+    return pdf.data();
+}
+
+void writePdfPages(const Document& doc, int from, int to, const QString& fileName) {
+    // The target is checked before the pages are drawn; the file is replaced only by the whole document.
+    core::SafeFile file(fileName);
+    file.write(pdfDocument(doc, from, to, fileName));
     file.commit();
 }
 
+} // namespace
+
+void writePdf(const Document& doc, const QString& fileName) { writePdfPages(doc, 1, doc.pageCount(), fileName); }
+
 void print(const Document& doc, QPrinter& printer) {
-    printer.setFullPage(true);
-    printer.setPageLayout(a4Layout(doc));
-    printer.setDocName(doc.title);
     int from = 1, to = doc.pageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         from = std::max(from, printer.fromPage());
         to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
     }
+    // Printing to a PDF file writes it like every other file of the module, never straight over the target.
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        writePdfPages(doc, from, to, printer.outputFileName());
+        return;
+    }
+    printer.setFullPage(true);
+    printer.setPageLayout(a4Layout(doc));
+    printer.setDocName(doc.title);
+    const QString name = printer.printerName().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(printer.printerName());
     QPainter painter;
-    if (!painter.begin(&printer)) throw core::Error(QStringLiteral("Não foi possível iniciar a impressão."));
+    if (!painter.begin(&printer))
+        throw core::Error(QStringLiteral("Não foi possível iniciar a impressão%1: a impressora não aceitou o trabalho.")
+                              .arg(name));
     for (int i = from; i <= to; ++i) {
-        if (i > from) printer.newPage();
+        if (i > from && !printer.newPage())
+            throw core::Error(QStringLiteral("A impressão%1 foi interrompida na página %2.").arg(name).arg(i));
         renderPage(doc, i - 1, painter);
     }
-    painter.end();
+    if (!painter.end())
+        throw core::Error(QStringLiteral("A impressão%1 não pôde ser concluída: a impressora não recebeu o trabalho.")
+                              .arg(name));
 }
 
 } // namespace report

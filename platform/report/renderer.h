@@ -18,7 +18,8 @@ QImage renderImage(const Document& doc, int page, double dpi);
 /// whole document was written. Throws core::Error when the file cannot be written.
 void writePdf(const Document& doc, const QString& fileName);
 
-/// Prints the pages of the printer's range (all when none is set). Throws core::Error when printing fails.
+/// Prints the pages of the printer's range (all when none is set). A printer set to a PDF file writes the file
+/// as writePdf does. Throws core::Error when printing fails.
 void print(const Document& doc, QPrinter& printer);
 
 } // namespace report

@@ -64,7 +64,13 @@ void TInvokableClassRegistry::RegisterHeaderClass(const InterfaceInfo& intf, con
                                                   const QString& name, const QString& ns,
                                                   THeaderMethodType methodType, bool required) {
     std::lock_guard lock(mutex_);
-    if (InterfaceEntry* entry = find(intf)) entry->headers.append({&headerClass, name, ns, methodType, required});
+    InterfaceEntry* entry = find(intf);
+    if (!entry) return;
+    // Like every other registration, a header is recorded once: the units register again when the module is
+    // initialised anew in the same process.
+    for (const HeaderEntry& h : entry->headers)
+        if (h.name == name && h.ns == ns) return;
+    entry->headers.append({&headerClass, name, ns, methodType, required});
 }
 
 void TInvokableClassRegistry::RegisterMethodInfo(const InterfaceInfo& intf, const QString& operation,

@@ -72,6 +72,7 @@ public:
                            const QString& documentation = {}, const QString& externalName = {});
     void RegisterDefaultSOAPAction(const InterfaceInfo& intf, const QString& actionTemplate);
     void RegisterInvokeOptions(const InterfaceInfo& intf, TIntfInvokeOption option);
+    /// A second registration of a header of the same name and namespace has no effect.
     void RegisterHeaderClass(const InterfaceInfo& intf, const TypeInfo& headerClass, const QString& name,
                              const QString& ns, THeaderMethodType methodType, bool required);
     /// A later call for the same operation replaces these values.

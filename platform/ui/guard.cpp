@@ -20,12 +20,12 @@ void handleException(const std::exception& e) {
             installed()(e);
             return;
         } catch (const std::exception& inner) {
-            showMessage(MsgKind::Error, core::messageOf(inner));
+            showMessage(MsgKind::Error, core::userMessageOf(inner));
             return;
         } catch (...) {
         }
     }
-    showMessage(MsgKind::Error, core::messageOf(e));
+    showMessage(MsgKind::Error, core::userMessageOf(e));
 }
 
 bool guarded(const std::function<void()>& handler) {

@@ -9,6 +9,7 @@
 #include "forms/base/db_field_controls.h"
 #include "forms/base/grid_bands.h"
 #include "tests/assessment/apuracao_fixture.h"
+#include "tests/support/damaged_database.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -201,6 +202,46 @@ TEST(PaginaCreditos, NewAssessmentWithoutStartDateWarnsAndLoadsNothing) {
     t.lista->B_Novo->click();
     EXPECT_EQ(t.mensagens.texts(), QStringList{"Atenção! Data Inicial não informada!"});
     EXPECT_FALSE(aberta);
+}
+
+// The pages on a database the user cannot read: a damaged table of the documents, or one dropped under the
+// views. Each page that reads it says so in Portuguese, with the engine's text as the technical detail.
+TEST(PaginasNoBancoComFalha, ExplainTheFailureInPortuguese) {
+    struct Caso {
+        const char* nome;
+        std::function<void(db::Connection&)> provoca;
+        QString textoDoBanco;
+        QString explicacao;
+    };
+    const Caso casos[] = {
+        {"tabela danificada", [](db::Connection& c) { testing_db::damageTable(c, "NOTA_FISCAL"); },
+         QStringLiteral("database disk image is malformed"),
+         QStringLiteral("O arquivo do banco de dados está danificado ou não é um banco de dados. Chame o "
+                        "administrador do sistema para restaurar uma cópia de segurança.")},
+        {"tabela que falta",
+         [](db::Connection& c) {
+             c.exec("PRAGMA foreign_keys = OFF");
+             c.exec("DROP TABLE NOTA_FISCAL");
+         },
+         QStringLiteral("no such table: main.NOTA_FISCAL"),
+         QStringLiteral("O banco de dados não tem um objeto que o sistema usa (NOTA_FISCAL). Verifique com o "
+                        "administrador do sistema a versão do banco de dados.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ListaApuracao t;
+        c.provoca(*t.erp.conn);
+        abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            for (QWidget* pagina : {static_cast<QWidget*>(d.TabSheet2), static_cast<QWidget*>(d.tbsCreditos)}) {
+                t.mensagens.shown.clear();
+                d.PageControl1->setCurrentWidget(pagina);
+                ASSERT_FALSE(t.mensagens.shown.empty());
+                EXPECT_EQ(t.mensagens.shown[0].kind, ui::MsgKind::Error);
+                EXPECT_EQ(t.mensagens.texts()[0].toStdString(),
+                          (c.explicacao + QStringLiteral("\n\nDetalhe técnico: ") + c.textoDoBanco).toStdString());
+            }
+        });
+    }
 }
 
 TEST(PaginaCreditos, PresumedMethodColumnsFollowTheCheckBox) {

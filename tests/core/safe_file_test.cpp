@@ -4,6 +4,7 @@
 #include "platform/core/safe_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/odd_targets.h"
+#include "tests/support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,24 @@ TEST(SafeFile, FullDiskKeepsTheEarlierFile) {
         EXPECT_EQ(read(target), "antigo");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"efd.txt"});
     }
+}
+
+// A real small disk: full (the write meets ENOSPC), and read-only (an earlier file and a new name alike).
+TEST(SafeFile, SmallDiskFullOrReadOnly) {
+    testing_files::SmallDisk disk(16);
+    if (!disk.mounted()) GTEST_SKIP() << "this system does not let the test mount a small disk";
+    const QString target = disk.filePath("efd.txt");
+    put(target, "antigo");
+    EXPECT_EQ(messageOf([&] { core::SafeFile::writeAll(target, QByteArray(64 * 1024, 'x')); }),
+              core::fileWriteError(target, "não há espaço livre no disco"));
+    EXPECT_EQ(read(target), "antigo");
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"efd.txt"});
+
+    ASSERT_TRUE(disk.makeReadOnly());
+    for (const QString& name : {target, disk.filePath("novo.txt")})
+        EXPECT_EQ(messageOf([&] { core::SafeFile::writeAll(name, "novo"); }),
+                  core::fileWriteError(name, "o disco é somente leitura"));
+    EXPECT_EQ(read(target), "antigo");
 }
 
 TEST(SafeFile, ReplacesTheFileKeepingItsPermissionsAndLinks) {

@@ -2,12 +2,17 @@
 #include "data/installation_settings.h"
 #include "platform/core/errors.h"
 #include "erpdb/erpdb.h"
+#include "tests/support/odd_targets.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,10 +71,24 @@ TEST(AfterConnectRole, AWrongOrMissingRolePasswordFails) {
 // missing, unreadable, empty or without the setting is named with what is wrong, and no value is ever shown.
 struct SettingsCase {
     const char* name;
-    QByteArray content; // "<dir>" for a folder in place of the file, "<none>" for no file
+    QByteArray content; // "<dir>" for a folder in place of the file, "<none>" for no file, "/dev/..." for a device
     QString value;      // empty: an error is expected
     const char* problem;
 };
+
+QByteArray utf16(const QString& text, bool bigEndian, bool mark) {
+    QByteArray out;
+    if (mark) out += bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out += bigEndian ? QByteArray{&hi, 1} + QByteArray{&lo, 1} : QByteArray{&lo, 1} + QByteArray{&hi, 1};
+    }
+    return out;
+}
+
+QString settingsError(const QString& file, const QString& problem) {
+    return QStringLiteral("O arquivo de configuração da instalação %1 %2.").arg(file, problem);
+}
 
 void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 
@@ -77,8 +96,11 @@ class SettingsFile : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(SettingsFile, ReadsTheValueAsWrittenOrNamesTheProblem) {
     QTemporaryDir dir;
-    const QString file = dir.filePath("zolva.ini");
-    if (GetParam().content == "<dir>") {
+    const QString file = GetParam().content.startsWith("/dev/") ? QString::fromLatin1(GetParam().content)
+                                                                 : dir.filePath("zolva.ini");
+    if (GetParam().content.startsWith("/dev/")) {
+        if (!QFileInfo::exists(file)) GTEST_SKIP() << "no " << file.toStdString() << " on this system";
+    } else if (GetParam().content == "<dir>") {
         QDir(dir.path()).mkdir("zolva.ini");
     } else if (GetParam().content != "<none>") {
         QFile f(file);
@@ -95,9 +117,7 @@ TEST_P(SettingsFile, ReadsTheValueAsWrittenOrNamesTheProblem) {
     qunsetenv("ZOLVA_SETTINGS");
     EXPECT_EQ(value.toStdString(), GetParam().value.toStdString());
     const QString expected =
-        GetParam().value.isEmpty()
-            ? QStringLiteral("O arquivo de configuração da instalação %1 %2.").arg(file, QString::fromUtf8(GetParam().problem))
-            : QString();
+        GetParam().value.isEmpty() ? settingsError(file, QString::fromUtf8(GetParam().problem)) : QString();
     EXPECT_EQ(error.toStdString(), expected.toStdString());
     EXPECT_FALSE(error.contains("segredo"));
 }
@@ -113,9 +133,55 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"OtherSectionIsNotRead", "[Outra]\nRolePassword=segredo\n", "", "não tem o valor RolePassword"},
         SettingsCase{"Missing", "<none>", "", "não existe"},
         SettingsCase{"Empty", " \n", "", "está vazio"},
-        SettingsCase{"Folder", "<dir>", "", "não pôde ser lido (o caminho é uma pasta)"},
-        SettingsCase{"WithoutTheSetting", "Usuario=segredo\n", "", "não tem o valor RolePassword"}),
+        SettingsCase{"Folder", "<dir>", "", "não pôde ser lido (o caminho é uma pasta, não um arquivo)"},
+        SettingsCase{"WithoutTheSetting", "Usuario=segredo\n", "", "não tem o valor RolePassword"},
+        // Every line end ends a line: a lone CR does not carry the next setting into the value.
+        SettingsCase{"CarriageReturnLineEnds", "RolePassword=abc\rOutro=segredo\r", "abc", ""},
+        SettingsCase{"MixedLineEnds", "[Outra]\rRolePassword=segredo\r\n[General]\nRolePassword=abc\r", "abc", ""},
+        // UTF-16 as Windows' editors save it ("Unicode"), with or without its byte-order mark.
+        SettingsCase{"Utf16LittleEndian", utf16(QString::fromUtf8("RolePassword=seç ret\r\n"), false, true),
+                     QString::fromUtf8("seç ret"), ""},
+        SettingsCase{"Utf16BigEndian", utf16(QString::fromUtf8("RolePassword=seç\r\nOutro=x\r\n"), true, true),
+                     QString::fromUtf8("seç"), ""},
+        SettingsCase{"Utf16WithoutMark", utf16(QStringLiteral("RolePassword=abc\r\n"), false, false), "abc", ""},
+        SettingsCase{"DamagedUtf16", QByteArray("\xFF\xFE", 2) + utf16(QStringLiteral("Role"), false, false) +
+                                         QByteArray("\x00\xDC", 2),
+                     "", "não pôde ser lido (o texto em UTF-16LE está danificado)"},
+        SettingsCase{"Binary", QByteArray("RolePassword=a\0\1b\n", 18), "",
+                     "não pôde ser lido (não é um arquivo de texto: contém bytes nulos)"},
+        SettingsCase{"TooBig", "RolePassword=abc\n" + QByteArray(70000, '#'), "",
+                     "é grande demais para um arquivo de configuração (o limite é de 64 KB)"},
+        // Devices that never end are refused before a byte is read.
+        SettingsCase{"DevZero", "/dev/zero", "", "não pôde ser lido (o caminho é um dispositivo, não um arquivo comum)"},
+        SettingsCase{"DevUrandom", "/dev/urandom", "",
+                     "não pôde ser lido (o caminho é um dispositivo, não um arquivo comum)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A named pipe as the settings file is refused at once: the read never waits for a writer. Should the read
+// wait, the test opens the pipe's other end, so that it ends (and fails) instead of hanging.
+TEST(SettingsFilePipe, IsRefusedWithoutWaiting) {
+    QTemporaryDir dir;
+    const QString pipe = testing_files::makePipe(QDir(dir.path()), QStringLiteral("zolva.ini"));
+    qputenv("ZOLVA_SETTINGS", pipe.toLocal8Bit());
+    std::future<QString> result = std::async(std::launch::async, [] {
+        try {
+            data::installationSetting("RolePassword");
+        } catch (const core::Error& e) {
+            return e.message();
+        }
+        return QStringLiteral("<no error>");
+    });
+    const bool answered = result.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!answered) {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
+        ::close(fd);
+    }
+    const QString message = result.get();
+    qunsetenv("ZOLVA_SETTINGS");
+    EXPECT_TRUE(answered) << "the read waited on the pipe";
+    EXPECT_EQ(message.toStdString(),
+              settingsError(pipe, "não pôde ser lido (o caminho é um canal (pipe), não um arquivo comum)").toStdString());
+}
 
 // The after-connect step enables the role with a password full of the characters an INI reader would take apart.
 TEST(AfterConnectRole, APasswordWithSeparatorsAndBlanksEnablesTheRole) {

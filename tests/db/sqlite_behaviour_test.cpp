@@ -1,6 +1,7 @@
 // The SQLite driver behaves like the ERP's server database where the module relies on it.
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "tests/support/damaged_database.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -55,6 +56,36 @@ TEST(SqliteBehaviour, FunctionsOfOursAndTheirErrors) {
         FAIL();
     } catch (const db::DatabaseError& e) {
         EXPECT_EQ(e.message(), "ORA-20001: falhou");
+    }
+}
+
+// A damaged table read inside a function of ours: the engine gives the failure back with the generic code and its
+// own text, and the error is still known as damage, explained in Portuguese.
+TEST(SqliteBehaviour, DamageReadByAFunctionOfOursIsStillDamage) {
+    auto c = memory();
+    c->exec("CREATE TABLE T (X)");
+    c->exec("CREATE INDEX T_X ON T (X)");
+    c->exec("INSERT INTO T VALUES (1)");
+    testing_db::damageTable(*c, "T");
+    db::Connection* sessao = c.get();
+    c->registerFunction("CONTA_T", 0, [sessao](const std::vector<db::Value>&) {
+        return sessao->scalar("SELECT COUNT(X) FROM T NOT INDEXED");
+    });
+    for (const char* sql : {"SELECT COUNT(X) FROM T NOT INDEXED", "SELECT CONTA_T()"}) {
+        try {
+            c->scalar(sql);
+            ADD_FAILURE() << sql;
+        } catch (const db::DatabaseError& e) {
+            EXPECT_EQ(e.message(), "database disk image is malformed") << sql;
+            EXPECT_EQ(e.kind(), db::DatabaseError::Kind::Corrupt) << sql;
+            EXPECT_TRUE(e.explanation().startsWith(QStringLiteral("O arquivo do banco de dados está danificado"))) << sql;
+        }
+    }
+    // The function's failure has the generic code: only the text names the damage.
+    try {
+        c->scalar("SELECT CONTA_T()");
+    } catch (const db::DatabaseError& e) {
+        EXPECT_EQ(e.code(), 1);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/safe_file.h"
 #include "platform/db/query.h"
+#include "tests/support/damaged_database.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/odd_targets.h"
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -196,6 +198,57 @@ TEST_F(EscritorTest, FailedRunKeepsThePreviousFileAndStoredCopy) {
     exec("UPDATE NOTA_FISCAL SET NUMERO_DOCUMENTO = '15' WHERE ID_NOTA_FISCAL = 1005");
     EXPECT_NO_THROW(w->GerarArquivo());
 }
+
+// A database the run cannot read stops it with the record it was writing and the Portuguese explanation of the
+// failure, the engine's text kept as the technical detail; the file of the run before stays as it was.
+struct FalhaDoBanco {
+    const char* nome;
+    std::function<void(db::Connection&)> provoca;
+    const char* textoDoBanco;
+    const char* explicacao;
+};
+
+void PrintTo(const FalhaDoBanco& f, std::ostream* os) { *os << f.nome; }
+
+class FalhasDoBancoNoEscritor : public EfdFixture, public ::testing::WithParamInterface<FalhaDoBanco> {};
+
+TEST_P(FalhasDoBancoNoEscritor, KeepTheRecordAndTheExplanation) {
+    auto primeiro = escritor();
+    gera(*primeiro);
+    const QByteArray antes = conteudo(primeiro->fCaminhoEfd);
+    GetParam().provoca(*erp.conn);
+    auto w = escritor();
+    QString mensagem, explicacao;
+    try {
+        w->GerarArquivo();
+    } catch (const core::Error& e) {
+        mensagem = e.message();
+        explicacao = e.explanation();
+    }
+    // Where the record is named, the explanation names it too.
+    static const QRegularExpression registro(QStringLiteral("^Registro [0-9A-Z]{4}[^:]*: "));
+    const QString onde = registro.match(mensagem).captured(0);
+    EXPECT_EQ(mensagem.toStdString(), (onde + QString::fromUtf8(GetParam().textoDoBanco)).toStdString());
+    EXPECT_EQ(explicacao.toStdString(), (onde + QString::fromUtf8(GetParam().explicacao)).toStdString());
+    EXPECT_EQ(conteudo(w->fCaminhoEfd), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FalhasDoBancoNoEscritor,
+    ::testing::Values(
+        FalhaDoBanco{"DamagedTable", [](db::Connection& c) { testing_db::damageTable(c, "NOTA_FISCAL"); },
+                     "database disk image is malformed",
+                     "O arquivo do banco de dados está danificado ou não é um banco de dados. Chame o administrador "
+                     "do sistema para restaurar uma cópia de segurança."},
+        FalhaDoBanco{"DroppedTable",
+                     [](db::Connection& c) {
+                         c.exec("PRAGMA foreign_keys = OFF");
+                         c.exec("DROP TABLE NOTA_FISCAL");
+                     },
+                     "no such table: main.NOTA_FISCAL",
+                     "O banco de dados não tem um objeto que o sistema usa (NOTA_FISCAL). Verifique com o "
+                     "administrador do sistema a versão do banco de dados."}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // A run that cannot give a file the validator accepts is refused before anything is written, and a stored value
 // the statements cannot read stops the run: either way the message says what to correct, and the file and stored

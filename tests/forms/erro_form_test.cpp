@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "tests/forms/forms_fixture.h"
+#include "tests/support/damaged_database.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -233,6 +234,32 @@ INSTANTIATE_TEST_SUITE_P(
                      "no such table: FILIAL",
                      "O banco de dados não tem um objeto que o sistema usa (FILIAL). Verifique com o administrador "
                      "do sistema a versão do banco de dados."},
+        // A table the name of whose object the engine gives with its schema: the user reads the name alone.
+        FalhaDoBanco{"MissingTableOfAView",
+                     [](const QString& arquivo) {
+                         auto c = db::Connection::openSqlite(arquivo);
+                         c->exec("CREATE VIEW V AS SELECT X FROM T");
+                         c->exec("DROP TABLE T");
+                         c->scalar("SELECT COUNT(*) FROM V");
+                     },
+                     "no such table: main.T",
+                     "O banco de dados não tem um objeto que o sistema usa (T). Verifique com o administrador "
+                     "do sistema a versão do banco de dados."},
+        // A damaged page read by the stored code: the engine's text comes back with the generic error code.
+        FalhaDoBanco{"DamagedPageReadByStoredCode",
+                     [](const QString& arquivo) {
+                         ASSERT_EQ(db::Connection::openSqlite(arquivo)->scalar("PRAGMA page_size").toInt(), 4096);
+                         ASSERT_TRUE(testing_db::overwriteFile(arquivo, 4096, 4096)); // page 2: the table T
+                         auto c = db::Connection::openSqlite(arquivo);
+                         db::Connection* sessao = c.get();
+                         c->registerFunction("CONTA_T", 0, [sessao](const std::vector<db::Value>&) {
+                             return sessao->scalar("SELECT COUNT(*) FROM T");
+                         });
+                         c->scalar("SELECT CONTA_T()");
+                     },
+                     "database disk image is malformed",
+                     "O arquivo do banco de dados está danificado ou não é um banco de dados. Chame o administrador "
+                     "do sistema para restaurar uma cópia de segurança."},
         FalhaDoBanco{"NotADatabase",
                      [](const QString& arquivo) {
                          QFile f(arquivo);

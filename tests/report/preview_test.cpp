@@ -2,6 +2,9 @@
 #include "forms/base/preview_form.h"
 #include "forms/base/report_viewer.h"
 #include "tests/report/report_test_support.h"
+#include "platform/core/safe_file.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/ui_script.h"
 
 #include <QDir>
@@ -11,6 +14,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace testing_report;
 
@@ -35,6 +39,15 @@ protected:
         });
         TF_Preview form;
         form.Execute(*rep);
+    }
+    /// The next print dialog is answered with printing to the PDF file.
+    void printDialogChoosesAPdfFile(const QString& file) {
+        modals.drivers.push_back([file](QDialog& d) {
+            auto& pd = static_cast<QPrintDialog&>(d);
+            pd.printer()->setOutputFormat(QPrinter::PdfFormat);
+            pd.printer()->setOutputFileName(file);
+            return int(QDialog::Accepted);
+        });
     }
     static void key(TF_Preview& p, int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(p.NumEdit1, Qt::Key(k), mods);
@@ -144,17 +157,71 @@ TEST_F(PreviewTest, PrintsToAPdfFile) {
     QTemporaryDir dir;
     const QString file = dir.filePath("impresso.pdf");
     preview([&](TF_Preview& p) {
-        modals.drivers.push_back([&](QDialog& d) {
-            auto& pd = static_cast<QPrintDialog&>(d);
-            pd.printer()->setOutputFormat(QPrinter::PdfFormat);
-            pd.printer()->setOutputFileName(file);
-            return int(QDialog::Accepted);
-        });
+        printDialogChoosesAPdfFile(file);
         p.B_Imprime->click();
     });
     ASSERT_EQ(pdfPageCount(file), 3);
     EXPECT_TRUE(pdfText(file, 2).contains(QStringLiteral("Página 2 de 3")));
     EXPECT_TRUE(pdfText(file, 3).contains(QStringLiteral("Total geral:")));
+}
+
+// Printing to a PDF file from the print dialog writes the file like every other file of the module: on a full
+// disk, a read-only disk, a missing folder or a folder as the name the earlier file stays whole, nothing else is
+// left beside it, and the message names the file and the cause.
+TEST_F(PreviewTest, PrintingToAPdfFileThatCannotBeWrittenKeepsTheEarlierFileAndSaysWhy) {
+    struct Case {
+        const char* name;
+        // The folder the file goes in: a small disk when one is needed, else a temporary folder.
+        int diskKilobytes;
+        bool readOnly;
+        const char* target;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"FullDisk", 16, false, "impresso.pdf", QStringLiteral("não há espaço livre no disco")},
+        {"ReadOnlyDisk", 64, true, "impresso.pdf", QStringLiteral("o disco é somente leitura")},
+        {"MissingFolder", 0, false, "nao/impresso.pdf", QString()},
+        {"FolderAsName", 0, false, "pasta", QStringLiteral("o caminho é uma pasta, não um arquivo")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_files::SmallDisk disk(c.diskKilobytes ? c.diskKilobytes : 4);
+        QTemporaryDir tmp;
+        const bool onDisk = c.diskKilobytes && disk.mounted();
+        if (c.readOnly && !onDisk) continue; // no read-only disk without the right to mount
+        const QDir dir(onDisk ? disk.path() : tmp.path());
+        const QString target = dir.filePath(QString::fromLatin1(c.target));
+        QString reason = c.reason;
+        if (QLatin1String(c.name) == QLatin1String("MissingFolder"))
+            reason = QStringLiteral("a pasta %1 não existe").arg(dir.filePath("nao"));
+        if (QLatin1String(c.name) == QLatin1String("FolderAsName")) dir.mkdir("pasta");
+        else if (QFileInfo(target).dir().exists()) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+        if (c.readOnly) ASSERT_TRUE(disk.makeReadOnly());
+        // Without a small disk, the full disk is the file-size limit.
+        const bool sizeLimit = c.diskKilobytes && !c.readOnly && !onDisk;
+        if (sizeLimit) reason = QStringLiteral("o arquivo excede o tamanho máximo permitido");
+        const QStringList before = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        messages.shown.clear();
+        preview([&](TF_Preview& p) {
+            printDialogChoosesAPdfFile(target);
+            std::optional<testing_files::FileSizeLimit> limit;
+            if (sizeLimit) limit.emplace(4096);
+            p.B_Imprime->click();
+        });
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].kind, ui::MsgKind::Error);
+        EXPECT_EQ(messages.texts().value(0).toStdString(), core::fileWriteError(target, reason).toStdString());
+        if (QFileInfo(target).isFile()) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "anterior");
+        }
+        EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    }
 }
 
 } // namespace

@@ -197,4 +197,15 @@ TEST_F(ContractsTest, ASecondLoadDoesNothingAndUnloadWithdrawsNothing) {
     EXPECT_EQ(inv.GetInterfaceByName("ISDMCep"), &WS_CEP::meta::ISDMCep);
 }
 
+// Unloaded and loaded again in one process: the units initialise anew and register again, and every
+// registration, the login header of the document-copy service too, is still made once.
+TEST_F(ContractsTest, ALoadAfterAnUnloadRegistersEverythingOnce) {
+    const int interfaces = inv.InterfaceCount(), types = rem.EntryCount();
+    FinalizaServicos();
+    InicializaServicos();
+    EXPECT_EQ(inv.InterfaceCount(), interfaces);
+    EXPECT_EQ(rem.EntryCount(), types);
+    EXPECT_EQ(inv.GetHeaderInfoForInterface(U_WSIntegracaoCTF::meta::WsCopiaSoap).size(), 1);
+}
+
 } // namespace

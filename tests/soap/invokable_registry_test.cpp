@@ -130,6 +130,12 @@ TEST_F(InvokableRegistryTest, RecordsHeaderClasses) {
     EXPECT_EQ(headers[0].ns, "urn:h");
     EXPECT_EQ(headers[0].methodType, THeaderMethodType::hmtAll);
     EXPECT_FALSE(headers[0].required);
+
+    // Registered again (a unit initialised anew): still one header; another name is a header of its own.
+    registry.RegisterHeaderClass(kFirst, kLoginClass, "SoapLogin", "urn:h", THeaderMethodType::hmtAll, false);
+    EXPECT_EQ(registry.GetHeaderInfoForInterface(kFirst).size(), 1);
+    registry.RegisterHeaderClass(kFirst, kLoginClass, "Token", "urn:h", THeaderMethodType::hmtRequest, true);
+    EXPECT_EQ(registry.GetHeaderInfoForInterface(kFirst).size(), 2);
 }
 
 TEST_F(InvokableRegistryTest, LooksUpByGuidFirstByBareNameLastAndByNameAndUnitExactly) {
