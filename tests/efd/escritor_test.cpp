@@ -216,8 +216,8 @@ TEST_P(FalhasDoBancoNoEscritor, KeepTheRecordAndTheExplanation) {
     auto primeiro = escritor();
     gera(*primeiro);
     const QByteArray antes = conteudo(primeiro->fCaminhoEfd);
+    auto w = escritor();  // filled from the month's closing summary while the database still reads
     GetParam().provoca(*erp.conn);
-    auto w = escritor();
     QString mensagem, explicacao;
     try {
         w->GerarArquivo();
