@@ -5,6 +5,8 @@
 #include "forms/base/db_field_controls.h"
 #include "tests/assessment/fechamento_fixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,5 +92,50 @@ TEST_P(MesesFechados, ReopenedLatestFirstRunAgainAndClosedAgainKeepTheirFigures)
 
 INSTANTIATE_TEST_SUITE_P(Empresas, MesesFechados, ::testing::Values(1, 11),
                          [](const ::testing::TestParamInfo<int>& i) { return "Empresa" + std::to_string(i.param); });
+
+} // namespace
+
+namespace {
+
+// The README's road on the wholesaler, click by click on the demo as built: May 2012 stays closed while later
+// months are; March 2020, its latest closed month, reopens, shows its credit uses, runs, closes with the same
+// figures and writes its file of layout 006.
+TEST(RoteiroDoReadme, WholesalersLatestClosedMonth) {
+    Tela t(11);
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_fechamento->click(); });
+    EXPECT_EQ(t.mensagens.texts(),
+              QStringList{"Não é possível reabrir o período de apuração pois existem períodos posteriores fechados!"});
+    EXPECT_FALSE(t.de("2012-05-01", "DATA_FECHAMENTO").isNull());
+    t.mensagens.shown.clear();
+
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("EFD-PIS-COFINS-03.txt");
+    std::map<QString, QString> antes, depois;
+    QStringList dialogos;
+    t.noFechamento("2020-03-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        antes = resultadoMostrado(d);
+        d.b_fechamento->click();  // "&Reabrir"
+        EXPECT_TRUE(t.de("2020-03-01", "DATA_FECHAMENTO").isNull()) << t.mensagens.texts().join('|').toStdString();
+        t.modais.drivers.push_back([&](QDialog& f) {
+            dialogos << f.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        Tela::clica(d.lblDetalhesCreditoAnteriorPis);
+        t.mensagens.answers.push_back(ui::MsgResult::Yes);
+        d.b_Apurar->click();
+        d.b_fechamento->click();  // "&Fechar"
+        EXPECT_FALSE(t.de("2020-03-01", "DATA_FECHAMENTO").isNull()) << t.mensagens.texts().join('|').toStdString();
+        depois = resultadoMostrado(d);
+        d.edtCaminhoEFD->setText(arquivo);
+        d.b_GerarArquivo->click();
+    });
+    EXPECT_EQ(dialogos, QStringList{"Detalhes Resultado Apuração "});
+    EXPECT_EQ(depois, antes);
+    EXPECT_EQ(antes["TOTAL_PIS_DEVIDO"], "2,10");
+    EXPECT_EQ(antes["TOTAL_COFINS_DEVIDO"], "31,51");
+    QFile gerado(arquivo);
+    ASSERT_TRUE(gerado.open(QIODevice::ReadOnly)) << t.mensagens.texts().join('|').toStdString();
+    EXPECT_TRUE(gerado.readLine().startsWith("|0000|006|"));
+}
 
 } // namespace
