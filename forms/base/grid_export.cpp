@@ -73,17 +73,16 @@ void ExportaGridExcelArquivo(db::Dataset& ds, const std::vector<ColunaExportacao
         if (idx >= 0) col.numberFormat = excelFormat(ds.fieldDef(idx).displayFormat);
         sheet.columns.push_back(col);
     }
-    sheet.rows.reserve(size_t(rows) + 1);
     sheet.rows.push_back(std::move(header));
-    for (int r = 0; r < rows; ++r) {
-        std::vector<db::Value> row;
-        row.reserve(fields.size());
+    // The rows go to the file one at a time, straight from the dataset.
+    sheet.madeRows = rows;
+    sheet.makeRow = [&ds, &fields](int r, std::vector<db::Value>& row) {
         for (int idx : fields) {
             if (idx < 0) {
                 row.emplace_back();
                 continue;
             }
-            const db::Value v = ds.valueAt(r, idx);
+            const db::Value& v = ds.valueAt(r, idx);
             switch (v.type()) {
             case db::FieldType::Integer:
             case db::FieldType::Float:
@@ -93,8 +92,7 @@ void ExportaGridExcelArquivo(db::Dataset& ds, const std::vector<ColunaExportacao
             default: row.push_back(report::formatValue(v, ds.fieldDef(idx).displayFormat));
             }
         }
-        sheet.rows.push_back(std::move(row));
-    }
+    };
     report::Workbook book;
     book.sheets.push_back(std::move(sheet));
     if (xls) report::writeXls(book, arquivo);

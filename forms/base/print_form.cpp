@@ -44,17 +44,12 @@ QString displayName(const db::Dataset& ds, int field) {
     return d.displayLabel.isEmpty() ? d.name : d.displayLabel;
 }
 
-/// Visits every record from the first and puts the cursor back where it was.
-void forEachRecord(db::Dataset& ds, const std::function<void(int row)>& fn) {
-    if (!ds.active()) return;
+/// Runs fn with the dataset's controls quiet and puts the cursor back where it was.
+void keepingCursor(db::Dataset& ds, const std::function<void()>& fn) {
     const int keep = ds.recNo();
     ds.disableControls();
     try {
-        const int n = ds.recordCount();
-        for (int r = 0; r < n; ++r) {
-            ds.moveTo(r);
-            fn(r);
-        }
+        fn();
     } catch (...) {
         if (keep >= 0) ds.moveTo(keep);
         ds.enableControls();
@@ -62,6 +57,33 @@ void forEachRecord(db::Dataset& ds, const std::function<void(int row)>& fn) {
     }
     if (keep >= 0) ds.moveTo(keep);
     ds.enableControls();
+}
+
+/// Visits every record from the first and puts the cursor back where it was.
+void forEachRecord(db::Dataset& ds, const std::function<void(int row)>& fn) {
+    if (!ds.active()) return;
+    keepingCursor(ds, [&] {
+        const int n = ds.recordCount();
+        for (int r = 0; r < n; ++r) {
+            ds.moveTo(r);
+            fn(r);
+        }
+    });
+}
+
+/// Writes the workbook with the dataset's records after the held rows of its first sheet, each made by `cells`
+/// on the record (the cursor on it) as the writer reaches it; the cursor goes back where it was.
+void writeRecords(db::Dataset& ds, report::Workbook& book,
+                  const std::function<void(std::vector<db::Value>& cells)>& cells, const QString& fileName) {
+    keepingCursor(ds, [&] {
+        report::Sheet& sheet = book.sheets.front();
+        sheet.madeRows = ds.active() ? ds.recordCount() : 0;
+        sheet.makeRow = [&](int r, std::vector<db::Value>& row) {
+            ds.moveTo(r);
+            cells(row);
+        };
+        writeWorkbook(book, fileName);
+    });
 }
 
 const QString kNoData = QStringLiteral("Não há dados para exportar: a consulta do relatório não foi informada.");
@@ -191,8 +213,10 @@ void TF_Print_Form5::exportar_excel2(db::Dataset* Q_Registro, const QString& cam
         std::vector<db::Value> header;
         for (int f = 0; f < ds.fieldCount(); ++f) header.push_back(displayName(ds, f));
         sheet.rows.push_back(std::move(header));
-        forEachRecord(ds, [&](int) {
-            std::vector<db::Value> row;
+        report::Workbook book;
+        book.sheets.push_back(std::move(sheet));
+        book.sheets.emplace_back().name = QStringLiteral("Sheet2");
+        writeRecords(ds, book, [&](std::vector<db::Value>& row) {
             for (int f = 0; f < ds.fieldCount(); ++f) {
                 const db::Value v = ds.value(f);
                 switch (ds.fieldDef(f).type) {
@@ -203,12 +227,7 @@ void TF_Print_Form5::exportar_excel2(db::Dataset* Q_Registro, const QString& cam
                 default: row.push_back(report::formatValue(v, ds.fieldDef(f).displayFormat));
                 }
             }
-            sheet.rows.push_back(std::move(row));
-        });
-        report::Workbook book;
-        book.sheets.push_back(std::move(sheet));
-        book.sheets.emplace_back().name = QStringLiteral("Sheet2");
-        writeWorkbook(book, caminho);
+        }, caminho);
     } catch (const core::Abort&) {
         throw;
     } catch (const std::exception& e) {
@@ -246,18 +265,19 @@ void TF_Print_Form5::exportar_excel(db::Dataset* Q_Registro, const QString& cami
             }
             sheet.rows.push_back(std::move(header));
         }
-        std::vector<db::Value> row;
         for (int c = 0; c < cols; ++c) {
-            const db::Value v = ds.value(c);
+            const db::Value& v = ds.value(c);
+            if (v.isNull()) continue;
             const QString text = v.toString();
-            if (!v.isNull() && sheet.columns[size_t(c)].width < text.size()) widen(c, text.size() + 10);
-            row.push_back(sheetCell(v, ds.fieldDef(c).type));
+            if (sheet.columns[size_t(c)].width < text.size()) widen(c, text.size() + 10);
         }
-        sheet.rows.push_back(std::move(row));
     });
+    // The widths known, the rows are made again as the file is written.
     report::Workbook book;
     book.sheets.push_back(std::move(sheet));
-    writeWorkbook(book, caminho);
+    writeRecords(ds, book, [&](std::vector<db::Value>& row) {
+        for (int c = 0; c < cols; ++c) row.push_back(sheetCell(ds.value(c), ds.fieldDef(c).type));
+    }, caminho);
     ui::showMessage(ui::MsgKind::Information, kExported);
 }
 

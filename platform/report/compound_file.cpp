@@ -1,6 +1,7 @@
 #include "platform/report/compound_file.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <vector>
 
 namespace report {
@@ -35,12 +36,11 @@ QByteArray dirEntry(const QString& name, quint8 type, quint32 child, quint32 sta
 
 } // namespace
 
-QByteArray compoundFile(const QString& streamName, QByteArray stream) {
-    // Streams below the cutoff would live in the mini stream; padding keeps them in ordinary sectors.
-    if (stream.size() < kMiniCutoff) stream.append(QByteArray(kMiniCutoff - stream.size(), '\0'));
-    const quint32 streamSize = quint32(stream.size());
+CompoundFileFrame compoundFileFrame(const QString& streamName, quint32 dataSize) {
+    // Streams below the cutoff would live in the mini stream; zeros after the data keep them in ordinary
+    // sectors.
+    const quint32 streamSize = std::max(dataSize, quint32(kMiniCutoff));
     const quint32 n = (streamSize + kSector - 1) / kSector;
-    stream.append(QByteArray(int(n * kSector - streamSize), '\0'));
 
     // FAT sectors (f) and DIFAT sectors (d) for n data sectors and one directory sector.
     quint32 f = 1, d = 0;
@@ -95,14 +95,13 @@ QByteArray compoundFile(const QString& streamName, QByteArray stream) {
         put32(difat, int(k * kSector) + 508, k + 1 < d ? firstDifat + k + 1 : kEndOfChain);
     }
 
-    QByteArray out;
-    out.reserve(kSector * int(1 + n + 1 + f + d));
-    out += header;
-    out += stream;
-    out += dir;
-    out += fatBytes;
-    out += difat;
-    return out;
+    CompoundFileFrame frame;
+    frame.head = header;
+    frame.tail = QByteArray(int(qint64(n) * kSector - dataSize), '\0');
+    frame.tail += dir;
+    frame.tail += fatBytes;
+    frame.tail += difat;
+    return frame;
 }
 
 } // namespace report

@@ -6,7 +6,13 @@
 
 namespace report {
 
-/// The bytes of a compound document whose root holds the one stream.
-QByteArray compoundFile(const QString& streamName, QByteArray stream);
+/// What a compound document whose root holds one stream of `streamSize` bytes has around that stream: the
+/// file is `head`, the stream's bytes, then `tail` (the padding of the stream's last sector, the directory and
+/// the allocation tables), so that the stream can be written straight into the file.
+struct CompoundFileFrame {
+    QByteArray head;
+    QByteArray tail;
+};
+CompoundFileFrame compoundFileFrame(const QString& streamName, quint32 streamSize);
 
 } // namespace report

@@ -4,6 +4,7 @@
 #include "platform/db/value.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,15 @@ struct Sheet {
     std::vector<SheetColumn> columns;
     int headerRows = 0; // the first rows are written in bold
     std::vector<std::vector<db::Value>> rows;
+    /// Rows made one at a time after the held rows, so that a big sheet is never held whole: how many, and
+    /// the function that fills the cells of one (0 is the first made row). The writers ask for the rows in
+    /// order, the XLS writer twice over.
+    int madeRows = 0;
+    std::function<void(int row, std::vector<db::Value>& cells)> makeRow;
+
+    int rowCount() const { return int(rows.size()) + madeRows; }
+    /// The cells of row r: a held row, or a made one filled into `scratch`.
+    const std::vector<db::Value>& row(int r, std::vector<db::Value>& scratch) const;
 };
 
 struct Workbook {
@@ -29,11 +39,13 @@ struct Workbook {
 constexpr int kXlsMaxRows = 65536;
 constexpr int kXlsxMaxRows = 1048576;
 
-/// Writes an Office Open XML workbook (.xlsx). Throws core::Error when the file cannot be written or a
-/// sheet has more rows than the format holds; an existing file is replaced only after a complete write.
+/// Writes an Office Open XML workbook (.xlsx), one row at a time (the process holds no more than a row of it).
+/// Throws core::Error when the file cannot be written or a sheet has more rows than the format holds; an
+/// existing file is replaced only after a complete write.
 void writeXlsx(const Workbook& book, const QString& fileName);
 
-/// Writes a legacy Excel 97-2003 workbook (.xls, BIFF8). Same guarantees as writeXlsx.
+/// Writes a legacy Excel 97-2003 workbook (.xls, BIFF8) straight into the file, one row at a time. Same
+/// guarantees as writeXlsx.
 void writeXls(const Workbook& book, const QString& fileName);
 
 // --- shared by the writers ---

@@ -5,6 +5,7 @@
 #include "platform/report/workbook.h"
 
 #include <QtEndian>
+#include <limits>
 #include <map>
 
 namespace report {
@@ -80,13 +81,9 @@ QString fitLabel(const QString& s) {
 } // namespace
 
 void writeXls(const Workbook& book, const QString& fileName) {
-    for (const Sheet& s : book.sheets) {
-        if (s.rows.size() > size_t(kXlsMaxRows))
+    for (const Sheet& s : book.sheets)
+        if (s.rowCount() > kXlsMaxRows)
             throw core::Error(QStringLiteral("A planilha XLS tem limite de %1 linhas.").arg(kXlsMaxRows));
-        for (const auto& row : s.rows)
-            if (row.size() > size_t(kMaxColumns))
-                throw core::Error(QStringLiteral("A planilha XLS tem limite de %1 colunas.").arg(kMaxColumns));
-    }
     // The target is checked before the workbook is built.
     core::SafeFile file(fileName);
 
@@ -112,49 +109,68 @@ void writeXls(const Workbook& book, const QString& fileName) {
         return idx;
     };
 
-    // Worksheet substreams first: the workbook globals point at them.
-    std::vector<QByteArray> sheets;
+    // The cell records of row r of a sheet, appended to `out`.
+    std::vector<db::Value> made;
+    auto appendRow = [&](const Sheet& s, int r, QByteArray& out) {
+        const bool bold = r < s.headerRows;
+        const auto& row = s.row(r, made);
+        if (row.size() > size_t(kMaxColumns))
+            throw core::Error(QStringLiteral("A planilha XLS tem limite de %1 colunas.").arg(kMaxColumns));
+        for (size_t c = 0; c < row.size(); ++c) {
+            const db::Value& v = row[c];
+            if (v.isNull()) continue;
+            const SheetColumn* col = c < s.columns.size() ? &s.columns[c] : nullptr;
+            const quint16 x = xfFor(cellNumberFormat(v, col), bold);
+            switch (v.type()) {
+            case db::FieldType::Integer:
+            case db::FieldType::Float:
+                out += Record(0x0203).u16(quint16(r)).u16(quint16(c)).u16(x).f64(v.toDouble()).bytes();
+                break;
+            case db::FieldType::Date:
+            case db::FieldType::DateTime:
+                if (const auto serial = excelSerial(v.toDateTime())) {
+                    out += Record(0x0203).u16(quint16(r)).u16(quint16(c)).u16(x).f64(*serial).bytes();
+                    break;
+                }
+                [[fallthrough]];
+            default: {
+                const QString text = fitLabel(cellText(v));
+                if (!text.isEmpty())
+                    out += Record(0x0204).u16(quint16(r)).u16(quint16(c)).u16(x).string(text, false).bytes();
+            }
+            }
+        }
+        return row.size();
+    };
+
+    // First pass: the formats the cells use, the columns and the size of the cell records of each sheet, which
+    // the workbook globals and the sheets' headers written before them need. The second pass writes the same
+    // records into the file.
+    struct SheetPlan {
+        QByteArray head;
+        qint64 cellBytes = 0;
+    };
+    std::vector<SheetPlan> plans;
+    QByteArray buffer;
     for (size_t si = 0; si < book.sheets.size(); ++si) {
         const Sheet& s = book.sheets[si];
-        int cols = 0;
-        for (const auto& row : s.rows) cols = std::max(cols, int(row.size()));
-        QByteArray ws = bof(0x0010);
-        ws += Record(0x0200).u32(0).u32(quint32(s.rows.size())).u16(0).u16(quint16(cols)).u16(0).bytes();
+        SheetPlan& plan = plans.emplace_back();
+        size_t cols = 0;
+        for (int r = 0; r < s.rowCount(); ++r) {
+            buffer.clear();
+            cols = std::max(cols, appendRow(s, r, buffer));
+            plan.cellBytes += buffer.size();
+        }
+        QByteArray& ws = plan.head;
+        ws = bof(0x0010);
+        ws += Record(0x0200).u32(0).u32(quint32(s.rowCount())).u16(0).u16(quint16(cols)).u16(0).bytes();
         for (size_t c = 0; c < s.columns.size() && c < size_t(kMaxColumns); ++c)
             if (s.columns[c].width > 0)
                 ws += Record(0x007D).u16(quint16(c)).u16(quint16(c))
                           .u16(quint16(std::min(255.0, s.columns[c].width) * 256)).u16(kDefaultCellXf).u16(0).u16(0).bytes();
         ws += Record(0x023E).u16(si == 0 ? 0x06B6 : 0x00B6).u16(0).u16(0).u16(64).u16(0).u16(0).u16(0).u32(0).bytes();
-        for (size_t r = 0; r < s.rows.size(); ++r) {
-            const bool bold = int(r) < s.headerRows;
-            for (size_t c = 0; c < s.rows[r].size(); ++c) {
-                const db::Value& v = s.rows[r][c];
-                if (v.isNull()) continue;
-                const SheetColumn* col = c < s.columns.size() ? &s.columns[c] : nullptr;
-                const quint16 x = xfFor(cellNumberFormat(v, col), bold);
-                switch (v.type()) {
-                case db::FieldType::Integer:
-                case db::FieldType::Float:
-                    ws += Record(0x0203).u16(quint16(r)).u16(quint16(c)).u16(x).f64(v.toDouble()).bytes();
-                    break;
-                case db::FieldType::Date:
-                case db::FieldType::DateTime:
-                    if (const auto serial = excelSerial(v.toDateTime())) {
-                        ws += Record(0x0203).u16(quint16(r)).u16(quint16(c)).u16(x).f64(*serial).bytes();
-                        break;
-                    }
-                    [[fallthrough]];
-                default: {
-                    const QString text = fitLabel(cellText(v));
-                    if (!text.isEmpty())
-                        ws += Record(0x0204).u16(quint16(r)).u16(quint16(c)).u16(x).string(text, false).bytes();
-                }
-                }
-            }
-        }
-        ws += eof();
-        sheets.push_back(ws);
     }
+    auto sheetSize = [](const SheetPlan& p) { return qint64(p.head.size()) + p.cellBytes + eof().size(); };
 
     // Workbook globals.
     QByteArray g = bof(0x0005);
@@ -179,17 +195,40 @@ void writeXls(const Workbook& book, const QString& fileName) {
         names.push_back(name);
         boundSize += Record(0x0085).u32(0).u8(0).u8(0).string(name, true).bytes().size();
     }
-    quint32 offset = quint32(g.size() + boundSize + eof().size());
+    qint64 offset = g.size() + boundSize + eof().size();
     for (size_t si = 0; si < book.sheets.size(); ++si) {
-        g += Record(0x0085).u32(offset).u8(0).u8(0).string(names[si], true).bytes();
-        offset += quint32(sheets[si].size());
+        g += Record(0x0085).u32(quint32(offset)).u8(0).u8(0).string(names[si], true).bytes();
+        offset += sheetSize(plans[si]);
     }
     g += eof();
+    if (offset > qint64(std::numeric_limits<quint32>::max()))
+        throw core::Error(core::fileWriteError(fileName, QStringLiteral("a planilha passa do tamanho que o formato XLS comporta")));
 
-    QByteArray stream = g;
-    for (const QByteArray& ws : sheets) stream += ws;
-
-    file.write(compoundFile(QStringLiteral("Workbook"), stream));
+    // Second pass, into the file: the container's header, the globals, each sheet, the container's tables.
+    const CompoundFileFrame frame = compoundFileFrame(QStringLiteral("Workbook"), quint32(offset));
+    file.write(frame.head);
+    file.write(g);
+    constexpr int kFlushAt = 1 << 20;
+    for (size_t si = 0; si < book.sheets.size(); ++si) {
+        const Sheet& s = book.sheets[si];
+        file.write(plans[si].head);
+        qint64 written = 0;
+        buffer.clear();
+        for (int r = 0; r < s.rowCount(); ++r) {
+            appendRow(s, r, buffer);
+            if (buffer.size() >= kFlushAt) {
+                written += buffer.size();
+                file.write(buffer);
+                buffer.clear();
+            }
+        }
+        written += buffer.size();
+        file.write(buffer);
+        if (written != plans[si].cellBytes)
+            throw core::Error(core::fileWriteError(fileName, QStringLiteral("as linhas da planilha mudaram durante a gravação")));
+        file.write(eof());
+    }
+    file.write(frame.tail);
     file.commit();
 }
 

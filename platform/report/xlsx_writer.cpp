@@ -52,7 +52,7 @@ void check(lxw_error err, const QString& fileName) {
 
 void writeXlsx(const Workbook& book, const QString& fileName) {
     for (const Sheet& s : book.sheets)
-        if (s.rows.size() > size_t(kXlsxMaxRows))
+        if (s.rowCount() > kXlsxMaxRows)
             throw core::Error(QStringLiteral("A planilha XLSX tem limite de %1 linhas.").arg(kXlsxMaxRows));
 
     // The target is checked first. The library writes a file of its own, in a private temporary folder, which
@@ -62,7 +62,9 @@ void writeXlsx(const Workbook& book, const QString& fileName) {
     if (!scratch.isValid()) check(LXW_ERROR_CREATING_TMPFILE, fileName);
     const QByteArray scratchDir = QFile::encodeName(scratch.path());
     const QByteArray partName = QFile::encodeName(scratch.filePath(QStringLiteral("planilha.xlsx")));
+    // In constant-memory mode the library writes each row to its temporary files once the next one starts.
     lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char*>(scratchDir.constData());
     lxw_workbook* wb = workbook_new_opt(partName.constData(), &options);
     if (!wb) check(LXW_ERROR_CREATING_XLSX_FILE, fileName);
@@ -89,9 +91,10 @@ void writeXlsx(const Workbook& book, const QString& fileName) {
             for (size_t c = 0; c < s.columns.size(); ++c)
                 if (s.columns[c].width > 0)
                     check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), s.columns[c].width, nullptr), fileName);
-            for (size_t r = 0; r < s.rows.size(); ++r) {
-                const bool bold = int(r) < s.headerRows;
-                const auto& row = s.rows[r];
+            std::vector<db::Value> made;
+            for (int r = 0; r < s.rowCount(); ++r) {
+                const bool bold = r < s.headerRows;
+                const auto& row = s.row(r, made);
                 for (size_t c = 0; c < row.size(); ++c) {
                     const db::Value& v = row[c];
                     if (v.isNull()) continue;
@@ -124,7 +127,13 @@ void writeXlsx(const Workbook& book, const QString& fileName) {
     check(workbook_close(wb), fileName);
     QFile part(QFile::decodeName(partName));
     if (!part.open(QIODevice::ReadOnly)) check(LXW_ERROR_READING_TMPFILE, fileName);
-    file.write(part.readAll());
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = part.read(chunk.data(), chunk.size());
+        if (got < 0) check(LXW_ERROR_READING_TMPFILE, fileName);
+        if (got <= 0) break;
+        file.write(chunk.constData(), got);
+    }
     file.commit();
 }
 

@@ -1,28 +1,40 @@
-// Cost of the assessment on a synthetic month: the demo ERP plus January 2027 of the head office with 12,500
-// outgoing and 12,500 incoming invoices of eight items each (100,000 items each way) covering every destination
-// and credit situation. Prints, in one run:
-//  - the run (presumido_metodo_abc and ProcessaApuracaoPisCofins in one transaction) against one plain aggregate
-//    query over the same items, as a ratio;
-//  - the time to open each page's document list with the detail form's own statements (every row fetched);
-//  - "Marcar todas" over the 100,000 outgoing rows, each row committed on its own.
+// Cost of the assessment on synthetic months: the demo ERP plus January 2027 of the head office with N outgoing
+// and N incoming items (invoices of eight items each) covering every destination and credit situation. For each
+// size (100,000 and 400,000 items each way unless sizes are given), in a process of its own, it prints:
+//  - the run (presumido_metodo_abc and ProcessaApuracaoPisCofins in one transaction) against the best single
+//    aggregate query over the same items (the statement joined notes-first and items-first, both printed);
+//  - opening each page's document list with the detail form's own statements (every row fetched) against a bare
+//    SELECT of the same rows with every cell made a value, and the memory each list holds;
+//  - exporting the outgoing list to XLSX, and the rows an XLS file holds to XLS, through the grid export, with
+//    the memory each adds to the process;
+//  - "Marcar todas" over the outgoing rows, each row committed on its own, against a bare loop that commits the
+//    same UPDATE one row per transaction.
+// Times are wall-clock in one run; memory is the process's peak resident size (VmHWM, reset before each step).
 //
-//   build/tests/efd/apuracao_benchmark        (run by hand; not a test)
+//   build/tests/efd/apuracao_benchmark [ITEMS ...]      (run by hand; not a test)
 #include "assessment/apuracao_detalhe_form.h"
 #include "assessment/apuracao_list_form.h"
 #include "assessment/pagina_contribuicao.h"
 #include "assessment/pagina_creditos.h"
 #include "erpdb/demo/demo_data.h"
 #include "erpdb/erpdb.h"
+#include "forms/base/db_controls.h"
+#include "forms/base/grid_export.h"
 #include "platform/db/database.h"
+#include "platform/ui/message_box.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kNotas = 12500;
 constexpr int kItens = 8;
 
 const char* const kSinteticas = R"SQL(
@@ -59,18 +71,76 @@ SELECT N.ID_NOTA_FISCAL, 1 + K % 2, CASE WHEN K % 2 = 0 THEN 'P001' ELSE 'P002' 
 
 double segundos(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
+/// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double statusMb(const char* chave) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith(chave)) return linha.mid(int(qstrlen(chave)) + 1).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+double rssMb() { return statusMb("VmRSS"); }
+double picoMb() { return statusMb("VmHWM"); }
+/// Gives the memory freed so far back to the system and makes the peak the present size, so that the next
+/// peak and sizes are those of the step that follows.
+void zeraPico() {
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+/// Steps through the statement of the query with its parameters, every cell made a value; the rows.
+int selectNu(db::Connection& conn, db::Query& q) {
+    auto st = conn.driver().prepare(q.sqlText());
+    db::Connection::bindByName(*st, q.params());
+    int linhas = 0;
+    std::vector<db::Value> celulas;
+    while (st->step()) {
+        celulas.clear();
+        for (int i = 0; i < st->columnCount(); ++i) celulas.push_back(st->column(i));
+        ++linhas;
+    }
+    return linhas;
+}
+
+int mede(int itensPorSentido);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    std::vector<int> tamanhos;
+    for (int i = 1; i < argc; ++i) tamanhos.push_back(QByteArray(argv[i]).toInt());
+    if (tamanhos.empty()) tamanhos = {100000, 400000};
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    int falhas = 0;
+    for (int n : tamanhos) {
+        std::fflush(stdout);
+        const pid_t filho = fork();
+        if (filho == 0) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QApplication app(argc, argv);
+            const int rc = mede(n);
+            std::fflush(stdout);
+            std::_Exit(rc);
+        }
+        int estado = 0;
+        waitpid(filho, &estado, 0);
+        if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) ++falhas;
+    }
+    return falhas == 0 ? 0 : 1;
+}
+
+namespace {
+
+int mede(int itensPorSentido) {
+    const int notas = itensPorSentido / kItens; // each way
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath("apuracao.db");
     auto conn = erpdb::open(arquivo, erpdb::demo::kUser);
     erpdb::demo::fillDemoData(*conn);
     {
         db::Transaction tx(*conn);
-        conn->exec(QString::fromLatin1(kSinteticas).arg(kNotas * 2).arg(kItens));
+        conn->exec(QString::fromLatin1(kSinteticas).arg(notas * 2).arg(kItens));
         conn->exec(QString::fromLatin1(kItensSinteticos).arg(kItens));
         conn->exec("INSERT INTO APURACAO_PIS_COFINS (ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, DESCRICAO, DATA_INICIAL, "
                    "DATA_FINAL, TIPO_ESCRITURACAO, CODIGO_INCIDENCIA_TRIBUTARIA, METODO_APROPRIACAO_CREDITOS, "
@@ -81,9 +151,10 @@ int main(int argc, char** argv) {
     }
     conn->exec("ANALYZE");
     conn->setSessionValue("EMPRESA", db::Value(std::int64_t(1)));
+    ui::setMessageHandler([](ui::MsgKind, const QString&, const QString&) { return ui::MsgResult::Ok; });
     const qint64 itens = conn->scalar("SELECT COUNT(*) FROM ITEM_NOTA WHERE ID_NOTA_FISCAL > 500000").toInt();
-    std::printf("synthetic month: %lld items (outgoing and incoming), journal %s\n", itens,
-                qPrintable(conn->scalar("PRAGMA journal_mode").toString()));
+    std::printf("\n== synthetic month: %lld items (%d outgoing, %d incoming), journal %s\n", itens, itensPorSentido,
+                itensPorSentido, qPrintable(conn->scalar("PRAGMA journal_mode").toString()));
 
     db::Database database(QStringLiteral("Data_Base"));
     database.attach(conn.get());
@@ -97,18 +168,32 @@ int main(int argc, char** argv) {
     registro.edit();
     d.cxDBDateEdit1Exit();  // the period rule loads the gross revenue and its percentages
 
-    // One plain aggregate over the same items.
+    // One aggregate over the same items, joined notes-first (the engine's choice) and items-first.
     QElapsedTimer t;
-    t.start();
-    db::Query agregado;
-    agregado.setSql("SELECT N.TIPO_DOCUMENTO, I.CST_PIS, I.ALIQUOTA_PIS, SUM(I.TOTAL_RATEIO), SUM(I.BASE_CALCULO_PIS), "
-                    "SUM(I.VALOR_PIS), SUM(I.BASE_CALCULO_COFINS), SUM(I.VALOR_COFINS) FROM NOTA_FISCAL N "
-                    "JOIN ITEM_NOTA I ON I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL WHERE N.CODIGO_EMPRESA IN (1, 2) "
-                    "AND N.DATA_EMISSAO >= '2027-01-01' AND N.DATA_EMISSAO < '2027-02-01' "
-                    "GROUP BY N.TIPO_DOCUMENTO, I.CST_PIS, I.ALIQUOTA_PIS");
-    agregado.open();
-    agregado.recordCount();
-    const double base = segundos(t);
+    const QString colunas = QStringLiteral(
+        "SELECT N.TIPO_DOCUMENTO, I.CST_PIS, I.ALIQUOTA_PIS, SUM(I.TOTAL_RATEIO), SUM(I.BASE_CALCULO_PIS), "
+        "SUM(I.VALOR_PIS), SUM(I.BASE_CALCULO_COFINS), SUM(I.VALOR_COFINS) ");
+    const QString filtro = QStringLiteral(
+        "N.CODIGO_EMPRESA IN (1, 2) AND N.DATA_EMISSAO >= '2027-01-01' AND N.DATA_EMISSAO < '2027-02-01' "
+        "GROUP BY N.TIPO_DOCUMENTO, I.CST_PIS, I.ALIQUOTA_PIS");
+    auto agrega = [&](const QString& sql, std::vector<QString>& linhas) {
+        db::Query q;
+        q.setSql(sql);
+        t.restart();
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            QString l;
+            for (int i = 0; i < q.fieldCount(); ++i) l += q.value(i).toString() + QLatin1Char('|');
+            linhas.push_back(l);
+        }
+        return segundos(t);
+    };
+    std::vector<QString> r1, r2;
+    const double notasPrimeiro = agrega(colunas + QStringLiteral("FROM NOTA_FISCAL N JOIN ITEM_NOTA I ON "
+                                                                 "I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL WHERE ") + filtro, r1);
+    const double itensPrimeiro = agrega(colunas + QStringLiteral("FROM ITEM_NOTA I CROSS JOIN NOTA_FISCAL N WHERE "
+                                                                 "N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL AND ") + filtro, r2);
+    const double base = std::min(notasPrimeiro, itensPrimeiro);
 
     // The run: both procedures in one transaction, with the percentages of the form's gross revenue.
     db::Query& rb = d.Q_ReceitaBruta;
@@ -137,56 +222,108 @@ int main(int argc, char** argv) {
         tx.commit();
     }
     const double run = segundos(t);
-    std::printf("aggregate query:            %8.3f s\n", base);
-    std::printf("run (both procedures):      %8.3f s   ratio %.2fx (target within 3x)\n", run, run / base);
+    std::printf("aggregate, notes first:     %8.3f s\n", notasPrimeiro);
+    std::printf("aggregate, items first:     %8.3f s   (%s result)\n", itensPrimeiro,
+                r1 == r2 ? "the same" : "A DIFFERENT");
+    std::printf("run (both procedures):      %8.3f s   %.2fx the best aggregate (target within 3x)\n", run, run / base);
 
-    // Each page's document list, every row fetched.
+    // Each page's document list, every row fetched, against a bare SELECT of its statement.
     d.paginaContribuicao().carregarContribuicao();
     d.paginaCreditos().carregarCreditos();
+    d.Q_NotasSaida.close();
+    d.Q_NotasEntrada.close();
+    zeraPico();
+    const double antesListas = rssMb();
     for (db::Query* q : {&d.Q_NotasSaida, &d.Q_NotasEntrada}) {
-        q->close();
+        const double antes = rssMb();
         t.restart();
         q->open();
         const int linhas = q->recordCount();
-        std::printf("open %-28s %8.3f s   %d rows (target under 1 s)\n", qPrintable(q->name), segundos(t), linhas);
+        const double abrir = segundos(t);
+        const double retido = rssMb() - antes;
+        t.restart();
+        selectNu(*conn, *q);
+        const double nu = segundos(t);
+        std::printf("open %-16s %8.3f s   %.2fx a bare SELECT of %d rows with every cell (%.3f s; target "
+                    "within 1.5x)\n", qPrintable(q->name), abrir, abrir / nu, linhas, nu);
+        std::printf("     %-16s %8.0f MB held, %.0f MB per 100,000 rows (target under 100)\n", "", retido,
+                    retido * 100000 / std::max(linhas, 1));
+    }
+    std::printf("both lists open:             %7.0f MB peak of the process, %.0f MB above the month before them "
+                "(target under 500 MB at 200,000 items each way)\n", picoMb(), picoMb() - antesListas);
+
+    // The grid exports, through the outgoing grid.
+    auto* grade = d.TSNotasSaidas->findChild<TDBGrid*>("cxGrid1DBBandedTableView1");
+    const QString xlsx = pasta.filePath("saida.xlsx");
+    zeraPico();
+    double antes = rssMb();
+    t.restart();
+    ExportaGridExcelArquivo(grade, xlsx);
+    std::printf("export %d rows to XLSX:   %8.3f s   %+.0f MB peak over the process (target under 100 MB), "
+                "file %.1f MB\n", d.Q_NotasSaida.recordCount(), segundos(t), picoMb() - antes,
+                double(QFileInfo(xlsx).size()) / 1048576);
+    QFile::remove(xlsx);
+    {
+        // The rows an .xls file takes, in a dataset of the list's own columns.
+        db::Dataset parte;
+        for (int f = 0; f < d.Q_NotasSaida.fieldCount(); ++f) parte.addField(d.Q_NotasSaida.fieldDef(f).name, d.Q_NotasSaida.fieldDef(f).type);
+        parte.createDataset();
+        for (int f = 0; f < d.Q_NotasSaida.fieldCount(); ++f) parte.fieldDef(f) = d.Q_NotasSaida.fieldDef(f);
+        const int linhas = std::min(LimiteLinhasXls, d.Q_NotasSaida.recordCount());
+        for (int r = 0; r < linhas; ++r) {
+            parte.append();
+            for (int f = 0; f < parte.fieldCount(); ++f) parte.setValue(f, d.Q_NotasSaida.valueAt(r, f));
+            parte.post();
+        }
+        const QString xls = pasta.filePath("saida.xls");
+        zeraPico();
+        antes = rssMb();
+        t.restart();
+        ExportaGridExcelArquivo(parte, ColunasDaGrade(grade), xls);
+        std::printf("export %d rows to XLS:     %8.3f s   %+.0f MB peak over the process (target under 100 MB), "
+                    "file %.1f MB\n", linhas, segundos(t), picoMb() - antes, double(QFileInfo(xls).size()) / 1048576);
+        QFile::remove(xls);
     }
 
-    if (qEnvironmentVariableIsSet("APURACAO_BENCH_DETALHE")) {
-        for (const char* sql : {"SELECT V.* FROM V_NOTA_SAIDA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN (1, 2) AND V.DATA_EMISSAO >= '2027-01-01' AND V.DATA_EMISSAO < '2027-02-01'",
-                                "SELECT V.ID_ITEM_NOTA FROM V_NOTA_SAIDA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN (1, 2) AND V.DATA_EMISSAO >= '2027-01-01' AND V.DATA_EMISSAO < '2027-02-01'",
-                                "SELECT * FROM PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(1, '2027-01-01', '2027-01-31', 9001, 10, 50, 40, 0, 60, 40, 1)",
-                                "SELECT ID_ITEM_NOTA FROM PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(1, '2027-01-01', '2027-01-31', 9001, 10, 50, 40, 0, 60, 40, 1)"}) {
-            db::Query q;
-            q.setSql(QString::fromLatin1(sql));
-            t.restart();
-            q.open();
-            const int n = q.recordCount();
-            std::printf("  %6.3f s %d rows: %.60s\n", segundos(t), n, sql);
-            // The same rows read by the engine only, and with every cell made a value (no dataset).
-            auto st = conn->driver().prepare(QString::fromLatin1(sql));
-            t.restart();
+    // "Marcar todas" against a bare loop of the same UPDATE, one row per transaction (then undone at once, so
+    // that the list's rows are as the database holds them).
+    {
+        const int id = d.Q_NotasSaida.fieldIndex("ID_ITEM_NOTA");
+        std::vector<std::int64_t> ids;
+        for (int r = 0; r < d.Q_NotasSaida.recordCount(); ++r) ids.push_back(d.Q_NotasSaida.valueAt(r, id).toInt());
+        auto st = conn->driver().prepare(QStringLiteral(
+            "UPDATE ITEM_NOTA SET CONFERIDO = :CONFERIDO, USUARIO_CONFERIDO = CASE WHEN :CONFERIDO = 1 THEN USER() END, "
+            "DATA_CONFERIDO = CASE WHEN :CONFERIDO = 1 THEN SYSDATE() END WHERE ID_ITEM_NOTA = :OLD_ID_ITEM_NOTA"));
+        t.restart();
+        db::Params valores;
+        valores.add("CONFERIDO").set(1);
+        for (std::int64_t i : ids) {
+            db::Transaction tx(*conn);
+            st->reset();
+            valores.add("OLD_ID_ITEM_NOTA").set(i);
+            db::Connection::bindByName(*st, valores);
             while (st->step()) {
             }
-            const double passos = segundos(t);
-            st->reset();
-            t.restart();
-            std::size_t celulas = 0;
-            while (st->step())
-                for (int i = 0; i < st->columnCount(); ++i) celulas += st->column(i).isNull() ? 0 : 1;
-            std::printf("           engine only %6.3f s, with the cells' values %6.3f s (%zu cells)\n", passos,
-                        segundos(t), celulas);
+            tx.commit();
         }
+        const double laco = segundos(t);
+        st.reset();
+        conn->exec("UPDATE ITEM_NOTA SET CONFERIDO = 0, USUARIO_CONFERIDO = NULL, DATA_CONFERIDO = NULL "
+                   "WHERE ID_NOTA_FISCAL > 500000");
+        t.restart();
+        d.paginaContribuicao().B_SelecionarTodos_NFSClick();
+        const double marcar = segundos(t);
+        std::printf("Marcar todas over %d rows: %8.3f s   %.2fx a bare loop of one row per transaction (%.3f s; "
+                    "target within 1.5x); %lld ticked in the database\n",
+                    d.Q_NotasSaida.recordCount(), marcar, marcar / laco, laco,
+                    (long long)conn->scalar("SELECT COUNT(*) FROM ITEM_NOTA I JOIN NOTA_FISCAL N ON N.ID_NOTA_FISCAL = "
+                                 "I.ID_NOTA_FISCAL WHERE N.TIPO_DOCUMENTO = 1 AND I.CONFERIDO = 1 AND "
+                                 "N.DATA_EMISSAO >= '2027-01-01'").toInt());
     }
-
-    // "Marcar todas": every outgoing row posted and committed on its own.
-    t.restart();
-    d.paginaContribuicao().B_SelecionarTodos_NFSClick();
-    const double marcar = segundos(t);
-    std::printf("Marcar todas over %d rows:  %8.3f s   (%lld ticked in the database)\n", d.Q_NotasSaida.recordCount(),
-                marcar,
-                conn->scalar("SELECT COUNT(*) FROM ITEM_NOTA I JOIN NOTA_FISCAL N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL "
-                             "WHERE N.TIPO_DOCUMENTO = 1 AND I.CONFERIDO = 1 AND N.DATA_EMISSAO >= '2027-01-01'")
-                    .toInt());
+    std::printf("process peak over the whole run: %.0f MB\n", picoMb());
+    std::fflush(stdout);
     lista.reset();
     return 0;
 }
+
+} // namespace

@@ -131,12 +131,15 @@ TEST_F(PrintFormExports, SpreadsheetWithTypedCellsAndOfferToOpen) {
         return true;
     });
     messages.answers = {ui::MsgResult::Yes};
+    ds->moveTo(1);
     form.exportar_excel2(ds.get(), file);
     TF_Print_Form5::setFileOpener(nullptr);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Exportação concluída!\nDeseja visualizar a planilha?")});
     EXPECT_EQ(opened, QStringList{file});
+    EXPECT_EQ(ds->recNo(), 1) << "the records are visited as the file is written, and the cursor goes back";
+    EXPECT_FALSE(ds->controlsDisabled());
 
-    // The cells as stored: the date is a date serial, the numbers are numbers, the text is a shared string.
+    // The cells as stored: the date is a date serial, the numbers are numbers, the text is a string.
     const QString sheet = run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")});
     EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"D2\" s=\"2\"><v>45429</v></c>"))) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"C2\"><v>1234.5</v></c>")));

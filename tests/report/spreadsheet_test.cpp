@@ -66,6 +66,38 @@ TEST_P(SpreadsheetFormats, DatesReadBackAsThemselves) {
     EXPECT_EQ(spreadsheetAsCsv(file), expected);
 }
 
+// A big sheet is not held: its rows are made one at a time as the file is written. The file is the one the held
+// rows give (the same bytes for .xls; the same cells for .xlsx, whose text cells then sit in the rows).
+TEST_P(SpreadsheetFormats, RowsMadeOneAtATimeGiveTheSameFile) {
+    report::Workbook held = sampleBook();
+    report::Workbook made = sampleBook();
+    report::Sheet& s = made.sheets.front();
+    const auto rows = s.rows;
+    s.rows.resize(1); // the header stays held
+    s.madeRows = int(rows.size()) - 1;
+    std::vector<int> asked;
+    s.makeRow = [&](int r, std::vector<db::Value>& cells) {
+        asked.push_back(r);
+        cells = rows[size_t(r) + 1];
+    };
+    QTemporaryDir dir;
+    const bool xls = QString(GetParam()) == "xls";
+    const QString a = dir.filePath(QStringLiteral("retida.") + GetParam());
+    const QString b = dir.filePath(QStringLiteral("feita.") + GetParam());
+    for (const auto& [book, file] : {std::pair{&held, a}, std::pair{&made, b}}) {
+        if (xls) report::writeXls(*book, file);
+        else report::writeXlsx(*book, file);
+    }
+    EXPECT_EQ(asked, xls ? (std::vector<int>{0, 1, 2, 0, 1, 2}) : (std::vector<int>{0, 1, 2}));
+    if (xls) {
+        QFile fa(a), fb(b);
+        ASSERT_TRUE(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
+        EXPECT_EQ(fa.readAll(), fb.readAll());
+    } else if (haveLibreOffice()) {
+        EXPECT_EQ(spreadsheetAsCsv(b), kExpected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, SpreadsheetFormats, ::testing::Values("xlsx", "xls"));
 
 TEST(SpreadsheetSerials, CountFromTheFirstDayOf1900) {
