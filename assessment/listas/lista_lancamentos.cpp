@@ -114,9 +114,18 @@ Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db:
         atualizaBotoes();
     };
 
-    ui::connectGuarded(controles_.add, &QToolButton::clicked, &form_, [this](auto&&...) { adiciona(); });
-    ui::connectGuarded(controles_.mod, &QToolButton::clicked, &form_, [this](auto&&...) { modifica(); });
-    ui::connectGuarded(controles_.exc, &QToolButton::clicked, &form_, [this](auto&&...) { exclui(); });
+    ui::connectGuarded(controles_.add, &QToolButton::clicked, &form_, [this](auto&&...) {
+        form_.exigeAlteracao();
+        adiciona();
+    });
+    ui::connectGuarded(controles_.mod, &QToolButton::clicked, &form_, [this](auto&&...) {
+        form_.exigeAlteracao();
+        modifica();
+    });
+    ui::connectGuarded(controles_.exc, &QToolButton::clicked, &form_, [this](auto&&...) {
+        form_.exigeAlteracao();
+        exclui();
+    });
     // A popup item, its key and a double click act only through an enabled button.
     for (auto [item, botao] : {std::pair{controles_.miAdd, controles_.add}, std::pair{controles_.miMod, controles_.mod},
                                std::pair{controles_.miExc, controles_.exc}}) {
@@ -220,7 +229,9 @@ void Lista::reabreDepois() {
 
 void Lista::atualizaBotoes() {
     if (!apuracao().active()) return;
-    const bool aberto = apuracao()["USUARIO_FECHAMENTO"].isNull() && apuracao()["DATA_FECHAMENTO"].isNull();
+    // A read-only run of the form changes no row: the list is offered as on a closed period.
+    const bool aberto = apuracao()["USUARIO_FECHAMENTO"].isNull() && apuracao()["DATA_FECHAMENTO"].isNull() &&
+                        !form_.somenteLeitura();
     bool alteravel = aberto;
     if (linhaAutomatica) alteravel = aberto && dados_.active() && !dados_.isEmpty() && !linhaAutomatica(dados_);
     controles_.add->setEnabled(aberto);
