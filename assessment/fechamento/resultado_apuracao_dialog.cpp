@@ -334,7 +334,6 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::atualizaRodape() {
 bool TF_ApuracaoPISCOFINSDetalheResultadoApuracao::FormClose() { return true; }
 
 void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::B_GravaClick() {
-    exigeAlteracao();
     if (apuracao::existePeriodoAnteriorAberto(empresa_, inicio_)) {
         ui::showMessage(ui::MsgKind::Information, apuracao::kMsgPeriodosAnterioresAbertosCreditos);
         core::abort();

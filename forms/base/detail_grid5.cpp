@@ -59,8 +59,15 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : TF_Global_Form5(parent) {
     OnCancel = [] {};
     OnShow = [this] { FormShow(); };
 
-    ui::connectGuarded(B_Novo, &QToolButton::clicked, this, [this](auto&&...) { B_NovoClick(); });
-    ui::connectGuarded(B_Grava, &QToolButton::clicked, this, [this](auto&&...) { B_GravaClick(); });
+    // Saving and the next record write: a read-only run refuses them whatever a descendant's handler does.
+    ui::connectGuarded(B_Novo, &QToolButton::clicked, this, [this](auto&&...) {
+        exigeAlteracao();
+        B_NovoClick();
+    });
+    ui::connectGuarded(B_Grava, &QToolButton::clicked, this, [this](auto&&...) {
+        exigeAlteracao();
+        B_GravaClick();
+    });
     ui::connectGuarded(B_Sair, &QToolButton::clicked, this, [this](auto&&...) { B_SairClick(); });
     ui::connectGuarded(Novo1, &QAction::triggered, this, [this](auto&&...) { B_Novo->click(); });
     ui::connectGuarded(Grava1, &QAction::triggered, this, [this](auto&&...) { B_Grava->click(); });

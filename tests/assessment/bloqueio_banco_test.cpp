@@ -3,29 +3,14 @@
 // the database; the host saves and is killed; its saved change is in the database afterwards.
 #include "erpdb/demo/demo_data.h"
 #include "erpdb/erpdb.h"
+#include "tests/support/file_locks.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
-
-/// Whether another process holds a lock on any byte of [inicio, inicio + tamanho) of the file.
-bool travado(const QString& arquivo, off_t inicio, off_t tamanho) {
-    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = inicio;
-    l.l_len = tamanho;
-    const bool ok = ::fcntl(fd, F_GETLK, &l) == 0;
-    ::close(fd);
-    return ok && l.l_type != F_UNLCK;
-}
 
 /// Reads the child's output until a line that is one of `linhas`; returns it (empty when the child ended).
 QString esperaLinha(QProcess& p, const QStringList& linhas) {
@@ -39,9 +24,10 @@ QString esperaLinha(QProcess& p, const QStringList& linhas) {
     return QString();
 }
 
-// The bytes of the engine's locks: the shared lock of the database file, and the write-ahead index's marker
-// that another session reads to know that it is not alone.
-constexpr off_t kCompartilhado = 0x40000002, kTamanhoCompartilhado = 510, kMarcadorIndice = 128;
+using testing_locks::kIndexMarker;
+using testing_locks::kShared;
+using testing_locks::kSharedSize;
+using testing_locks::locked;
 
 TEST(BloqueioBanco, TheHostsHoldSurvivesTheFileDialogAndItsSavedChangeAKill) {
     QTemporaryDir pasta;
@@ -58,8 +44,8 @@ TEST(BloqueioBanco, TheHostsHoldSurvivesTheFileDialogAndItsSavedChangeAKill) {
     ASSERT_TRUE(host.waitForStarted());
     ASSERT_EQ(esperaLinha(host, {"DIALOGO"}), "DIALOGO") << "exit " << host.exitCode();
 
-    EXPECT_TRUE(travado(banco, kCompartilhado, kTamanhoCompartilhado)) << "the database file's shared lock";
-    EXPECT_TRUE(travado(banco + "-shm", kMarcadorIndice, 1)) << "the write-ahead index's marker";
+    EXPECT_TRUE(locked(banco, kShared, kSharedSize)) << "the database file's shared lock";
+    EXPECT_TRUE(locked(banco + "-shm", kIndexMarker, 1)) << "the write-ahead index's marker";
     // Another session opens and closes the database: the host is still there, so it leaves the write-ahead files.
     {
         auto outra = erpdb::open(banco, QStringLiteral("DEMO"));

@@ -1,31 +1,19 @@
 // The engine's locks on a database file stay with the session while other parts of the process open and close
 // the same files (as a file dialog does to guess a file's type), and go when the sessions close.
 #include "platform/db/connection.h"
+#include "tests/support/file_locks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
 
-// The bytes of the engine's locks: the shared lock of the database file and the write-ahead index's marker.
-constexpr off_t kShared = 0x40000002, kSharedSize = 510, kIndexMarker = 128;
-
-/// Whether a lock of any holder (this process's included) covers a byte of the range.
-bool locked(const QString& file, off_t start, off_t size) {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = start;
-    l.l_len = size;
-    const bool ok = ::fcntl(fd, F_OFD_GETLK, &l) == 0;
-    ::close(fd);
-    return ok && l.l_type != F_UNLCK;
-}
+using testing_locks::kIndexMarker;
+using testing_locks::kShared;
+using testing_locks::kSharedSize;
+using testing_locks::locked;
 
 /// Opens, reads and closes the file as a type guess does.
 void glance(const QString& file) {
