@@ -458,8 +458,10 @@ void TF_ApuracaoPISCOFINSDetalhe::atualizarControlesFechamento() {
     // A read-only run types at most (what it typed is discarded): nothing that writes is offered.
     const bool alteravel = aberto && !somenteLeitura();
     for (ListaLancamentos* l : listas_) {
-        for (QToolButton* b : {l->add, l->mod, l->exc}) b->setEnabled(alteravel);
-        for (QAction* a : {l->miAdd, l->miMod, l->miExc}) a->setEnabled(alteravel);
+        for (QToolButton* b : {l->add, l->mod}) b->setEnabled(alteravel);
+        for (QAction* a : {l->miAdd, l->miMod}) a->setEnabled(alteravel);
+        l->exc->setEnabled(alteravel && !NO_Delete);
+        l->miExc->setEnabled(alteravel && !NO_Delete);
     }
     cbxUtilizarMetodos->setEnabled(aberto);
     b_Apurar->setEnabled(alteravel);

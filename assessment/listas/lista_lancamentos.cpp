@@ -238,8 +238,9 @@ void Lista::atualizaBotoes() {
     controles_.miAdd->setEnabled(aberto);
     controles_.mod->setEnabled(alteravel);
     controles_.miMod->setEnabled(alteravel);
-    controles_.exc->setEnabled(alteravel);
-    controles_.miExc->setEnabled(alteravel);
+    // Without the delete right the rows stay.
+    controles_.exc->setEnabled(alteravel && !form_.NO_Delete);
+    controles_.miExc->setEnabled(alteravel && !form_.NO_Delete);
 }
 
 void Lista::carimba() {

@@ -1,7 +1,7 @@
 // The read-only user (CONSULTA, without the insert, update and delete rights) on the demo's head office: every
 // control of the detail form that writes, its pages, its seven entry lists, the closing page and the credit
 // dialog is tried as a user would, with every question answered Yes, and the whole database is compared before
-// and after.
+// and after. A session without the delete right deletes no row of the entry lists.
 #include "assessment/fechamento/resultado_apuracao_dialog.h"
 #include "assessment/listas/lista_lancamentos.h"
 #include "assessment/pagina_contribuicao.h"
@@ -292,6 +292,32 @@ TEST(SomenteLeitura, TheReadOnlyUserChangesNoRowThroughAnyControlOfTheDetailForm
         EXPECT_TRUE(sair) << nome.toStdString();
     }
     EXPECT_TRUE(credito);
+}
+
+TEST(SemDireitoDeExcluir, TheEntryListsKeepTheirRowsAndOfferNoDelete) {
+    Tela t;
+    t.exec("UPDATE USUARIO_PERMISSAO SET NO_DELETE = 1 WHERE USUARIO = 'DEMO'");
+    const QStringList antes = banco(*t.erp.conn);
+    t.posiciona("2026-11-01");
+    t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.mensagens.answers.assign(20, ui::MsgResult::Yes);
+        cadaLista(d, [&](lancamentos::Lista& l) {
+            const ListaLancamentos& c = l.controles();
+            const std::string nome = c.grid->objectName().toStdString();
+            ASSERT_FALSE(l.dados().isEmpty()) << nome;
+            l.dados().first();
+            EXPECT_TRUE(c.add->isEnabled()) << nome << ": the update right is there";
+            EXPECT_FALSE(c.exc->isEnabled()) << nome;
+            EXPECT_FALSE(c.miExc->isEnabled()) << nome;
+            c.grid->setFocus();
+            QTest::keyClick(c.grid, Qt::Key_Delete, Qt::ControlModifier);
+            c.exc->click();
+            c.miExc->trigger();
+        });
+    });
+    t.lista->B_Altera->click();
+    EXPECT_EQ(banco(*t.erp.conn), antes);
+    EXPECT_FALSE(t.mensagens.texts().contains(QStringLiteral("Deseja excluir registro?")));
 }
 
 } // namespace
