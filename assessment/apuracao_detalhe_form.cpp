@@ -455,13 +455,17 @@ void TF_ApuracaoPISCOFINSDetalhe::mostrarDadosCalcPresumido(bool mostrar) {
 void TF_ApuracaoPISCOFINSDetalhe::atualizarControlesFechamento() {
     db::Dataset& t = registro();
     const bool aberto = t["USUARIO_FECHAMENTO"].isNull() && t["DATA_FECHAMENTO"].isNull();
+    // A read-only run types at most (what it typed is discarded): nothing that writes is offered.
+    const bool alteravel = aberto && !somenteLeitura();
     for (ListaLancamentos* l : listas_) {
-        for (QToolButton* b : {l->add, l->mod, l->exc}) b->setEnabled(aberto);
-        for (QAction* a : {l->miAdd, l->miMod, l->miExc}) a->setEnabled(aberto);
+        for (QToolButton* b : {l->add, l->mod}) b->setEnabled(alteravel);
+        for (QAction* a : {l->miAdd, l->miMod}) a->setEnabled(alteravel);
+        l->exc->setEnabled(alteravel && !NO_Delete);
+        l->miExc->setEnabled(alteravel && !NO_Delete);
     }
     cbxUtilizarMetodos->setEnabled(aberto);
-    b_Apurar->setEnabled(aberto);
-    b_entidade->setEnabled(aberto);
+    b_Apurar->setEnabled(alteravel);
+    b_entidade->setEnabled(alteravel);
     lpkCodigoReceitaPIS->setEnabled(aberto);
     lpkCodigoReceitaCOFINS->setEnabled(aberto);
     for (TDBEdit* e : {dbeContador, dbeCPFContador, dbeCRC, dbeEscritorioContador}) {

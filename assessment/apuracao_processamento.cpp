@@ -43,7 +43,10 @@ QString dataTexto(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy
 
 ApuracaoProcessamento::ApuracaoProcessamento(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&form), f_(form) {
     f_.b_Apurar->setToolTip(QStringLiteral("Processa Apuração"));
-    ui::connectGuarded(f_.b_Apurar, &QToolButton::clicked, this, [this](auto&&...) { b_ApurarClick(); });
+    ui::connectGuarded(f_.b_Apurar, &QToolButton::clicked, this, [this](auto&&...) {
+        f_.exigeAlteracao();
+        b_ApurarClick();
+    });
 
     lblPeriodoInconsistencia = new QLabel(QStringLiteral("Periodo com Inconsistências"), f_.pnlPeriodoInconsistencia);
     lblPeriodoInconsistencia->setObjectName("lblPeriodoInconsistencia");

@@ -1,6 +1,8 @@
 #include "assessment/coluna_conferido.h"
 
 #include "forms/base/db_controls.h"
+#include "forms/base/detail_grid5.h"
+#include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/ui/guard.h"
 
@@ -53,6 +55,8 @@ bool ColunaConferido::editorEvent(QEvent* event, QAbstractItemModel* model, cons
 void ColunaConferido::marca(TDBGrid* grid, const QString& campo, int row, int valor) {
     db::Dataset* ds = grid->dataset();
     if (!ds || !ds->active()) return;
+    // A read-only run of the form the grid sits in checks nothing.
+    if (TF_DetailGrid5::somenteLeituraEm(grid)) core::abort();
     ds->moveTo(row);
     ds->edit();
     ds->fieldByName(campo).setValue(db::Value(valor));

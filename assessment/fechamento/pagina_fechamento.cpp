@@ -77,9 +77,16 @@ PaginaFechamento::PaginaFechamento(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(
     auto liga = [this](QToolButton* b, void (PaginaFechamento::*handler)()) {
         ui::connectGuarded(b, &QToolButton::clicked, this, [this, handler](auto&&...) { (this->*handler)(); });
     };
-    liga(form_.b_fechamento, &PaginaFechamento::b_fechamentoClick);
+    // Closing, reopening and the file (its stamp and stored copy) write: a read-only run does none of them.
+    auto ligaGravando = [this](QToolButton* b, void (PaginaFechamento::*handler)()) {
+        ui::connectGuarded(b, &QToolButton::clicked, this, [this, handler](auto&&...) {
+            form_.exigeAlteracao();
+            (this->*handler)();
+        });
+    };
+    ligaGravando(form_.b_fechamento, &PaginaFechamento::b_fechamentoClick);
     liga(form_.SpeedButton2, &PaginaFechamento::SpeedButton2Click);
-    liga(form_.b_GerarArquivo, &PaginaFechamento::b_GerarArquivoClick);
+    ligaGravando(form_.b_GerarArquivo, &PaginaFechamento::b_GerarArquivoClick);
     liga(form_.b_ImprimirApuracao, &PaginaFechamento::B_ImprimirApuracaoClick);
     liga(form_.btnVisualizarDocInconsistencias, &PaginaFechamento::btnVisualizarDocInconsistenciasClick);
     // F3 in the path edit chooses the file.

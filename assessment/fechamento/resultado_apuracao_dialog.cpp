@@ -101,6 +101,7 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex& i) const override {
         Qt::ItemFlags f = DatasetModel::flags(i);
+        if (form_.somenteLeitura()) return f;  // shown, never changed
         if (coluna(i, "UTILIZAR")) f |= Qt::ItemIsUserCheckable;
         if (coluna(i, "CREDITO_UTILIZADO") && form_.valorEditavel(i.row())) f |= Qt::ItemIsEditable;
         return f;
@@ -120,6 +121,7 @@ public:
     bool setData(const QModelIndex& i, const QVariant& v, int role) override {
         bool feito = false;
         ui::guarded([&] {
+            form_.exigeAlteracao();
             if (coluna(i, "UTILIZAR") && role == Qt::CheckStateRole) {
                 form_.marcaLinha(i.row(), v.toInt() == Qt::Checked);
                 feito = true;
@@ -332,6 +334,7 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::digitaValor(int row, double v
 }
 
 void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::marcaDesmarcaInverte(const QString& tipo) {
+    exigeAlteracao();
     if (!Q_Resultado.active() || Q_Resultado.isEmpty()) return;
     const int atual = Q_Resultado.recNo();
     cxGrid1DBTableView1->setUpdatesEnabled(false);

@@ -141,9 +141,18 @@ Lista::Lista(TF_ApuracaoPISCOFINSDetalhe& form, ListaLancamentos& controles, db:
         atualizaBotoes();
     };
 
-    ui::connectGuarded(controles_.add, &QToolButton::clicked, &form_, [this](auto&&...) { adiciona(); });
-    ui::connectGuarded(controles_.mod, &QToolButton::clicked, &form_, [this](auto&&...) { modifica(); });
-    ui::connectGuarded(controles_.exc, &QToolButton::clicked, &form_, [this](auto&&...) { exclui(); });
+    ui::connectGuarded(controles_.add, &QToolButton::clicked, &form_, [this](auto&&...) {
+        form_.exigeAlteracao();
+        adiciona();
+    });
+    ui::connectGuarded(controles_.mod, &QToolButton::clicked, &form_, [this](auto&&...) {
+        form_.exigeAlteracao();
+        modifica();
+    });
+    ui::connectGuarded(controles_.exc, &QToolButton::clicked, &form_, [this](auto&&...) {
+        form_.exigeAlteracao();
+        exclui();
+    });
     // A popup item, its key and a double click act only through an enabled button.
     for (auto [item, botao] : {std::pair{controles_.miAdd, controles_.add}, std::pair{controles_.miMod, controles_.mod},
                                std::pair{controles_.miExc, controles_.exc}}) {
@@ -273,15 +282,18 @@ void Lista::reabreDepois() {
 
 void Lista::atualizaBotoes() {
     if (!apuracao().active()) return;
-    const bool aberto = apuracao()["USUARIO_FECHAMENTO"].isNull() && apuracao()["DATA_FECHAMENTO"].isNull();
+    // A read-only run of the form changes no row: the list is offered as on a closed period.
+    const bool aberto = apuracao()["USUARIO_FECHAMENTO"].isNull() && apuracao()["DATA_FECHAMENTO"].isNull() &&
+                        !form_.somenteLeitura();
     bool alteravel = aberto && dados_.active() && !dados_.isEmpty();
     if (linhaAutomatica) alteravel = alteravel && !linhaAutomatica(dados_);
     controles_.add->setEnabled(aberto);
     controles_.miAdd->setEnabled(aberto);
     controles_.mod->setEnabled(alteravel);
     controles_.miMod->setEnabled(alteravel);
-    controles_.exc->setEnabled(alteravel);
-    controles_.miExc->setEnabled(alteravel);
+    // Without the delete right the rows stay.
+    controles_.exc->setEnabled(alteravel && !form_.NO_Delete);
+    controles_.miExc->setEnabled(alteravel && !form_.NO_Delete);
 }
 
 void Lista::carimba() {

@@ -59,8 +59,15 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : TF_Global_Form5(parent) {
     OnCancel = [] {};
     OnShow = [this] { FormShow(); };
 
-    ui::connectGuarded(B_Novo, &QToolButton::clicked, this, [this](auto&&...) { B_NovoClick(); });
-    ui::connectGuarded(B_Grava, &QToolButton::clicked, this, [this](auto&&...) { B_GravaClick(); });
+    // Saving and the next record write: a read-only run refuses them whatever a descendant's handler does.
+    ui::connectGuarded(B_Novo, &QToolButton::clicked, this, [this](auto&&...) {
+        exigeAlteracao();
+        B_NovoClick();
+    });
+    ui::connectGuarded(B_Grava, &QToolButton::clicked, this, [this](auto&&...) {
+        exigeAlteracao();
+        B_GravaClick();
+    });
     ui::connectGuarded(B_Sair, &QToolButton::clicked, this, [this](auto&&...) { B_SairClick(); });
     ui::connectGuarded(Novo1, &QAction::triggered, this, [this](auto&&...) { B_Novo->click(); });
     ui::connectGuarded(Grava1, &QAction::triggered, this, [this](auto&&...) { B_Grava->click(); });
@@ -110,13 +117,19 @@ void TF_DetailGrid5::restoreLocked() {
 }
 
 void TF_DetailGrid5::cancelPendingState() {
+    if (!MainTable) return;
+    // A read-only run discards whatever it typed, also what reached the update cache.
+    if (somenteLeitura_ && MainTable->updatesPending()) MainTable->cancelUpdates();
     if (editing(MainTable)) MainTable->cancel();
 }
 
 void TF_DetailGrid5::runModal() {
     struct AfterShow {
         TF_DetailGrid5* f;
-        ~AfterShow() { f->cancelPendingState(); }
+        ~AfterShow() {
+            f->cancelPendingState();
+            f->somenteLeitura_ = false;  // the lock stays until the next run gives it back
+        }
     } after{this};
     ui::execModal(*this);
 }
@@ -125,6 +138,7 @@ void TF_DetailGrid5::NovoRegistro(db::Dataset& MTable) {
     MainTable = &MTable;
     lePermissoes();
     restoreLocked();
+    somenteLeitura_ = false;
     Novo();
     runModal();
 }
@@ -135,6 +149,7 @@ void TF_DetailGrid5::AlteraRegistro(db::Dataset& MTable) {
     // A lock left by an earlier read-only run is given back first, so that this run starts from the form's
     // own states (and a run with the update right is not left locked).
     restoreLocked();
+    somenteLeitura_ = NO_Update;
     saveObjectsNow_ = NO_Update;
     Altera();
     runModal();
@@ -162,6 +177,32 @@ void TF_DetailGrid5::ConsultaRegistro(db::Dataset& MTable) {
 
 // ---------------------------------------------------------------- the read-only lock
 
+namespace {
+/// The record editor a component belongs to: the nearest one among its parents (a dialog that a form owns is a
+/// record editor of its own).
+const TF_DetailGrid5* editorDe(const QObject* o) {
+    for (; o; o = o->parent())
+        if (auto* f = qobject_cast<const TF_DetailGrid5*>(o)) return f;
+    return nullptr;
+}
+} // namespace
+
+bool TF_DetailGrid5::somenteLeitura() const { return somenteLeitura_ || donoSomenteLeitura(); }
+
+bool TF_DetailGrid5::donoSomenteLeitura() const {
+    const TF_DetailGrid5* dono = editorDe(parent());
+    return dono && dono->isVisible() && dono->somenteLeitura();
+}
+
+bool TF_DetailGrid5::somenteLeituraEm(const QObject* controle) {
+    const TF_DetailGrid5* f = editorDe(controle);
+    return f && f->somenteLeitura();
+}
+
+void TF_DetailGrid5::exigeAlteracao() const {
+    if (somenteLeitura()) core::abort();
+}
+
 bool TF_DetailGrid5::event(QEvent* e) {
     const bool r = TF_Global_Form5::event(e);
     if (e->type() == QEvent::WindowActivate) {
@@ -178,8 +219,10 @@ void TF_DetailGrid5::lockForm() {
     showEntry.onShow = OnShow;
     savedObjects_.push_back(showEntry);
     OnShow = nullptr;
-    // Exactly these kinds (not derived ones), as the form owns them, in creation order.
+    // Exactly these kinds (not derived ones), as the form owns them, in creation order; the components of a
+    // dialog the form owns belong to that dialog.
     for (QObject* o : findChildren<QObject*>()) {
+        if (editorDe(o) != this) continue;
         const QString cls = QString::fromLatin1(o->metaObject()->className());
         SavedObject s;
         s.object = o;
@@ -255,6 +298,7 @@ void TF_DetailGrid5::Grava() {
     emTransacao(
         *MainTable,
         [this] {
+            exigeAlteracao();  // a read-only run writes nothing, also when a descendant asks for a save
             MainTable->post();
             MainTable->applyUpdates();
             if (OnCommit) OnCommit(false);
@@ -264,6 +308,9 @@ void TF_DetailGrid5::Grava() {
 }
 
 void TF_DetailGrid5::ExcluiRegistro(db::Dataset& MTable, bool Pergunta, ui::MsgResult Retorno) {
+    // A session without the delete right, or a dialog of a read-only run, deletes nothing and asks nothing.
+    lePermissoes();
+    if (NO_Delete || donoSomenteLeitura()) return;
     if (Pergunta) Retorno = ui::showMessage(ui::MsgKind::YesNo, askDelete());
     if (Retorno != ui::MsgResult::Yes) return;
     MainTable = &MTable;
@@ -317,6 +364,11 @@ void TF_DetailGrid5::showEvent(QShowEvent* e) {
     TF_Global_Form5::showEvent(e);
     if (FirstTabField && FirstTabField->isEnabled() && FirstTabField->isVisible()) FirstTabField->setFocus();
     // The show handler prepares the record first; a read-only run locks the form after it, on activation.
+    // A dialog shown from a read-only run is read-only and locked too.
+    if (!somenteLeitura_ && savedObjects_.empty() && somenteLeitura()) {
+        somenteLeitura_ = true;
+        saveObjectsNow_ = true;
+    }
     if (OnShow) ui::guarded([this] { OnShow(); });
     if (saveObjectsNow_) ui::guarded([this] { lockForm(); });
 }
@@ -337,7 +389,7 @@ void TF_DetailGrid5::B_GravaClick() {
 void TF_DetailGrid5::B_SairClick() { close(); }
 
 bool TF_DetailGrid5::FormClose() {
-    if (!MainTable || NO_Update) return true;
+    if (!MainTable || NO_Update || somenteLeitura()) return true;
     if (editing(MainTable)) ExecutaOnExit();
     if (MainTable->cachedUpdates() && (MainTable->updatesPending() || RegistroAlterado(MainTable))) {
         switch (ui::showMessage(ui::MsgKind::YesNoCancel, askSave())) {

@@ -77,6 +77,14 @@ public:
     /// Asks about pending changes; returns false to keep the form open.
     virtual bool FormClose();
 
+    /// Whether this run may not change the database: opened for change without the update right, or shown from
+    /// a record editor whose run is read-only (its dialogs follow it).
+    bool somenteLeitura() const;
+    /// Whether the control sits in a record editor whose run is read-only.
+    static bool somenteLeituraEm(const QObject* controle);
+    /// Ends an action that writes (silent abort) when the run is read-only.
+    void exigeAlteracao() const;
+
     /// Number of components the last read-only run locked (besides the kept show handler).
     int lockedCount() const { return savedObjects_.empty() ? 0 : int(savedObjects_.size()) - 1; }
 
@@ -99,7 +107,10 @@ private:
     void lockForm();
     void runModal();
     void cancelPendingState();
+    /// Whether the record editor that owns this one is running read-only.
+    bool donoSomenteLeitura() const;
 
     std::vector<SavedObject> savedObjects_;
     bool saveObjectsNow_ = false;
+    bool somenteLeitura_ = false;  // this run was opened without the update right
 };

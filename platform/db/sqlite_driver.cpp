@@ -2,6 +2,7 @@
 
 #include "platform/core/safe_file.h"
 #include "platform/db/errors.h"
+#include "platform/db/sqlite_file_locks.h"
 
 #include <QDir>
 #include <QFile>
@@ -595,6 +596,7 @@ SqliteDriver::SqliteDriver(const QString& path) : path_(path) {
     // only holds when made before the engine's first use (later calls are refused and change nothing).
     static const int semEstatisticas = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     (void)semEstatisticas;
+    installFileLocks();
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

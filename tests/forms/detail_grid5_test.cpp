@@ -205,6 +205,85 @@ TEST_F(DetailGrid5Test, WithoutTheUpdateRightTheFormIsLockedAndGivenBackLater) {
     EXPECT_EQ(editor->shows, shows + 1);
 }
 
+TEST_F(DetailGrid5Test, AReadOnlyRunWritesNothingItselfNorThroughItsDialogs) {
+    ScriptedMessages msgs;
+    ScriptedModals modals;
+    setRights(0, 1, 0);  // may delete, may not change
+    // A dialog the editor owns: a record editor of its own, on the same table.
+    auto* dialogo = new ProdutoEditor();
+    dialogo->setParent(editor.get(), Qt::Dialog);
+    dialogo->setObjectName("F_Dialogo");
+    auto linhas = produtos();  // the dialog's own dataset
+    linhas->open();
+    const auto antes = count();
+    ASSERT_TRUE(q->locate("CODIGO", db::Value(1)));
+    modals.drivers.push_back([&](QDialog& form) {
+        form.show();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&form, &activate);
+        EXPECT_TRUE(dialogo->B_Sair->isEnabled()) << "the owner locks its own components only";
+        EXPECT_TRUE(dialogo->Sair1->isEnabled());
+        type(editor->E_DESCRICAO, "NAO PODE");
+        // A descendant that asks for a save inside a transaction of its own: nothing is written.
+        erp->conn->startTransaction();
+        EXPECT_THROW(editor->Grava(), core::Abort);
+        EXPECT_FALSE(erp->conn->inTransaction());
+        // The dialog, shown from the read-only run, is read-only too, even on a new record.
+        modals.drivers.push_back([&](QDialog& d) {
+            d.show();
+            EXPECT_FALSE(dialogo->B_Grava->isEnabled());
+            EXPECT_FALSE(dialogo->B_Novo->isEnabled());
+            EXPECT_TRUE(dialogo->B_Sair->isEnabled());
+            type(dialogo->E_CODIGO, "30");
+            type(dialogo->E_DESCRICAO, "NOVO");
+            EXPECT_THROW(dialogo->Grava(), core::Abort);
+            dialogo->B_Sair->click();  // nothing is asked
+            d.hide();
+            return 0;
+        });
+        dialogo->NovoRegistro(*linhas);
+        EXPECT_TRUE(linhas->locate("CODIGO", db::Value(2)));
+        msgs.answers = {ui::MsgResult::Yes};
+        dialogo->ExcluiRegistro(*linhas, true);
+        form.hide();
+        return 0;
+    });
+    editor->AlteraRegistro(*q);
+    EXPECT_TRUE(msgs.shown.empty()) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(count(), antes);
+    EXPECT_EQ(descricao(1), "ARROZ");
+    EXPECT_EQ(count("CODIGO = 30"), 0);
+    EXPECT_FALSE(q->updatesPending()) << "what the run typed is discarded";
+    EXPECT_EQ(q->state(), db::Dataset::State::Browse);
+
+    // With the rights back, the dialog saves again.
+    setRights(0, 0, 0);
+    modals.drivers.push_back([&](QDialog&) {
+        type(dialogo->E_CODIGO, "30");
+        type(dialogo->E_DESCRICAO, "NOVO");
+        dialogo->B_Grava->click();
+        return 0;
+    });
+    dialogo->NovoRegistro(*linhas);
+    EXPECT_EQ(descricao(30), "NOVO");
+}
+
+TEST_F(DetailGrid5Test, WithoutTheDeleteRightNothingIsAskedOrDeleted) {
+    ScriptedMessages msgs;
+    setRights(0, 0, 1);
+    ASSERT_TRUE(q->locate("CODIGO", db::Value(2)));
+    msgs.answers = {ui::MsgResult::Yes};
+    editor->ExcluiRegistro(*q, true);
+    editor->ExcluiRegistro(*q, false, ui::MsgResult::Yes);
+    EXPECT_TRUE(msgs.shown.empty());
+    EXPECT_EQ(count("CODIGO = 2"), 1);
+    EXPECT_FALSE(q->updatesPending());
+    EXPECT_FALSE(erp->conn->inTransaction());
+    setRights(0, 0, 0);
+    editor->ExcluiRegistro(*q, false, ui::MsgResult::Yes);
+    EXPECT_EQ(count("CODIGO = 2"), 0);
+}
+
 TEST_F(DetailGrid5Test, NewRecordGivesBackWhatAReadOnlyRunLocked) {
     ScriptedMessages msgs;
     ScriptedModals modals;
