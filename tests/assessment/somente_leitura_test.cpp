@@ -93,8 +93,11 @@ struct Passeio : Tela {
             });
             clica(d.lblDetalhesCreditoAnteriorPis);
         });
-        EXPECT_EQ(valor("SELECT COUNT(*) FROM PC_UTILIZACAO_CREDITO WHERE ID_PC_APURACAO_CREDITO = 400505 AND "
-                        "TIPO_UTILIZACAO = 'DESC' AND USUARIO_CRIACAO = 'DEMO'")
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM PC_UTILIZACAO_CREDITO U JOIN PC_APURACAO_CREDITO C "
+                        "ON C.ID_PC_APURACAO_CREDITO = U.ID_PC_APURACAO_CREDITO JOIN APURACAO_PIS_COFINS A "
+                        "ON A.ID_APURACAO_PIS_COFINS = C.ID_APURACAO_PIS_COFINS WHERE A.CODIGO_EMPRESA = 1 "
+                        "AND A.DATA_INICIAL = '2026-09-01' AND C.CODIGO_TIPO_IMPOSTO = 3 "
+                        "AND U.TIPO_UTILIZACAO = 'DESC' AND U.USUARIO_CRIACAO = 'DEMO'")
                       .toInt(),
                   1);
         // The same database, now the read-only user's session; every question is answered Yes.
