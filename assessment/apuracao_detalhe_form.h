@@ -116,6 +116,8 @@ public:
     /// Enables the controls by the state of the period (open, or closed).
     void atualizarControlesFechamento();
     void habilitarLinkDetalhes(QLabel* label, bool enabled);
+    /// Shows the state of the record as it is now: closing button, enabled controls, the result of the period.
+    void mostrarEstadoDoRegistro();
     void carregarApuracaoConsolidada();
     void carregarContribuicao();
     void carregarCreditos();

@@ -86,6 +86,9 @@ public:
 private:
     void reabreDepois();
     void gravaCarimboExclusao();
+    /// Refuses (inside the write's transaction) when the assessment changed in the database since it was read,
+    /// or is closed.
+    void verificaApuracaoAberta();
 
     TF_ApuracaoPISCOFINSDetalhe& form_;
     ListaLancamentos& controles_;

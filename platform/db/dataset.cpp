@@ -464,6 +464,61 @@ void Dataset::cancelUpdates() {
     notify(Event::DataChanged);
 }
 
+const std::vector<Value>& Dataset::asRead() const {
+    const Row& r = rows_[static_cast<std::size_t>(cur_)];
+    return r.original.empty() ? r.values : r.original;
+}
+
+void Dataset::checkRecord() {
+    if (!update_ || state_ == State::Insert || cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return;
+    if (rows_[static_cast<std::size_t>(cur_)].status == UpdateStatus::Inserted) return;
+    update_->checkRow(*this, asRead());
+}
+
+bool Dataset::refreshRecord() {
+    if (!update_ || !active() || cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return true;
+    const bool editing = state_ == State::Edit;
+    cancel();
+    Row& r = rows_[static_cast<std::size_t>(cur_)];
+    if (r.status == UpdateStatus::Inserted) return true;
+    const auto now = update_->fetchRow(*this, asRead());
+    if (!now) {
+        rows_.erase(rows_.begin() + cur_);
+        if (cur_ >= static_cast<int>(rows_.size())) cur_ = static_cast<int>(rows_.size()) - 1;
+        eof_ = rows_.empty();
+        notify(Event::DataChanged);
+        scrolled();
+        if (afterRefresh) afterRefresh(*this);
+        return false;
+    }
+    if (r.status == UpdateStatus::Modified) r.values = r.original;
+    for (const auto& [f, v] : *now) r.values[static_cast<std::size_t>(f)] = v;
+    r.original.clear();
+    r.status = UpdateStatus::Unmodified;
+    notify(Event::DataChanged);
+    if (editing) edit();
+    if (afterRefresh) afterRefresh(*this);
+    return true;
+}
+
+std::vector<Value> Dataset::recordValues() const {
+    if (state_ == State::Edit || state_ == State::Insert) return buffer_;
+    if (cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return {};
+    return rows_[static_cast<std::size_t>(cur_)].values;
+}
+
+void Dataset::restoreRecord(const std::vector<Value>& values) {
+    if (values.size() != defs_.size()) return;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Value& atual = value(static_cast<int>(i));
+        if (atual.isNull() == values[i].isNull() && (atual.isNull() || atual == values[i]) &&
+            atual.type() == values[i].type())
+            continue;
+        if (state_ != State::Edit && state_ != State::Insert) edit();
+        setValue(static_cast<int>(i), values[i]);
+    }
+}
+
 int Dataset::addObserver(Observer o) {
     int id = nextObserver_++;
     observers_[id] = std::move(o);

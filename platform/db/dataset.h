@@ -145,9 +145,23 @@ public:
     /// Reverts every pending change.
     void cancelUpdates();
 
+    // --- the current row against the database (through the update object's fetch statement) ---
+    /// Throws RecordChanged when the current row is no longer, in the database, the row that was read (run it
+    /// inside the write transaction that relies on it).
+    void checkRecord();
+    /// Reads the current row again: its pending change is dropped, the columns of the fetch statement take the
+    /// stored values, and the edit state it had comes back. A row the database no longer has leaves the dataset;
+    /// then the result is false. afterRefresh runs in both cases.
+    bool refreshRecord();
+    /// The values of the current record (the edit buffer while editing).
+    std::vector<Value> recordValues() const;
+    /// Puts the current record back to values taken by recordValues (in edit state when they differ).
+    void restoreRecord(const std::vector<Value>& values);
+
     // --- hooks (throw core::Abort to stop the operation) ---
     Hook beforeOpen, afterOpen, beforeClose, afterClose, beforeEdit, afterEdit, beforeInsert, afterInsert,
-        onNewRecord, beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll;
+        onNewRecord, beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll,
+        afterRefresh;
 
     int addObserver(Observer o);
     void removeObserver(int id);
@@ -194,6 +208,8 @@ private:
     void setState(State s);
     void beginEditing(State s);
     void beginInsert(int at);
+    /// The values the current row was read with.
+    const std::vector<Value>& asRead() const;
 
     State state_ = State::Inactive;
     int cur_ = -1;

@@ -1,6 +1,25 @@
 #include "platform/db/errors.h"
 
+#include <QStringList>
+
 namespace db {
+
+const RecordChanged::Change* RecordChanged::change(const QString& field) const {
+    for (const Change& c : changes_)
+        if (c.field.compare(field, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+QString describeRecordChanged(bool deleted, const std::vector<RecordChanged::Change>& changes) {
+    const QString fim = QStringLiteral(" Nada foi gravado: a tela mostra agora o registro como está no banco de dados.");
+    if (deleted)
+        return QStringLiteral("Este registro foi excluído por outro usuário depois que a tela o leu.") + fim;
+    QStringList l;
+    auto texto = [](const Value& v) { return v.isNull() ? QStringLiteral("(vazio)") : QStringLiteral("\"%1\"").arg(v.toString()); };
+    for (const RecordChanged::Change& c : changes)
+        l << QStringLiteral("%1 de %2 para %3").arg(c.field, texto(c.before), texto(c.now));
+    return QStringLiteral("Este registro foi alterado por outro usuário depois que a tela o leu (%1).").arg(l.join(QStringLiteral("; "))) + fim;
+}
 
 QString explanation(const DatabaseError& error) {
     switch (error.kind()) {
