@@ -267,7 +267,16 @@ void PaginaFechamento::b_GerarArquivoClick() {
         t.edit();
         t["USUARIO_GERACAO_EFD"].setValue(UsuarioBanco());
         t["DATA_GERACAO_EFD"].setValue(db::Value(DataHoraServidor()));
-        form_.Grava();
+        try {
+            form_.Grava();
+        } catch (const RegistroRecarregado&) {
+            ui::showMessage(ui::MsgKind::Information,
+                            QStringLiteral("O arquivo %1 foi escrito a partir da apuração como esta tela a mostrava, "
+                                           "mas a geração não foi registrada. Confira a apuração e gere o arquivo "
+                                           "novamente.")
+                                .arg(form_.edtCaminhoEFD->text()));
+            throw;
+        }
     });
     t.edit();
 }

@@ -177,9 +177,13 @@ TEST_P(GeracaoEfd, StampOfAFileWrittenWhileAnotherSessionReopenedOrDeletedTheMon
         aberto = d.isVisible();
         botao = d.b_fechamento->text();
     });
-    ASSERT_EQ(t.mensagens.texts().size(), 2) << t.mensagens.texts().join(" | ").toStdString();
+    ASSERT_EQ(t.mensagens.texts().size(), 3) << t.mensagens.texts().join(" | ").toStdString();
     EXPECT_EQ(t.mensagens.texts()[0], "Processamento Concluído!");
     EXPECT_TRUE(t.mensagens.texts()[1].contains(QString::fromUtf8(c.frase))) << t.mensagens.texts()[1].toStdString();
+    EXPECT_EQ(t.mensagens.texts()[2], QStringLiteral("O arquivo %1 foi escrito a partir da apuração como esta tela a "
+                                                     "mostrava, mas a geração não foi registrada. Confira a apuração e "
+                                                     "gere o arquivo novamente.")
+                                          .arg(t.pasta.filePath("efd.txt")));
     EXPECT_EQ(aberto, c.formAberto) << "a month gone from the database closes its form";
     if (c.formAberto) {
         EXPECT_EQ(botao, "&Fechar");
