@@ -138,41 +138,33 @@ void PaginaFechamento::b_fechamentoClick() {
     form_.cxDBDateEdit1Exit();
     db::Dataset& t = registro();
     const bool fechando = t["DATA_FECHAMENTO"].isNull();
-    QString recusa;
     AcaoNoRegistro(t, [&] {
         if (!emEdicao(t)) t.edit();
-        try {
-            // The checks read the database inside the transaction that writes: a closing or reopening of
-            // another period, or a change of this one, by another session cannot slip in between.
-            GravaEmTransacao(
-                t,
-                [&] {
-                    t.checkRecord();
-                    if (fechando) {
-                        // The totals are read again: the figures shown may be older than the last run.
-                        if (!t["DATA_APURACAO"].isNull()) apuracao::abreResumo(form_.Q_Resumo, t);
-                        recusa = apuracao::recusaFechamento(t, &form_.Q_Resumo);
-                    } else {
-                        recusa = apuracao::recusaReabertura(t);
-                    }
-                    if (!recusa.isEmpty()) core::abort();
-                    if (fechando) {
-                        t["USUARIO_FECHAMENTO"].setValue(UsuarioBanco());
-                        t["DATA_FECHAMENTO"].setValue(db::Value(DataHoraServidor()));
-                    } else {
-                        t["USUARIO_FECHAMENTO"].clear();
-                        t["DATA_FECHAMENTO"].clear();
-                    }
-                    form_.Grava();
-                },
-                {}, &form_);
-        } catch (const RegistroRecarregado&) {
-            throw;
-        } catch (const core::Abort&) {
-            // The refusal is shown once the transaction is over.
-            if (!recusa.isEmpty()) ui::showMessage(ui::MsgKind::Information, recusa);
-            throw;
-        }
+        // The checks read the database inside the transaction that writes: a closing or reopening of another
+        // period, or a change of this one, by another session cannot slip in between.
+        GravaEmTransacao(
+            t,
+            [&] {
+                t.checkRecord();
+                QString recusa;
+                if (fechando) {
+                    // The totals are read again: the figures shown may be older than the last run.
+                    if (!t["DATA_APURACAO"].isNull()) apuracao::abreResumo(form_.Q_Resumo, t);
+                    recusa = apuracao::recusaFechamento(t, &form_.Q_Resumo);
+                } else {
+                    recusa = apuracao::recusaReabertura(t);
+                }
+                if (!recusa.isEmpty()) throw GravacaoRecusada(recusa);
+                if (fechando) {
+                    t["USUARIO_FECHAMENTO"].setValue(UsuarioBanco());
+                    t["DATA_FECHAMENTO"].setValue(db::Value(DataHoraServidor()));
+                } else {
+                    t["USUARIO_FECHAMENTO"].clear();
+                    t["DATA_FECHAMENTO"].clear();
+                }
+                form_.Grava();
+            },
+            {}, &form_);
     });
     form_.b_fechamento->setText(fechando ? QStringLiteral("&Reabrir") : QStringLiteral("&Fechar"));
     t.edit();

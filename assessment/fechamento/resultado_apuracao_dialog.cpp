@@ -371,52 +371,40 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::B_GravaClick() {
     // assessment is still as the detail form read it and open, and that no earlier period is open.
     const QString usuario = UsuarioBanco();
     const QDateTime agora = DataHoraServidor();
-    QString recusa;
-    try {
-        GravaEmTransacao(
-            registro_ ? *registro_ : static_cast<db::Dataset&>(Q_Resultado),
-            [&] {
-                if (registro_) {
-                    registro_->checkRecord();
-                    if (!registro_->oldValue(registro_->fieldIndex("DATA_FECHAMENTO")).isNull()) {
-                        recusa = kMsgPeriodoFechado;
-                        core::abort();
-                    }
-                }
-                if (apuracao::existePeriodoAnteriorAberto(empresa_, inicio_)) {
-                    recusa = apuracao::kMsgPeriodosAnterioresAbertosCreditos;
-                    core::abort();
-                }
-                for (const Uso& u : usos) {
-                    db::Query apaga;
-                    apaga.setSql(QStringLiteral("DELETE FROM PC_UTILIZACAO_CREDITO /*PRG# 8847*/ WHERE ID_PC_APURACAO_CREDITO = :CREDITO "
-                                                "AND TIPO_UTILIZACAO = 'DESC' AND DATE(PERIODO_UTILIZACAO) BETWEEN "
-                                                "DATE(:DATA_INICIAL) AND DATE(:DATA_FINAL)"));
-                    apaga.bind("CREDITO", u.credito).bind("DATA_INICIAL", db::Value(inicio_)).bind("DATA_FINAL", db::Value(fim_));
-                    apaga.execSQL();
-                    if (!u.usa) continue;
-                    db::Query insere;
-                    insere.setSql(QStringLiteral(
-                        "INSERT INTO PC_UTILIZACAO_CREDITO /*PRG# 8847*/ (ID_PC_UTILIZACAO_CREDITO, VALOR_CREDITO_UTILIZADO, "
-                        "ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, PERIODO_UTILIZACAO, TIPO_UTILIZACAO, USUARIO_CRIACAO, "
-                        "DATA_CRIACAO, USUARIO_ALTERACAO, DATA_ALTERACAO) VALUES (NEXTVAL('SQ_PC_UTILIZACAO_CREDITO'), :VALOR, "
-                        ":CREDITO, :APURACAO, :PERIODO, 'DESC', :USUARIO, :DATA, NULL, NULL)"));
-                    insere.bind("VALOR", u.valor)
-                        .bind("CREDITO", u.credito)
-                        .bind("APURACAO", idApuracao_)
-                        .bind("PERIODO", db::Value(fim_))
-                        .bind("USUARIO", usuario)
-                        .bind("DATA", db::Value(agora));
-                    insere.execSQL();
-                }
-            },
-            {}, this);
-    } catch (const RegistroRecarregado&) {
-        throw;
-    } catch (const core::Abort&) {
-        if (!recusa.isEmpty()) ui::showMessage(ui::MsgKind::Information, recusa);
-        throw;
-    }
+    GravaEmTransacao(
+        registro_ ? *registro_ : static_cast<db::Dataset&>(Q_Resultado),
+        [&] {
+            if (registro_) {
+                registro_->checkRecord();
+                if (!registro_->oldValue(registro_->fieldIndex("DATA_FECHAMENTO")).isNull())
+                    throw GravacaoRecusada(kMsgPeriodoFechado);
+            }
+            if (apuracao::existePeriodoAnteriorAberto(empresa_, inicio_))
+                throw GravacaoRecusada(apuracao::kMsgPeriodosAnterioresAbertosCreditos);
+            for (const Uso& u : usos) {
+                db::Query apaga;
+                apaga.setSql(QStringLiteral("DELETE FROM PC_UTILIZACAO_CREDITO /*PRG# 8847*/ WHERE ID_PC_APURACAO_CREDITO = :CREDITO "
+                                            "AND TIPO_UTILIZACAO = 'DESC' AND DATE(PERIODO_UTILIZACAO) BETWEEN "
+                                            "DATE(:DATA_INICIAL) AND DATE(:DATA_FINAL)"));
+                apaga.bind("CREDITO", u.credito).bind("DATA_INICIAL", db::Value(inicio_)).bind("DATA_FINAL", db::Value(fim_));
+                apaga.execSQL();
+                if (!u.usa) continue;
+                db::Query insere;
+                insere.setSql(QStringLiteral(
+                    "INSERT INTO PC_UTILIZACAO_CREDITO /*PRG# 8847*/ (ID_PC_UTILIZACAO_CREDITO, VALOR_CREDITO_UTILIZADO, "
+                    "ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, PERIODO_UTILIZACAO, TIPO_UTILIZACAO, USUARIO_CRIACAO, "
+                    "DATA_CRIACAO, USUARIO_ALTERACAO, DATA_ALTERACAO) VALUES (NEXTVAL('SQ_PC_UTILIZACAO_CREDITO'), :VALOR, "
+                    ":CREDITO, :APURACAO, :PERIODO, 'DESC', :USUARIO, :DATA, NULL, NULL)"));
+                insere.bind("VALOR", u.valor)
+                    .bind("CREDITO", u.credito)
+                    .bind("APURACAO", idApuracao_)
+                    .bind("PERIODO", db::Value(fim_))
+                    .bind("USUARIO", usuario)
+                    .bind("DATA", db::Value(agora));
+                insere.execSQL();
+            }
+        },
+        {}, this);
     Q_Resultado.cancelUpdates();
     B_Sair->click();
 }

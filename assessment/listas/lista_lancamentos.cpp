@@ -5,6 +5,7 @@
 #include "assessment/listas/rodape_lista.h"
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
+#include "forms/base/gravacao_registro.h"
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
@@ -171,11 +172,9 @@ void Lista::defineDialogo(std::unique_ptr<TF_DetailGrid5> dialogo) {
 void Lista::verificaApuracaoAberta() {
     db::Dataset& t = apuracao();
     t.checkRecord();
-    if (!t.oldValue(t.fieldIndex("DATA_FECHAMENTO")).isNull()) {
-        ui::showMessage(ui::MsgKind::Information,
-                        QStringLiteral("A apuração deste período está fechada: os lançamentos não podem ser alterados."));
-        core::abort();
-    }
+    if (!t.oldValue(t.fieldIndex("DATA_FECHAMENTO")).isNull())
+        throw GravacaoRecusada(
+            QStringLiteral("A apuração deste período está fechada: os lançamentos não podem ser alterados."));
 }
 
 db::Dataset& Lista::apuracao() const { return form_.registroApuracao(); }

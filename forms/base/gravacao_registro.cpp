@@ -25,6 +25,10 @@ void GravaEmTransacao(db::Dataset& ds, const std::function<void()>& trabalho, co
         if (conn && !conn->inTransaction()) conn->startTransaction();
         trabalho();
         if (conn && conn->inTransaction()) conn->commit();
+    } catch (const GravacaoRecusada& r) {
+        desfaz();
+        ui::showMessage(ui::MsgKind::Information, r.texto(), QString(), pai);
+        throw core::Abort();
     } catch (const db::RecordChanged& e) {
         desfaz();
         db::Dataset* alterado = e.dataset() ? e.dataset() : &ds;

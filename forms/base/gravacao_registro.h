@@ -4,6 +4,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/dataset.h"
 
+#include <QString>
 #include <functional>
 
 class QWidget;
@@ -23,11 +24,22 @@ private:
     bool excluido_;
 };
 
+/// A write refused by a check made inside its transaction; GravaEmTransacao shows the text once the transaction
+/// is rolled back, and the action ends silently.
+class GravacaoRecusada : public core::Abort {
+public:
+    explicit GravacaoRecusada(QString texto) : texto_(std::move(texto)) {}
+    const QString& texto() const { return texto_; }
+
+private:
+    QString texto_;
+};
+
 /// Runs `trabalho` on the dataset's connection: a transaction is started when none is in progress, and whatever
 /// transaction the connection has is committed at the end. On any failure the transaction is rolled back and
 /// `recupera` runs. A failure because a record changed in the database meanwhile (db::RecordChanged) then reads
 /// that record again, shows what changed (a warning over `pai`) and ends in RegistroRecarregado; any other
-/// failure passes on unchanged.
+/// failure passes on unchanged (a GravacaoRecusada after its text was shown).
 void GravaEmTransacao(db::Dataset& ds, const std::function<void()>& trabalho,
                       const std::function<void()>& recupera = {}, QWidget* pai = nullptr);
 
