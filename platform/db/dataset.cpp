@@ -426,13 +426,21 @@ void Dataset::writeRow(UpdateStatus kind, const Row& row) {
 void Dataset::applyUpdates() {
     if (state_ == State::Edit || state_ == State::Insert) post();
     for (const Row& r : deleted_) writeRow(UpdateStatus::Deleted, r);
-    for (const Row& r : rows_)
-        if (r.status != UpdateStatus::Unmodified) writeRow(r.status, r);
+    for (Row& r : rows_) {
+        if (r.status == UpdateStatus::Unmodified) continue;
+        writeRow(r.status, r);
+        r.stored.clear();
+        // Read back by its key as now written.
+        if (update_)
+            if (auto now = update_->fetchRow(*this, r.values)) r.stored = std::move(*now);
+    }
 }
 
 void Dataset::commitUpdates() {
     deleted_.clear();
     for (Row& r : rows_) {
+        for (const auto& [f, v] : r.stored) r.values[static_cast<std::size_t>(f)] = v;
+        r.stored.clear();
         r.status = UpdateStatus::Unmodified;
         r.original.clear();
     }
@@ -442,6 +450,7 @@ void Dataset::cancelUpdates() {
     cancel();
     std::vector<Row> kept;
     for (Row& r : rows_) {
+        r.stored.clear();
         if (r.status == UpdateStatus::Inserted) continue;
         if (r.status == UpdateStatus::Modified) r.values = r.original;
         r.status = UpdateStatus::Unmodified;
@@ -493,6 +502,7 @@ bool Dataset::refreshRecord() {
     }
     if (r.status == UpdateStatus::Modified) r.values = r.original;
     for (const auto& [f, v] : *now) r.values[static_cast<std::size_t>(f)] = v;
+    r.stored.clear();
     r.original.clear();
     r.status = UpdateStatus::Unmodified;
     notify(Event::DataChanged);

@@ -138,7 +138,8 @@ public:
     void setUpdateObject(UpdateSQL* u) { update_ = u; }
     bool updatesPending() const;
     /// Writes pending changes through the update object (inside the caller's transaction); on failure the
-    /// changes stay pending and the error passes on.
+    /// changes stay pending and the error passes on. A row written is read back by the update object's fetch
+    /// statement, so that after commitUpdates its values are the ones stored.
     void applyUpdates();
     /// Forgets the pending changes after a successful apply and commit.
     void commitUpdates();
@@ -178,6 +179,8 @@ protected:
         std::vector<Value> original;
         UpdateStatus status = UpdateStatus::Unmodified;
         int position = 0;  // where a deleted row stood
+        /// The row as the database stored it, read back by the apply that wrote it; taken at commitUpdates.
+        std::vector<std::pair<int, Value>> stored;
     };
     /// Fills the field definitions and rows; the base opens an in-memory dataset.
     virtual void doOpen();

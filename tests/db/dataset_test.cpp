@@ -227,4 +227,18 @@ TEST_F(CachedUpdates, ChangeOfAnUnguardedColumnOrOfNoColumnPasses) {
     EXPECT_THROW(applyInTransaction(), db::RecordChanged) << "a deletion that meets no row";
 }
 
+TEST_F(CachedUpdates, ARowIsReadBackAsStoredSoThatItsNextChangeMeetsIt) {
+    // The database stores the name otherwise than it was written (as another column type or a trigger would).
+    upd.fetchRowSQL = QStringList{"SELECT NOME, VALOR FROM ITEM WHERE ID = :OLD_ID"};
+    conn->exec("CREATE TRIGGER MAIUSCULA AFTER UPDATE OF NOME ON ITEM BEGIN "
+               "UPDATE ITEM SET NOME = UPPER(NEW.NOME) WHERE ID = NEW.ID AND NOME <> UPPER(NEW.NOME); END");
+    for (const char* nome : {"meu", "seu"}) {
+        q.edit();
+        q.fieldByName("NOME").setValue(nome);
+        q.post();
+        EXPECT_NO_THROW(applyInTransaction()) << nome;
+        EXPECT_EQ(q.fieldByName("NOME").asString(), QString::fromLatin1(nome).toUpper());
+    }
+}
+
 } // namespace
