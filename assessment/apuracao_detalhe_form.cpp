@@ -144,8 +144,11 @@ TF_ApuracaoPISCOFINSDetalhe::TF_ApuracaoPISCOFINSDetalhe(TF_ApuracaoPisCofins& l
     Memo_CNPJConsolidada->clear();
     listasLancamentos_ = std::make_unique<lancamentos::Listas>(*this);
     // A record read again after another session changed it: the screen follows what the database holds.
-    lista_.MainTable->afterRefresh = [this](db::Dataset&) {
-        if (isVisible()) mostrarEstadoDoRegistro();
+    // A record gone from the database closes the form.
+    lista_.MainTable->afterRefresh = [this](db::Dataset& t) {
+        if (!isVisible()) return;
+        if (t.isEmpty() || t["ID_APURACAO_PIS_COFINS"].value() != chaveMostrada_) close();
+        else mostrarEstadoDoRegistro();
     };
 }
 
@@ -166,6 +169,7 @@ void TF_ApuracaoPISCOFINSDetalhe::FormShow() {
     setWindowState(windowState() | Qt::WindowMaximized);
     db::Dataset& t = registro();
     dataInicial_ = t["DATA_INICIAL"].asDate();
+    chaveMostrada_ = t["ID_APURACAO_PIS_COFINS"].value();
     if (t.state() == db::Dataset::State::Edit) {
         cxDBDateEdit1Exit();
     } else {

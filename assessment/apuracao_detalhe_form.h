@@ -167,6 +167,7 @@ private:
 
     TF_ApuracaoPisCofins& lista_;
     QDate dataInicial_;
+    db::Value chaveMostrada_;  // the key of the assessment the form shows
     std::vector<ListaLancamentos*> listas_;
     // The contribution and credits pages and the run (owned as children of the form).
     PaginaContribuicao* paginaContribuicao_ = nullptr;

@@ -485,7 +485,8 @@ void Dataset::checkRecord() {
 }
 
 bool Dataset::refreshRecord() {
-    if (!update_ || !active() || cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return true;
+    if (!update_ || !active() || state_ == State::Insert || cur_ < 0 || cur_ >= static_cast<int>(rows_.size()))
+        return true;
     const bool editing = state_ == State::Edit;
     cancel();
     Row& r = rows_[static_cast<std::size_t>(cur_)];

@@ -333,6 +333,34 @@ TEST(ListasDeLancamentos, RowSavedIntoAMonthClosedOrOverARowDeletedMeanwhileIsRe
     EXPECT_EQ(t.de("2026-11-01", "USUARIO_FECHAMENTO").toString(), "OUTRO");
 }
 
+// B deletes November while A's adjustment dialog is open: A's row is refused and the detail form, whose month is
+// gone, closes.
+TEST(ListasDeLancamentos, RowSavedIntoAMonthDeletedMeanwhileIsRefusedAndTheFormCloses) {
+    DuasSessoes t(1);
+    bool detalheAberto = true;
+    t.noFechamento("2026-11-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& f) {
+            auto& dlg = static_cast<lancamentos::DialogoLancamento&>(f);
+            f.show();
+            t.outra(de("DELETE FROM APURACAO_PIS_COFINS WHERE %1 AND DATA_INICIAL = '%2'", "2026-11-01"));
+            for (const auto& [campo, valor] : std::vector<std::pair<const char*, db::Value>>{
+                     {"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
+                     {"VALOR", db::Value(10.25)}, {"DATA", db::Value(QDate(2026, 11, 10))}})
+                dlg.dados()[campo].setValue(valor);
+            dlg.B_Grava->click();
+            f.hide();
+            return int(QDialog::Rejected);
+        });
+        d.ajustesContribuicao.add->click();
+        detalheAberto = d.isVisible();
+    });
+    ASSERT_EQ(t.mensagens.texts().size(), 1) << t.mensagens.texts().join(" | ").toStdString();
+    EXPECT_TRUE(t.mensagens.texts()[0].contains("foi excluída por outro usuário"));
+    EXPECT_FALSE(detalheAberto);
+    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_AJUSTE_CONTRIBUICAO WHERE VALOR = 10.25").toInt(), 0);
+    EXPECT_FALSE(t.iniciosDaLista().contains("2026-11-01"));
+}
+
 // ------------------------------------------------------------------------------------------ the list's Exclui
 
 // A's list still shows November open (or present) after B closed (or deleted) it: "Exclui" deletes nothing.
