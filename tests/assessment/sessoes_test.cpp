@@ -135,6 +135,15 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TF_ApuracaoPISCOFINSDetalhe& d, const QString&) { d.b_Apurar->click(); },
                    "foi fechada por outro usuário", "&Reabrir",
                    "%1 AND USUARIO_FECHAMENTO = 'OUTRO' AND DATA_APURACAO = '2026-11-10 11:00:00'"},
+        // B runs October again; A runs it with the stamps it read.
+        CasoSessao{"ApuraDepoisDeOutraApuracao", 1, "2026-10-01", "", kApura,
+                   [](TF_ApuracaoPISCOFINSDetalhe& d, const QString&) { d.b_Apurar->click(); },
+                   "foi apurada novamente por outro usuário (OUTRO, em 17/12/2026 09:00)", "&Fechar",
+                   "%1 AND USUARIO_APURACAO = 'OUTRO' AND DATA_APURACAO = '2026-12-17 09:00:00'"},
+        // B reopens March 2020; A, whose form shows it closed, clicks "&Reabrir".
+        CasoSessao{"ReabreDepoisDaReabertura", 11, "2020-03-01", "", kReabre,
+                   [](TF_ApuracaoPISCOFINSDetalhe& d, const QString&) { d.b_fechamento->click(); },
+                   "foi reaberta por outro usuário", "&Fechar", "%1 AND DATA_FECHAMENTO IS NULL"},
         // B closes October; A adds a contribution adjustment: the header's save refuses before the dialog opens.
         CasoSessao{"LancamentoDepoisDoFechamento", 1, "2026-10-01", "", kFecha,
                    [](TF_ApuracaoPISCOFINSDetalhe& d, const QString&) { d.ajustesContribuicao.add->click(); },
