@@ -143,10 +143,18 @@ TF_ApuracaoPISCOFINSDetalhe::TF_ApuracaoPISCOFINSDetalhe(TF_ApuracaoPisCofins& l
     Lbl_CNPJConsolidada->clear();
     Memo_CNPJConsolidada->clear();
     listasLancamentos_ = std::make_unique<lancamentos::Listas>(*this);
+    // A record read again after another session changed it: the screen follows what the database holds.
+    // A record gone from the database closes the form.
+    lista_.MainTable->afterRefresh = [this](db::Dataset& t) {
+        if (!isVisible()) return;
+        if (t.isEmpty() || t["ID_APURACAO_PIS_COFINS"].value() != chaveMostrada_) close();
+        else mostrarEstadoDoRegistro();
+    };
 }
 
 TF_ApuracaoPISCOFINSDetalhe::~TF_ApuracaoPISCOFINSDetalhe() {
     if (F_ApuracaoPISCOFINSDetalhe == this) F_ApuracaoPISCOFINSDetalhe = nullptr;
+    lista_.MainTable->afterRefresh = nullptr;
     // The grids and lookups let go of this form's datasets before the datasets go.
     for (TDBGrid* g : findChildren<TDBGrid*>()) g->setDataset(nullptr);
     for (TDBLookupComboBox* c : findChildren<TDBLookupComboBox*>()) c->setList(nullptr, QString(), QString());
@@ -161,6 +169,7 @@ void TF_ApuracaoPISCOFINSDetalhe::FormShow() {
     setWindowState(windowState() | Qt::WindowMaximized);
     db::Dataset& t = registro();
     dataInicial_ = t["DATA_INICIAL"].asDate();
+    chaveMostrada_ = t["ID_APURACAO_PIS_COFINS"].value();
     if (t.state() == db::Dataset::State::Edit) {
         cxDBDateEdit1Exit();
     } else {
@@ -477,6 +486,15 @@ void TF_ApuracaoPISCOFINSDetalhe::atualizarControlesFechamento() {
                                                       edtAliquotaPisC, edtAliquotaCofinsC})
         corDeFundo(w, aberto);
     if (listasLancamentos_) listasLancamentos_->atualizaBotoes();
+}
+
+void TF_ApuracaoPISCOFINSDetalhe::mostrarEstadoDoRegistro() {
+    db::Dataset& t = registro();
+    if (!t.active() || t.isEmpty()) return;
+    b_fechamento->setText(t["DATA_FECHAMENTO"].isNull() ? QStringLiteral("&Fechar") : QStringLiteral("&Reabrir"));
+    grbComposicaoReceitaBruta->setEnabled(t["DATA_APURACAO"].isNull());
+    atualizarControlesFechamento();
+    fechamento_->recarregarResultado();
 }
 
 void TF_ApuracaoPISCOFINSDetalhe::carregarApuracaoConsolidada() {

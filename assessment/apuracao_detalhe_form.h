@@ -116,6 +116,8 @@ public:
     /// Enables the controls by the state of the period (open, or closed).
     void atualizarControlesFechamento();
     void habilitarLinkDetalhes(QLabel* label, bool enabled);
+    /// Shows the state of the record as it is now: closing button, enabled controls, the result of the period.
+    void mostrarEstadoDoRegistro();
     void carregarApuracaoConsolidada();
     void carregarContribuicao();
     void carregarCreditos();
@@ -165,6 +167,7 @@ private:
 
     TF_ApuracaoPisCofins& lista_;
     QDate dataInicial_;
+    db::Value chaveMostrada_;  // the key of the assessment the form shows
     std::vector<ListaLancamentos*> listas_;
     // The contribution and credits pages and the run (owned as children of the form).
     PaginaContribuicao* paginaContribuicao_ = nullptr;

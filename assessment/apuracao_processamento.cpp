@@ -7,6 +7,7 @@
 #include "assessment/pagina_documentos.h"
 #include "data/rotinas.h"
 #include "forms/base/dataset_model.h"
+#include "forms/base/gravacao_registro.h"
 #include "forms/base/db_controls.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
@@ -124,25 +125,6 @@ void ApuracaoProcessamento::mostraColunasPresumido(bool mostrar) {
 
 // ---------------------------------------------------------------------------------------------- the run
 
-bool ApuracaoProcessamento::periodoInalterado(bool comparaOriginal) {
-    db::Dataset& t = *f_.lista().MainTable;
-    const int i = t.fieldIndex("DATA_APURACAO");
-    const db::Value apuracao = comparaOriginal ? t.oldValue(i) : t.value(i);
-    return f_.lista().MainTable->database()->connection().scalar(
-               "SELECT COUNT(*) FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = :ID "
-               "AND DATA_FECHAMENTO IS NULL AND USUARIO_FECHAMENTO IS NULL AND DATETIME(DATA_APURACAO) IS DATETIME(:D)",
-               {{"ID", t["ID_APURACAO_PIS_COFINS"].value()},
-                {"D", apuracao.isNull() ? db::Value() : db::Value(apuracao.toDateTime())}})
-               .toInt() == 1;
-}
-
-void ApuracaoProcessamento::avisaPeriodoAlterado() {
-    ui::showMessage(ui::MsgKind::Warning,
-                    QStringLiteral("A apuração deste período foi processada ou fechada por outro usuário depois que "
-                                   "esta tela a abriu. Nada foi processado: feche a tela e abra a apuração novamente."),
-                    f_.windowTitle(), &f_);
-}
-
 void ApuracaoProcessamento::b_ApurarClick() {
     db::Dataset& t = *f_.lista().MainTable;
     db::Connection& conn = t.database()->connection();
@@ -163,18 +145,10 @@ void ApuracaoProcessamento::b_ApurarClick() {
         if (ui::showMessage(ui::MsgKind::YesNo, QStringLiteral("Deseja Realmente Processar a Apuração de %1 a %2?")
                                                     .arg(dataTexto(inicio), dataTexto(fim))) != ui::MsgResult::Yes)
             return;
-        // 4. The pending edit is saved, unless another session ran or closed the period meanwhile.
-        conn.startTransaction();
-        if (!periodoInalterado(true)) {
-            conn.rollback();
-            avisaPeriodoAlterado();
-            return;
-        }
-        if (t.state() == db::Dataset::State::Edit || t.state() == db::Dataset::State::Insert) {
-            f_.Grava();
-        } else {
-            conn.commit();
-        }
+        // 4. The pending edit is saved; it meets the record as this form read it (another session's run or
+        // closing meanwhile refuses it).
+        if (t.state() != db::Dataset::State::Edit && t.state() != db::Dataset::State::Insert) t.edit();
+        f_.Grava();
         // The percentages as they are now (the return-deduction choice may have changed since the page loaded).
         db::Query& rb = f_.Q_ReceitaBruta;
         rb.close();
@@ -192,42 +166,35 @@ void ApuracaoProcessamento::b_ApurarClick() {
             {"p_percentual_ex", valor("PERC_EX")},       {"p_percentual_nt_cp", valor("PERC_NT_CP")},
             {"p_percentual_mi_cp", valor("PERC_MI_CP")}, {"p_percentual_ex_cp", valor("PERC_EX_CP")}};
 
-        // 5, 6. Both procedures and the stamp in one transaction: a failure leaves the period as it was.
-        bool alterado = false;
-        try {
-            conn.startTransaction();
-            if (!periodoInalterado(false)) {
-                alterado = true;
-                throw core::Abort();
-            }
-            db::StoredProc presumido;
-            presumido.storedProcName = QStringLiteral("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.presumido_metodo_abc");
-            for (const auto& [n, v] : periodo) presumido.bind(n, v);
-            presumido.bind("p_presumido_saida_bruta", valor("PRESUMIDO_SAIDA_BRUTA"));
-            presumido.bind("p_presumido_saida_devolucao", valor("PRESUMIDO_SAIDA_DEVOLUCAO"));
-            presumido.bind("p_presumido_saida_liquida", valor("PRESUMIDO_SAIDA_LIQUITA"));
-            for (const auto& [n, v] : percentuais) presumido.bind(n, v);
-            presumido.execProc();
-            db::StoredProc processa;
-            processa.storedProcName = QStringLiteral("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.ProcessaApuracaoPisCofins");
-            for (const auto& [n, v] : periodo) processa.bind(n, v);
-            for (const auto& [n, v] : percentuais) processa.bind(n, v);
-            processa.execProc();
-            t.edit();
-            t["USUARIO_APURACAO"].setValue(db::Value(UsuarioBanco()));
-            t["DATA_APURACAO"].setValue(db::Value(DataHoraServidor()));
-            t.post();
-            t.applyUpdates();
-            conn.commit();
-        } catch (...) {
-            if (conn.inTransaction()) conn.rollback();
-            if (t.updatesPending()) t.cancelUpdates();
-            if (alterado) {
-                avisaPeriodoAlterado();
-                return;
-            }
-            throw;
-        }
+        // 5, 6. Both procedures and the stamp in one transaction, which first checks the record against the
+        // database: a failure leaves the period as it was.
+        GravaEmTransacao(
+            t,
+            [&] {
+                t.checkRecord();
+                db::StoredProc presumido;
+                presumido.storedProcName = QStringLiteral("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.presumido_metodo_abc");
+                for (const auto& [n, v] : periodo) presumido.bind(n, v);
+                presumido.bind("p_presumido_saida_bruta", valor("PRESUMIDO_SAIDA_BRUTA"));
+                presumido.bind("p_presumido_saida_devolucao", valor("PRESUMIDO_SAIDA_DEVOLUCAO"));
+                presumido.bind("p_presumido_saida_liquida", valor("PRESUMIDO_SAIDA_LIQUITA"));
+                for (const auto& [n, v] : percentuais) presumido.bind(n, v);
+                presumido.execProc();
+                db::StoredProc processa;
+                processa.storedProcName = QStringLiteral("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.ProcessaApuracaoPisCofins");
+                for (const auto& [n, v] : periodo) processa.bind(n, v);
+                for (const auto& [n, v] : percentuais) processa.bind(n, v);
+                processa.execProc();
+                t.edit();
+                t["USUARIO_APURACAO"].setValue(db::Value(UsuarioBanco()));
+                t["DATA_APURACAO"].setValue(db::Value(DataHoraServidor()));
+                t.post();
+                t.applyUpdates();
+            },
+            [&t] {
+                if (t.updatesPending()) t.cancelUpdates();
+            },
+            &f_);
         t.commitUpdates();
 
         // 7. Back to editing, the results reloaded.

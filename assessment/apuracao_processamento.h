@@ -25,8 +25,5 @@ public:
     QLabel* lblPeriodoInconsistencia;
 
 private:
-    /// Whether the record still has, in the database, the run and closing stamps this form last read or saved.
-    bool periodoInalterado(bool comparaOriginal);
-    void avisaPeriodoAlterado();
     TF_ApuracaoPISCOFINSDetalhe& f_;
 };

@@ -114,6 +114,60 @@ void preparaGravacao(db::UpdateSQL& upd) {
     upd.modifySQL << QStringLiteral("WHERE ID_APURACAO_PIS_COFINS = :OLD_ID_APURACAO_PIS_COFINS");
     upd.deleteSQL = QStringList{QStringLiteral("DELETE FROM APURACAO_PIS_COFINS"),
                                 QStringLiteral("WHERE ID_APURACAO_PIS_COFINS = :OLD_ID_APURACAO_PIS_COFINS")};
+    // A save or a deletion meets the record as it was read: every column it writes still holds the value read.
+    upd.fetchRowSQL = QStringList{QStringLiteral("SELECT ") + c.join(", "), QStringLiteral("FROM APURACAO_PIS_COFINS"),
+                                  QStringLiteral("WHERE ID_APURACAO_PIS_COFINS = :OLD_ID_APURACAO_PIS_COFINS")};
+    upd.describeChange = [](db::Dataset&, bool excluida, const std::vector<db::RecordChanged::Change>& mudancas) {
+        return descreveAlteracao(excluida, mudancas);
+    };
+}
+
+QString descreveAlteracao(bool excluida, const std::vector<db::RecordChanged::Change>& mudancas) {
+    const QString fim = QStringLiteral(" Nada foi gravado: a tela mostra agora a apuração como está no banco de dados.");
+    if (excluida) return QStringLiteral("A apuração foi excluída por outro usuário depois que esta tela a leu.") + fim;
+    auto achar = [&mudancas](const char* campo) -> const db::RecordChanged::Change* {
+        for (const auto& m : mudancas)
+            if (m.field.compare(QLatin1String(campo), Qt::CaseInsensitive) == 0) return &m;
+        return nullptr;
+    };
+    auto quando = [](const db::Value& v) { return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")); };
+    // "(USER, em dd/mm/yyyy hh:mm)" of a stamp pair as stored now.
+    auto carimbo = [&](const char* usuario, const db::RecordChanged::Change& data) {
+        const auto* u = achar(usuario);
+        const QString quem = u ? u->now.toString() : QString();
+        return quem.isEmpty() ? QStringLiteral("(em %1)").arg(quando(data.now))
+                              : QStringLiteral("(%1, em %2)").arg(quem, quando(data.now));
+    };
+    QStringList frases;
+    QStringList tratados{"USUARIO_FECHAMENTO", "DATA_FECHAMENTO", "USUARIO_APURACAO", "DATA_APURACAO",
+                         "USUARIO_GERACAO_EFD", "DATA_GERACAO_EFD", "EXCLUSAO_AJUSTES_OPERACOES"};
+    if (const auto* f = achar("DATA_FECHAMENTO")) {
+        if (f->now.isNull())
+            frases << QStringLiteral("foi reaberta por outro usuário");
+        else if (f->before.isNull())
+            frases << QStringLiteral("foi fechada por outro usuário %1").arg(carimbo("USUARIO_FECHAMENTO", *f));
+        else
+            frases << QStringLiteral("foi reaberta e fechada novamente por outro usuário %1")
+                          .arg(carimbo("USUARIO_FECHAMENTO", *f));
+    }
+    if (const auto* a = achar("DATA_APURACAO"); a && !a->now.isNull())
+        frases << QStringLiteral("foi apurada novamente por outro usuário %1").arg(carimbo("USUARIO_APURACAO", *a));
+    if (const auto* g = achar("DATA_GERACAO_EFD"); g && !g->now.isNull())
+        frases << QStringLiteral("teve o arquivo EFD gerado por outro usuário %1").arg(carimbo("USUARIO_GERACAO_EFD", *g));
+    if (const auto* e = achar("EXCLUSAO_AJUSTES_OPERACOES"); e && !e->now.isNull())
+        frases << QStringLiteral("teve lançamentos excluídos por outro usuário (em %1)").arg(quando(e->now));
+    QStringList outros;
+    for (const auto& m : mudancas)
+        if (!tratados.contains(m.field.toUpper()) || frases.isEmpty()) outros << m.field;
+    if (!outros.isEmpty())
+        frases << QStringLiteral("teve %1 alterado%2 por outro usuário")
+                      .arg(outros.size() == 1 ? QStringLiteral("o campo ") + outros.first()
+                                              : QStringLiteral("os campos ") + outros.join(QStringLiteral(", ")),
+                           outros.size() == 1 ? QString() : QStringLiteral("s"));
+    if (frases.isEmpty()) frases << QStringLiteral("foi alterada por outro usuário");
+    QString texto = frases.takeLast();
+    if (!frases.isEmpty()) texto = frases.join(QStringLiteral(", ")) + QStringLiteral(" e ") + texto;
+    return QStringLiteral("A apuração %1 depois que esta tela a leu.").arg(texto) + fim;
 }
 
 QDate primeiroDiaDoMes(const QDate& d) { return QDate(d.year(), d.month(), 1); }

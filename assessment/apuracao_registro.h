@@ -14,8 +14,11 @@ namespace apuracao {
 QStringList sqlApuracoes();
 /// The companies the user may choose: allowed by PERMISSAO_EMPRESA and not an own branch of another company.
 QStringList sqlEmpresas();
-/// Insert, modify and delete statements of the assessment record, by key.
+/// Insert, modify and delete statements of the assessment record, by key; a change or deletion meets the
+/// record as it was read (every written column), or is refused with descreveAlteracao's text.
 void preparaGravacao(db::UpdateSQL& upd);
+/// What another session did to the assessment since this screen read it, as the refusal tells the user.
+QString descreveAlteracao(bool excluida, const std::vector<db::RecordChanged::Change>& mudancas);
 
 /// The columns the grid shows, with their captions, in grid order.
 struct Coluna {

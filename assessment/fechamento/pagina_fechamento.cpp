@@ -10,6 +10,7 @@
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
 #include "forms/base/db_field_controls.h"
+#include "forms/base/gravacao_registro.h"
 #include "forms/base/grid_export.h"
 #include "forms/base/preview_form.h"
 #include "platform/core/errors.h"
@@ -134,31 +135,44 @@ void PaginaFechamento::carregarFechamento() {
 
 // ---------------------------------------------------------------------------------------------- closing
 
+void PaginaFechamento::recarregarResultado() {
+    db::Dataset& t = registro();
+    if (t["DATA_APURACAO"].isNull()) form_.Q_Resumo.close();
+    else apuracao::abreResumo(form_.Q_Resumo, t);
+}
+
 void PaginaFechamento::b_fechamentoClick() {
     form_.cxDBDateEdit1Exit();
     db::Dataset& t = registro();
     const bool fechando = t["DATA_FECHAMENTO"].isNull();
-    QString recusa;
-    if (fechando) {
-        // The totals are read again: the figures shown may be older than the last run.
-        if (!t["DATA_APURACAO"].isNull()) apuracao::abreResumo(form_.Q_Resumo, t);
-        recusa = apuracao::recusaFechamento(t, &form_.Q_Resumo);
-    } else {
-        recusa = apuracao::recusaReabertura(t);
-    }
-    if (!recusa.isEmpty()) {
-        ui::showMessage(ui::MsgKind::Information, recusa);
-        core::abort();
-    }
-    if (!emEdicao(t)) t.edit();
-    if (fechando) {
-        t["USUARIO_FECHAMENTO"].setValue(UsuarioBanco());
-        t["DATA_FECHAMENTO"].setValue(db::Value(DataHoraServidor()));
-    } else {
-        t["USUARIO_FECHAMENTO"].clear();
-        t["DATA_FECHAMENTO"].clear();
-    }
-    form_.Grava();
+    AcaoNoRegistro(t, [&] {
+        if (!emEdicao(t)) t.edit();
+        // The checks read the database inside the transaction that writes: a closing or reopening of another
+        // period, or a change of this one, by another session cannot slip in between.
+        GravaEmTransacao(
+            t,
+            [&] {
+                t.checkRecord();
+                QString recusa;
+                if (fechando) {
+                    // The totals are read again: the figures shown may be older than the last run.
+                    if (!t["DATA_APURACAO"].isNull()) apuracao::abreResumo(form_.Q_Resumo, t);
+                    recusa = apuracao::recusaFechamento(t, &form_.Q_Resumo);
+                } else {
+                    recusa = apuracao::recusaReabertura(t);
+                }
+                if (!recusa.isEmpty()) throw GravacaoRecusada(recusa);
+                if (fechando) {
+                    t["USUARIO_FECHAMENTO"].setValue(UsuarioBanco());
+                    t["DATA_FECHAMENTO"].setValue(db::Value(DataHoraServidor()));
+                } else {
+                    t["USUARIO_FECHAMENTO"].clear();
+                    t["DATA_FECHAMENTO"].clear();
+                }
+                form_.Grava();
+            },
+            {}, &form_);
+    });
     form_.b_fechamento->setText(fechando ? QStringLiteral("&Reabrir") : QStringLiteral("&Fechar"));
     t.edit();
     form_.atualizarControlesFechamento();
@@ -171,8 +185,7 @@ void PaginaFechamento::detalhesCredito(int imposto, int tipoPeriodo) {
     std::unique_ptr<TF_ApuracaoPISCOFINSDetalheResultadoApuracao> dialogo(
         new TF_ApuracaoPISCOFINSDetalheResultadoApuracao(&form_));
     F_ApuracaoPISCOFINSDetalheResultadoApuracao = dialogo.get();
-    dialogo->abre(imposto, tipoPeriodo, t["DATA_INICIAL"].asDate(), t["DATA_FINAL"].asDate(), t["CODIGO_EMPRESA"].value(),
-                  t["ID_APURACAO_PIS_COFINS"].value());
+    dialogo->abre(imposto, tipoPeriodo, t);
     ui::execModal(*dialogo);
     dialogo.reset();
     apuracao::abreResumo(form_.Q_Resumo, t);
@@ -237,21 +250,33 @@ void PaginaFechamento::b_GerarArquivoClick() {
                 core::abort();
             }
     }
-    if (emEdicao(t)) {
-        t.post();
-        t.applyUpdates();
-        t.commitUpdates();
-    }
-    if (!form_.Q_Resumo.active()) apuracao::abreResumo(form_.Q_Resumo, t);
-    // Whether the file carries documents follows the period's data, whichever pages were opened.
-    const bool saida = apuracao::periodoTemNotasSaida(t), entrada = apuracao::periodoTemNotasEntrada(t);
-    form_.Q_NotasSaida.close();
-    form_.Q_NotasEntrada.close();
-    gerarArquivoEFD(saida, entrada);
-    t.edit();
-    t["USUARIO_GERACAO_EFD"].setValue(UsuarioBanco());
-    t["DATA_GERACAO_EFD"].setValue(db::Value(DataHoraServidor()));
-    form_.Grava();
+    AcaoNoRegistro(t, [&] {
+        // The pending edit is saved, and the period checked against the database: the file is written from the
+        // period as this screen shows it, and from its result as it is now.
+        if (!emEdicao(t)) t.edit();
+        form_.Grava();
+        apuracao::abreResumo(form_.Q_Resumo, t);
+        // Whether the file carries documents follows the period's data, whichever pages were opened.
+        const bool saida = apuracao::periodoTemNotasSaida(t), entrada = apuracao::periodoTemNotasEntrada(t);
+        form_.Q_NotasSaida.close();
+        form_.Q_NotasEntrada.close();
+        gerarArquivoEFD(saida, entrada);
+        // The stamp meets the record as it was read: a reopening or a deletion by another session while the
+        // file was written refuses it.
+        t.edit();
+        t["USUARIO_GERACAO_EFD"].setValue(UsuarioBanco());
+        t["DATA_GERACAO_EFD"].setValue(db::Value(DataHoraServidor()));
+        try {
+            form_.Grava();
+        } catch (const RegistroRecarregado&) {
+            ui::showMessage(ui::MsgKind::Information,
+                            QStringLiteral("O arquivo %1 foi escrito a partir da apuração como esta tela a mostrava, "
+                                           "mas a geração não foi registrada. Confira a apuração e gere o arquivo "
+                                           "novamente.")
+                                .arg(form_.edtCaminhoEFD->text()));
+            throw;
+        }
+    });
     t.edit();
 }
 

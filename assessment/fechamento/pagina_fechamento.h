@@ -21,6 +21,8 @@ public:
 
     /// Loads Q_Resumo for the record (nothing when it is already loaded for the same start).
     void carregarFechamento();
+    /// Reads the result of the period again (closes it while the period was never assessed).
+    void recarregarResultado();
     /// Closes or reopens the period.
     void b_fechamentoClick();
     /// Opens the credit-result dialog of a tax (3 PIS, 4 COFINS) for this period (1) or earlier ones (0).

@@ -3,6 +3,7 @@
 #include "assessment/fechamento/fechamento_apuracao.h"
 #include "data/rotinas.h"
 #include "forms/base/dataset_model.h"
+#include "forms/base/gravacao_registro.h"
 #include "forms/base/numero_digitado.h"
 #include "platform/core/decimal.h"
 #include "platform/core/errors.h"
@@ -85,6 +86,9 @@ const Coluna kColunas[] = {{"IMPOSTO", "Imposto"},
 const char* const kSomas[] = {"CREDITO_DISPONIVEL", "UTILIZADO_ANTERIORMENTE", "SALDO", "CREDITO_UTILIZADO", "SALDO_FINAL"};
 
 double centavos(double v) { return decimal::round(v, 2); }
+
+const QString kMsgPeriodoFechado =
+    QStringLiteral("A apuração deste período está fechada: os créditos utilizados não podem ser alterados.");
 
 } // namespace
 
@@ -236,13 +240,14 @@ TF_ApuracaoPISCOFINSDetalheResultadoApuracao::~TF_ApuracaoPISCOFINSDetalheResult
     model_->setDataset(nullptr);
 }
 
-void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::abre(int imposto, int tipoPeriodo, const QDate& inicio,
-                                                        const QDate& fim, const db::Value& empresa,
-                                                        const db::Value& idApuracao) {
-    inicio_ = inicio;
-    fim_ = fim;
-    empresa_ = empresa;
-    idApuracao_ = idApuracao;
+void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::abre(int imposto, int tipoPeriodo, db::Dataset& registro) {
+    registro_ = &registro;
+    inicio_ = registro["DATA_INICIAL"].asDate();
+    fim_ = registro["DATA_FINAL"].asDate();
+    empresa_ = registro["CODIGO_EMPRESA"].value();
+    idApuracao_ = registro["ID_APURACAO_PIS_COFINS"].value();
+    const QDate inicio = inicio_, fim = fim_;
+    const db::Value empresa = empresa_;
     MainTable = &Q_Resultado;
     Q_Resultado.close();
     Q_Resultado.bind("CODIGO_TIPO_IMPOSTO", imposto);
@@ -424,40 +429,44 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::B_GravaClick() {
         usos.push_back({Q_Resultado.valueAt(row, fCredito), usa, v});
     }
     // The period's deductions of the credits shown are replaced, all rows in one transaction; refund and
-    // compensation requests and the uses of other periods stay.
-    db::Database& base = db::Database::byAlias(QStringLiteral("Data_Base"));
+    // compensation requests and the uses of other periods stay. The transaction first checks that the
+    // assessment is still as the detail form read it and open, and that no earlier period is open.
     const QString usuario = UsuarioBanco();
     const QDateTime agora = DataHoraServidor();
-    const bool propria = !base.inTransaction();
-    if (propria) base.startTransaction();
-    try {
-        for (const Uso& u : usos) {
-            db::Query apaga;
-            apaga.setSql(QStringLiteral("DELETE FROM PC_UTILIZACAO_CREDITO /*PRG# 8847*/ WHERE ID_PC_APURACAO_CREDITO = :CREDITO "
-                                        "AND TIPO_UTILIZACAO = 'DESC' AND DATE(PERIODO_UTILIZACAO) BETWEEN "
-                                        "DATE(:DATA_INICIAL) AND DATE(:DATA_FINAL)"));
-            apaga.bind("CREDITO", u.credito).bind("DATA_INICIAL", db::Value(inicio_)).bind("DATA_FINAL", db::Value(fim_));
-            apaga.execSQL();
-            if (!u.usa) continue;
-            db::Query insere;
-            insere.setSql(QStringLiteral(
-                "INSERT INTO PC_UTILIZACAO_CREDITO /*PRG# 8847*/ (ID_PC_UTILIZACAO_CREDITO, VALOR_CREDITO_UTILIZADO, "
-                "ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, PERIODO_UTILIZACAO, TIPO_UTILIZACAO, USUARIO_CRIACAO, "
-                "DATA_CRIACAO, USUARIO_ALTERACAO, DATA_ALTERACAO) VALUES (NEXTVAL('SQ_PC_UTILIZACAO_CREDITO'), :VALOR, "
-                ":CREDITO, :APURACAO, :PERIODO, 'DESC', :USUARIO, :DATA, NULL, NULL)"));
-            insere.bind("VALOR", u.valor)
-                .bind("CREDITO", u.credito)
-                .bind("APURACAO", idApuracao_)
-                .bind("PERIODO", db::Value(fim_))
-                .bind("USUARIO", usuario)
-                .bind("DATA", db::Value(agora));
-            insere.execSQL();
-        }
-        if (propria) base.commit();
-    } catch (...) {
-        if (propria && base.inTransaction()) base.rollback();
-        throw;
-    }
+    GravaEmTransacao(
+        registro_ ? *registro_ : static_cast<db::Dataset&>(Q_Resultado),
+        [&] {
+            if (registro_) {
+                registro_->checkRecord();
+                if (!registro_->oldValue(registro_->fieldIndex("DATA_FECHAMENTO")).isNull())
+                    throw GravacaoRecusada(kMsgPeriodoFechado);
+            }
+            if (apuracao::existePeriodoAnteriorAberto(empresa_, inicio_))
+                throw GravacaoRecusada(apuracao::kMsgPeriodosAnterioresAbertosCreditos);
+            for (const Uso& u : usos) {
+                db::Query apaga;
+                apaga.setSql(QStringLiteral("DELETE FROM PC_UTILIZACAO_CREDITO /*PRG# 8847*/ WHERE ID_PC_APURACAO_CREDITO = :CREDITO "
+                                            "AND TIPO_UTILIZACAO = 'DESC' AND DATE(PERIODO_UTILIZACAO) BETWEEN "
+                                            "DATE(:DATA_INICIAL) AND DATE(:DATA_FINAL)"));
+                apaga.bind("CREDITO", u.credito).bind("DATA_INICIAL", db::Value(inicio_)).bind("DATA_FINAL", db::Value(fim_));
+                apaga.execSQL();
+                if (!u.usa) continue;
+                db::Query insere;
+                insere.setSql(QStringLiteral(
+                    "INSERT INTO PC_UTILIZACAO_CREDITO /*PRG# 8847*/ (ID_PC_UTILIZACAO_CREDITO, VALOR_CREDITO_UTILIZADO, "
+                    "ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, PERIODO_UTILIZACAO, TIPO_UTILIZACAO, USUARIO_CRIACAO, "
+                    "DATA_CRIACAO, USUARIO_ALTERACAO, DATA_ALTERACAO) VALUES (NEXTVAL('SQ_PC_UTILIZACAO_CREDITO'), :VALOR, "
+                    ":CREDITO, :APURACAO, :PERIODO, 'DESC', :USUARIO, :DATA, NULL, NULL)"));
+                insere.bind("VALOR", u.valor)
+                    .bind("CREDITO", u.credito)
+                    .bind("APURACAO", idApuracao_)
+                    .bind("PERIODO", db::Value(fim_))
+                    .bind("USUARIO", usuario)
+                    .bind("DATA", db::Value(agora));
+                insere.execSQL();
+            }
+        },
+        {}, this);
     Q_Resultado.cancelUpdates();
     B_Sair->click();
 }

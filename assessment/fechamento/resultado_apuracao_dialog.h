@@ -27,9 +27,9 @@ public:
     /// Footer sums by column.
     std::map<QString, QLabel*> rodape;
 
-    /// Opens the credits of the tax (3 PIS, 4 COFINS) of this period (tipoPeriodo 1) or of earlier periods (0).
-    void abre(int imposto, int tipoPeriodo, const QDate& inicio, const QDate& fim, const db::Value& empresa,
-              const db::Value& idApuracao);
+    /// Opens the credits of the tax (3 PIS, 4 COFINS) of the assessment's period (tipoPeriodo 1) or of earlier
+    /// periods (0). `registro` is the assessment as the detail form read it: saving requires it unchanged and open.
+    void abre(int imposto, int tipoPeriodo, db::Dataset& registro);
 
     // --- handlers ---
     void Q_ResultadoAfterOpen();
@@ -61,6 +61,7 @@ private:
     QWidget* rodapeColunas_ = nullptr;
     QDate inicio_, fim_;
     db::Value empresa_, idApuracao_;
+    db::Dataset* registro_ = nullptr;
 };
 
 extern TF_ApuracaoPISCOFINSDetalheResultadoApuracao* F_ApuracaoPISCOFINSDetalheResultadoApuracao;

@@ -8,6 +8,7 @@
 #include "data/rotinas.h"
 #include "forms/base/dataset_model.h"
 #include "forms/base/db_controls.h"
+#include "forms/base/gravacao_registro.h"
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
@@ -213,10 +214,20 @@ Lista::~Lista() {
 
 void Lista::defineDialogo(std::unique_ptr<TF_DetailGrid5> dialogo) {
     dialogo_ = std::move(dialogo);
-    // The deletion stamp goes with the deletion, in its transaction.
+    // Inside the transaction of each save and deletion: the assessment is still as the detail form read it and
+    // open; the deletion stamp goes with the deletion.
     dialogo_->OnCommit = [this](bool excluindo) {
+        verificaApuracaoAberta();
         if (excluindo && config_.carimboExclusao) gravaCarimboExclusao();
     };
+}
+
+void Lista::verificaApuracaoAberta() {
+    db::Dataset& t = apuracao();
+    t.checkRecord();
+    if (!t.oldValue(t.fieldIndex("DATA_FECHAMENTO")).isNull())
+        throw GravacaoRecusada(
+            QStringLiteral("A apuração deste período está fechada: os lançamentos não podem ser alterados."));
 }
 
 db::Dataset& Lista::apuracao() const { return form_.registroApuracao(); }
@@ -249,10 +260,10 @@ void Lista::exclui() {
     exclusao_ = QDateTime();
     dialogo_->ExcluiRegistro(dados_, true);
     if (exclusao_.isValid()) {
-        // The stored value, so that the assessment's next save writes it again rather than an older one.
+        // The assessment as stored now, deletion stamp included (its next save meets it as it is).
         db::Dataset& t = apuracao();
+        t.refreshRecord();
         if (!emEdicao(t)) t.edit();
-        t["EXCLUSAO_AJUSTES_OPERACOES"].setValue(db::Value(exclusao_));
     }
     reabreDepois();
 }
@@ -264,6 +275,7 @@ void Lista::gravaCarimboExclusao() {
                             "WHERE ID_APURACAO_PIS_COFINS = :ID"));
     q.bind("QUANDO", db::Value(agora)).bind("ID", apuracao()["ID_APURACAO_PIS_COFINS"].value());
     q.execSQL();
+    if (q.rowsAffected() != 1) apuracao().checkRecord();  // the assessment went: refused as any change
     exclusao_ = agora;
 }
 

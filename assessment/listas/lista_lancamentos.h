@@ -111,6 +111,9 @@ private:
     void aplicaTamanhos(db::Dataset& d);
     /// Refuses a value of a stored column, typed or computed, that the column cannot hold.
     void verificaTamanhos();
+    /// Refuses (inside the write's transaction) when the assessment changed in the database since it was read,
+    /// or is closed.
+    void verificaApuracaoAberta();
 
     TF_ApuracaoPISCOFINSDetalhe& form_;
     ListaLancamentos& controles_;

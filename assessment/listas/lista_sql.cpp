@@ -130,6 +130,7 @@ SqlLista sqlAjustesBC() {
                                "CODIGO_AJUSTE, NUMERO_DOCUMENTO, DATA, VALOR, DESCRICAO_AJUSTE, USUARIO_ALTERACAO, "
                                "DATA_ALTERACAO, CODIGO_CONTA_CONTABIL, CST, CODIGO_CONTRIBUICAO, ALIQUOTA")
                     .split(", ");
+    s.leCarimbos = false;  // the list shows the session's user and time in place of the stamps
     // Every row of the assessment is listed, also one whose account is gone (blank account), since the contribution
     // summary adds them all.
     s.consulta = QStringLiteral(
@@ -296,6 +297,12 @@ void instala(const SqlLista& sql, db::Query& lista, db::UpdateSQL& gravacao) {
     gravacao.modifySQL = QStringList{QStringLiteral("UPDATE %1 SET %2").arg(sql.tabela, atribuicoes.join(", ")),
                                      QStringLiteral("WHERE %1 = :OLD_%1").arg(sql.chave)};
     gravacao.deleteSQL = QStringList{QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(sql.tabela, sql.chave)};
+    // A change or deletion meets the row as it was read: still there, with the stamps it was read with.
+    QStringList guardadas{sql.chave};
+    for (const QString& c : kCarimbos.split(", "))
+        if (sql.leCarimbos && sql.colunas.contains(c)) guardadas << c;
+    gravacao.fetchRowSQL = QStringList{QStringLiteral("SELECT %1 FROM %2").arg(guardadas.join(", "), sql.tabela),
+                                       QStringLiteral("WHERE %1 = :OLD_%1").arg(sql.chave)};
 }
 
 } // namespace lancamentos

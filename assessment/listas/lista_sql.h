@@ -17,6 +17,7 @@ struct SqlLista {
     QString chave;
     QStringList colunas;  // stored columns, the key first
     QStringList soNaInclusao;  // columns the insert writes and the modify leaves as they are
+    bool leCarimbos = true;    // the query reads the stored stamps (a change or deletion then meets them)
     QString consulta;
 };
 

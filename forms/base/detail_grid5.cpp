@@ -1,5 +1,6 @@
 #include "forms/base/detail_grid5.h"
 #include "forms/base/esc_popup.h"
+#include "forms/base/gravacao_registro.h"
 
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
@@ -267,43 +268,23 @@ void TF_DetailGrid5::Cancela() {
     MainTable->cancelUpdates();
 }
 
-namespace {
-/// Runs one unit of work on the dataset's connection: starts a transaction when none is in progress and commits
-/// whatever transaction the connection has. On failure rolls it back, runs `recover` and passes the failure on.
-void emTransacao(db::Dataset& ds, const std::function<void()>& work, const std::function<void()>& recover) {
-    db::Database* database = ds.database();
-    db::Connection* conn = database && database->connected() ? &database->connection() : nullptr;
-    try {
-        if (conn && !conn->inTransaction()) conn->startTransaction();
-        work();
-        if (conn && conn->inTransaction()) conn->commit();
-    } catch (...) {
-        if (conn && conn->inTransaction()) {
-            try {
-                conn->rollback();
-            } catch (...) {
-            }
-        }
-        try {
-            recover();
-        } catch (...) {
-        }
-        throw;
-    }
-}
-} // namespace
-
 void TF_DetailGrid5::Grava() {
     if (!MainTable) return;
-    emTransacao(
-        *MainTable,
-        [this] {
-            exigeAlteracao();  // a read-only run writes nothing, also when a descendant asks for a save
-            MainTable->post();
-            MainTable->applyUpdates();
-            if (OnCommit) OnCommit(false);
-        },
-        [this] { Altera(); });  // back to editing: the posted values stay in the edit buffer
+    try {
+        GravaEmTransacao(
+            *MainTable,
+            [this] {
+                exigeAlteracao();  // a read-only run writes nothing, also when a descendant asks for a save
+                MainTable->post();
+                MainTable->applyUpdates();
+                if (OnCommit) OnCommit(false);
+            },
+            [this] { Altera(); },  // back to editing: the posted values stay in the edit buffer
+            this);
+    } catch (const RegistroRecarregado& r) {
+        fechaSemRegistro(r);
+        throw;
+    }
     MainTable->commitUpdates();
 }
 
@@ -314,15 +295,21 @@ void TF_DetailGrid5::ExcluiRegistro(db::Dataset& MTable, bool Pergunta, ui::MsgR
     if (Pergunta) Retorno = ui::showMessage(ui::MsgKind::YesNo, askDelete());
     if (Retorno != ui::MsgResult::Yes) return;
     MainTable = &MTable;
-    emTransacao(
+    GravaEmTransacao(
         *MainTable,
         [this] {
             MainTable->remove();
             MainTable->applyUpdates();
             if (OnCommit) OnCommit(true);
         },
-        [this] { Cancela(); });  // every cached change discarded: the record is back
+        [this] { Cancela(); },  // every cached change discarded: the record is back
+        this);
     MainTable->commitUpdates();
+}
+
+void TF_DetailGrid5::fechaSemRegistro(const RegistroRecarregado& r) {
+    // The record this form edits is gone from the database: there is nothing left to show or save.
+    if (r.excluido() && r.dataset() == MainTable && isVisible()) close();
 }
 
 void TF_DetailGrid5::ExecutaOnExit() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class TDBGrid;
+class RegistroRecarregado;
 
 class TF_DetailGrid5 : public TF_Global_Form5 {
     Q_OBJECT
@@ -58,7 +59,9 @@ public:
     /// only Yes deletes). The form is not shown.
     void ExcluiRegistro(db::Dataset& MTable, bool Pergunta, ui::MsgResult Retorno = ui::MsgResult::No);
     /// Post, apply cached updates, OnCommit(false), commit - one transaction. On failure: rollback, back to
-    /// edit state with the typed values, the failure passes on.
+    /// edit state with the typed values, the failure passes on. When the record changed in the database since it
+    /// was read, nothing is written, the record is read again and the user told what changed
+    /// (RegistroRecarregado); a record gone from the database closes the form.
     void Grava();
     void Novo();
     void Altera();
@@ -89,6 +92,8 @@ public:
     int lockedCount() const { return savedObjects_.empty() ? 0 : int(savedObjects_.size()) - 1; }
 
 protected:
+    /// Closes the form when the record it edits is gone from the database.
+    void fechaSemRegistro(const RegistroRecarregado& r);
     bool FormKeyPress(int key, Qt::KeyboardModifiers mods) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -426,13 +426,21 @@ void Dataset::writeRow(UpdateStatus kind, const Row& row) {
 void Dataset::applyUpdates() {
     if (state_ == State::Edit || state_ == State::Insert) post();
     for (const Row& r : deleted_) writeRow(UpdateStatus::Deleted, r);
-    for (const Row& r : rows_)
-        if (r.status != UpdateStatus::Unmodified) writeRow(r.status, r);
+    for (Row& r : rows_) {
+        if (r.status == UpdateStatus::Unmodified) continue;
+        writeRow(r.status, r);
+        r.stored.clear();
+        // Read back by its key as now written.
+        if (update_)
+            if (auto now = update_->fetchRow(*this, r.values)) r.stored = std::move(*now);
+    }
 }
 
 void Dataset::commitUpdates() {
     deleted_.clear();
     for (Row& r : rows_) {
+        for (const auto& [f, v] : r.stored) r.values[static_cast<std::size_t>(f)] = v;
+        r.stored.clear();
         r.status = UpdateStatus::Unmodified;
         r.original.clear();
     }
@@ -442,6 +450,7 @@ void Dataset::cancelUpdates() {
     cancel();
     std::vector<Row> kept;
     for (Row& r : rows_) {
+        r.stored.clear();
         if (r.status == UpdateStatus::Inserted) continue;
         if (r.status == UpdateStatus::Modified) r.values = r.original;
         r.status = UpdateStatus::Unmodified;
@@ -462,6 +471,63 @@ void Dataset::cancelUpdates() {
     if (cur_ < 0 && !rows_.empty()) cur_ = 0;
     eof_ = rows_.empty();
     notify(Event::DataChanged);
+}
+
+const std::vector<Value>& Dataset::asRead() const {
+    const Row& r = rows_[static_cast<std::size_t>(cur_)];
+    return r.original.empty() ? r.values : r.original;
+}
+
+void Dataset::checkRecord() {
+    if (!update_ || state_ == State::Insert || cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return;
+    if (rows_[static_cast<std::size_t>(cur_)].status == UpdateStatus::Inserted) return;
+    update_->checkRow(*this, asRead());
+}
+
+bool Dataset::refreshRecord() {
+    if (!update_ || !active() || state_ == State::Insert || cur_ < 0 || cur_ >= static_cast<int>(rows_.size()))
+        return true;
+    const bool editing = state_ == State::Edit;
+    cancel();
+    Row& r = rows_[static_cast<std::size_t>(cur_)];
+    if (r.status == UpdateStatus::Inserted) return true;
+    const auto now = update_->fetchRow(*this, asRead());
+    if (!now) {
+        rows_.erase(rows_.begin() + cur_);
+        if (cur_ >= static_cast<int>(rows_.size())) cur_ = static_cast<int>(rows_.size()) - 1;
+        eof_ = rows_.empty();
+        notify(Event::DataChanged);
+        scrolled();
+        if (afterRefresh) afterRefresh(*this);
+        return false;
+    }
+    if (r.status == UpdateStatus::Modified) r.values = r.original;
+    for (const auto& [f, v] : *now) r.values[static_cast<std::size_t>(f)] = v;
+    r.stored.clear();
+    r.original.clear();
+    r.status = UpdateStatus::Unmodified;
+    notify(Event::DataChanged);
+    if (editing) edit();
+    if (afterRefresh) afterRefresh(*this);
+    return true;
+}
+
+std::vector<Value> Dataset::recordValues() const {
+    if (state_ == State::Edit || state_ == State::Insert) return buffer_;
+    if (cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return {};
+    return rows_[static_cast<std::size_t>(cur_)].values;
+}
+
+void Dataset::restoreRecord(const std::vector<Value>& values) {
+    if (values.size() != defs_.size()) return;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Value& atual = value(static_cast<int>(i));
+        if (atual.isNull() == values[i].isNull() && (atual.isNull() || atual == values[i]) &&
+            atual.type() == values[i].type())
+            continue;
+        if (state_ != State::Edit && state_ != State::Insert) edit();
+        setValue(static_cast<int>(i), values[i]);
+    }
 }
 
 int Dataset::addObserver(Observer o) {

@@ -138,16 +138,31 @@ public:
     void setUpdateObject(UpdateSQL* u) { update_ = u; }
     bool updatesPending() const;
     /// Writes pending changes through the update object (inside the caller's transaction); on failure the
-    /// changes stay pending and the error passes on.
+    /// changes stay pending and the error passes on. A row written is read back by the update object's fetch
+    /// statement, so that after commitUpdates its values are the ones stored.
     void applyUpdates();
     /// Forgets the pending changes after a successful apply and commit.
     void commitUpdates();
     /// Reverts every pending change.
     void cancelUpdates();
 
+    // --- the current row against the database (through the update object's fetch statement) ---
+    /// Throws RecordChanged when the current row is no longer, in the database, the row that was read (run it
+    /// inside the write transaction that relies on it).
+    void checkRecord();
+    /// Reads the current row again: its pending change is dropped, the columns of the fetch statement take the
+    /// stored values, and the edit state it had comes back. A row the database no longer has leaves the dataset;
+    /// then the result is false. afterRefresh runs in both cases.
+    bool refreshRecord();
+    /// The values of the current record (the edit buffer while editing).
+    std::vector<Value> recordValues() const;
+    /// Puts the current record back to values taken by recordValues (in edit state when they differ).
+    void restoreRecord(const std::vector<Value>& values);
+
     // --- hooks (throw core::Abort to stop the operation) ---
     Hook beforeOpen, afterOpen, beforeClose, afterClose, beforeEdit, afterEdit, beforeInsert, afterInsert,
-        onNewRecord, beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll;
+        onNewRecord, beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll,
+        afterRefresh;
 
     int addObserver(Observer o);
     void removeObserver(int id);
@@ -164,6 +179,8 @@ protected:
         std::vector<Value> original;
         UpdateStatus status = UpdateStatus::Unmodified;
         int position = 0;  // where a deleted row stood
+        /// The row as the database stored it, read back by the apply that wrote it; taken at commitUpdates.
+        std::vector<std::pair<int, Value>> stored;
     };
     /// Fills the field definitions and rows; the base opens an in-memory dataset.
     virtual void doOpen();
@@ -194,6 +211,8 @@ private:
     void setState(State s);
     void beginEditing(State s);
     void beginInsert(int at);
+    /// The values the current row was read with.
+    const std::vector<Value>& asRead() const;
 
     State state_ = State::Inactive;
     int cur_ = -1;

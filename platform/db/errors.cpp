@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace db {
 
@@ -95,6 +96,23 @@ QString explanation(const DatabaseError& error) { return error.explanation(); }
 QString cantOpenExplanation(const QString& file, const QString& cause) {
     return QStringLiteral("Não foi possível abrir o banco de dados %1: %2. Chame o administrador do sistema.")
         .arg(QDir::toNativeSeparators(file), cause);
+}
+
+const RecordChanged::Change* RecordChanged::change(const QString& field) const {
+    for (const Change& c : changes_)
+        if (c.field.compare(field, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+QString describeRecordChanged(bool deleted, const std::vector<RecordChanged::Change>& changes) {
+    const QString fim = QStringLiteral(" Nada foi gravado: a tela mostra agora o registro como está no banco de dados.");
+    if (deleted)
+        return QStringLiteral("Este registro foi excluído por outro usuário depois que a tela o leu.") + fim;
+    QStringList l;
+    auto texto = [](const Value& v) { return v.isNull() ? QStringLiteral("(vazio)") : QStringLiteral("\"%1\"").arg(v.toString()); };
+    for (const RecordChanged::Change& c : changes)
+        l << QStringLiteral("%1 de %2 para %3").arg(c.field, texto(c.before), texto(c.now));
+    return QStringLiteral("Este registro foi alterado por outro usuário depois que a tela o leu (%1).").arg(l.join(QStringLiteral("; "))) + fim;
 }
 
 } // namespace db

@@ -1,7 +1,12 @@
 #pragma once
 #include "platform/core/errors.h"
+#include "platform/db/value.h"
+
+#include <vector>
 
 namespace db {
+
+class Dataset;
 
 /// An error reported by the database engine; the message is the engine's raw text, and a failure the user can
 /// act on (a damaged, locked, full or read-only database, a missing table) carries its Portuguese explanation.
@@ -30,6 +35,35 @@ private:
     int code_;
     Kind kind_;
 };
+
+/// A change or deletion refused because its row is no longer, in the database, the row that was read: another
+/// session changed or deleted it since. The message says what changed; nothing of the write may stand.
+class RecordChanged : public DatabaseError {
+public:
+    /// A column whose stored value is no longer the one read.
+    struct Change {
+        QString field;
+        Value before;  // as read
+        Value now;     // as stored now
+    };
+    RecordChanged(const QString& message, Dataset* dataset, bool deleted, std::vector<Change> changes)
+        : DatabaseError(message), dataset_(dataset), deleted_(deleted), changes_(std::move(changes)) {}
+    /// The dataset whose current row it is.
+    Dataset* dataset() const { return dataset_; }
+    /// Whether the row is gone.
+    bool deleted() const { return deleted_; }
+    const std::vector<Change>& changes() const { return changes_; }
+    /// The change of that column (any letter case), or nullptr.
+    const Change* change(const QString& field) const;
+
+private:
+    Dataset* dataset_;
+    bool deleted_;
+    std::vector<Change> changes_;
+};
+
+/// The Portuguese text of a refused write whose row changed or went (the columns by name, before and now).
+QString describeRecordChanged(bool deleted, const std::vector<RecordChanged::Change>& changes);
 
 /// The kind of failure an engine's text names (Kind::Other when it names none the user can act on).
 DatabaseError::Kind kindOfText(const QString& message);

@@ -6,31 +6,86 @@
 
 namespace db {
 
+namespace {
+constexpr int kFetch = 3;
+
+bool hasText(const QStringList& text) { return !text.join(QString()).trimmed().isEmpty(); }
+} // namespace
+
 UpdateSQL::UpdateSQL(const QString& alias) : database_(Database::byAlias(alias)) {}
 UpdateSQL::UpdateSQL(Database& database) : database_(database) {}
 UpdateSQL::~UpdateSQL() = default;
 
-void UpdateSQL::apply(Dataset::UpdateStatus kind, Dataset& ds, const std::vector<Value>& values,
-                      const std::vector<Value>& original) {
-    int k = kind == Dataset::UpdateStatus::Inserted ? 0 : kind == Dataset::UpdateStatus::Modified ? 1 : 2;
-    if (kind == Dataset::UpdateStatus::Unmodified) return;
-    const QStringList& text = k == 0 ? insertSQL : k == 1 ? modifySQL : deleteSQL;
-    if (text.join(QString()).trimmed().isEmpty())
-        throw DatabaseError(QStringLiteral("%1: No SQL statement to apply this change").arg(ds.name));
+Query& UpdateSQL::prepared(int k, const QStringList& text) {
     auto& q = queries_[k];
     if (!q || prepared_[k] != text) {
         q = std::make_unique<Query>(database_);
         q->setSql(text);
         prepared_[k] = text;
     }
-    for (Param& p : q->params()) {
+    return *q;
+}
+
+void UpdateSQL::bind(Query& q, Dataset& ds, const std::vector<Value>& values, const std::vector<Value>& original) {
+    for (Param& p : q.params()) {
         QString n = p.name;
         bool old = n.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive);
         int f = ds.fieldIndex(old ? n.mid(4) : n);
         if (f < 0) throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(ds.name, old ? n.mid(4) : n));
         p.set((old ? original : values)[static_cast<std::size_t>(f)]);
     }
-    q->execSQL();
+}
+
+void UpdateSQL::refuse(Dataset& ds, bool deleted, std::vector<RecordChanged::Change> changes) {
+    const QString text = describeChange ? describeChange(ds, deleted, changes) : describeRecordChanged(deleted, changes);
+    throw RecordChanged(text, &ds, deleted, std::move(changes));
+}
+
+std::optional<std::vector<std::pair<int, Value>>> UpdateSQL::fetchRow(Dataset& ds, const std::vector<Value>& original) {
+    std::vector<std::pair<int, Value>> row;
+    if (!hasText(fetchRowSQL)) return row;
+    Query& q = prepared(kFetch, fetchRowSQL);
+    q.close();
+    bind(q, ds, original, original);
+    q.open();
+    struct Close {
+        Query& q;
+        ~Close() { q.close(); }
+    } close{q};
+    if (q.isEmpty()) return std::nullopt;
+    for (int i = 0; i < q.fieldCount(); ++i) {
+        const int f = ds.fieldIndex(q.fieldDef(i).name);
+        if (f < 0) throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(ds.name, q.fieldDef(i).name));
+        row.emplace_back(f, q.value(i).convertedTo(ds.fieldDef(f).type));
+    }
+    return row;
+}
+
+void UpdateSQL::checkRow(Dataset& ds, const std::vector<Value>& original) {
+    if (!hasText(fetchRowSQL)) return;
+    const auto now = fetchRow(ds, original);
+    if (!now) refuse(ds, true, {});
+    std::vector<RecordChanged::Change> changes;
+    for (const auto& [f, v] : *now) {
+        const Value before = original[static_cast<std::size_t>(f)].convertedTo(ds.fieldDef(f).type);
+        if (before.isNull() != v.isNull() || (!v.isNull() && !(before == v)))
+            changes.push_back({ds.fieldDef(f).name, before, v});
+    }
+    if (!changes.empty()) refuse(ds, false, std::move(changes));
+}
+
+void UpdateSQL::apply(Dataset::UpdateStatus kind, Dataset& ds, const std::vector<Value>& values,
+                      const std::vector<Value>& original) {
+    if (kind == Dataset::UpdateStatus::Unmodified) return;
+    int k = kind == Dataset::UpdateStatus::Inserted ? 0 : kind == Dataset::UpdateStatus::Modified ? 1 : 2;
+    const QStringList& text = k == 0 ? insertSQL : k == 1 ? modifySQL : deleteSQL;
+    if (!hasText(text)) throw DatabaseError(QStringLiteral("%1: No SQL statement to apply this change").arg(ds.name));
+    if (k != 0) checkRow(ds, original);
+    Query& q = prepared(k, text);
+    bind(q, ds, values, original);
+    q.execSQL();
+    // A change or deletion that met no row: the row went since it was read.
+    if (k != 0 && q.rowsAffected() == 0) refuse(ds, true, {});
 }
 
 } // namespace db

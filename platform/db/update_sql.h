@@ -1,10 +1,17 @@
 #pragma once
 // Writes the changes of a dataset back with insert, modify and delete statements. The statements take the
 // new values by field name and the values the row had when read as OLD_<field>.
+//
+// A change or deletion must meet the row that was read: it fails with RecordChanged when its statement touches
+// no row (another session deleted it), and, when the update object has a fetch statement, when a column that
+// statement returns no longer holds in the database the value the row was read with.
 #include "platform/db/dataset.h"
+#include "platform/db/errors.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace db {
 
@@ -18,15 +25,32 @@ public:
     ~UpdateSQL();
 
     QStringList insertSQL, modifySQL, deleteSQL;
+    /// Reads the row as the database holds it now, by the OLD_ values of its key. The columns it returns are
+    /// the ones a change or deletion guards and the ones a refresh of the row reads again.
+    QStringList fetchRowSQL;
+    /// The text of a refused write (what changed); describeRecordChanged when empty.
+    std::function<QString(Dataset& ds, bool deleted, const std::vector<RecordChanged::Change>& changes)> describeChange;
 
-    /// Runs the statement of that kind for one row; fails when the statement is missing or errs.
+    /// Runs the statement of that kind for one row; fails when the statement is missing or errs, and with
+    /// RecordChanged when the row changed or went (see above).
     void apply(Dataset::UpdateStatus kind, Dataset& ds, const std::vector<Value>& values,
                const std::vector<Value>& original);
 
+    /// The row as stored now, by field index, for the columns of the fetch statement (null when the row is
+    /// gone). Without a fetch statement: an empty list.
+    std::optional<std::vector<std::pair<int, Value>>> fetchRow(Dataset& ds, const std::vector<Value>& original);
+    /// Throws RecordChanged when the row is gone or a column of the fetch statement no longer holds the value
+    /// in `original`. Does nothing without a fetch statement.
+    void checkRow(Dataset& ds, const std::vector<Value>& original);
+
 private:
+    Query& prepared(int kind, const QStringList& text);
+    void bind(Query& q, Dataset& ds, const std::vector<Value>& values, const std::vector<Value>& original);
+    [[noreturn]] void refuse(Dataset& ds, bool deleted, std::vector<RecordChanged::Change> changes);
+
     Database& database_;
-    std::unique_ptr<Query> queries_[3];
-    QStringList prepared_[3];
+    std::unique_ptr<Query> queries_[4];
+    QStringList prepared_[4];
 };
 
 } // namespace db

@@ -4,7 +4,7 @@
 
 namespace testing_assessment {
 
-ListaApuracao::ListaApuracao(const QString& user) : erp(true, user) {
+ListaApuracao::ListaApuracao(const QString& user, const QString& arquivo) : erp(true, user, arquivo) {
     lista = std::make_unique<TF_ApuracaoPisCofins>();
     lista->show();
 }

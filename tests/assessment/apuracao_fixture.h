@@ -12,7 +12,8 @@
 namespace testing_assessment {
 
 struct ListaApuracao {
-    explicit ListaApuracao(const QString& user = QStringLiteral("DEMO"));
+    /// On the in-memory demo, or on the database file `arquivo` when one is given.
+    explicit ListaApuracao(const QString& user = QStringLiteral("DEMO"), const QString& arquivo = QString());
     ~ListaApuracao();
 
     testing_erp::ErpFixture erp;

@@ -9,7 +9,7 @@
 
 namespace testing_assessment {
 
-TelaFechamento::TelaFechamento(int codigo) : empresa(codigo) {
+TelaFechamento::TelaFechamento(int codigo, const QString& arquivo) : ListaApuracao(QStringLiteral("DEMO"), arquivo), empresa(codigo) {
     erp.conn->setServerClock([this] { return agora; });
     if (empresa != 1) EXPECT_TRUE(lista->DBLookupComboBox1->chooseKey(db::Value(empresa)));
 }

@@ -10,7 +10,7 @@ namespace testing_assessment {
 
 struct TelaFechamento : ListaApuracao {
     /// The list of the company (1 the 2026 distributor, 11 the 2012 wholesaler).
-    explicit TelaFechamento(int codigo = 1);
+    explicit TelaFechamento(int codigo = 1, const QString& arquivo = QString());
 
     QDateTime agora{QDate(2026, 12, 10), QTime(10, 0)};
     int empresa;

@@ -141,3 +141,104 @@ TEST(InMemoryDataset, EditOfEmptyDatasetAppends) {
 }
 
 } // namespace
+
+namespace {
+
+// A change or deletion meets the row as it was read: another session's change of a guarded column, or its
+// deletion of the row, refuses the write; nothing is written and the row can be read again as it is now.
+struct OutraSessao {
+    const char* caso;
+    const char* sql;       // what the other session did after the row was read
+    bool excluida;         // the row is gone
+    const char* alterado;  // the guarded column it changed (empty: none)
+};
+
+class RowGuard : public CachedUpdates, public ::testing::WithParamInterface<OutraSessao> {};
+
+TEST_P(RowGuard, ChangeAndDeletionMeetTheRowAsRead) {
+    const OutraSessao& o = GetParam();
+    upd.fetchRowSQL = QStringList{"SELECT NOME, VALOR FROM ITEM WHERE ID = :OLD_ID"};
+    for (bool excluindo : {false, true}) {
+        SCOPED_TRACE(excluindo ? "delete" : "modify");
+        conn->exec("DELETE FROM ITEM");
+        conn->exec("INSERT INTO ITEM VALUES (1, 'um', 1.5), (2, 'dois', 2.5)");
+        q.close();
+        q.open();
+        conn->exec(QString::fromLatin1(o.sql));
+        if (excluindo) {
+            q.remove();
+        } else {
+            q.edit();
+            q.fieldByName("NOME").setValue("meu");
+            q.post();
+        }
+        const QString antes = conn->scalar("SELECT group_concat(ID || NOME || VALOR, ',') FROM ITEM").toString();
+        bool recusado = false;
+        try {
+            applyInTransaction();
+        } catch (const db::RecordChanged& e) {
+            recusado = true;
+            EXPECT_EQ(e.deleted(), o.excluida);
+            EXPECT_EQ(e.dataset(), &q);
+            if (*o.alterado) {
+                ASSERT_NE(e.change(o.alterado), nullptr);
+                EXPECT_EQ(e.changes().size(), 1u);
+            }
+            EXPECT_TRUE(e.message().contains(o.excluida ? "excluído por outro usuário" : "alterado por outro usuário"))
+                << e.message().toStdString();
+        }
+        EXPECT_TRUE(recusado);
+        EXPECT_EQ(conn->scalar("SELECT group_concat(ID || NOME || VALOR, ',') FROM ITEM").toString(), antes);
+        q.cancelUpdates();
+        q.first();
+        EXPECT_EQ(q.refreshRecord(), !o.excluida);
+        if (!o.excluida) {
+            EXPECT_EQ(q.fieldByName("NOME").asString(),
+                      conn->scalar("SELECT NOME FROM ITEM WHERE ID = 1").toString());
+            EXPECT_EQ(q.fieldByName("VALOR").asFloat(), conn->scalar("SELECT VALOR FROM ITEM WHERE ID = 1").toDouble());
+            EXPECT_NO_THROW(q.checkRecord());
+        } else {
+            EXPECT_EQ(q.recordCount(), 1);
+            EXPECT_EQ(q.fieldByName("ID").asInteger(), 2);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutraSessao, RowGuard,
+    ::testing::Values(OutraSessao{"Alterou", "UPDATE ITEM SET VALOR = 7.25 WHERE ID = 1", false, "VALOR"},
+                      OutraSessao{"Esvaziou", "UPDATE ITEM SET VALOR = NULL WHERE ID = 1", false, "VALOR"},
+                      OutraSessao{"Excluiu", "DELETE FROM ITEM WHERE ID = 1", true, ""}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+TEST_F(CachedUpdates, ChangeOfAnUnguardedColumnOrOfNoColumnPasses) {
+    // Only the fetch statement's columns are guarded; without one, only the row's existence.
+    upd.fetchRowSQL = QStringList{"SELECT VALOR FROM ITEM WHERE ID = :OLD_ID"};
+    conn->exec("UPDATE ITEM SET NOME = 'outro' WHERE ID = 1");
+    q.edit();
+    q.fieldByName("VALOR").setValue(3.75);
+    q.post();
+    EXPECT_NO_THROW(applyInTransaction());
+    EXPECT_EQ(conn->scalar("SELECT NOME || VALOR FROM ITEM WHERE ID = 1").toString(), "um3.75");
+    upd.fetchRowSQL.clear();
+    conn->exec("DELETE FROM ITEM WHERE ID = 2");
+    q.next();
+    q.remove();
+    EXPECT_THROW(applyInTransaction(), db::RecordChanged) << "a deletion that meets no row";
+}
+
+TEST_F(CachedUpdates, ARowIsReadBackAsStoredSoThatItsNextChangeMeetsIt) {
+    // The database stores the name otherwise than it was written (as another column type or a trigger would).
+    upd.fetchRowSQL = QStringList{"SELECT NOME, VALOR FROM ITEM WHERE ID = :OLD_ID"};
+    conn->exec("CREATE TRIGGER MAIUSCULA AFTER UPDATE OF NOME ON ITEM BEGIN "
+               "UPDATE ITEM SET NOME = UPPER(NEW.NOME) WHERE ID = NEW.ID AND NOME <> UPPER(NEW.NOME); END");
+    for (const char* nome : {"meu", "seu"}) {
+        q.edit();
+        q.fieldByName("NOME").setValue(nome);
+        q.post();
+        EXPECT_NO_THROW(applyInTransaction()) << nome;
+        EXPECT_EQ(q.fieldByName("NOME").asString(), QString::fromLatin1(nome).toUpper());
+    }
+}
+
+} // namespace

@@ -1,0 +1,463 @@
+// Two sessions on one database file: this program's screens (session A) and another user's session (B, a second
+// connection to the same file) that closes, reopens, runs, changes or deletes an assessment while A's screen
+// still shows it as it was. No action of A writes over a state it did not see: it is refused with a message that
+// says what changed, nothing of it is written, and A's screen shows the assessment as it is now.
+#include "assessment/fechamento/resultado_apuracao_dialog.h"
+#include "assessment/listas/dialogo_lancamento.h"
+#include "erpdb/erpdb.h"
+#include "forms/base/db_controls.h"
+#include "tests/assessment/fechamento_fixture.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+/// Readable failures: texts print as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using Tela = testing_assessment::TelaFechamento;
+
+/// The demo database copied into a file of its own.
+struct ArquivoDemo {
+    QTemporaryDir pasta;
+    QString caminho = testing_erp::ErpFixture::demoFile(pasta.path());
+};
+
+/// Session A (the closing page's fixture on the file) and session B, another user on the same file.
+struct DuasSessoes : ArquivoDemo, Tela {
+    explicit DuasSessoes(int empresa) : Tela(empresa, caminho), b(erpdb::open(caminho, QStringLiteral("OUTRO"))) {}
+
+    std::unique_ptr<db::Connection> b;
+    /// B's statement, committed at once as B's screen would commit it.
+    void outra(const QString& sql) { b->exec(sql.arg(QStringLiteral("CODIGO_EMPRESA = %1").arg(empresa))); }
+    /// The messages A saw that contain `texto`.
+    int mensagensCom(const QString& texto) const {
+        int n = 0;
+        for (const QString& m : mensagens.texts()) n += m.contains(texto) ? 1 : 0;
+        return n;
+    }
+};
+
+// What B does to a month, as B's own screens write it ("%1" is the company's condition).
+const char* const kFecha = "UPDATE APURACAO_PIS_COFINS SET USUARIO_FECHAMENTO = 'OUTRO', "
+                           "DATA_FECHAMENTO = '2026-12-17 09:00:00' WHERE %1 AND DATA_INICIAL = '%2'";
+const char* const kReabre = "UPDATE APURACAO_PIS_COFINS SET USUARIO_FECHAMENTO = NULL, DATA_FECHAMENTO = NULL "
+                            "WHERE %1 AND DATA_INICIAL = '%2'";
+const char* const kApura = "UPDATE APURACAO_PIS_COFINS SET USUARIO_APURACAO = 'OUTRO', "
+                           "DATA_APURACAO = '2026-12-17 09:00:00' WHERE %1 AND DATA_INICIAL = '%2'";
+
+QString de(const char* sql, const char* mes) { return QString::fromLatin1(sql).arg(QStringLiteral("%1"), QLatin1String(mes)); }
+
+// ------------------------------------------------------------------------------------------ one button, one change
+
+struct CasoSessao {
+    const char* nome;
+    int empresa;
+    const char* mes;
+    const char* antes;  // A's own state before its screen opens (empty: the demo's)
+    const char* outra;  // what B does once A's screen shows the month
+    std::function<void(TF_ApuracaoPISCOFINSDetalhe&, const QString& pasta)> clique;
+    const char* frase;  // what A is told
+    const char* botao;  // the closing button's caption afterwards
+    const char* guardado;  // a condition on the month's row that holds afterwards ("%1" the company's condition)
+};
+
+class UmBotao : public ::testing::TestWithParam<CasoSessao> {};
+
+TEST_P(UmBotao, RefusedWithWhatChangedAndTheScreenShowsTheMonthAsItIs) {
+    const CasoSessao& c = GetParam();
+    DuasSessoes t(c.empresa);
+    if (*c.antes) {
+        t.exec(de(c.antes, c.mes).arg(QStringLiteral("CODIGO_EMPRESA = %1").arg(c.empresa)));
+        t.lista->B_Localiza->click();
+    }
+    QString botao, fechamentoNaTela;
+    bool visivel = false;
+    t.mensagens.answers = {ui::MsgResult::Yes, ui::MsgResult::Yes};
+    t.noFechamento(QString::fromLatin1(c.mes), [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.outra(de(c.outra, c.mes));
+        c.clique(d, t.pasta.path());
+        botao = d.b_fechamento->text();
+        fechamentoNaTela = t.apuracoes()["USUARIO_FECHAMENTO"].asString();
+        visivel = d.isVisible();
+    });
+    EXPECT_EQ(t.mensagensCom(QString::fromUtf8(c.frase)), 1) << t.mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(t.mensagensCom(QStringLiteral("Nada foi gravado")), 1);
+    EXPECT_EQ(t.mensagensCom(QStringLiteral("Processamento Concluído!")), 0) << "no file is written";
+    EXPECT_FALSE(QFile::exists(t.pasta.filePath("efd.txt")));
+    EXPECT_TRUE(visivel) << "the form stays open on the month as it is";
+    EXPECT_EQ(botao, QString::fromLatin1(c.botao));
+    EXPECT_EQ(fechamentoNaTela, t.de(c.mes, "USUARIO_FECHAMENTO").toString()) << "the screen shows the stored closing";
+    EXPECT_EQ(t.valor(QStringLiteral("SELECT COUNT(*) FROM APURACAO_PIS_COFINS WHERE %1 AND DATA_INICIAL = '%2'")
+                          .arg(QString::fromLatin1(c.guardado).arg(QStringLiteral("CODIGO_EMPRESA = %1").arg(c.empresa)),
+                               QLatin1String(c.mes)))
+                  .toInt(),
+              1)
+        << "B's change stands: " << c.guardado;
+    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM APURACAO_PIS_COFINS WHERE DESCRICAO = 'Revisada por A'").toInt(), 0);
+    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_AJUSTE_CONTRIBUICAO WHERE VALOR = 10.25").toInt(), 0);
+}
+
+void digitaDescricaoEGrava(TF_ApuracaoPISCOFINSDetalhe& d, const QString&) {
+    d.DBEdit1->setText(QStringLiteral("Revisada por A"));
+    d.DBEdit1->writeToField();
+    d.B_Grava->click();
+}
+
+void geraArquivo(TF_ApuracaoPISCOFINSDetalhe& d, const QString& pasta) {
+    d.edtCaminhoEFD->setText(pasta + QStringLiteral("/efd.txt"));
+    d.b_GerarArquivo->click();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutraSessao, UmBotao,
+    ::testing::Values(
+        // B closes October; A, whose form shows it open, saves a new description.
+        CasoSessao{"GravaDepoisDoFechamento", 1, "2026-10-01", "", kFecha, digitaDescricaoEGrava,
+                   "foi fechada por outro usuário (OUTRO, em 17/12/2026 09:00)", "&Reabrir",
+                   "%1 AND USUARIO_FECHAMENTO = 'OUTRO' AND DESCRICAO IS NOT 'Revisada por A'"},
+        // B runs May again; A closes it with the run it read.
+        CasoSessao{"FechaDepoisDeOutraApuracao", 11, "2012-05-01", kReabre, kApura,
+                   [](TF_ApuracaoPISCOFINSDetalhe& d, const QString&) { d.b_fechamento->click(); },
+                   "foi apurada novamente por outro usuário (OUTRO, em 17/12/2026 09:00)", "&Fechar",
+                   "%1 AND DATA_APURACAO = '2026-12-17 09:00:00' AND DATA_FECHAMENTO IS NULL"},
+        // B closes May; A, whose form shows it open, reopens nothing but closes it again with its own stamp.
+        CasoSessao{"FechaDepoisDoFechamento", 11, "2012-05-01", kReabre, kFecha,
+                   [](TF_ApuracaoPISCOFINSDetalhe& d, const QString&) { d.b_fechamento->click(); },
+                   "foi fechada por outro usuário", "&Reabrir", "%1 AND USUARIO_FECHAMENTO = 'OUTRO'"},
+        // B reopens May; A writes its file from the closing it read.
+        CasoSessao{"GeraDepoisDaReabertura", 11, "2012-05-01", "", kReabre, geraArquivo,
+                   "foi reaberta por outro usuário", "&Fechar", "%1 AND DATA_FECHAMENTO IS NULL AND DATA_GERACAO_EFD IS NULL"},
+        // B closes October; A runs it.
+        CasoSessao{"ApuraDepoisDoFechamento", 1, "2026-10-01", "", kFecha,
+                   [](TF_ApuracaoPISCOFINSDetalhe& d, const QString&) { d.b_Apurar->click(); },
+                   "foi fechada por outro usuário", "&Reabrir",
+                   "%1 AND USUARIO_FECHAMENTO = 'OUTRO' AND DATA_APURACAO = '2026-11-10 11:00:00'"},
+        // B runs October again; A runs it with the stamps it read.
+        CasoSessao{"ApuraDepoisDeOutraApuracao", 1, "2026-10-01", "", kApura,
+                   [](TF_ApuracaoPISCOFINSDetalhe& d, const QString&) { d.b_Apurar->click(); },
+                   "foi apurada novamente por outro usuário (OUTRO, em 17/12/2026 09:00)", "&Fechar",
+                   "%1 AND USUARIO_APURACAO = 'OUTRO' AND DATA_APURACAO = '2026-12-17 09:00:00'"},
+        // B reopens March 2020; A, whose form shows it closed, clicks "&Reabrir".
+        CasoSessao{"ReabreDepoisDaReabertura", 11, "2020-03-01", "", kReabre,
+                   [](TF_ApuracaoPISCOFINSDetalhe& d, const QString&) { d.b_fechamento->click(); },
+                   "foi reaberta por outro usuário", "&Fechar", "%1 AND DATA_FECHAMENTO IS NULL"},
+        // B closes October; A adds a contribution adjustment: the header's save refuses before the dialog opens.
+        CasoSessao{"LancamentoDepoisDoFechamento", 1, "2026-10-01", "", kFecha,
+                   [](TF_ApuracaoPISCOFINSDetalhe& d, const QString&) { d.ajustesContribuicao.add->click(); },
+                   "foi fechada por outro usuário", "&Reabrir", "%1 AND USUARIO_FECHAMENTO = 'OUTRO'"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ------------------------------------------------------------------------------------------ the EFD file
+
+/// While alive, a message with that text runs `acao` (B acting while A's action is under way) before the scripted
+/// answer; the texts are recorded in `mensagens` as usual.
+struct AoMostrar {
+    AoMostrar(DuasSessoes& t, QString texto, std::function<void()> acao) {
+        ui::setMessageHandler([&t, texto, acao](ui::MsgKind kind, const QString& m, const QString&) {
+            t.mensagens.shown.push_back({kind, m});
+            if (m == texto) acao();
+            return ui::MsgResult::Yes;
+        });
+    }
+};
+
+struct DuranteGeracao {
+    const char* nome;
+    const char* outra;
+    const char* frase;
+    bool formAberto;
+};
+
+class GeracaoEfd : public ::testing::TestWithParam<DuranteGeracao> {};
+
+// B reopens or deletes May while A's file is being written: A's generation stamp is refused instead of writing the
+// old closing back over B's reopening, or of reporting a stamp that met no row.
+TEST_P(GeracaoEfd, StampOfAFileWrittenWhileAnotherSessionReopenedOrDeletedTheMonthIsRefused) {
+    const DuranteGeracao& c = GetParam();
+    DuasSessoes t(11);
+    AoMostrar durante(t, QStringLiteral("Processamento Concluído!"), [&] { t.outra(de(c.outra, "2012-05-01")); });
+    bool aberto = true;
+    QString botao;
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        geraArquivo(d, t.pasta.path());
+        aberto = d.isVisible();
+        botao = d.b_fechamento->text();
+    });
+    ASSERT_EQ(t.mensagens.texts().size(), 3) << t.mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(t.mensagens.texts()[0], "Processamento Concluído!");
+    EXPECT_TRUE(t.mensagens.texts()[1].contains(QString::fromUtf8(c.frase))) << t.mensagens.texts()[1].toStdString();
+    EXPECT_EQ(t.mensagens.texts()[2], QStringLiteral("O arquivo %1 foi escrito a partir da apuração como esta tela a "
+                                                     "mostrava, mas a geração não foi registrada. Confira a apuração e "
+                                                     "gere o arquivo novamente.")
+                                          .arg(t.pasta.filePath("efd.txt")));
+    EXPECT_EQ(aberto, c.formAberto) << "a month gone from the database closes its form";
+    if (c.formAberto) {
+        EXPECT_EQ(botao, "&Fechar");
+        EXPECT_TRUE(t.de("2012-05-01", "DATA_FECHAMENTO").isNull()) << "B's reopening stands";
+        EXPECT_TRUE(t.de("2012-05-01", "DATA_GERACAO_EFD").isNull());
+    } else {
+        EXPECT_TRUE(t.id("2012-05-01").isNull());
+        EXPECT_FALSE(t.iniciosDaLista().contains("2012-05-01")) << "the list no longer shows it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutraSessao, GeracaoEfd,
+    ::testing::Values(DuranteGeracao{"Reabre", kReabre, "foi reaberta por outro usuário", true},
+                      DuranteGeracao{"Exclui", "DELETE FROM APURACAO_PIS_COFINS WHERE %1 AND DATA_INICIAL = '%2'",
+                                     "foi excluída por outro usuário", false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+/// The lines of a file that begin with the record.
+QStringList linhas(const QString& arquivo, const QString& registro) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList l;
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith(("|" + registro + "|").toLatin1())) l << QString::fromLatin1(linha).trimmed();
+    return l;
+}
+
+// B reopens May, uses less of April's PIS credit (20,00 instead of 26,09) and closes May again. A, whose closing
+// page loaded May's result before, is refused; its next click writes M200 and 1100 from the same uses.
+TEST(GeracaoEfdResumo, TheFileTakesTheResultOfTheClosingItWritesFrom) {
+    DuasSessoes t(11);
+    const QString arquivo = t.pasta.filePath("efd.txt");
+    double deducaoNaTela = 0;
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        EXPECT_EQ(d.Q_Resumo["CREDITO_ANTERIOR_PIS"].asFloat(), 26.09);
+        t.b->exec("UPDATE APURACAO_PIS_COFINS SET USUARIO_FECHAMENTO = NULL, DATA_FECHAMENTO = NULL "
+                  "WHERE ID_APURACAO_PIS_COFINS = 201205");
+        t.b->exec("UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 20 WHERE ID_PC_APURACAO_CREDITO = 401 "
+                  "AND PERIODO_UTILIZACAO = '2012-05-31'");
+        t.b->exec("UPDATE APURACAO_PIS_COFINS SET USUARIO_FECHAMENTO = 'OUTRO', DATA_FECHAMENTO = '2026-12-17 09:00:00' "
+                  "WHERE ID_APURACAO_PIS_COFINS = 201205");
+        geraArquivo(d, t.pasta.path());
+        EXPECT_FALSE(QFile::exists(arquivo)) << "refused before writing";
+        deducaoNaTela = d.Q_Resumo["CREDITO_ANTERIOR_PIS"].asFloat();
+        geraArquivo(d, t.pasta.path());
+    });
+    ASSERT_EQ(t.mensagens.texts().size(), 2) << t.mensagens.texts().join(" | ").toStdString();
+    EXPECT_TRUE(t.mensagens.texts()[0].contains("foi reaberta e fechada novamente por outro usuário (OUTRO, em 17/12/2026 09:00)"));
+    EXPECT_EQ(t.mensagens.texts()[1], "Processamento Concluído!");
+    EXPECT_EQ(deducaoNaTela, 20.0) << "the refused click showed the current result";
+    const QStringList m200 = linhas(arquivo, "M200"), credito = linhas(arquivo, "1100");
+    ASSERT_EQ(m200.size(), 1);
+    EXPECT_TRUE(m200[0].startsWith("|M200|122,73|87,79|20,00|")) << m200[0].toStdString();
+    ASSERT_EQ(credito.size(), 2);
+    EXPECT_TRUE(credito[0].startsWith("|1100|042012|") && credito[0].contains("|120,00|20,00|"))
+        << credito[0].toStdString();
+    EXPECT_EQ(t.de("2012-05-01", "USUARIO_GERACAO_EFD").toString(), "DEMO");
+    EXPECT_EQ(t.de("2012-05-01", "USUARIO_FECHAMENTO").toString(), "OUTRO");
+}
+
+// ------------------------------------------------------------------------------------------ credit uses
+
+// B closes October while A's credit dialog is open: A's use of 100 is refused, and so is a second try.
+TEST(CreditosDoPeriodo, UseSavedIntoAMonthAnotherSessionClosedMeanwhileIsRefused) {
+    DuasSessoes t(1);
+    const db::Value out = t.id("2026-10-01");
+    t.exec("INSERT INTO PC_APURACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, "
+           "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_RECEITA, CODIGO_TIPO_CREDITO, PERIODO_APURACAO, VALOR_CREDITO_DISPONIVEL) "
+           "VALUES (9001, :ID, 1, 3, 1, 1, '2026-10-01', 150.00)",
+           {{"ID", out}});
+    QString botao;
+    bool links = true;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& f) {
+            auto& dialogo = static_cast<TF_ApuracaoPISCOFINSDetalheResultadoApuracao&>(f);
+            f.show();
+            t.outra(de(kFecha, "2026-10-01"));
+            dialogo.marcaLinha(0, true);
+            dialogo.digitaValor(0, 100.0);
+            dialogo.B_Grava->click();
+            dialogo.B_Grava->click();
+            return int(QDialog::Rejected);
+        });
+        Tela::clica(d.lblDetalhesCreditoAtualPis);
+        botao = d.b_fechamento->text();
+        links = d.b_Apurar->isEnabled();
+    });
+    ASSERT_EQ(t.mensagens.texts().size(), 2) << t.mensagens.texts().join(" | ").toStdString();
+    EXPECT_TRUE(t.mensagens.texts()[0].contains("foi fechada por outro usuário"));
+    EXPECT_EQ(t.mensagens.texts()[1],
+              "A apuração deste período está fechada: os créditos utilizados não podem ser alterados.");
+    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_UTILIZACAO_CREDITO WHERE ID_PC_APURACAO_CREDITO = 9001").toInt(), 0);
+    EXPECT_EQ(botao, "&Reabrir") << "the detail form behind shows the closing";
+    EXPECT_FALSE(links);
+}
+
+// ------------------------------------------------------------------------------------------ entry lists
+
+// B closes November while A's adjustment dialog is open: A's new row is refused. B deletes the row A is changing:
+// A's change is refused and the dialog closes.
+TEST(ListasDeLancamentos, RowSavedIntoAMonthClosedOrOverARowDeletedMeanwhileIsRefused) {
+    DuasSessoes t(1);
+    const db::Value nov = t.id("2026-11-01");
+    t.exec("INSERT INTO PC_AJUSTE_CONTRIBUICAO (ID_PC_AJUSTE_CONTRIBUICAO, ID_APURACAO_PIS_COFINS, CODIGO_TIPO_IMPOSTO, "
+           "TIPO_AJUSTE, CODIGO_AJUSTE, DATA, VALOR) VALUES (9301, :ID, 3, 1, 6, '2026-11-05', 7.5)",
+           {{"ID", nov}});
+    bool dialogoAberto = true;
+    t.noFechamento("2026-11-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        ListaLancamentos& l = d.ajustesContribuicao;
+        // Changing the row B deletes.
+        ASSERT_TRUE(l.grid->dataset()->locate("ID_PC_AJUSTE_CONTRIBUICAO", db::Value(9301)));
+        t.modais.drivers.push_back([&](QDialog& f) {
+            auto& dlg = static_cast<lancamentos::DialogoLancamento&>(f);
+            f.show();
+            t.b->exec("DELETE FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_PC_AJUSTE_CONTRIBUICAO = 9301");
+            dlg.dados()["VALOR"].setValue(db::Value(10.25));
+            dlg.B_Grava->click();
+            dialogoAberto = f.isVisible();
+            f.hide();
+            return int(QDialog::Rejected);
+        });
+        l.mod->click();
+        // A new row after B closed the month.
+        t.modais.drivers.push_back([&](QDialog& f) {
+            auto& dlg = static_cast<lancamentos::DialogoLancamento&>(f);
+            f.show();
+            t.outra(de(kFecha, "2026-11-01"));
+            for (const auto& [campo, valor] : std::vector<std::pair<const char*, db::Value>>{
+                     {"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
+                     {"VALOR", db::Value(10.25)}, {"DATA", db::Value(QDate(2026, 11, 10))}})
+                dlg.dados()[campo].setValue(valor);
+            dlg.B_Grava->click();
+            f.hide();
+            return int(QDialog::Rejected);
+        });
+        l.add->click();
+    });
+    ASSERT_EQ(t.mensagens.texts().size(), 2) << t.mensagens.texts().join(" | ").toStdString();
+    EXPECT_TRUE(t.mensagens.texts()[0].startsWith("Este registro foi excluído por outro usuário"));
+
+    EXPECT_FALSE(dialogoAberto) << "the row is gone: its dialog closes";
+    EXPECT_TRUE(t.mensagens.texts()[1].contains("foi fechada por outro usuário"));
+    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_PC_AJUSTE_CONTRIBUICAO = 9301 OR VALOR = 10.25")
+                  .toInt(),
+              0);
+    EXPECT_EQ(t.de("2026-11-01", "USUARIO_FECHAMENTO").toString(), "OUTRO");
+}
+
+// B deletes November while A's adjustment dialog is open: A's row is refused and the detail form, whose month is
+// gone, closes.
+TEST(ListasDeLancamentos, RowSavedIntoAMonthDeletedMeanwhileIsRefusedAndTheFormCloses) {
+    DuasSessoes t(1);
+    bool detalheAberto = true;
+    t.noFechamento("2026-11-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& f) {
+            auto& dlg = static_cast<lancamentos::DialogoLancamento&>(f);
+            f.show();
+            t.outra(de("DELETE FROM APURACAO_PIS_COFINS WHERE %1 AND DATA_INICIAL = '%2'", "2026-11-01"));
+            for (const auto& [campo, valor] : std::vector<std::pair<const char*, db::Value>>{
+                     {"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
+                     {"VALOR", db::Value(10.25)}, {"DATA", db::Value(QDate(2026, 11, 10))}})
+                dlg.dados()[campo].setValue(valor);
+            dlg.B_Grava->click();
+            f.hide();
+            return int(QDialog::Rejected);
+        });
+        d.ajustesContribuicao.add->click();
+        detalheAberto = d.isVisible();
+    });
+    ASSERT_EQ(t.mensagens.texts().size(), 1) << t.mensagens.texts().join(" | ").toStdString();
+    EXPECT_TRUE(t.mensagens.texts()[0].contains("foi excluída por outro usuário"));
+    EXPECT_FALSE(detalheAberto);
+    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_AJUSTE_CONTRIBUICAO WHERE VALOR = 10.25").toInt(), 0);
+    EXPECT_FALSE(t.iniciosDaLista().contains("2026-11-01"));
+}
+
+// ------------------------------------------------------------------------------------------ the list's Exclui
+
+// A's list still shows November open (or present) after B closed (or deleted) it: "Exclui" deletes nothing.
+TEST(ExcluirApuracao, PeriodAnotherSessionClosedOrDeletedMeanwhileIsNotDeleted) {
+    for (const char* outra : {kFecha, "DELETE FROM APURACAO_PIS_COFINS WHERE %1 AND DATA_INICIAL = '%2'"}) {
+        DuasSessoes t(1);
+        const bool fecha = QString::fromLatin1(outra).startsWith("UPDATE");
+        SCOPED_TRACE(fecha ? "closed" : "deleted");
+        t.posiciona("2026-11-01");
+        t.outra(de(outra, "2026-11-01"));
+        t.mensagens.answers = {ui::MsgResult::Yes};
+        t.lista->B_Exclui->click();
+        ASSERT_EQ(t.mensagens.texts().size(), 2) << t.mensagens.texts().join(" | ").toStdString();
+        EXPECT_EQ(t.mensagens.texts()[0], "Deseja excluir registro?");
+        EXPECT_TRUE(t.mensagens.texts()[1].contains(fecha ? "foi fechada por outro usuário" : "foi excluída por outro usuário"));
+        if (fecha) {
+            EXPECT_FALSE(t.id("2026-11-01").isNull()) << "the closed period stays";
+            t.posiciona("2026-11-01");
+            EXPECT_EQ(t.apuracoes()["USUARIO_FECHAMENTO"].asString(), "OUTRO") << "the list shows it closed";
+        } else {
+            EXPECT_FALSE(t.iniciosDaLista().contains("2026-11-01"));
+        }
+        EXPECT_EQ(t.valor("SELECT COUNT(*) FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1").toInt(), fecha ? 4 : 3);
+    }
+}
+
+// ------------------------------------------------------------------------------------------ closing and reopening
+
+// A closes October while, in the same moment, B reopens September (when A's closing takes the server time, after
+// its checks): both cannot succeed, or September would be open behind a closed October.
+TEST(Fechar, CloseAndReopenInTheSameMomentDoNotBothSucceed) {
+    DuasSessoes t(1);
+    t.b->exec("PRAGMA busy_timeout = 50");
+    bool armado = false;
+    QString erroDeB;
+    t.erp.conn->setServerClock([&] {
+        if (armado) {
+            armado = false;
+            try {
+                // B's reopening of September, with its own check that no later month is closed.
+                t.b->startTransaction();
+                if (t.b->scalar("SELECT COUNT(*) FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1 AND "
+                                "DATA_FINAL > '2026-09-30' AND DATA_FECHAMENTO IS NOT NULL")
+                        .toInt() == 0)
+                    t.b->exec(de(kReabre, "2026-09-01").arg("CODIGO_EMPRESA = 1"));
+                t.b->commit();
+            } catch (const std::exception& e) {
+                erroDeB = QString::fromUtf8(e.what());
+                if (t.b->inTransaction()) t.b->rollback();
+            }
+        }
+        return t.agora;
+    });
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.apura(d);
+        armado = true;
+        d.b_fechamento->click();
+    });
+    const bool setembroAberto = t.de("2026-09-01", "DATA_FECHAMENTO").isNull();
+    const bool outubroFechado = !t.de("2026-10-01", "DATA_FECHAMENTO").isNull();
+    EXPECT_FALSE(setembroAberto && outubroFechado) << "September open behind a closed October";
+    EXPECT_TRUE(outubroFechado) << t.mensagens.texts().join(" | ").toStdString();
+    EXPECT_FALSE(erroDeB.isEmpty()) << "B waited for A's closing and found the database busy";
+}
+
+// "&Reabrir" refused by a lock of another session leaves the screen's March 2020 closed; the next click, once the
+// lock is gone, reopens it.
+TEST(Reabrir, RefusedByALockLeavesTheScreenAsItWasAndTheNextClickReopens) {
+    DuasSessoes t(11);
+    t.erp.conn->exec("PRAGMA busy_timeout = 50");
+    QString botao;
+    db::Value naTela;
+    t.noFechamento("2020-03-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.b->startTransaction();
+        t.b->exec("UPDATE CLAUSULA_IN SET NUMERO = NUMERO WHERE 1 = 0");
+        d.b_fechamento->click();
+        botao = d.b_fechamento->text();
+        naTela = t.apuracoes()["DATA_FECHAMENTO"].value();
+        t.b->rollback();
+        d.b_fechamento->click();
+    });
+    ASSERT_EQ(t.mensagens.texts().size(), 1) << t.mensagens.texts().join(" | ").toStdString();
+    EXPECT_TRUE(t.mensagens.texts()[0].contains("locked") || t.mensagens.texts()[0].contains("bloqueado"))
+        << t.mensagens.texts()[0].toStdString();
+    EXPECT_EQ(botao, "&Reabrir");
+    EXPECT_FALSE(naTela.isNull()) << "the screen's March stays closed";
+    EXPECT_TRUE(t.de("2020-03-01", "DATA_FECHAMENTO").isNull()) << "the second click reopened March";
+    EXPECT_TRUE(t.de("2020-03-01", "USUARIO_FECHAMENTO").isNull());
+}
+
+}  // namespace
