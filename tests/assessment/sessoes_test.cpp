@@ -221,18 +221,19 @@ QStringList linhas(const QString& arquivo, const QString& registro) {
     return l;
 }
 
-// B reopens May, uses less of April's PIS credit (20,00 instead of 26,09) and closes May again. A, whose closing
+// B reopens May, uses less of April's PIS credit (100,00 instead of 120,00) and closes May again. A, whose closing
 // page loaded May's result before, is refused; its next click writes M200 and 1100 from the same uses.
 TEST(GeracaoEfdResumo, TheFileTakesTheResultOfTheClosingItWritesFrom) {
     DuasSessoes t(11);
     const QString arquivo = t.pasta.filePath("efd.txt");
     double deducaoNaTela = 0;
     t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
-        EXPECT_EQ(d.Q_Resumo["CREDITO_ANTERIOR_PIS"].asFloat(), 26.09);
+        EXPECT_EQ(d.Q_Resumo["CREDITO_ANTERIOR_PIS"].asFloat(), 120.00);
         t.b->exec("UPDATE APURACAO_PIS_COFINS SET USUARIO_FECHAMENTO = NULL, DATA_FECHAMENTO = NULL "
                   "WHERE ID_APURACAO_PIS_COFINS = 201205");
-        t.b->exec("UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 20 WHERE ID_PC_APURACAO_CREDITO = 401 "
-                  "AND PERIODO_UTILIZACAO = '2012-05-31'");
+        t.b->exec("UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 100 WHERE ID_PC_APURACAO_CREDITO = "
+                  "(SELECT ID_PC_APURACAO_CREDITO FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = 201204 "
+                  "AND CODIGO_TIPO_IMPOSTO = 3) AND PERIODO_UTILIZACAO = '2012-05-31'");
         t.b->exec("UPDATE APURACAO_PIS_COFINS SET USUARIO_FECHAMENTO = 'OUTRO', DATA_FECHAMENTO = '2026-12-17 09:00:00' "
                   "WHERE ID_APURACAO_PIS_COFINS = 201205");
         geraArquivo(d, t.pasta.path());
@@ -243,13 +244,12 @@ TEST(GeracaoEfdResumo, TheFileTakesTheResultOfTheClosingItWritesFrom) {
     ASSERT_EQ(t.mensagens.texts().size(), 2) << t.mensagens.texts().join(" | ").toStdString();
     EXPECT_TRUE(t.mensagens.texts()[0].contains("foi reaberta e fechada novamente por outro usuário (OUTRO, em 17/12/2026 09:00)"));
     EXPECT_EQ(t.mensagens.texts()[1], "Processamento Concluído!");
-    EXPECT_EQ(deducaoNaTela, 20.0) << "the refused click showed the current result";
-    const QStringList m200 = linhas(arquivo, "M200"), credito = linhas(arquivo, "1100");
+    EXPECT_EQ(deducaoNaTela, 100.0) << "the refused click showed the current result";
+    const QStringList m200 = linhas(arquivo, "M200"), credito = linhas(arquivo, "1100").filter("|1100|042012|");
     ASSERT_EQ(m200.size(), 1);
-    EXPECT_TRUE(m200[0].startsWith("|M200|122,73|87,79|20,00|")) << m200[0].toStdString();
-    ASSERT_EQ(credito.size(), 2);
-    EXPECT_TRUE(credito[0].startsWith("|1100|042012|") && credito[0].contains("|120,00|20,00|"))
-        << credito[0].toStdString();
+    EXPECT_TRUE(m200[0].startsWith("|M200|132,48|0,00|100,00|32,48|")) << m200[0].toStdString();
+    ASSERT_EQ(credito.size(), 1);
+    EXPECT_TRUE(credito[0].contains("|100,00|")) << credito[0].toStdString();
     EXPECT_EQ(t.de("2012-05-01", "USUARIO_GERACAO_EFD").toString(), "DEMO");
     EXPECT_EQ(t.de("2012-05-01", "USUARIO_FECHAMENTO").toString(), "OUTRO");
 }
