@@ -272,9 +272,16 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
           "ALIQUOTA_COFINS = 0, VALOR_COFINS = 0 WHERE ID_NOTA_FISCAL = 1002"},
          {}, "|M4", {"|M400|06|856,00|||", "|M410||700,00|||", "|M410|121|156,00|||", "|M400|08|500,00|||",
                      "|M410|101|500,00|||"}},
-    Caso{"ProdutoNaoPrincipalForaDoM410",
+    // Each M400 line is the sum of its M410 lines: the revenue of a product that is not its material's main one
+    // counts in both, under its own nature (none here).
+    Caso{"ProdutoNaoPrincipalNoM410",
          {"UPDATE ITEM_NOTA SET CODIGO_PRODUTO = 'P001B' WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M4",
-         {"|M400|06|856,00|||", "|M410||700,00|||", "|M410|121|156,00|||", "|M400|08|500,00|||"}},
+         {"|M400|06|856,00|||", "|M410||700,00|||", "|M410|121|156,00|||", "|M400|08|500,00|||",
+          "|M410||500,00|||"}},
+    // An item with a rate but no contribution is no revenue without contribution: in neither record.
+    Caso{"AliquotaSemValorForaDoM400EDoM410",
+         {"UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 0.65, VALOR_PIS = 0 WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M4",
+         {"|M400|06|856,00|||", "|M410||700,00|||", "|M410|121|156,00|||"}},
     Caso{"CofinsPeloSeuProprioCst", {"UPDATE ITEM_NOTA SET CST_COFINS = '04' WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M8",
          {"|M800|04|500,00|||", "|M810|101|500,00|||", "|M800|06|856,00|||", "|M810||700,00|||",
           "|M810|121|156,00|||"}}),
@@ -286,16 +293,22 @@ TEST_P(Bloco1, Linhas) { confere(); }
 INSTANTIATE_TEST_SUITE_P(Casos, Bloco1, ::testing::Values(
     Caso{"CreditoAnteriorUsadoNoPeriodo", {}, {}, "|1100|042012|",
          {"|1100|042012|01||301|120,00|0,00|120,00|0,00|0,00|0,00|120,00|26,09|0,00|0,00|0|0|93,91|"}},
-    Caso{"CreditoDoPeriodoSemUsoTodoSaldo", {}, {}, "|1100|052012|",
+    Caso{"CreditoDoPeriodoSemUsoTodoSaldo", {}, {}, "|1100|052012|01||308|",
          {"|1100|052012|01||308|33,00|0,00|33,00|0,00|0,00|0,00|33,00|0,00|0,00|0,00|0|0|33,00|"}},
     // Uses of a later period leave the line of the credit as the period closed it.
     Caso{"UsosDePeriodoPosteriorNaoContam",
          {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
           "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (503, 201206, 'DESC', 20, '2012-06-30'), "
           "(503, 201206, 'PER', 13, '2012-06-30')"},
-         {}, "|1100|052012|",
+         {}, "|1100|052012|01||308|",
          {"|1100|052012|01||308|33,00|0,00|33,00|0,00|0,00|0,00|33,00|0,00|0,00|0,00|0|0|33,00|"}},
-    Caso{"CreditoDoPeriodoSoComDeducaoSemLinha", {}, {}, "|1100|052012|01||201|", {}},
+    // A credit of the period deducted in part keeps its balance for later periods: its deduction is M100's, the one
+    // before this use of the balance (VL_CRED_DESC_PA_ANT); VL_CRED_DESC_EFD holds earlier periods' credits only.
+    Caso{"CreditoDoPeriodoParcialmenteDescontadoComLinha", {}, {}, "|1100|052012|01||201|",
+         {"|1100|052012|01||201|13,20|0,00|13,20|5,00|0,00||8,20|0,00|0,00|0,00|0|0|8,20|"}},
+    Caso{"CreditoDoPeriodoDescontadoPorInteiroSemLinha",
+         {"UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 13.2 WHERE ID_PC_APURACAO_CREDITO = 502"}, {},
+         "|1100|052012|01||201|", {}},
     Caso{"UsosAntesDoPeriodoECamposEmBranco", {}, {}, "|1500|",
          {"|1500|042012|01||101|500,00|0,00|500,00|100,00|||400,00|0,00|0,00|0,00|0|0|400,00|"}},
     Caso{"CreditoEsgotadoAntesDoPeriodo",
@@ -316,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, Bloco1, ::testing::Values(
          {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
           "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (503, 201205, 'PER', 10, '2012-05-31'), "
           "(503, 201205, 'DCOMP', 5, '2012-05-31')"},
-         {}, "|1100|052012|",
+         {}, "|1100|052012|01||308|",
          {"|1100|052012|01||308|33,00|0,00|33,00|0,00|0,00|0,00|33,00|0,00|10,00|5,00|0|0|18,00|"}}),
     nomeDoCaso);
 

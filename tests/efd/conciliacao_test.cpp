@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Cenarios, Conciliacao, ::testing::Values(
              "(504, 201205, 'PER', 1.85, '2012-05-31')"}}),
     [](const ::testing::TestParamInfo<Cenario>& info) { return std::string(info.param.nome); });
 
-// A credit partly deducted and partly refunded: the deduction is in M100 and in 1100 alike.
+// A credit partly deducted and partly refunded: the deduction is M100's and, in 1100, the one before this use of
+// the balance (VL_CRED_DESC_PA_ANT), not a deduction of earlier periods' credits (VL_CRED_DESC_EFD).
 using ControleDeCreditos = EfdFixture;
 TEST_F(ControleDeCreditos, CreditoDescontadoEPedidoEmRessarcimento) {
     exec(QString::fromLatin1(kUso) + "(503, 201205, 'DESC', 10, '2012-05-31'), (503, 201205, 'PER', 5, '2012-05-31')");
@@ -87,7 +88,7 @@ TEST_F(ControleDeCreditos, CreditoDescontadoEPedidoEmRessarcimento) {
     EXPECT_EQ(linhas(arquivo, "M100").filter("|M100|308|"),
               QStringList{"|M100|308|0|2000,00|1,6500|||33,00|0,00|0,00|0|33,00|1|10,00|23,00|"});
     EXPECT_EQ(linhas(arquivo, "1100").filter("|1100|052012|01||308|"),
-              QStringList{"|1100|052012|01||308|33,00|0,00|33,00|0,00|0,00|0,00|33,00|10,00|5,00|0,00|0|0|18,00|"});
+              QStringList{"|1100|052012|01||308|33,00|0,00|33,00|10,00|0,00|0,00|23,00|0,00|5,00|0,00|0|0|18,00|"});
 }
 
 // The month run again by the assessment: each M210/M610 line shows the contribution the run finds without the

@@ -308,9 +308,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
     Caso{"DiaComTodosOsCuponsCanceladosSemC860", {"UPDATE NOTA_FISCAL SET SITUACAO = '02' WHERE ID_NOTA_FISCAL = 106004"},
          {}, "^\\|C8", {}},
     Caso{"IndFrtPelaModalidade", {}, {}, "^\\|C100\\|", {}, 8},
-    // Block 1: a credit of the period partly deducted keeps its line with what is left; one deducted whole has none.
+    // Block 1: a credit of the period partly deducted keeps its line with what is left, its deduction the one
+    // before this use of the balance (M100's); one deducted whole has none.
     Caso{"CreditoDoPeriodoParcialmenteDescontadoComLinha", {}, {}, "^\\|1100\\|042014\\|01\\|\\|201\\|",
-         {"|1100|042014|01||201|13,20|0,00|13,20|0,00|0,00||13,20|5,00|0,00|0,00|0|0|8,20|"}},
+         {"|1100|042014|01||201|13,20|0,00|13,20|5,00|0,00||8,20|0,00|0,00|0,00|0|0|8,20|"}},
     Caso{"CreditoDoPeriodoTodoDescontadoSemLinha",
          {"UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 13.20 WHERE ID_PC_APURACAO_CREDITO = 100502"}, {},
          "^\\|1100\\|042014\\|01\\|\\|201\\|", {}},
