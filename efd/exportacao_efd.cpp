@@ -573,6 +573,23 @@ QStringList TF_ExportacaoEFDContribuicoes::faltasObrigatorias() const {
     return efd::faltasRegistrosObrigatorios(fIdApuracao, fCodigoEmpresa);
 }
 
+QStringList TF_ExportacaoEFDContribuicoes::saldosNegativos() {
+    QStringList r;
+    for (const QString& reg : {QStringLiteral("M100"), QStringLiteral("M500")}) {
+        db::Query& q = abre(reg);
+        while (!q.eof()) {
+            const QString saldo = q.fieldByName(QStringLiteral("SLD_CRED")).asString().trimmed();
+            if (QString(saldo).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() < 0)
+                r << QStringLiteral("Registro %1: o crédito %2 tem saldo negativo (SLD_CRED %3): os descontos passam do "
+                                    "crédito disponível; apure o período novamente.")
+                         .arg(reg, q.fieldByName(QStringLiteral("COD_CRED")).asString().trimmed(), saldo);
+            noRegistro(reg, &q, [&] { q.next(); });
+        }
+        q.close();
+    }
+    return r;
+}
+
 namespace {
 
 // The records of one run read one consistent state of the database, in one read transaction (unless the caller
@@ -624,6 +641,10 @@ void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& 
         if (!faltas.isEmpty())
             throw core::Error(QStringLiteral("O arquivo não foi gerado: faltam dados de registros obrigatórios.\n%1")
                                   .arg(faltas.join(QLatin1Char('\n'))));
+        const QStringList saldos = saldosNegativos();
+        if (!saldos.isEmpty())
+            throw core::Error(QStringLiteral("O arquivo não foi gerado: há créditos com saldo negativo.\n%1")
+                                  .arg(saldos.join(QLatin1Char('\n'))));
         spool = std::make_unique<data::TextFile>(fCaminhoEfd);
         LeituraDoArquivo leitura;
         LimpaClausulaIn(1);

@@ -163,6 +163,9 @@ protected:
     /// What keeps the records every file must carry from being written, one line each (empty when nothing):
     /// checked before the file is created, so that a refused run changes nothing.
     virtual QStringList faltasObrigatorias() const;
+    /// The credits of the period whose balance (SLD_CRED of M100 and M500) is below zero, one line each: their
+    /// deductions pass the credit available (uses entered after the period was run), which the validator refuses.
+    QStringList saldosNegativos();
 
 private:
     struct Contador {

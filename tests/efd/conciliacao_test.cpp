@@ -116,6 +116,10 @@ TEST_F(ContribuicaoApurada, AntesDosAjustesMaisAjustesEOApurado) {
             r[l.section('=', 0, 0)] = qRound64(l.section('=', 1).toDouble() * 100);
         return r;
     };
+    // The month run again is a month not yet closed: the deductions its closing made of its own credits go (a file
+    // with them on the credits the run stores anew is refused for their negative balance).
+    exec("DELETE FROM PC_UTILIZACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = 201205 AND ID_PC_APURACAO_CREDITO IN "
+         "(SELECT ID_PC_APURACAO_CREDITO FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = 201205)");
     exec("CREATE TEMP TABLE AJUSTES_DO_MES AS SELECT * FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = 201205");
     exec("UPDATE AJUSTES_DO_MES SET TIPO_AJUSTE = 1 WHERE CODIGO_CONTRIBUICAO = 2 AND CODIGO_TIPO_IMPOSTO = 3");
     exec("DELETE FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = 201205");

@@ -228,6 +228,15 @@ TEST_F(EscritorTest, RefusedRunsSayWhatToCorrect) {
         {"valor desmedido", {"UPDATE ITEM_NOTA SET VALOR_DESCONTO = 1e300 WHERE ID_NOTA_FISCAL = 1003"}, {},
          {"Registro C100 (C010 estabelecimento 11; documento (ID_NOTA_FISCAL) 1003, participante 104, número 1003)",
           "o campo 14 (VL_DESC) tem 301 caracteres, mais que os 255 que o leiaute admite"}},
+        // Deductions entered after the period was run pass the credit: a negative balance is refused, by tax.
+        {"saldo de crédito de PIS negativo",
+         {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (502, 201205, 'DESC', 10, '2012-05-31')"},
+         {}, {"Registro M100: o crédito 201 tem saldo negativo (SLD_CRED -1,80)", "apure o período novamente"}},
+        {"saldo de crédito de COFINS negativo",
+         {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (504, 201205, 'DESC', 0.01, '2012-05-31')"},
+         {}, {"Registro M500: o crédito 101 tem saldo negativo (SLD_CRED -0,01)"}},
         {"CNPJ com algarismos de largura dupla",
          {"UPDATE ENTIDADE SET CPF_CNPJ = '\uFF11\uFF12' WHERE ID_ENTIDADE = 104"}, {},
          {"Registro 0100:", "do participante 104 (Global Foods Inc.) não é um número"}},
