@@ -4,6 +4,7 @@
 #include "assessment/apuracao_registro.h"
 #include "assessment/fechamento/lancamento_efd.h"
 #include "assessment/fechamento/resumo_fechamento.h"
+#include "efd/tamanhos_campos.h"
 #include "tests/efd/efd_fixture.h"
 
 #include <QMap>
@@ -277,6 +278,38 @@ TEST_F(RegrasGuia, ComplementaryTextOfBlankCharactersOnly) {
             EXPECT_TRUE(linhas(a, "0450").isEmpty());
         }
     }
+}
+
+// Every field the size table names is a column of its record's statement in each layout that writes it (so each
+// size reaches the field it belongs to), and the demo files hold every field to its size.
+TEST_F(RegrasGuia, FieldSizesReachTheirStatements) {
+    int conferidos = 0;
+    for (const auto& [versao, inicio] : {std::pair{"002", QDate(2012, 5, 1)}, std::pair{"003", QDate(2014, 4, 1)},
+                                         std::pair{"004", QDate(2018, 6, 1)}, std::pair{"005", QDate(2019, 3, 1)},
+                                         std::pair{"006", QDate(2020, 3, 1)}}) {
+        SCOPED_TRACE(versao);
+        auto w = escritorDe(QString::fromLatin1(versao), inicio);
+        const QStringList arquivo = gera(*w);
+        QSet<QString> escritos;
+        for (const QString& l : arquivo) escritos.insert(l.section('|', 1, 1));
+        for (const QString& campo : efd::camposComTamanho()) {
+            const QString reg = campo.section('.', 0, 0);
+            if (!escritos.contains(reg) || !w->catalogo().contem(QStringLiteral("Q_Registro") + reg)) continue;
+            // Fields the older layouts do not have.
+            if ((campo == "0110.IND_REG_CUM" && QLatin1String(versao) == "002") ||
+                (campo == "C500.CHV_DOCE" && QLatin1String(versao) != "006"))
+                continue;
+            db::Query& q = w->Q_Registro(reg);
+            if (q.fieldCount() == 0) continue;
+            QStringList colunas;
+            for (int i = 0; i < q.fieldIndex(QStringLiteral("delimitador_fim")); ++i) colunas << q.fieldDef(i).name;
+            bool achou = false;
+            for (int i = 0; i < colunas.size(); ++i) achou = achou || efd::campoDaColuna(reg, colunas, i) == campo.section('.', 1);
+            EXPECT_TRUE(achou) << campo.toStdString() << ": " << colunas.join(' ').toStdString();
+            ++conferidos;
+        }
+    }
+    EXPECT_GT(conferidos, 200);
 }
 
 } // namespace
