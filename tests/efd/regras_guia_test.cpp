@@ -143,9 +143,12 @@ protected:
             const QString natureza = l.section('|', 12, 12);
             if (!natureza.isEmpty()) EXPECT_TRUE(naturezas.contains(natureza)) << l.toStdString();
         }
-        for (const char* reg : {"A110", "C110"})
-            for (const QString& l : linhas(a, QString::fromLatin1(reg)))
-                EXPECT_TRUE(informacoes.contains(l.section('|', 2, 2))) << l.toStdString();
+        for (const auto& [reg, campo] : {std::pair{"A110", 2}, std::pair{"C110", 2}, std::pair{"C500", 12},
+                                         std::pair{"D500", 20}})
+            for (const QString& l : linhas(a, QString::fromLatin1(reg))) {
+                const QString codigo = l.section('|', campo, campo);
+                if (!codigo.isEmpty()) EXPECT_TRUE(informacoes.contains(codigo)) << l.toStdString();
+            }
     }
 
     // From layout 003 an active C100 document always has its payment and freight indicators.
