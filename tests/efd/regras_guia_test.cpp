@@ -55,7 +55,7 @@ protected:
         confereReceitaSemContribuicao(a, "M800", "M810");
         confere0900(a);
         confereTabelasDoBloco0(a);
-        confereC100(a, versao);
+        confereC100(a);
     }
 
     // 0111 follows 0110 when the method of apportioning common credits is the proportional one (IND_APRO_CRED 2);
@@ -151,9 +151,8 @@ protected:
             }
     }
 
-    // From layout 003 an active C100 document always has its payment and freight indicators.
-    static void confereC100(const QStringList& a, const QString& versao) {
-        if (versao == QLatin1String("002")) return;
+    // An active C100 document always has its payment and freight indicators.
+    static void confereC100(const QStringList& a) {
         for (const QString& l : linhas(a, "C100")) {
             if (QStringList{"02", "04", "05"}.contains(l.section('|', 6, 6))) continue;
             EXPECT_FALSE(l.section('|', 13, 13).isEmpty()) << "IND_PGTO " << l.toStdString();
@@ -242,14 +241,14 @@ TEST_F(RegrasGuia, OperationNaturesOfTheItems) {
     EXPECT_GT(semCodigo, 0);
 }
 
-// A document without payment form or freight mode: both indicators 9 from layout 003 on.
+// A document without payment form or freight mode: both indicators 9, in every layout.
 TEST_F(RegrasGuia, C100IndicatorsWithoutPaymentFormOrFreightMode) {
     exec("UPDATE NOTA_FISCAL SET FORMA_PAGAMENTO = NULL, MODALIDADE_FRETE = NULL");
-    for (const auto& [empresa, inicio] : {std::pair{1, QDate(2026, 9, 1)}, std::pair{11, QDate(2014, 4, 1)},
-                                          std::pair{11, QDate(2020, 3, 1)}}) {
+    for (const auto& [empresa, inicio] : {std::pair{1, QDate(2026, 9, 1)}, std::pair{11, QDate(2012, 5, 1)},
+                                          std::pair{11, QDate(2014, 4, 1)}, std::pair{11, QDate(2020, 3, 1)}}) {
         SCOPED_TRACE(inicio.year());
         const QStringList a = doLancamento(empresa, inicio);
-        confereC100(a, apuracao::versaoEfd(inicio));
+        confereC100(a);
         int documentos = 0;
         for (const QString& l : linhas(a, "C100"))
             if (l.section('|', 6, 6) == "00" && l.section('|', 5, 5) != "65") {

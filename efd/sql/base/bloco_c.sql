@@ -27,8 +27,9 @@ SELECT 'C010' AS REG, /*PRG# 8794*/
 ('01', '1B', '04', '55')
 
 --@ #C100_IND_PGTO
--- The payment indicator of a document (row M).
-CASE M.FORMA_PAGAMENTO WHEN 0 THEN '0' WHEN 1 THEN '1' WHEN 2 THEN '9' END
+-- The payment indicator of a document (row M): "9" (without payment) for any other form or none, the field being
+-- obligatory.
+CASE M.FORMA_PAGAMENTO WHEN 0 THEN '0' WHEN 1 THEN '1' ELSE '9' END
 
 --@ #C100_IND_FRT
 -- The freight indicator of a document (row M).
