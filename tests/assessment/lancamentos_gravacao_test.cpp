@@ -355,14 +355,22 @@ TEST(Depreciacao, AutomaticRowIsOnlyShown) {
 // Clearing the entity of a credit of other operations stores the row without entity.
 TEST(OutrosCreditos, ClearedEntityIsStoredEmpty) {
     ListaApuracao t;
+    // The month's credit of other operations, which names an entity.
+    const db::Value id = t.erp.conn->scalar(
+        "SELECT O.ID_PC_OUTROS_CREDITOS FROM PC_OUTROS_CREDITOS O JOIN APURACAO_PIS_COFINS A "
+        "ON A.ID_APURACAO_PIS_COFINS = O.ID_APURACAO_PIS_COFINS WHERE A.CODIGO_EMPRESA = 1 "
+        "AND A.DATA_INICIAL = '2026-11-01' AND O.ID_ENTIDADE IS NOT NULL");
+    ASSERT_FALSE(id.isNull());
     naApuracao(t, "2026-11-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
-        ASSERT_TRUE(d.Q_OutrosCreditos.locate("ID_PC_OUTROS_CREDITOS", db::Value(6)));
+        ASSERT_TRUE(d.Q_OutrosCreditos.locate("ID_PC_OUTROS_CREDITOS", id));
         noDialogo(t, {{"CODIGO_ENTIDADE", db::Value("")}});
         d.outrosCreditos.mod->click();
     });
     EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
-    EXPECT_TRUE(t.erp.conn->scalar("SELECT ID_ENTIDADE FROM PC_OUTROS_CREDITOS WHERE ID_PC_OUTROS_CREDITOS = 6").isNull());
-    EXPECT_FALSE(t.erp.conn->scalar("SELECT DATA_ALTERACAO FROM PC_OUTROS_CREDITOS WHERE ID_PC_OUTROS_CREDITOS = 6").isNull());
+    EXPECT_TRUE(t.erp.conn->scalar("SELECT ID_ENTIDADE FROM PC_OUTROS_CREDITOS WHERE ID_PC_OUTROS_CREDITOS = :I",
+                                   {{"I", id}}).isNull());
+    EXPECT_FALSE(t.erp.conn->scalar("SELECT DATA_ALTERACAO FROM PC_OUTROS_CREDITOS WHERE ID_PC_OUTROS_CREDITOS = :I",
+                                    {{"I", id}}).isNull());
 }
 
 // A row stored without the codes the dialogs now require (saved before they did) is still listed, so that it can be
