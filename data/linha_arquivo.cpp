@@ -33,6 +33,9 @@ public:
         if (tipoLinha == 1) separa();
     }
 
+    /// The sizes of single fields, by position.
+    void limita(const std::vector<TamanhoCampo>* tamanhos) { tamanhos_ = tamanhos; }
+
     /// Field `campo` of the line, null in the row, is written as `numero` (a number the writer keeps).
     void numera(int campo, int numero) {
         campoNumerado_ = campo;
@@ -52,11 +55,12 @@ public:
         if (qtdCampos_ <= 0 && !fim_)
             throw core::Error(QStringLiteral("Field index out of range: no \"#FIM#\" in the row"));
         if (longo_ >= 0)
-            throw core::Error(QStringLiteral("o campo %1 (%2) tem %3 caracteres, mais que os %4 que o leiaute admite")
+            throw core::Error(QStringLiteral("o campo %1 (%2) tem %3 %4, mais que os %5 que o leiaute admite")
                                   .arg(longo_ + 1)
                                   .arg(query_.fieldDef(longo_).name)
                                   .arg(tamanhoLongo_)
-                                  .arg(tamanhoMaximo_));
+                                  .arg(limiteNumerico_ ? QStringLiteral("algarismos") : QStringLiteral("caracteres"))
+                                  .arg(limiteLongo_));
         return std::move(linha_);
     }
 
@@ -97,6 +101,22 @@ private:
         const std::string_view texto(digitos, static_cast<std::size_t>(r.ptr - digitos));
         return campo(i, [&] { data::acrescentaValorLatin1(linha_, texto, sep_, trim_); });
     }
+    // The field written from `antes` on against its own size, or the line's general one.
+    void confereTamanho(int i, qsizetype antes) {
+        qsizetype tamanho = linha_.size() - antes;
+        int limite = tamanhoMaximo_;
+        bool numerico = false;
+        if (tamanhos_ && i >= 0 && static_cast<std::size_t>(i) < tamanhos_->size() && (*tamanhos_)[i].tamanho > 0) {
+            limite = (*tamanhos_)[i].tamanho;
+            numerico = (*tamanhos_)[i].numerico;
+            if (numerico) tamanho -= QByteArrayView(linha_).sliced(antes).count(',');
+        }
+        if (limite <= 0 || tamanho <= limite) return;
+        longo_ = i;
+        tamanhoLongo_ = tamanho;
+        limiteLongo_ = limite;
+        limiteNumerico_ = numerico;
+    }
     [[noreturn]] bool naoVazio(int i) {
         throw core::Error(QStringLiteral("o campo %1 não está vazio para ser numerado").arg(i + 1));
     }
@@ -109,10 +129,7 @@ private:
     bool campo(int i, F&& escreve) {
         const qsizetype antes = linha_.size();
         escreve();
-        if (tamanhoMaximo_ > 0 && longo_ < 0 && linha_.size() - antes > tamanhoMaximo_) {
-            longo_ = i;
-            tamanhoLongo_ = linha_.size() - antes;
-        }
+        if (longo_ < 0) confereTamanho(i, antes);
         if (qtdCampos_ <= 0) {
             separa();
             return true;
@@ -137,6 +154,9 @@ private:
     bool fim_ = false;
     int longo_ = -1;
     qsizetype tamanhoLongo_ = 0;
+    int limiteLongo_ = 0;
+    bool limiteNumerico_ = false;
+    const std::vector<TamanhoCampo>* tamanhos_ = nullptr;
 };
 
 } // namespace
@@ -147,6 +167,14 @@ QByteArray MontaLinhaLatin1(db::Dataset& query, int qtdCampos, const QString& se
 
 QByteArray MontaLinhaRegistro(db::Dataset& query, int tamanhoMaximo, int campoNumerado, int numero) {
     Montador m(query, 0, QStringLiteral("|"), 1, tamanhoMaximo);
+    if (campoNumerado >= 0) m.numera(campoNumerado, numero);
+    return m.monta();
+}
+
+QByteArray MontaLinhaRegistro(db::Dataset& query, const std::vector<TamanhoCampo>& tamanhos, int tamanhoMaximo,
+                              int campoNumerado, int numero) {
+    Montador m(query, 0, QStringLiteral("|"), 1, tamanhoMaximo);
+    m.limita(&tamanhos);
     if (campoNumerado >= 0) m.numera(campoNumerado, numero);
     return m.monta();
 }

@@ -4,6 +4,7 @@
 #include "platform/db/dataset.h"
 
 #include <QString>
+#include <vector>
 
 /// Writes the current row of the query as one delimited line (see the .cpp for the exact rules).
 /// The line is built whole and written only when complete: a row without "#FIM#" (field count 0 or less)
@@ -18,6 +19,14 @@ QByteArray MontaLinhaLatin1(db::Dataset& query, int qtdCampos, const QString& se
 /// characters fails the line, naming the field. When `campoNumerado` is a column, that field, null in the row,
 /// is written as `numero` (a field that is not empty fails the line).
 QByteArray MontaLinhaRegistro(db::Dataset& query, int tamanhoMaximo, int campoNumerado = -1, int numero = 0);
+/// The most characters a field may have (0: the line's general limit); a number's decimal comma not counted.
+struct TamanhoCampo {
+    int tamanho = 0;
+    bool numerico = false;
+};
+/// The same line with a size for each field, by position (a field beyond `tamanhos` has the general limit).
+QByteArray MontaLinhaRegistro(db::Dataset& query, const std::vector<TamanhoCampo>& tamanhos, int tamanhoMaximo,
+                              int campoNumerado = -1, int numero = 0);
 /// The same line as text.
 QString MontaLinhaArquivo(db::Dataset& query, int qtdCampos, const QString& separador, int tipoLinha);
 /// Rounds to `casas` decimals: the product by 10^casas, in extended precision, to the nearest integer with

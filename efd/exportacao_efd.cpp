@@ -5,6 +5,7 @@
 #include "efd/formatos_colunas.h"
 #include "efd/leitura_sql.h"
 #include "efd/registros_obrigatorios.h"
+#include "efd/tamanhos_campos.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/ui/message_box.h"
@@ -332,15 +333,31 @@ void TF_ExportacaoEFDContribuicoes::gravaRegistro(const QString& reg, const std:
 
 namespace {
 
-// The published layout admits at most 255 characters in a field (a few text fields aside, which the statements cut
-// to their own sizes): a longer value, such as a runaway amount, would give a file the validator rejects.
+// The published layout admits at most 255 characters in a field without a size of its own (the guide's general
+// limit): a longer value, such as a runaway amount, would give a file the validator rejects.
 constexpr int kTamanhoMaximoCampo = 255;
 
 } // namespace
 
+QByteArray TF_ExportacaoEFDContribuicoes::montaLinha(db::Query& q, const QString& reg, int campoNumerado, int numero) {
+    return noRegistro(reg, &q, [&] {
+        auto t = tamanhos_.find(&q);
+        if (t == tamanhos_.end()) {
+            // The record of the statement (Q_Registro<code>) names its fields' sizes, whatever group it is kept in.
+            const QString registro =
+                q.name.startsWith(QLatin1String("Q_Registro")) ? q.name.mid(10) : reg;
+            QStringList colunas;
+            const int fim = q.fieldIndex(QStringLiteral("delimitador_fim"));
+            for (int i = 0; i < fim; ++i) colunas << q.fieldDef(i).name;
+            t = tamanhos_.emplace(&q, efd::tamanhosDosCampos(registro, colunas)).first;
+        }
+        return MontaLinhaRegistro(q, t->second, kTamanhoMaximoCampo, campoNumerado, numero);
+    });
+}
+
 void TF_ExportacaoEFDContribuicoes::gravaLinha(db::Query& q, const QString& reg) {
+    QByteArray linha = montaLinha(q, reg);
     noRegistro(reg, &q, [&] {
-        QByteArray linha = MontaLinhaRegistro(q, kTamanhoMaximoCampo);
         linha += "\r\n";
         spool->writeLatin1(linha);
     });
@@ -374,10 +391,8 @@ const QList<QByteArray>& TF_ExportacaoEFDContribuicoes::linhasDoGrupo(const QStr
         const int fim = q.fieldIndex(QStringLiteral("delimitador_fim"));
         for (int i = fim + 1; fim >= 0 && i < q.fieldCount(); ++i) g.chaves << q.fieldDef(i).name;
         for (; !q.eof(); noRegistro(reg, &q, [&] { q.next(); })) {
-            noRegistro(reg, &q, [&] {
-                QByteArray linha = MontaLinhaRegistro(q, kTamanhoMaximoCampo);
-                g.linhas[chaveDoGrupo(q, g.chaves)] << linha;
-            });
+            QByteArray linha = montaLinha(q, reg);
+            noRegistro(reg, &q, [&] { g.linhas[chaveDoGrupo(q, g.chaves)] << linha; });
         }
         q.close();
         it = grupos_.insert(reg, std::move(g));
@@ -498,12 +513,11 @@ void TF_ExportacaoEFDContribuicoes::gravaRegistroEmPasso(const QString& reg, db:
         if (numerada.isEmpty()) {
             gravaLinha(q, reg);
         } else {
-            QByteArray linha;
             noRegistro(reg, &q, [&] {
                 if (campo < 0) campo = q.fieldIndex(numerada);
                 if (campo < 0) throw core::Error(QStringLiteral("não há o campo %1 para numerar").arg(numerada));
-                linha = MontaLinhaRegistro(q, kTamanhoMaximoCampo, campo, ++numero);
             });
+            const QByteArray linha = montaLinha(q, reg, campo, ++numero);
             gravaLinhaLatin1(linha, reg);
         }
         if (filhos) comoPai(q, filhos);
@@ -577,6 +591,23 @@ QStringList TF_ExportacaoEFDContribuicoes::faltasObrigatorias() const {
     return efd::faltasRegistrosObrigatorios(fIdApuracao, fCodigoEmpresa);
 }
 
+QStringList TF_ExportacaoEFDContribuicoes::saldosNegativos() {
+    QStringList r;
+    for (const QString& reg : {QStringLiteral("M100"), QStringLiteral("M500")}) {
+        db::Query& q = abre(reg);
+        while (!q.eof()) {
+            const QString saldo = q.fieldByName(QStringLiteral("SLD_CRED")).asString().trimmed();
+            if (QString(saldo).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() < 0)
+                r << QStringLiteral("Registro %1: o crédito %2 tem saldo negativo (SLD_CRED %3): os descontos passam do "
+                                    "crédito disponível; apure o período novamente.")
+                         .arg(reg, q.fieldByName(QStringLiteral("COD_CRED")).asString().trimmed(), saldo);
+            noRegistro(reg, &q, [&] { q.next(); });
+        }
+        q.close();
+    }
+    return r;
+}
+
 namespace {
 
 // The records of one run read one consistent state of the database, in one read transaction (unless the caller
@@ -628,6 +659,10 @@ void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& 
         if (!faltas.isEmpty())
             throw core::Error(QStringLiteral("O arquivo não foi gerado: faltam dados de registros obrigatórios.\n%1")
                                   .arg(faltas.join(QLatin1Char('\n'))));
+        const QStringList saldos = saldosNegativos();
+        if (!saldos.isEmpty())
+            throw core::Error(QStringLiteral("O arquivo não foi gerado: há créditos com saldo negativo.\n%1")
+                                  .arg(saldos.join(QLatin1Char('\n'))));
         spool = std::make_unique<data::TextFile>(fCaminhoEfd);
         LeituraDoArquivo leitura;
         LimpaClausulaIn(1);

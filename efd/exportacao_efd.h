@@ -5,6 +5,7 @@
 //
 // A layout writer derives from it (or from an earlier layout's writer) and implements GerarArquivo with the
 // record sequence of its layout; see TF_ExportacaoEFDContribuicoes002.
+#include "data/linha_arquivo.h"
 #include "data/text_file.h"
 #include "efd/catalogo_registros.h"
 #include "efd/tabelas_execucao.h"
@@ -120,6 +121,11 @@ protected:
                        const efd::Parametros& valores = {});
     /// Writes the current row of the query as a record line and counts it.
     void gravaLinha(db::Query& q, const QString& reg);
+    /// The record line of the current row of a record query (without its line break), each field held to its
+    /// published size (efd::tamanhoDoCampo) or to the general 255 characters: a longer field fails the run, the
+    /// message naming the record, the field and the rows it belongs to. With `campoNumerado`, that field takes
+    /// `numero` (MontaLinhaRegistro).
+    QByteArray montaLinha(db::Query& q, const QString& reg, int campoNumerado = -1, int numero = 0);
     /// The lines of a detail record of the group that the current row of `pai` heads. The detail query is read
     /// once in the run, for every group: its key columns (after `delimitador_fim`) name a row's group, and a
     /// parent row heads the group of its own key columns of those names (a null key is an empty one).
@@ -163,6 +169,9 @@ protected:
     /// What keeps the records every file must carry from being written, one line each (empty when nothing):
     /// checked before the file is created, so that a refused run changes nothing.
     virtual QStringList faltasObrigatorias() const;
+    /// The credits of the period whose balance (SLD_CRED of M100 and M500) is below zero, one line each: their
+    /// deductions pass the credit available (uses entered after the period was run), which the validator refuses.
+    QStringList saldosNegativos();
 
 private:
     struct Contador {
@@ -187,6 +196,7 @@ private:
 
     const efd::CatalogoRegistros& catalogo_;
     std::map<QString, std::unique_ptr<db::Query>> queries_;
+    std::map<const db::Query*, std::vector<TamanhoCampo>> tamanhos_;  // by record query: its fields' sizes
     std::vector<db::Query*> pais_;
     QHash<QString, Contador> contadores_;
     QHash<QString, double> outrosContadores_;  // record types without a named counter

@@ -77,13 +77,23 @@ int TF_ExportacaoEFDContribuicoes002::indicadorBloco0() { return 0; }
 void TF_ExportacaoEFDContribuicoes002::bloco0() {
     gravaRegistro(QStringLiteral("0001"), {}, Linhas::Todas, {{QStringLiteral("IND_MOV"), indicadorBloco0()}});
     gravaRegistro(QStringLiteral("0100"));
-    gravaRegistro(QStringLiteral("0110"));
-    const bool naoCumulativo = registro0000 && !registro0000->eof() &&
-                               registro0000->fieldByName(QStringLiteral("codigo_incidencia_tributaria")).asInteger() == 1;
-    if (naoCumulativo) gravaRegistro(QStringLiteral("0111"));
+    // The method of apportioning common credits (IND_APRO_CRED), read from the 0110 line as it is written.
+    std::int64_t metodoApropriacao = 0;
+    gravaRegistro(QStringLiteral("0110"), [&] {
+        db::Query& q0110 = Q_Registro(QStringLiteral("0110"));
+        if (q0110.fieldIndex(QStringLiteral("IND_APRO_CRED")) >= 0)
+            metodoApropriacao = q0110.fieldByName(QStringLiteral("IND_APRO_CRED")).asInteger();
+    });
+    if (escreve0111(metodoApropriacao)) gravaRegistro(QStringLiteral("0111"));
     gravaRegistro(QStringLiteral("0140"), [this] { filhos0140(); });
     prePassagem();
     fechaBloco(QStringLiteral("0990"));
+}
+
+// Layout 002 gives the apportioned revenue to the non-cumulative regime (incidence code 1).
+bool TF_ExportacaoEFDContribuicoes002::escreve0111(std::int64_t) const {
+    return registro0000 && !registro0000->eof() &&
+           registro0000->fieldByName(QStringLiteral("codigo_incidencia_tributaria")).asInteger() == 1;
 }
 
 // The establishment's month is read once (its documents, then the distinct values of their items) for 0150 to

@@ -31,6 +31,8 @@ protected:
     // --- steps inside the blocks (each runs with its parent row as the parent of the queries it opens) ---
     /// IND_MOV of 0001: always 0.
     virtual int indicadorBloco0();
+    /// Whether 0111 follows 0110, given the 0110 line's method of apportioning common credits (IND_APRO_CRED).
+    virtual bool escreve0111(std::int64_t metodoApropriacao) const;
     /// The children of one 0140 row (the establishment).
     virtual void filhos0140();
     /// Runs after the 0140 groups, before 0990 (later layouts gather accounts and buffer lines here).

@@ -40,7 +40,7 @@ void TF_ExportacaoEFDContribuicoes003::GerarArquivo() {
 // Kept lines and collected codes
 
 void TF_ExportacaoEFDContribuicoes003::guarda(db::Query& q, const QString& reg, const QString& chave) {
-    guardadas_[reg][chave] << MontaLinhaArquivo(q, 0, QStringLiteral("|"), 1);
+    guardadas_[reg][chave] << QString::fromLatin1(montaLinha(q, reg));
 }
 
 void TF_ExportacaoEFDContribuicoes003::gravaGuardadas(const QString& reg, const QString& chave) {

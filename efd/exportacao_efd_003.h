@@ -20,6 +20,8 @@ protected:
     QStringList registrosDoLayout() const override;
     /// Layout 003 always declares data in block 0.
     int indicadorBloco0() override { return 0; }
+    /// 0111 only under the proportional apportionment of common credits (IND_APRO_CRED 2).
+    bool escreve0111(std::int64_t metodoApropriacao) const override { return metodoApropriacao == 2; }
     /// The scratch lists of accounts and cost centres emptied, then block 0.
     void bloco0() override;
     /// Block 0 of an establishment, then the accounts of its C170 items (read with what block 0 kept of its

@@ -29,6 +29,21 @@ QString nomeArquivoEfd(const QDate& inicio) {
            QStringLiteral(".txt");
 }
 
+QString codigoReceita(const db::Value& id) {
+    if (id.isNull()) return {};
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT CODIGO_RECEITA FROM CODIGO_RECEITA_PIS_COFINS WHERE ID_CODIGO_RECEITA_PIS_COFINS = :ID"));
+    q.bind(QStringLiteral("ID"), id).open();
+    return q.isEmpty() ? QString() : q.field(0).asString().trimmed();
+}
+
+bool codigoReceitaDctf(const QString& codigo) {
+    if (codigo.size() != 6) return false;
+    for (const QChar c : codigo)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
 void preencheEscritor(TF_ExportacaoEFDContribuicoes& w, db::Dataset& r, db::Dataset& q, const EntradaEfd& e) {
     auto v = [&q](const char* c) { return q.active() && !q.isEmpty() ? q[QLatin1String(c)].asFloat() : 0.0; };
     w.fIdApuracao = int(r["ID_APURACAO_PIS_COFINS"].asInteger());

@@ -32,6 +32,11 @@ struct EntradaEfd {
     bool notasEntrada = false;
     QString caminho;
 };
+/// The revenue code (CODIGO_RECEITA) of a CODIGO_RECEITA_PIS_COFINS row, as stored (empty when there is none).
+QString codigoReceita(const db::Value& id);
+/// Whether a revenue code is a debit code of the DCTF as M205/M605 carry it: six digits (691201).
+bool codigoReceitaDctf(const QString& codigo);
+
 /// Fills the writer's inputs from the assessment record and its result (Q_Resumo).
 void preencheEscritor(TF_ExportacaoEFDContribuicoes& w, db::Dataset& registro, db::Dataset& resumo,
                       const EntradaEfd& entrada);

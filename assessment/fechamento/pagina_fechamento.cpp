@@ -249,6 +249,18 @@ void PaginaFechamento::b_GerarArquivoClick() {
                                     .arg(QLatin1String(c[1])));
                 core::abort();
             }
+        // M205/M605 carry the debit code of the DCTF: six digits (6912 is the payment slip's code, 691201 the DCTF's).
+        for (const auto& c : campos) {
+            const QString codigo = apuracao::codigoReceita(t[QLatin1String(c[0])].value());
+            if (apuracao::codigoReceitaDctf(codigo)) continue;
+            ui::showMessage(ui::MsgKind::Information,
+                            QStringLiteral("O Código Receita %1 \"%2\", nos parametros da Apuração, não é um código de "
+                                           "débito da DCTF: informe o código de seis dígitos (por exemplo, %3).")
+                                .arg(QLatin1String(c[1]), codigo,
+                                     QLatin1String(c[1]) == QLatin1String("PIS") ? QStringLiteral("691201")
+                                                                                : QStringLiteral("585601")));
+            core::abort();
+        }
     }
     AcaoNoRegistro(t, [&] {
         // The pending edit is saved, and the period checked against the database: the file is written from the

@@ -26,12 +26,12 @@ void demoApuracao(db::Connection& c) {
            "VALUES (last_insert_rowid(), 'José Carlos Ferreira', 'José Ferreira', 'A')");
 
     c.exec("INSERT INTO CODIGO_RECEITA_PIS_COFINS (CODIGO_TIPO_IMPOSTO, CODIGO_RECEITA, DESCRICAO) VALUES "
-           "(3, '6912', 'PIS - Não Cumulativo'), (3, '8109', 'PIS - Faturamento'), "
-           "(4, '5856', 'COFINS - Não Cumulativa'), (4, '2172', 'COFINS - Faturamento')");
+           "(3, '691201', 'PIS - Não Cumulativo'), (3, '810902', 'PIS - Faturamento'), "
+           "(4, '585601', 'COFINS - Não Cumulativa'), (4, '217201', 'COFINS - Faturamento')");
     const db::Value pis = c.scalar("SELECT ID_CODIGO_RECEITA_PIS_COFINS FROM CODIGO_RECEITA_PIS_COFINS "
-                                   "WHERE CODIGO_RECEITA = '6912'");
+                                   "WHERE CODIGO_RECEITA = '691201'");
     const db::Value cofins = c.scalar("SELECT ID_CODIGO_RECEITA_PIS_COFINS FROM CODIGO_RECEITA_PIS_COFINS "
-                                      "WHERE CODIGO_RECEITA = '5856'");
+                                      "WHERE CODIGO_RECEITA = '585601'");
 
     struct Month {
         const char* descricao;

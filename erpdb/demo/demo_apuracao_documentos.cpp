@@ -108,6 +108,13 @@ void demoApuracaoDocumentos(db::Connection& c) {
     // Rice stays out of the presumed-credit apportionment.
     c.exec("UPDATE CLASSIFICACAO_FISCAL SET NAO_PART_CRED_PRESUMIDO_EX = 1 WHERE ID_CLASSIFICACAO_FISCAL = 2");
 
+    // The operation natures of the months' items that the shared tables lack (0400 describes each).
+    c.exec("INSERT OR IGNORE INTO NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME) VALUES "
+           "(1101, 'Compra para industrialização'), "
+           "(1252, 'Compra de energia elétrica por estabelecimento industrial'), "
+           "(1503, 'Entrada decorrente de devolução de produto remetido com fim específico de exportação'), "
+           "(7101, 'Venda de produção do estabelecimento')");
+
     QHash<QString, db::Value> entidades;
     const std::tuple<const char*, const char*, const char*, const char*, int> partes[] = {
         {"cliente", "Mercado Central Paulista Ltda", "J", "SP", 0},

@@ -318,7 +318,7 @@ TEST(DetalheEstado, PagesTabsAndParametersAsTheRecordSays) {
         EXPECT_FALSE(d.cxDBDateEdit2->isEnabled());
         EXPECT_EQ(d.DBText18->text(), "006");
         EXPECT_EQ(d.DBText15->text(), QStringLiteral("Contábil Paulista Assessoria Ltda"));
-        EXPECT_EQ(d.lpkCodigoReceitaPIS->currentText(), QStringLiteral("6912 - PIS - Não Cumulativo"));
+        EXPECT_EQ(d.lpkCodigoReceitaPIS->currentText(), QStringLiteral("691201 - PIS - Não Cumulativo"));
         EXPECT_EQ(d.edtAliquotaPisB->text(), "0,5775");
         EXPECT_TRUE(d.pnlPeriodoInconsistencia->isHidden());
         EXPECT_TRUE(d.lblDetalhesCreditoAnteriorCofins->isEnabled());

@@ -621,6 +621,47 @@ TEST(GerarArquivoEfdCodigoReceita, FromApril2014BothCodesAreRequired) {
     EXPECT_TRUE(t.de("2026-09-01", "DATA_GERACAO_EFD").isNull());
 }
 
+// M205/M605 carry the DCTF's six-digit debit codes: the demo's codes write the month; a four-digit code (the payment
+// slip's) or any other is refused, naming it, and nothing is written or stamped.
+TEST(GerarArquivoEfdCodigoReceita, SixDigitCodesOfTheDctf) {
+    struct Caso {
+        const char* codigoPis;
+        QStringList mensagens;
+    };
+    const std::vector<Caso> casos = {
+        {"691201", {"Processamento Concluído!"}},
+        {"6912",
+         {"O Código Receita PIS \"6912\", nos parametros da Apuração, não é um código de débito da DCTF: informe o "
+          "código de seis dígitos (por exemplo, 691201)."}},
+        {"69120A",
+         {"O Código Receita PIS \"69120A\", nos parametros da Apuração, não é um código de débito da DCTF: informe o "
+          "código de seis dígitos (por exemplo, 691201)."}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigoPis);
+        Tela t;
+        t.exec("UPDATE CODIGO_RECEITA_PIS_COFINS SET CODIGO_RECEITA = :C WHERE CODIGO_RECEITA = '691201'",
+               {{"C", c.codigoPis}});
+        t.lista->B_Localiza->click();
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath("efd.txt");
+        t.noFechamento("2026-09-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            d.edtCaminhoEFD->setText(arquivo);
+            d.b_GerarArquivo->click();
+        });
+        EXPECT_EQ(t.mensagens.texts(), c.mensagens);
+        const bool escreveu = c.mensagens.first().startsWith("Processamento");
+        EXPECT_EQ(QFile::exists(arquivo), escreveu);
+        EXPECT_EQ(t.de("2026-09-01", "DATA_GERACAO_EFD").isNull(), !escreveu);
+        if (!escreveu) continue;
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromLatin1(f.readAll());
+        EXPECT_TRUE(texto.contains("|M205|08|691201|")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("|M605|08|585601|")) << texto.toStdString();
+    }
+}
+
 // ------------------------------------------------------------------------------------------ inconsistent documents
 
 TEST(DocumentosInconsistentes, TheFunctionsRowsFirstThenTheRecordedOnes) {

@@ -276,9 +276,16 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
           "ALIQUOTA_COFINS = 0, VALOR_COFINS = 0 WHERE ID_NOTA_FISCAL = 1002"},
          {}, "|M4", {"|M400|06|856,00|||", "|M410||700,00|||", "|M410|121|156,00|||", "|M400|08|500,00|||",
                      "|M410|101|500,00|||"}},
-    Caso{"ProdutoNaoPrincipalForaDoM410",
+    // Each M400 line is the sum of its M410 lines: the revenue of a product that is not its material's main one
+    // counts in both, under its own nature (none here).
+    Caso{"ProdutoNaoPrincipalNoM410",
          {"UPDATE ITEM_NOTA SET CODIGO_PRODUTO = 'P001B' WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M4",
-         {"|M400|06|856,00|||", "|M410||700,00|||", "|M410|121|156,00|||", "|M400|08|500,00|||"}},
+         {"|M400|06|856,00|||", "|M410||700,00|||", "|M410|121|156,00|||", "|M400|08|500,00|||",
+          "|M410||500,00|||"}},
+    // An item with a rate but no contribution is no revenue without contribution: in neither record.
+    Caso{"AliquotaSemValorForaDoM400EDoM410",
+         {"UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 0.65, VALOR_PIS = 0 WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M4",
+         {"|M400|06|856,00|||", "|M410||700,00|||", "|M410|121|156,00|||"}},
     Caso{"CofinsPeloSeuProprioCst", {"UPDATE ITEM_NOTA SET CST_COFINS = '04' WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M8",
          {"|M800|04|500,00|||", "|M810|101|500,00|||", "|M800|06|856,00|||", "|M810||700,00|||",
           "|M810|121|156,00|||"}}),
@@ -296,8 +303,13 @@ INSTANTIATE_TEST_SUITE_P(Casos, Bloco1, ::testing::Values(
           "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (6, 201206, 'DESC', 20, '2012-06-30'), "
           "(6, 201206, 'PER', 13, '2012-06-30')"},
          {}, "|1100|052012|01||108|", {"|1100|052012|01||108|49,50|0,00|49,50|0,00|||49,50|0,00|0,00|0,00|0|0|49,50|"}},
-    Caso{"CreditoDoPeriodoSoComDeducaoSemLinha", {kUso + std::string("(7, 201205, 'DESC', 1, '2012-05-31')")}, {},
-         "|1100|052012|01||201|", {}},
+    // A credit of the period deducted in part keeps its balance for later periods: its deduction is M100's, the one
+    // before this use of the balance (VL_CRED_DESC_PA_ANT); VL_CRED_DESC_EFD holds earlier periods' credits only.
+    // The run makes May's PIS credit of the untaxed market (7, 1,70), and the month's closing deducts none of May's.
+    Caso{"CreditoDoPeriodoParcialmenteDescontadoComLinha", {kUso + std::string("(7, 201205, 'DESC', 1, '2012-05-31')")},
+         {}, "|1100|052012|01||201|", {"|1100|052012|01||201|1,70|0,00|1,70|1,00|0,00||0,70|0,00|0,00|0,00|0|0|0,70|"}},
+    Caso{"CreditoDoPeriodoDescontadoPorInteiroSemLinha",
+         {kUso + std::string("(7, 201205, 'DESC', 1.7, '2012-05-31')")}, {}, "|1100|052012|01||201|", {}},
     Caso{"UsosAntesDoPeriodoECamposEmBranco",
          {"UPDATE PC_UTILIZACAO_CREDITO SET VALOR_CREDITO_UTILIZADO = 400 WHERE ID_PC_APURACAO_CREDITO = 4",
           kUso + std::string("(4, 201204, 'DESC', 100, '2012-04-30')")},

@@ -81,8 +81,9 @@ INSTANTIATE_TEST_SUITE_P(Cenarios, Conciliacao, ::testing::Values(
              "(8, 201205, 'PER', 1.85, '2012-05-31')"}}),
     [](const ::testing::TestParamInfo<Cenario>& info) { return std::string(info.param.nome); });
 
-// A credit partly deducted and partly refunded (6, May's PIS credit of imports): the deduction is in M100 and in
-// 1100 alike.
+// A credit partly deducted and partly refunded (6, May's PIS credit of imports): the deduction is M100's and, in
+// 1100, the one before this use of the balance (VL_CRED_DESC_PA_ANT), not a deduction of earlier periods' credits
+// (VL_CRED_DESC_EFD).
 using ControleDeCreditos = EfdFixture;
 TEST_F(ControleDeCreditos, CreditoDescontadoEPedidoEmRessarcimento) {
     exec(QString::fromLatin1(kUso) + "(6, 201205, 'DESC', 10, '2012-05-31'), (6, 201205, 'PER', 5, '2012-05-31')");
@@ -90,7 +91,7 @@ TEST_F(ControleDeCreditos, CreditoDescontadoEPedidoEmRessarcimento) {
     EXPECT_EQ(linhas(arquivo, "M100").filter("|M100|108|"),
               QStringList{"|M100|108|0|3000,00|1,6500|||49,50|0,00|0,00|0|49,50|1|10,00|39,50|"});
     EXPECT_EQ(linhas(arquivo, "1100").filter("|1100|052012|01||108|"),
-              QStringList{"|1100|052012|01||108|49,50|0,00|49,50|0,00|||49,50|10,00|5,00|0,00|0|0|34,50|"});
+              QStringList{"|1100|052012|01||108|49,50|0,00|49,50|10,00|||39,50|0,00|5,00|0,00|0|0|34,50|"});
 }
 
 // The month run again by the assessment: each M210/M610 line shows the contribution the run finds without the

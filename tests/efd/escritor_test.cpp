@@ -281,6 +281,29 @@ TEST_F(EscritorTest, RefusedRunsSayWhatToCorrect) {
         {"valor desmedido", {"UPDATE ITEM_NOTA SET VALOR_DESCONTO = 1e300 WHERE ID_NOTA_FISCAL = 1003"}, {},
          {"Registro C100 (C010 estabelecimento 11; documento (ID_NOTA_FISCAL) 1003, participante 104, número 1003)",
           "o campo 14 (VL_DESC) tem 301 caracteres, mais que os 255 que o leiaute admite"}},
+        // Every field is held to its published size: a participant's name to 100 characters, an information code
+        // to 6, a field without a size of its own to 255.
+        {"nome de participante longo", {"UPDATE ENTIDADE SET NOME = 'Global Foods ' || printf('%.140c', 'x') WHERE ID_ENTIDADE = 104"}, {},
+         {"Registro 0150 (0140 estabelecimento 11; participante 104)",
+          "o campo 3 (NOME) tem 153 caracteres, mais que os 100 que o leiaute admite"}},
+        {"inscrição estadual longa",
+         {"UPDATE EMPRESA SET INSCRICAO_ESTADUAL = '244.123.456.110.999' WHERE CODIGO_EMPRESA = 12"}, {},
+         {"Registro 0140 (estabelecimento 12)", "o campo 6 (IE) tem 15 caracteres, mais que os 14 que o leiaute admite"}},
+        {"CEP do escritório com nove algarismos",
+         {"UPDATE ENTIDADE SET CEP = '013101-000' WHERE ID_ENTIDADE = (SELECT ID_ENTIDADE_ESCRITORIO "
+          "FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = 201205)"}, {},
+         {"Registro 0100", "o campo 6 (CEP) tem 9 algarismos, mais que os 8 que o leiaute admite"}},
+        // Deductions entered after the period was run pass the credit: a negative balance is refused, by tax. The
+        // run makes May's PIS credit of the untaxed market (7, 1,70) and its COFINS credit of the basic rate
+        // (8, 781,40).
+        {"saldo de crédito de PIS negativo",
+         {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (7, 201205, 'DESC', 3.5, '2012-05-31')"},
+         {}, {"Registro M100: o crédito 201 tem saldo negativo (SLD_CRED -1,80)", "apure o período novamente"}},
+        {"saldo de crédito de COFINS negativo",
+         {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+          "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (8, 201205, 'DESC', 781.41, '2012-05-31')"},
+         {}, {"Registro M500: o crédito 101 tem saldo negativo (SLD_CRED -0,01)"}},
         {"CNPJ com algarismos de largura dupla",
          {"UPDATE ENTIDADE SET CPF_CNPJ = '\uFF11\uFF12' WHERE ID_ENTIDADE = 104"}, {},
          {"Registro 0100:", "do participante 104 (Global Foods Inc.) não é um número"}},

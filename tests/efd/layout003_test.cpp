@@ -305,12 +305,13 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
     Caso{"DiaComTodosOsCuponsCanceladosSemC860", {"UPDATE NOTA_FISCAL SET SITUACAO = '02' WHERE ID_NOTA_FISCAL = 106004"},
          {}, "^\\|C8", {}},
     Caso{"IndFrtPelaModalidade", {}, {}, "^\\|C100\\|", {}, 8},
-    // Block 1: a credit of the period partly deducted keeps its line with what is left; one deducted whole has none.
-    // The run makes April's PIS credit of the untaxed market (15, 1,63) and none of April's credits is deducted.
+    // Block 1: a credit of the period partly deducted keeps its line with what is left, its deduction the one
+    // before this use of the balance (M100's); one deducted whole has none. The run makes April's PIS credit of the
+    // untaxed market (15, 1,63) and none of April's credits is deducted.
     Caso{"CreditoDoPeriodoParcialmenteDescontadoComLinha",
          {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
           "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (15, 201404, 'DESC', 1, '2014-04-30')"}, {},
-         "^\\|1100\\|042014\\|01\\|\\|201\\|", {"|1100|042014|01||201|1,63|0,00|1,63|0,00|0,00||1,63|1,00|0,00|0,00|0|0|0,63|"}},
+         "^\\|1100\\|042014\\|01\\|\\|201\\|", {"|1100|042014|01||201|1,63|0,00|1,63|1,00|0,00||0,63|0,00|0,00|0,00|0|0|0,63|"}},
     Caso{"CreditoDoPeriodoTodoDescontadoSemLinha",
          {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
           "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (15, 201404, 'DESC', 1.63, '2014-04-30')"}, {},
@@ -335,11 +336,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
          {"|M410|101|6,00|4.1.01.001||", "|M410|121|150,00|4.1.01.001||", "|M410|101|500,00|4.1.01.001||"}},
     Caso{"NaturezaDaReceitaDaClassificacaoSemADoItem", {"UPDATE ITEM_NOTA SET ID_NATUREZA_RECEITA_PIS_COFINS = NULL"}, {},
          "^\\|M410\\|\\d", {"|M410|101|156,00|4.1.01.001||", "|M410|101|500,00|4.1.01.001||"}},
-    Caso{"M205EmPeriodoDesde1DeAbrilDe2014", {}, {}, "^\\|M[26]05\\|", {"|M205|08|6912|2,10|", "|M605|08|5856|31,51|"}},
+    Caso{"M205EmPeriodoDesde1DeAbrilDe2014", {}, {}, "^\\|M[26]05\\|", {"|M205|08|691201|2,10|", "|M605|08|585601|31,51|"}},
     Caso{"SemM205EmPeriodoDesde31DeMarco", {}, [](auto& w) { w.fDataInicial = QDate(2014, 3, 31); }, "^\\|M[26]05\\|", {}},
     Caso{"M205DoRegimeCumulativo",
          {"UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE ID_APURACAO_PIS_COFINS = 201404"}, {},
-         "^\\|M[26]05\\|", {"|M205|12|6912|120,45|", "|M605|12|5856|523,91|"}},
+         "^\\|M[26]05\\|", {"|M205|12|691201|120,45|", "|M605|12|585601|523,91|"}},
     Caso{"M205SemCodigoDeReceita",
          {"UPDATE APURACAO_PIS_COFINS SET ID_CODIGO_RECEITA_PIS = NULL WHERE ID_APURACAO_PIS_COFINS = 201404"}, {},
          "^\\|M205\\|", {"|M205|08|0|2,10|"}},

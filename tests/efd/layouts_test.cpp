@@ -353,7 +353,7 @@ TEST_F(Layout005, BaseAdjustmentWithoutCodeStopsTheRun) {
 }
 
 // Only legal persons are establishments of the file (0140 and the X010 records, with their documents); an exempt
-// state registration gives an empty IE, the word in mixed case stays as written.
+// state registration gives an empty IE, in any letter case.
 TEST_F(Layout005, EstablishmentsAndTheirStateRegistration) {
     struct Caso {
         const char* mudanca;
@@ -361,7 +361,7 @@ TEST_F(Layout005, EstablishmentsAndTheirStateRegistration) {
         const char* ie;  // IE of the branch's 0140 line
     };
     for (const Caso& c : {Caso{"TIPO_PESSOA = 'F'", 1, nullptr}, Caso{"INSCRICAO_ESTADUAL = ' ISENTO '", 2, ""},
-                          Caso{"INSCRICAO_ESTADUAL = 'Isento'", 2, "Isento"}}) {
+                          Caso{"INSCRICAO_ESTADUAL = 'Isento'", 2, ""}}) {
         SCOPED_TRACE(c.mudanca);
         exec(QStringLiteral("UPDATE EMPRESA SET %1 WHERE CODIGO_EMPRESA = 12").arg(QString::fromLatin1(c.mudanca)));
         const QStringList a = geraMarco2019();

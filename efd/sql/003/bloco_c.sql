@@ -10,12 +10,15 @@
 ('01', '1B', '04', '55', '65')
 
 --@ #C100_IND_PGTO
--- The payment indicator of a document (row M): its payment form.
-CAST(M.FORMA_PAGAMENTO AS TEXT)
+-- The payment indicator of a document (row M): its payment form; "9" (without payment) when it has none, the field
+-- being obligatory.
+COALESCE(CAST(M.FORMA_PAGAMENTO AS TEXT), '9')
 
 --@ #C100_IND_FRT
--- The freight indicator of a document (row M): "9" for a consumer invoice; "1" for freight by third parties.
-CASE WHEN M.COD_MOD = '65' THEN '9' WHEN M.MODALIDADE_FRETE = 2 THEN '1' ELSE CAST(M.MODALIDADE_FRETE AS TEXT) END
+-- The freight indicator of a document (row M): "9" for a consumer invoice or a document without a freight mode (the
+-- field is obligatory); "1" for freight by third parties.
+CASE WHEN M.COD_MOD = '65' OR M.MODALIDADE_FRETE IS NULL THEN '9' WHEN M.MODALIDADE_FRETE = 2 THEN '1'
+     ELSE CAST(M.MODALIDADE_FRETE AS TEXT) END
 
 --@ #CUPOM_DO_C400
 -- Whether a coupon (outgoing row S) shows its fiscal printer in C400: not a cancelled one.

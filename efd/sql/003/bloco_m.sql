@@ -6,11 +6,6 @@
 CASE WHEN S.BLOCO_EFD = 'C400' THEN {#VALOR_CONTABIL}
      ELSE COALESCE(S.TOTAL_ITEM, 0) + COALESCE(S.VALOR_FRETE, 0) + COALESCE(S.VALOR_SEGURO, 0) END
 
---@ #PRODUTO_DA_RECEITA
--- Which item (with its product P) counts in the revenue per nature: the main product of its material, or an item
--- without product.
-(P.PRINCIPAL = 1 OR P.CODIGO_PRODUTO IS NULL)
-
 --@ #NATUREZA_DO_ITEM
 -- The revenue nature of an outgoing item (row S, its product's fiscal classification CF): the item's own, else the
 -- classification's.

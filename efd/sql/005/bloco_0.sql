@@ -8,8 +8,9 @@
 E.TIPO_PESSOA = 'J'
 
 --@ #IE_DO_ESTABELECIMENTO
--- The state registration of an establishment (E) as 0140 writes it: none for an exempt one ("ISENTO").
-CASE WHEN TRIM(E.INSCRICAO_ESTADUAL) = 'ISENTO' THEN NULL
+-- The state registration of an establishment (E) as 0140 writes it: none for an exempt one ("ISENTO", in any letter
+-- case).
+CASE WHEN UPPER(TRIM(E.INSCRICAO_ESTADUAL)) = 'ISENTO' THEN NULL
      ELSE REPLACE(REPLACE(REPLACE(E.INSCRICAO_ESTADUAL, '.', ''), '-', ''), '/', '') END
 
 --@ #DOCUMENTO_DE_ENTRADA_DO_CADASTRO

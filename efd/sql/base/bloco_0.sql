@@ -27,6 +27,13 @@ COALESCE(P.CODIGO_UNIDADE_MEDIDA, M.CODIGO_UNIDADE_MEDIDA, IT.UNIDADE)
 -- The genre of an item in 0200 (its material M): none in this layout (the NCM's first two digits).
 NULL
 
+--@ #BRANCOS_DO_ARQUIVO
+-- The characters the line writer turns into blanks (control characters, the no-break blank, the typographic blanks)
+-- and the blank itself: a text made only of them is empty in the file (trimmed of them, it is '').
+CHAR(32, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+     31, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148,
+     149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 8194, 8195, 8201, 8202, 8239, 12288)
+
 --@ #FILIAIS
 -- The branches that join the company in the file: its own branches (FILIAL with COLIGADA = 0).
 SELECT F.CODIGO_EMPRESA_FILIAL FROM FILIAL F WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.COLIGADA = 0
@@ -395,12 +402,14 @@ WITH DOCUMENTOS AS (
    WHERE (S.ENTRADA = 1 AND S.NATUREZA = 1)
       OR (S.ENTRADA = 0 AND ({#SAIDA_DE_BLOCO_LISTADO} OR {#INFORMACAO_DE_CUPOM_SAT}))
 )
--- Line breaks count as blanks, so a text of blanks and line breaks alone gives no line (as in A110).
+-- Line breaks count as blanks, and so does every character the line writer blanks, so a text of such characters
+-- alone gives no line (as in A110 and C110).
 SELECT DISTINCT '0450' AS REG, /*PRG# 8794*/
        SUBSTR('000000' || N.ID_NOTA_FISCAL, -6) AS COD_INF,
-       SUBSTR(TRIM(TIRA_ACENTO(REPLACE(REPLACE(N.INF_COMPLEMENTARES, CHAR(13), ' '), CHAR(10), ' '))), 1, 247) AS TXT,
+       SUBSTR(TRIM(TIRA_ACENTO(REPLACE(REPLACE(N.INF_COMPLEMENTARES, CHAR(13), ' '), CHAR(10), ' ')),
+                   {#BRANCOS_DO_ARQUIVO}), 1, 247) AS TXT,
        '#FIM#' AS delimitador_fim
   FROM NOTA_FISCAL N
  WHERE N.ID_NOTA_FISCAL IN (SELECT ID_NOTA_FISCAL FROM DOCUMENTOS)
-   AND NULLIF(TRIM(TIRA_ACENTO(REPLACE(REPLACE(N.INF_COMPLEMENTARES, CHAR(13), ' '), CHAR(10), ' '))), '') IS NOT NULL
+   AND TRIM(TIRA_ACENTO(N.INF_COMPLEMENTARES), {#BRANCOS_DO_ARQUIVO}) <> ''
 

@@ -9,9 +9,11 @@ SELECT '1001' AS REG, /*PRG# 8794*/
   FROM DUAL
 
 --@ #CREDITO_DO_PERIODO_CONTROLADO
--- Whether a credit of the period (C, with its uses U of the period) has its line: not when deductions are its
--- only uses.
-SUM(CASE WHEN U.TIPO_UTILIZACAO IS NULL OR U.TIPO_UTILIZACAO <> 'DESC' THEN 1 ELSE 0 END) > 0
+-- Whether a credit of the period (C, with its uses U of the period) has its line: unless deductions are its only
+-- uses and leave nothing of it.
+(SUM(CASE WHEN U.TIPO_UTILIZACAO IS NULL OR U.TIPO_UTILIZACAO <> 'DESC' THEN 1 ELSE 0 END) > 0
+ OR ROUND(C.VALOR_CREDITO_DISPONIVEL
+          - SUM(CASE WHEN U.TIPO_UTILIZACAO = 'DESC' THEN COALESCE(U.VALOR_CREDITO_UTILIZADO, 0) ELSE 0 END), 2) > 0)
 
 --@ Q_Registro1100
 WITH ESCOPO AS (
@@ -29,18 +31,23 @@ CREDITOS AS (
 ),
 LINHAS AS (
   -- Credits of the period, one row per credit with every use of the period summed by its kind; a credit used
-  -- only by deduction gives no row. The credit's value counts once, however many uses it has. Uses dated after
-  -- the period belong to later periods and leave this period's file as it was.
+  -- up by deduction gives no row. The credit's value counts once, however many uses it has. Uses dated after
+  -- the period belong to later periods and leave this period's file as it was. A deduction in the credit's own
+  -- period is the one M100 shows (VL_CRED_DESC): it counts among the deductions before this use of the balance
+  -- (VL_CRED_DESC_PA_ANT), so that VL_CRED_DESC_EFD holds only the credits of earlier periods deducted now, whose
+  -- sum is M200's VL_TOT_CRED_DESC_ANT.
   SELECT C.ORIGEM_CREDITO, C.CNPJ_SUCEDIDA, C.CODIGO_TIPO_RECEITA, C.CODIGO_TIPO_CREDITO, C.PERIODO_ORIGEM,
          C.VALOR_CREDITO_DISPONIVEL AS APURADO,
          0 AS EXTEMPORANEO,
          C.VALOR_CREDITO_DISPONIVEL
-           - SUM(CASE WHEN U.TIPO_UTILIZACAO IN ('DESC', 'PER', 'DCOMP') THEN COALESCE(U.VALOR_CREDITO_UTILIZADO, 0)
-                      ELSE 0 END)
+           - SUM(CASE WHEN U.TIPO_UTILIZACAO IN ('PER', 'DCOMP') THEN COALESCE(U.VALOR_CREDITO_UTILIZADO, 0) ELSE 0 END)
            AS DISPONIVEL,
-         0 AS USADO_ANTES, 0 AS DESC_ANTES, 0 AS PER_ANTES, 0 AS DCOMP_ANTES,
          SUM(CASE WHEN U.TIPO_UTILIZACAO = 'DESC' THEN COALESCE(U.VALOR_CREDITO_UTILIZADO, 0) ELSE 0 END)
-           AS DESC_PERIODO,
+           AS USADO_ANTES,
+         SUM(CASE WHEN U.TIPO_UTILIZACAO = 'DESC' THEN COALESCE(U.VALOR_CREDITO_UTILIZADO, 0) ELSE 0 END)
+           AS DESC_ANTES,
+         0 AS PER_ANTES, 0 AS DCOMP_ANTES,
+         0 AS DESC_PERIODO,
          SUM(CASE WHEN U.TIPO_UTILIZACAO = 'PER' THEN COALESCE(U.VALOR_CREDITO_UTILIZADO, 0) ELSE 0 END) AS PER_PERIODO,
          SUM(CASE WHEN U.TIPO_UTILIZACAO = 'DCOMP' THEN COALESCE(U.VALOR_CREDITO_UTILIZADO, 0) ELSE 0 END)
            AS DCOMP_PERIODO

@@ -95,8 +95,7 @@ SELECT 'A110' AS REG, /*PRG# 8794*/
         SELECT S.ID_NOTA_FISCAL, S.COD_SIT, S.INF_COMPLEMENTARES
           FROM V_NOTA_SAIDA_PIS_COFINS S WHERE S.ID_NOTA_FISCAL = :ID_NOTA_FISCAL) D
  WHERE D.COD_SIT NOT IN ('02', '04', '05')
-   AND NULLIF(TRIM(SUBSTR(TIRA_ACENTO(REPLACE(REPLACE(TRIM(D.INF_COMPLEMENTARES), CHAR(13), ''), CHAR(10), '')),
-                          1, 247)), '') IS NOT NULL
+   AND TRIM(TIRA_ACENTO(D.INF_COMPLEMENTARES), {#BRANCOS_DO_ARQUIVO}) <> ''
 
 --@ #A170_IND_ORIG_CRED
 -- The credit origin of an incoming service item (E, its participant EN): 1 when the participant is abroad.

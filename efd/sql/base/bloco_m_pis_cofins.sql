@@ -6,10 +6,6 @@
 -- The revenue of an outgoing item (row S) without contribution.
 COALESCE(S.TOTAL_ITEM, 0) + COALESCE(S.VALOR_FRETE, 0)
 
---@ #PRODUTO_DA_RECEITA
--- Which item (with its product P) counts in the revenue per nature: the main product of its material.
-P.PRINCIPAL = 1
-
 --@ #NATUREZA_DO_ITEM
 -- The revenue nature of an outgoing item (row S, its product's fiscal classification CF): the classification's
 -- for the item's CFOP, else the classification's own.
@@ -24,10 +20,9 @@ R.NATUREZA
 
 --@ T_RECEITA_SEM_CONTRIBUICAO
 -- The outgoing items' revenue of the period that may go without contribution, read once in the run for {M4}00
--- and {M4}10 of both taxes: summed per situation of each tax, account, revenue nature and whether it counts, for
--- each tax, in {M4}00 (no rate) and in {M4}10 (no contribution, an item of its revenue product). A cancelled,
--- denied or unused document has no revenue; an item with contribution in both taxes counts nowhere. The revenue
--- nature is looked up only for an item that counts in an {M4}10.
+-- and {M4}10 of both taxes: summed per situation of each tax, account, revenue nature and, for each tax, whether
+-- the item has no rate of it. A cancelled, denied or unused document has no revenue; an item with a rate of both
+-- taxes counts nowhere.
 WITH ESCOPO AS (
   SELECT :CODIGO_EMPRESA AS CODIGO_EMPRESA
   UNION
@@ -39,26 +34,20 @@ ITENS AS (
    WHERE S.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM ESCOPO)
      AND S.DATA_EMISSAO >= :data_inicial AND S.DATA_EMISSAO < DATE(:data_final, '+1 day')
      AND S.COD_SIT NOT IN ('02', '04', '05')
-     AND (COALESCE(S.ALIQUOTA_PIS, 0) = 0 OR COALESCE(S.VALOR_PIS, 0) = 0
-          OR COALESCE(S.ALIQUOTA_COFINS, 0) = 0 OR COALESCE(S.VALOR_COFINS, 0) = 0)
+     AND (COALESCE(S.ALIQUOTA_PIS, 0) = 0 OR COALESCE(S.ALIQUOTA_COFINS, 0) = 0)
 )
 SELECT S.CST_PIS,
        S.CST_COFINS,
        S.CONTA_ITEM AS CONTA,
-       CASE WHEN COALESCE(S.VALOR_PIS, 0) = 0 AND {#PRODUTO_DA_RECEITA}
-              OR COALESCE(S.VALOR_COFINS, 0) = 0 AND {#PRODUTO_DA_RECEITA}
-            THEN (SELECT NR.CODIGO_NATUREZA_RECEITA FROM NATUREZA_RECEITA_PIS_COFINS NR
-                   WHERE NR.ID_NATUREZA_RECEITA_PIS_COFINS = {#NATUREZA_DO_ITEM}) END AS NATUREZA,
+       (SELECT NR.CODIGO_NATUREZA_RECEITA FROM NATUREZA_RECEITA_PIS_COFINS NR
+         WHERE NR.ID_NATUREZA_RECEITA_PIS_COFINS = {#NATUREZA_DO_ITEM}) AS NATUREZA,
        CASE WHEN COALESCE(S.ALIQUOTA_PIS, 0) = 0 THEN 1 ELSE 0 END AS SEM_ALIQUOTA_PIS,
        CASE WHEN COALESCE(S.ALIQUOTA_COFINS, 0) = 0 THEN 1 ELSE 0 END AS SEM_ALIQUOTA_COFINS,
-       CASE WHEN COALESCE(S.VALOR_PIS, 0) = 0 AND {#PRODUTO_DA_RECEITA} THEN 1 ELSE 0 END AS SEM_VALOR_PIS,
-       CASE WHEN COALESCE(S.VALOR_COFINS, 0) = 0 AND {#PRODUTO_DA_RECEITA} THEN 1 ELSE 0 END AS SEM_VALOR_COFINS,
        SUM({#RECEITA_DO_ITEM}) AS VALOR
   FROM ITENS S
   LEFT JOIN PRODUTO P ON P.CODIGO_PRODUTO = S.CODIGO_PRODUTO
-  LEFT JOIN MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL
   LEFT JOIN CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = P.ID_CLASSIFICACAO_FISCAL
- GROUP BY 1, 2, 3, 4, 5, 6, 7, 8
+ GROUP BY 1, 2, 3, 4, 5, 6
 
 --@ POR TRIBUTO
 
@@ -365,23 +354,30 @@ SELECT '{M2}20' AS REG, /*PRG# 8794*/
   FROM AJUSTES J
  WHERE J.LINHA = :LINHA_CONTRIBUICAO
 
+--@ #RECEITA_SEM_CONTRIBUICAO_{TRIBUTO}
+-- The revenue without contribution of the tax, each row with its situation, account and revenue nature: the items
+-- without a rate of the tax, whose situation is an outgoing one other than 49, and the other contributions without
+-- a rate, whose situation is not 49. {M4}00 sums it per situation and account and {M4}10 per nature as well, so
+-- that each {M4}00 line is the sum of its {M4}10 lines.
+SELECT R.CST_{TRIBUTO} AS CST, R.CONTA, R.NATUREZA, R.VALOR
+  FROM T_RECEITA_SEM_CONTRIBUICAO R
+ WHERE R.SEM_ALIQUOTA_{TRIBUTO} = 1
+   AND R.CST_{TRIBUTO} <> '49'
+   AND EXISTS (SELECT 1 FROM SITUACAO_TRIBUTARIA_PIS_COFINS T
+                WHERE T.CODIGO_SITUACAO_PIS_COFINS = R.CST_{TRIBUTO} AND T.OPERACAO = 'S')
+UNION ALL
+SELECT O.CST_{TRIBUTO}, {#CONTA_DA_OPERACAO}, NULL, O.VALOR_OPERACAO
+  FROM PC_OUTRAS_CONTRIBUICOES O
+ WHERE O.ID_APURACAO_PIS_COFINS = :id_apuracao_pis_cofins
+   AND COALESCE(O.ALIQUOTA_{TRIBUTO}, 0) = 0
+   AND O.CST_{TRIBUTO} <> '49'
+   AND EXISTS (SELECT 1 FROM SITUACAO_TRIBUTARIA_PIS_COFINS T WHERE T.CODIGO_SITUACAO_PIS_COFINS = O.CST_{TRIBUTO})
+
 --@ Q_Registro{M4}00
 -- Revenue without contribution per situation and account (the items' account; the other contributions' own).
 -- A cancelled, denied or unused document has no revenue (nor have its items in {M4}10).
 WITH RECEITAS AS (
-  SELECT R.CST_{TRIBUTO} AS CST, R.CONTA, R.VALOR
-    FROM T_RECEITA_SEM_CONTRIBUICAO R
-   WHERE R.SEM_ALIQUOTA_{TRIBUTO} = 1
-     AND R.CST_{TRIBUTO} <> '49'
-     AND EXISTS (SELECT 1 FROM SITUACAO_TRIBUTARIA_PIS_COFINS T
-                  WHERE T.CODIGO_SITUACAO_PIS_COFINS = R.CST_{TRIBUTO} AND T.OPERACAO = 'S')
-  UNION ALL
-  SELECT O.CST_{TRIBUTO}, {#CONTA_DA_OPERACAO}, O.VALOR_OPERACAO
-    FROM PC_OUTRAS_CONTRIBUICOES O
-   WHERE O.ID_APURACAO_PIS_COFINS = :id_apuracao_pis_cofins
-     AND COALESCE(O.ALIQUOTA_{TRIBUTO}, 0) = 0
-     AND O.CST_{TRIBUTO} <> '49'
-     AND EXISTS (SELECT 1 FROM SITUACAO_TRIBUTARIA_PIS_COFINS T WHERE T.CODIGO_SITUACAO_PIS_COFINS = O.CST_{TRIBUTO})
+{#RECEITA_SEM_CONTRIBUICAO_{TRIBUTO}}
 )
 SELECT '{M4}00' AS REG, /*PRG# 8794*/
        R.CST,
@@ -396,19 +392,12 @@ SELECT '{M4}00' AS REG, /*PRG# 8794*/
  ORDER BY R.CST, R.CONTA
 
 --@ Q_Registro{M4}10
--- The revenue of every {M4}00 line per revenue nature, read once for the block: the items and other contributions
--- of each situation and account (the key columns), an {M4}00 line taking those of its own (a line without account
--- takes those without account).
+-- The revenue of every {M4}00 line per revenue nature, read once for the block: the rows of each situation and
+-- account (the key columns), an {M4}00 line taking those of its own (a line without account takes those without
+-- account).
 WITH RECEITAS AS (
-  SELECT R.CST_{TRIBUTO} AS CST, COALESCE(R.CONTA, '') AS CONTA, R.NATUREZA, R.VALOR
-    FROM T_RECEITA_SEM_CONTRIBUICAO R
-   WHERE R.SEM_VALOR_{TRIBUTO} = 1
-  UNION ALL
-  SELECT O.CST_{TRIBUTO}, COALESCE({#CONTA_DA_OPERACAO}, ''), NULL, O.VALOR_OPERACAO
-    FROM PC_OUTRAS_CONTRIBUICOES O
-   WHERE O.ID_APURACAO_PIS_COFINS = :id_apuracao_pis_cofins
-     AND EXISTS (SELECT 1 FROM SITUACAO_TRIBUTARIA_PIS_COFINS T WHERE T.CODIGO_SITUACAO_PIS_COFINS = O.CST_{TRIBUTO})
-     AND COALESCE(O.VALOR_{TRIBUTO}, 0) = 0
+  SELECT X.CST, COALESCE(X.CONTA, '') AS CONTA, X.NATUREZA, X.VALOR
+    FROM ({#RECEITA_SEM_CONTRIBUICAO_{TRIBUTO}}) X
 )
 SELECT '{M4}10' AS REG, /*PRG# 8794*/
        {#NAT_REC} AS NAT_REC,
