@@ -149,9 +149,11 @@ void ApuracaoProcessamento::b_ApurarClick() {
         if (ui::showMessage(ui::MsgKind::YesNo, QStringLiteral("Deseja Realmente Processar a Apuração de %1 a %2?")
                                                     .arg(dataTexto(inicio), dataTexto(fim))) != ui::MsgResult::Yes)
             return;
-        // 4. The pending edit is saved, unless another session ran or closed the period meanwhile.
+        // 4. The pending edit is saved, unless another session ran or closed the period meanwhile (a new record,
+        // not saved yet, has nothing another session could have changed).
+        const bool novo = t.state() == db::Dataset::State::Insert || t.updateStatus() == db::Dataset::UpdateStatus::Inserted;
         conn.startTransaction();
-        if (!periodoInalterado(true)) {
+        if (!novo && !periodoInalterado(true)) {
             conn.rollback();
             avisaPeriodoAlterado();
             return;

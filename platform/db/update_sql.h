@@ -3,6 +3,7 @@
 // new values by field name and the values the row had when read as OLD_<field>.
 #include "platform/db/dataset.h"
 
+#include <QHash>
 #include <QStringList>
 #include <memory>
 
@@ -25,8 +26,12 @@ public:
 
 private:
     Database& database_;
+    /// The declared type of each numeric column of the table a statement writes, by upper-case name.
+    QHash<QString, FieldType> numericColumns(const QString& statement);
+
     std::unique_ptr<Query> queries_[3];
     QStringList prepared_[3];
+    QHash<QString, FieldType> numeric_[3];
 };
 
 } // namespace db

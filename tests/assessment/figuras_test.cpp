@@ -1,0 +1,213 @@
+// What is typed is what is stored: amounts with cents in the credit-use dialog, numbers typed as text in the entry
+// dialogs, credits that follow an edited base, a new assessment run before it was saved.
+#include "assessment/fechamento/resultado_apuracao_dialog.h"
+#include "assessment/listas/dialogo_lancamento.h"
+#include "forms/base/db_controls.h"
+#include "forms/base/db_field_controls.h"
+#include "tests/assessment/fechamento_fixture.h"
+
+#include <QAbstractItemModel>
+#include <map>
+
+namespace {
+
+using Tela = testing_assessment::TelaFechamento;
+using Dialogo = TF_ApuracaoPISCOFINSDetalheResultadoApuracao;
+
+/// Types into a data-aware edit of a form and leaves it, as a user does (the field gets the text, then the edit's
+/// exit handler runs).
+void digita(QWidget& form, const char* edit, const QString& texto) {
+    auto* e = form.findChild<TDBEdit*>(QLatin1String(edit));
+    ASSERT_NE(e, nullptr) << edit;
+    e->setText(texto);
+    e->writeToField();
+    if (e->onExit) e->onExit();
+}
+
+QModelIndex celula(Dialogo& f, int row, const char* campo) {
+    return f.cxGrid1DBTableView1->model()->index(row, f.Q_Resultado.fieldIndex(QLatin1String(campo)));
+}
+
+// ------------------------------------------------------------------------------------------ credits with cents
+
+// October 2026 run with "&Apurar": its own PIS credits of type 01 are 28,53 (EX, the first row), 132,67 (MI) and
+// 17,00 (NT). The first rows
+// of the used amount read 0, a whole number: ticking 28,53 uses 28,53, typing 12,34 uses 12,34, and the balances
+// keep their cents; the uses saved and the closing page carry them.
+TEST(CreditosComCentavos, TickingTypingAndSavingKeepTheCents) {
+    Tela t;
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    std::map<QString, double> saldo, usado, final;
+    QString rodape, atualNoFechamento;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.b_Apurar->click();
+        t.modais.drivers.push_back([&](QDialog& form) {
+            auto& f = static_cast<Dialogo&>(form);
+            f.show();
+            std::map<QString, int> linha;
+            for (int row = 0; row < f.Q_Resultado.recordCount(); ++row)
+                if (f.Q_Resultado.valueAt(row, f.Q_Resultado.fieldIndex("TIPO_CREDITO")).toInt() == 1)
+                    linha[f.Q_Resultado.valueAt(row, f.Q_Resultado.fieldIndex("RECEITA")).toString()] = row;
+            QAbstractItemModel* m = f.cxGrid1DBTableView1->model();
+            m->setData(celula(f, linha["EX"], "UTILIZAR"), Qt::Checked, Qt::CheckStateRole);
+            m->setData(celula(f, linha["MI"], "UTILIZAR"), Qt::Checked, Qt::CheckStateRole);
+            m->setData(celula(f, linha["MI"], "CREDITO_UTILIZADO"), QStringLiteral("12,34"), Qt::EditRole);
+            for (const auto& [receita, row] : linha) {
+                f.Q_Resultado.moveTo(row);
+                saldo[receita] = f.Q_Resultado["SALDO"].asFloat();
+                usado[receita] = f.Q_Resultado["CREDITO_UTILIZADO"].asFloat();
+                final[receita] = f.Q_Resultado["SALDO_FINAL"].asFloat();
+            }
+            rodape = f.rodape["CREDITO_UTILIZADO"]->text();
+            f.B_Grava->click();
+            return int(QDialog::Accepted);
+        });
+        Tela::clica(d.lblDetalhesCreditoAtualPis);
+        atualNoFechamento = d.findChild<TDBText*>("lblCREDITO_ATUAL_PIS")->text();
+    });
+    EXPECT_EQ(saldo, (std::map<QString, double>{{"EX", 28.53}, {"MI", 132.67}, {"NT", 17.00}}));
+    EXPECT_EQ(usado, (std::map<QString, double>{{"EX", 28.53}, {"MI", 12.34}, {"NT", 0}}));
+    EXPECT_EQ(final, (std::map<QString, double>{{"EX", 0}, {"MI", 120.33}, {"NT", 17.00}}));
+    EXPECT_EQ(rodape, "40,87");
+    EXPECT_EQ(t.mensagens.texts().size(), 1) << t.mensagens.texts().join(" | ").toStdString();  // the run's question
+    EXPECT_EQ(t.valor("SELECT GROUP_CONCAT(VALOR_CREDITO_UTILIZADO, ';') FROM (SELECT U.VALOR_CREDITO_UTILIZADO FROM "
+                      "PC_UTILIZACAO_CREDITO U JOIN PC_APURACAO_CREDITO C ON C.ID_PC_APURACAO_CREDITO = "
+                      "U.ID_PC_APURACAO_CREDITO WHERE C.ID_APURACAO_PIS_COFINS = :ID ORDER BY 1)",
+                      {{"ID", t.id("2026-10-01")}})
+                  .toString(),
+              "12.34;28.53");
+    EXPECT_EQ(atualNoFechamento, "40,87");
+}
+
+// ------------------------------------------------------------------------------------------ numbers typed
+
+// A calculation-base adjustment of the first list row's kind, its rate typed "1,65" in its dialog, on a month whose
+// list is empty (the rate column has read no value to take its type from): the rate is stored as a number, so the
+// contribution summary adds it as the run does.
+TEST(NumerosDigitados, RateTypedWithACommaIsStoredAsANumber) {
+    Tela t;
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    double resumoPagina = -1, resumoFechamento = -2;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& form) {
+            auto& dlg = static_cast<lancamentos::DialogoLancamento&>(form);
+            form.show();
+            db::Dataset& ds = dlg.dados();
+            for (const auto& [campo, valor] :
+                 std::vector<std::pair<const char*, db::Value>>{{"CODIGO_TIPO_IMPOSTO", db::Value(3)},
+                                                                {"TIPO_AJUSTE", db::Value(1)},
+                                                                {"CODIGO_AJUSTE", db::Value(1)},
+                                                                {"NUMERO_DOCUMENTO", db::Value("BC-1")},
+                                                                {"DESCRICAO_AJUSTE", db::Value("Base")},
+                                                                {"DATA", db::Value(QDate(2026, 10, 20))},
+                                                                {"VALOR", db::Value(2000.0)},
+                                                                {"CST", db::Value("01")}})
+                ds[campo].setValue(valor);
+            digita(form, "Edit_Aliquota", QStringLiteral("1,65"));
+            dlg.B_Grava->click();
+            const bool fechou = !form.isVisible();
+            form.hide();
+            return fechou ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        d.PageControl2->setCurrentWidget(d.TSAjustesBC);
+        d.ajustesBC.add->click();
+        d.PageControl1->setCurrentWidget(d.TabSheet6);
+        d.b_Apurar->click();
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        d.PageControl2->setCurrentWidget(d.TSResumo);
+        db::Query& r = d.Q_ResumoApuracaoContribuicao;
+        resumoPagina = 0;
+        for (int row = 0; row < r.recordCount(); ++row) resumoPagina += r.valueAt(row, r.fieldIndex("VALOR_PIS")).toDouble();
+        resumoFechamento = d.Q_Resumo["VALOR_CONTRIBUICAO_PIS"].asFloat();
+    });
+    EXPECT_EQ(t.valor("SELECT TYPEOF(ALIQUOTA) || ' ' || ALIQUOTA FROM PC_AJUSTE_CONTRIBUICAO_BC WHERE "
+                      "NUMERO_DOCUMENTO = 'BC-1'")
+                  .toString(),
+              "real 1.65");
+    EXPECT_NEAR(resumoFechamento, 198.00, 0.001);  // (10.000 + 2.000) x 1,65 %
+    EXPECT_NEAR(resumoPagina, resumoFechamento, 0.001);
+}
+
+// ------------------------------------------------------------------------------------------ credits follow the base
+
+struct CasoCredito {
+    const char* nome;
+    const char* tabela;
+    ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*lista;
+    const char* edicaoValor;
+    const char* valor;  // a new value of the row, as typed
+    const char* dobro;  // twice that
+};
+
+class CreditoSegueABase : public ::testing::TestWithParam<CasoCredito> {};
+
+// November's row edited twice in its dialog, its value typed anew each time: the second value is twice the first,
+// and so is the credit stored (the stored credit of the row never stays).
+TEST_P(CreditoSegueABase, EditedValueGivesTheCreditOfTheNewBase) {
+    const CasoCredito& c = GetParam();
+    Tela t;
+    const QString tabela = QLatin1String(c.tabela);
+    auto credito = [&] {
+        return std::pair{t.valor(QStringLiteral("SELECT VALOR_PIS FROM %1 WHERE ID_APURACAO_PIS_COFINS = :ID").arg(tabela),
+                                 {{"ID", t.id("2026-11-01")}})
+                             .toDouble(),
+                         t.valor(QStringLiteral("SELECT VALOR_COFINS FROM %1 WHERE ID_APURACAO_PIS_COFINS = :ID").arg(tabela),
+                                 {{"ID", t.id("2026-11-01")}})
+                             .toDouble()};
+    };
+    const std::pair<double, double> original = credito();
+    std::pair<double, double> metade, dobro;
+    t.noFechamento("2026-11-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        for (const QString& valor : {QString::fromLatin1(c.valor), QString::fromLatin1(c.dobro)}) {
+            t.modais.drivers.push_back([&, valor](QDialog& form) {
+                auto& dlg = static_cast<lancamentos::DialogoLancamento&>(form);
+                form.show();
+                digita(form, c.edicaoValor, valor);
+                dlg.B_Grava->click();
+                const bool fechou = !form.isVisible();
+                form.hide();
+                return fechou ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            });
+            (d.*c.lista).mod->click();
+            (valor == QLatin1String(c.dobro) ? dobro : metade) = credito();
+        }
+    });
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join(" | ").toStdString();
+    EXPECT_GT(metade.first, 0);
+    EXPECT_NE(metade, original);
+    EXPECT_NEAR(dobro.first, 2 * metade.first, 0.011);
+    EXPECT_NEAR(dobro.second, 2 * metade.second, 0.011);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listas, CreditoSegueABase,
+    ::testing::Values(CasoCredito{"OutrosCreditos", "PC_OUTROS_CREDITOS", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos,
+                                  "DBEValor", "1000,00", "2000,00"},
+                      CasoCredito{"Aquisicao", "PC_AQUISICAO_BEM", &TF_ApuracaoPISCOFINSDetalhe::aquisicao,
+                                  "DBEValorAquisicao", "30000,00", "60000,00"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ------------------------------------------------------------------------------------------ a new assessment
+
+// A new assessment, never saved, run with "&Apurar": the pending edit is saved first and the month is run.
+TEST(ApurarNovo, SavesThePendingRecordAndRuns) {
+    Tela t;
+    t.exec("DELETE FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1 AND DATA_INICIAL >= '2026-10-01'");
+    t.lista->B_Localiza->click();
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.digitaDataInicial(QStringLiteral("01/10/2026"));
+        d.PageControl1->setCurrentWidget(d.TabSheet6);
+        d.b_Apurar->click();
+    });
+    t.lista->B_Novo->click();
+    EXPECT_EQ(t.mensagens.texts(), QStringList{"Deseja Realmente Processar a Apuração de 01/10/2026 a 31/10/2026?"});
+    EXPECT_FALSE(t.id("2026-10-01").isNull()) << "the record was saved";
+    EXPECT_FALSE(t.de("2026-10-01", "DATA_APURACAO").isNull()) << "and run";
+    EXPECT_GT(t.valor("SELECT COUNT(*) FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", t.id("2026-10-01")}})
+                  .toInt(),
+              0);
+}
+
+} // namespace
