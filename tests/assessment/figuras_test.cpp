@@ -188,6 +188,51 @@ INSTANTIATE_TEST_SUITE_P(
                                   "DBEValorAquisicao", "30000,00", "60000,00"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// ------------------------------------------------------------------------------------------ percentages of the run
+
+// October never run, its credits page loaded with the returns deducted, then "Deduzir Devolução Vendas" unticked
+// and the month run: the credit summary shows, per destination, the credits the run stored with the percentages it
+// read then (PIS of type 01: 133,26 MI, 15,71 NT, 29,23 EX).
+TEST(PercentuaisDaApuracao, CreditSummaryShowsWhatTheRunStored) {
+    Tela t;
+    t.exec("UPDATE APURACAO_PIS_COFINS SET DATA_APURACAO = NULL, USUARIO_APURACAO = NULL WHERE ID_APURACAO_PIS_COFINS = :ID",
+           {{"ID", t.id("2026-10-01")}});
+    t.lista->B_Localiza->click();
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    std::map<QString, double> mostrado;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.tbsCreditos);
+        d.PageControl1->setCurrentWidget(d.tbsParametros);
+        ASSERT_TRUE(d.grbComposicaoReceitaBruta->isEnabled());
+        d.dbcDeduzirDevolucaoVenda->clickTo(false);
+        d.PageControl1->setCurrentWidget(d.TabSheet6);
+        d.b_Apurar->click();
+        d.PageControl1->setCurrentWidget(d.tbsCreditos);
+        db::Query& q = d.Q_Creditos_base_credito;
+        for (int row = 0; row < q.recordCount(); ++row)
+            for (const char* c : {"VALOR_PIS_TR", "VALOR_PIS_NT", "VALOR_PIS_EX", "VALOR_COFINS_TR", "VALOR_COFINS_NT",
+                                  "VALOR_COFINS_EX"})
+                mostrado[c] += q.valueAt(row, q.fieldIndex(c)).toDouble();
+    });
+    auto armazenado = [&](int imposto, int receita, const char* tipo) {
+        return t.valor(QStringLiteral("SELECT ROUND(COALESCE(SUM(VALOR_CREDITO_DISPONIVEL), 0), 2) FROM PC_APURACAO_CREDITO "
+                                      "WHERE ID_APURACAO_PIS_COFINS = :ID AND CODIGO_TIPO_IMPOSTO = :I AND "
+                                      "CODIGO_TIPO_RECEITA = :R %1")
+                           .arg(QLatin1String(tipo)),
+                       {{"ID", t.id("2026-10-01")}, {"I", imposto}, {"R", receita}})
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(armazenado(3, 1, "AND CODIGO_TIPO_CREDITO = 1"), 133.26);
+    EXPECT_DOUBLE_EQ(armazenado(3, 2, "AND CODIGO_TIPO_CREDITO = 1"), 15.71);
+    EXPECT_DOUBLE_EQ(armazenado(3, 3, "AND CODIGO_TIPO_CREDITO = 1"), 29.23);
+    const std::pair<const char*, int> colunas[] = {{"VALOR_PIS_TR", 1}, {"VALOR_PIS_NT", 2}, {"VALOR_PIS_EX", 3}};
+    for (const auto& [coluna, receita] : colunas) {
+        EXPECT_NEAR(mostrado[coluna], armazenado(3, receita, ""), 0.001) << coluna;
+        EXPECT_NEAR(mostrado[QString::fromLatin1(coluna).replace("PIS", "COFINS")], armazenado(4, receita, ""), 0.001)
+            << coluna;
+    }
+}
+
 // ------------------------------------------------------------------------------------------ a new assessment
 
 // A new assessment, never saved, run with "&Apurar": the pending edit is saved first and the month is run.
