@@ -24,9 +24,9 @@ QStringList sqlResultado() {
     return QStringList{
         QStringLiteral("SELECT /*PRG# 8847*/ IMPOSTO, RECEITA, TIPO_CREDITO, DESCRICAO, APURACAO,"),
         QStringLiteral("       ROUND(DISPONIVEL, 2) AS CREDITO_DISPONIVEL, ROUND(ANTES, 2) AS UTILIZADO_ANTERIORMENTE,"),
-        QStringLiteral("       ROUND(DISPONIVEL - ANTES - DEPOIS, 2) AS SALDO,"),
+        QStringLiteral("       ROUND(DISPONIVEL - ANTES - PEDIDOS - DEPOIS, 2) AS SALDO,"),
         QStringLiteral("       CASE WHEN AGORA > 0 THEN 1 ELSE 0 END AS UTILIZAR,"),
-        QStringLiteral("       ROUND(AGORA, 2) AS CREDITO_UTILIZADO, ROUND(DISPONIVEL - ANTES - AGORA, 2) AS SALDO_FINAL,"),
+        QStringLiteral("       ROUND(AGORA, 2) AS CREDITO_UTILIZADO, ROUND(DISPONIVEL - ANTES - PEDIDOS - AGORA, 2) AS SALDO_FINAL,"),
         QStringLiteral("       ID_PC_APURACAO_CREDITO, ID_PC_UTILIZACAO_CREDITO, DATA_CREDITO"),
         QStringLiteral("  FROM (SELECT T.DESCRICAO AS IMPOSTO,"),
         QStringLiteral("               CASE C.CODIGO_TIPO_RECEITA WHEN 1 THEN 'MI' WHEN 2 THEN 'NT' WHEN 3 THEN 'EX' END AS RECEITA,"),
@@ -38,7 +38,13 @@ QStringList sqlResultado() {
         QStringLiteral("               CASE WHEN :TIPO_PERIODO = 1 THEN 0 ELSE %1 END AS ANTES,")
             .arg(usos.arg(QStringLiteral("DATE(U.PERIODO_UTILIZACAO) < DATE(:DATA_INICIAL)"))),
         QStringLiteral("               %1 AS AGORA,").arg(usos.arg(QStringLiteral("U.TIPO_UTILIZACAO = 'DESC' AND ") + noPeriodo)),
-        QStringLiteral("               %1 AS DEPOIS,").arg(usos.arg(QStringLiteral("DATE(U.PERIODO_UTILIZACAO) > DATE(:DATA_FINAL)"))),
+        // Refund and compensation requests of an earlier credit dated in this period leave that much less to use
+        // (those of the period's own credits are already out of its available amount).
+        QStringLiteral("               CASE WHEN :TIPO_PERIODO = 1 THEN 0 ELSE %1 END AS PEDIDOS,")
+            .arg(usos.arg(QStringLiteral("U.TIPO_UTILIZACAO <> 'DESC' AND ") + noPeriodo)),
+        QStringLiteral("               %1 AS DEPOIS,")
+            .arg(usos.arg(QStringLiteral("DATE(U.PERIODO_UTILIZACAO) > DATE(:DATA_FINAL) AND (:TIPO_PERIODO = 0 OR "
+                                         "U.TIPO_UTILIZACAO NOT IN ('PER', 'DCOMP'))"))),
         QStringLiteral("               C.ID_PC_APURACAO_CREDITO,"),
         QStringLiteral("               (SELECT MAX(U.ID_PC_UTILIZACAO_CREDITO) FROM PC_UTILIZACAO_CREDITO U"),
         QStringLiteral("                 WHERE U.ID_PC_APURACAO_CREDITO = C.ID_PC_APURACAO_CREDITO AND U.TIPO_UTILIZACAO = 'DESC'"),

@@ -357,6 +357,35 @@ struct Credito {
     std::map<std::pair<int, QString>, std::pair<double, double>> detalhes;
 };
 
+// A credit of the period that a later period already used must still cover all its uses: a run that would leave
+// less is refused, naming the latest period that used it, before anything is stored.
+void recusaCreditoAbaixoDoUsado(db::Connection& c, const Entrada& e) {
+    auto st = prepara(c,
+                      "SELECT C.CODIGO_TIPO_IMPOSTO, C.CODIGO_TIPO_RECEITA, C.CODIGO_TIPO_CREDITO, "
+                      "COALESCE(C.VALOR_CREDITO_DISPONIVEL, 0), SUM(U.VALOR_CREDITO_UTILIZADO), "
+                      "MAX(CASE WHEN DATE(U.PERIODO_UTILIZACAO) > DATE(:DATA_FINAL) THEN DATE(U.PERIODO_UTILIZACAO) END) "
+                      "FROM PC_APURACAO_CREDITO C JOIN PC_UTILIZACAO_CREDITO U ON U.ID_PC_APURACAO_CREDITO = "
+                      "C.ID_PC_APURACAO_CREDITO WHERE C.ID_APURACAO_PIS_COFINS = :ID AND (C.PERIODO_APURACAO = "
+                      ":DATA_INICIAL OR C.PERIODO_APURACAO IS NULL) GROUP BY C.ID_PC_APURACAO_CREDITO "
+                      "ORDER BY C.CODIGO_TIPO_IMPOSTO, C.CODIGO_TIPO_RECEITA, C.CODIGO_TIPO_CREDITO",
+                      {{"ID", e.id}, {"DATA_INICIAL", e.inicio}, {"DATA_FINAL", e.fim}});
+    while (st->step()) {
+        const double disponivel = st->column(3).toDouble(), usado = st->column(4).toDouble();
+        if (st->column(5).isNull() || centavos(usado) <= centavos(disponivel)) continue;
+        const char* receitas[] = {"MI", "NT", "EX"};
+        const int receita = int(st->column(1).toInt());
+        throw db::DatabaseError(
+            QStringLiteral("ORA-20003: O crédito de %1 %2 do tipo %3 deste período ficaria com %4, menos do que já foi "
+                           "utilizado dele (%5), inclusive na apuração de %6. Desfaça a utilização de %6 antes de "
+                           "apurar este período novamente.")
+                .arg(st->column(0).toInt() == 3 ? QStringLiteral("PIS") : QStringLiteral("COFINS"),
+                     QLatin1String(receita >= 1 && receita <= 3 ? receitas[receita - 1] : "?"),
+                     QStringLiteral("%1").arg(st->column(2).toInt(), 2, 10, QChar('0')),
+                     decimal::format(disponivel, 2, ',', '.'), decimal::format(arredonda(usado), 2, ',', '.'),
+                     st->column(5).toDate().toString(QStringLiteral("MM/yyyy"))));
+    }
+}
+
 void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
     std::map<ChaveCredito, Credito> creditos;
     if (regime != 2) {
@@ -488,6 +517,7 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
                      {"PARTE", arredonda(bases.second)}})
                 ->step();
     }
+    recusaCreditoAbaixoDoUsado(c, e);
 }
 
 // ---------------------------------------------------------------------------------------------- inconsistencies

@@ -24,6 +24,21 @@ void digita(QWidget& form, const char* edit, const QString& texto) {
     if (e->onExit) e->onExit();
 }
 
+using Valores = std::vector<std::pair<const char*, db::Value>>;
+
+/// The next modal run of an entry dialog: shows it, writes the values into its row and saves with "Grava".
+void noLancamento(Tela& t, Valores valores) {
+    t.modais.drivers.push_back([valores](QDialog& form) {
+        auto& dlg = static_cast<lancamentos::DialogoLancamento&>(form);
+        form.show();
+        for (const auto& [campo, valor] : valores) dlg.dados()[campo].setValue(valor);
+        dlg.B_Grava->click();
+        const bool fechou = !form.isVisible();
+        form.hide();
+        return fechou ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+}
+
 QModelIndex celula(Dialogo& f, int row, const char* campo) {
     return f.cxGrid1DBTableView1->model()->index(row, f.Q_Resultado.fieldIndex(QLatin1String(campo)));
 }
@@ -187,6 +202,87 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoCredito{"Aquisicao", "PC_AQUISICAO_BEM", &TF_ApuracaoPISCOFINSDetalhe::aquisicao,
                                   "DBEValorAquisicao", "30000,00", "60000,00"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// ------------------------------------------------------------------------------------------ earlier credits
+
+// September's PIS credit of 165,00 with a refund request (PER) of 50,00 dated in October: October offers 115,00 of
+// it, refuses 165,00, and the closing page shows the use and the request apart.
+TEST(CreditosAnteriores, ARequestOfThePeriodLeavesLessToUse) {
+    Tela t;
+    t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_UTILIZACAO_CREDITO, ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, "
+           "TIPO_UTILIZACAO, VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (NEXTVAL('SQ_PC_UTILIZACAO_CREDITO'), 400505, :ID, 'PER', 50.00, '2026-10-15')",
+           {{"ID", t.id("2026-10-01")}});
+    double saldo = -1, usado = -1, digitado = -1;
+    QString anterior, pedidos;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& form) {
+            auto& f = static_cast<Dialogo&>(form);
+            f.show();
+            EXPECT_TRUE(f.Q_Resultado.locate("ID_PC_APURACAO_CREDITO", db::Value(400505)));
+            const int row = f.Q_Resultado.recNo();
+            QAbstractItemModel* m = f.cxGrid1DBTableView1->model();
+            m->setData(celula(f, row, "UTILIZAR"), Qt::Checked, Qt::CheckStateRole);
+            f.Q_Resultado.moveTo(row);
+            saldo = f.Q_Resultado["SALDO"].asFloat();
+            usado = f.Q_Resultado["CREDITO_UTILIZADO"].asFloat();
+            m->setData(celula(f, row, "CREDITO_UTILIZADO"), QStringLiteral("165,00"), Qt::EditRole);
+            f.Q_Resultado.moveTo(row);
+            digitado = f.Q_Resultado["CREDITO_UTILIZADO"].asFloat();
+            f.B_Grava->click();
+            return int(QDialog::Accepted);
+        });
+        Tela::clica(d.lblDetalhesCreditoAnteriorPis);
+        anterior = d.findChild<TDBText*>("lblCREDITO_ANTERIOR_PIS")->text();
+        pedidos = d.findChild<TDBText*>("lblCREDITO_GERAL_PIS_EXB")->text();
+    });
+    EXPECT_EQ(saldo, 115.00);
+    EXPECT_EQ(usado, 115.00);
+    EXPECT_EQ(digitado, 115.00) << "reset to the balance";
+    EXPECT_EQ(t.mensagens.texts(),
+              QStringList{"O valor de crédito utilizado não pode ser maior que o valor do saldo! Por Favor Verifique!"});
+    EXPECT_EQ(anterior, "115,00");
+    EXPECT_EQ(pedidos, "50,00");
+}
+
+// October run, its PIS credit (MI, type 01) of 132,67 used by November in 5,00; a credit adjustment then takes
+// 131,67 off it: the new run is refused, naming November, and October's credit stays as it was.
+TEST(CreditoUsadoDepois, ARunThatLeavesALaterUseAboveItsCreditIsRefused) {
+    Tela t;
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_Apurar->click(); });
+    const QString credito = "SELECT ID_PC_APURACAO_CREDITO FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                            "AND CODIGO_TIPO_IMPOSTO = 3 AND CODIGO_TIPO_RECEITA = 1 AND CODIGO_TIPO_CREDITO = 1";
+    const db::Value id = t.valor(credito, {{"ID", t.id("2026-10-01")}});
+    ASSERT_FALSE(id.isNull());
+    t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_UTILIZACAO_CREDITO, ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, "
+           "TIPO_UTILIZACAO, VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (NEXTVAL('SQ_PC_UTILIZACAO_CREDITO'), :C, :N, 'DESC', 5.00, '2026-11-30')",
+           {{"C", id}, {"N", t.id("2026-11-01")}});
+    t.agora = t.agora.addSecs(3600);
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.tbsCreditos);
+        d.PageControl3->setCurrentWidget(d.TSAjustesCreditos);
+        noLancamento(t, {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"CODIGO_TIPO_RECEITA", db::Value(1)},
+                         {"CODIGO_TIPO_CREDITO", db::Value(1)}, {"TIPO_AJUSTE", db::Value(0)},
+                         {"CODIGO_AJUSTE", db::Value(6)}, {"NUMERO_DOCUMENTO", db::Value("R-1")},
+                         {"DATA", db::Value(QDate(2026, 10, 20))}, {"VALOR", db::Value(131.67)},
+                         {"ALIQUOTA", db::Value(1.65)}});
+        d.ajustesCreditos.add->click();
+        d.PageControl1->setCurrentWidget(d.TabSheet6);
+        d.b_Apurar->click();
+    });
+    ASSERT_FALSE(t.mensagens.texts().isEmpty());
+    EXPECT_EQ(t.valor("SELECT PKG_ERRO_MENSAGEM_ERRO(:T)", {{"T", t.mensagens.texts().last()}}).toString(),
+              "O crédito de PIS MI do tipo 01 deste período ficaria com 1,00, menos do que já foi utilizado dele "
+              "(5,00), inclusive na apuração de 11/2026. Desfaça a utilização de 11/2026 antes de apurar este "
+              "período novamente.");
+    EXPECT_EQ(t.valor("SELECT VALOR_CREDITO_DISPONIVEL FROM PC_APURACAO_CREDITO WHERE ID_PC_APURACAO_CREDITO = :C",
+                      {{"C", id}})
+                  .toDouble(),
+              132.67);
+    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_AJUSTE_CREDITO WHERE NUMERO_DOCUMENTO = 'R-1'").toInt(), 1)
+        << "the adjustment stays for the user to correct";
+}
 
 // ------------------------------------------------------------------------------------------ percentages of the run
 
