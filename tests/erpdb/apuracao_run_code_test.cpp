@@ -223,10 +223,10 @@ TEST_F(ApuracaoRunCode, GrossRevenueByDestination) {
     } casos[] = {
         {1, "MI", "RATEIO", 9000},         {1, "EX", "RATEIO", 4500},        {1, "EX", "VALOR_DEVOLUCAO", 500},
         {1, "MI", "PERCENTUAL", 56.25},    {1, "EX", "PERC_NT", 15.625},     {1, "NT", "PERC_EX", 28.125},
-        {1, "NT", "RATEIO_CP", 0},         {1, "MI", "PERC_MI_CP", 66.666667}, {1, "EX", "PERCENTUAL_CP", 33.333333},
+        {1, "NT", "RATEIO_CP", 0},         {1, "MI", "PERC_MI_CP", 100 - 5000.0 * 100 / 15000}, {1, "EX", "PERCENTUAL_CP", 5000.0 * 100 / 15000},
         {1, "MI", "PRESUMIDO_SAIDA_LIQUITA", 16000}, {1, "MI", "PRESUMIDO_SAIDA_BRUTA", 17500},
         // Without the deduction the returns change nothing.
-        {0, "MI", "RATEIO", 10000},        {0, "MI", "VALOR_DEVOLUCAO", 0},  {0, "MI", "PERC_MI", 57.142857},
+        {0, "MI", "RATEIO", 10000},        {0, "MI", "VALOR_DEVOLUCAO", 0},  {0, "MI", "PERC_MI", 10000.0 * 100 / 17500},
     };
     for (const Caso& k : casos)
         EXPECT_DOUBLE_EQ(linha(k.deduzir, 1, k.destino, k.coluna).toDouble(), k.valor)
