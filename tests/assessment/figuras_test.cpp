@@ -1,5 +1,6 @@
 // What is typed is what is stored: amounts with cents in the credit-use dialog, numbers typed as text in the entry
 // dialogs, credits that follow an edited base, a new assessment run before it was saved.
+#include "assessment/fechamento/documentos_inconsistentes_form.h"
 #include "assessment/fechamento/resultado_apuracao_dialog.h"
 #include "assessment/listas/dialogo_lancamento.h"
 #include "forms/base/db_controls.h"
@@ -327,6 +328,38 @@ TEST(PercentuaisDaApuracao, CreditSummaryShowsWhatTheRunStored) {
         EXPECT_NEAR(mostrado[QString::fromLatin1(coluna).replace("PIS", "COFINS")], armazenado(4, receita, ""), 0.001)
             << coluna;
     }
+}
+
+// ------------------------------------------------------------------------------------------ negative documents
+
+// October with its untaxed sale 5002 entered as -20.000,00: "&Apurar" runs nothing (no credit is stored, none
+// negative), shows the warning and lists the document with why.
+TEST(DocumentoNegativo, KeepsTheMonthFromBeingRunAndIsListed) {
+    Tela t;
+    t.exec("UPDATE NOTA_FISCAL SET VALOR_TOTAL = -20000 WHERE ID_NOTA_FISCAL = 406006");
+    t.exec("UPDATE ITEM_NOTA SET TOTAL_ITEM = -20000, TOTAL_RATEIO = -20000 WHERE ID_ITEM_NOTA = 155");
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    bool aviso = false;
+    QStringList linhas;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.b_Apurar->click();
+        aviso = d.pnlPeriodoInconsistencia->isVisible();
+        t.modais.drivers.push_back([&](QDialog& f) {
+            f.show();
+            db::Query& q = static_cast<TF_Documentos_InconsistentesPISCOFINS&>(f).Q_DocumentosInconsistentes;
+            for (q.first(); !q.eof(); q.next())
+                linhas << q["DOCUMENTO"].asString() + "|" + q["DESCRICAO_INCONSISTENCIA"].asString();
+            return int(QDialog::Accepted);
+        });
+        d.btnVisualizarDocInconsistencias->click();
+    });
+    EXPECT_TRUE(aviso);
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << "no question: nothing is run";
+    EXPECT_EQ(linhas, QStringList{"5002|Documento com valor negativo"});
+    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID",
+                      {{"ID", t.id("2026-10-01")}})
+                  .toInt(),
+              0);
 }
 
 // ------------------------------------------------------------------------------------------ a new assessment
