@@ -236,9 +236,10 @@ void lancaAjustes(Linhas& linhas, std::vector<AjusteContribuicao> ajustes) {
 }
 
 // Under the cumulative regime a return of a taxed sale is excluded from the contribution: the PIS and COFINS of
-// the period's incoming return notes come off the line that takes an amount of their rate without a code, as the
-// contribution summary and the closing page take them off (a return larger than what is left of that line is
-// not taken). The base stays that of the sales.
+// the period's incoming return notes come off the line that takes an amount of their rate without a code, whole,
+// as the contribution summary, the closing page and the file take them off. Returns larger than what is left of
+// that line would make it negative: the run refuses them, naming the tax, the rate and the line, before anything
+// is stored. The base stays that of the sales.
 void deduzDevolucoes(db::Connection& c, const Entrada& e, Linhas& linhas) {
     auto devolucoes = prepara(
         c, QStringLiteral("SELECT V.ALIQUOTA_PIS, SUM(V.VALOR_PIS), V.ALIQUOTA_COFINS, SUM(V.VALOR_COFINS) "
@@ -252,8 +253,18 @@ void deduzDevolucoes(db::Connection& c, const Entrada& e, Linhas& linhas) {
             const int coluna = imposto == 3 ? 0 : 2;
             const double valor = arredonda(devolucoes->column(coluna + 1).toDouble());
             if (valor <= 0) continue;
-            Contribuicao* linha = linhaQueRecebe(linhas, imposto, std::nullopt, devolucoes->column(coluna).toDouble());
-            if (linha && centavos(valor) <= centavos(linha->valor)) linha->valor -= valor;
+            const double aliquota = devolucoes->column(coluna).toDouble();
+            Contribuicao* linha = linhaQueRecebe(linhas, imposto, std::nullopt, aliquota);
+            const double resta = linha ? arredonda(linha->valor) : 0;
+            if (centavos(valor) > centavos(resta))
+                throw db::DatabaseError(
+                    QStringLiteral("ORA-20002: As devoluções de vendas de %1 de %2 à alíquota de %3 % são maiores que "
+                                   "a contribuição da sua linha no período, de %4. Corrija as devoluções antes de "
+                                   "apurar o período.")
+                        .arg(imposto == 3 ? QStringLiteral("PIS") : QStringLiteral("COFINS"),
+                             decimal::format(valor, 2, ',', '.'), decimal::format(aliquota, 4),
+                             decimal::format(resta, 2, ',', '.')));
+            linha->valor -= valor;
         }
 }
 

@@ -362,6 +362,35 @@ TEST(DocumentoNegativo, KeepsTheMonthFromBeingRunAndIsListed) {
               0);
 }
 
+// ------------------------------------------------------------------------------------------ cumulative returns
+
+// October under the cumulative regime: its sale owes PIS 165,00 at 1,65 %, and its returns at that rate come to
+// 16,50 + 150,00 = 166,50. The run does not leave them out: it refuses, naming them, and stores nothing.
+TEST(DevolucoesCumulativas, LargerThanTheirLineRefuseTheRun) {
+    Tela t;
+    t.exec("UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE ID_APURACAO_PIS_COFINS = :ID",
+           {{"ID", t.id("2026-10-01")}});
+    t.exec("INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, EMITENTE, MODELO, NUMERO_DOCUMENTO, "
+           "DATA_EMISSAO, DATA_SAIDA_ENTRADA, NOTA_DEVOLUCAO) VALUES (9201, 1, 0, 0, '55', '813', '2026-10-25', "
+           "'2026-10-25', 1)");
+    t.exec("INSERT INTO ITEM_NOTA (ID_NOTA_FISCAL, CST_PIS, BASE_CALCULO_PIS, ALIQUOTA_PIS, VALOR_PIS, CST_COFINS, "
+           "BASE_CALCULO_COFINS, ALIQUOTA_COFINS, VALOR_COFINS, TOTAL_ITEM) VALUES (9201, '01', 9090.91, 1.65, 150, "
+           "'01', 1000, 7.6, 76, 1000)");
+    t.lista->B_Localiza->click();
+    const QString antes = t.valor("SELECT COUNT(*) FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID",
+                                  {{"ID", t.id("2026-10-01")}})
+                              .toString();
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_Apurar->click(); });
+    ASSERT_EQ(t.mensagens.texts().size(), 2) << t.mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(t.valor("SELECT PKG_ERRO_MENSAGEM_ERRO(:T)", {{"T", t.mensagens.texts().last()}}).toString(),
+              "As devoluções de vendas de PIS de 166,50 à alíquota de 1,6500 % são maiores que a contribuição da sua "
+              "linha no período, de 165,00. Corrija as devoluções antes de apurar o período.");
+    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", t.id("2026-10-01")}})
+                  .toString(),
+              antes);
+}
+
 // ------------------------------------------------------------------------------------------ a new assessment
 
 // A new assessment, never saved, run with "&Apurar": the pending edit is saved first and the month is run.

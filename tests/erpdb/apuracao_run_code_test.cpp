@@ -248,9 +248,12 @@ TEST_F(ApuracaoRunCode, GrossRevenueByDestination) {
 // The associated company's October under the cumulative regime: sales of 7.000 and 1.500 at 0,65 % and 3 % (55,25
 // and 255,00) and a return note of 700 (4,55 and 21,00). A return above the contribution is not deducted.
 TEST_F(ApuracaoRunCode, CumulativeRegimeDeductsReturnsFromTheContribution) {
+    // The last returns exceed the PIS line (55,25): the run refuses them and the lines stay as the run before left
+    // them.
     struct Caso {
         double pisDevolvido, cofinsDevolvido, pis, cofins;
-    } casos[] = {{4.55, 21.00, 50.70, 234.00}, {55.25, 255.00, 0, 0}, {60.00, 21.00, 55.25, 234.00}};
+        bool recusa;
+    } casos[] = {{4.55, 21.00, 50.70, 234.00, false}, {55.25, 255.00, 0, 0, false}, {60.00, 21.00, 0, 0, true}};
     const db::Value id = c().scalar("SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 3 "
                                     "AND DATA_INICIAL = '2026-10-01'");
     for (const Caso& k : casos) {
@@ -260,7 +263,16 @@ TEST_F(ApuracaoRunCode, CumulativeRegimeDeductsReturnsFromTheContribution) {
         db::Params p = parametros(false);
         p.byName("p_codigo_empresa").set(3);
         p.byName("p_id_apuracao_pis_cofins").set(id);
-        c().callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.ProcessaApuracaoPisCofins", p);
+        c().startTransaction();
+        try {
+            c().callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.ProcessaApuracaoPisCofins", p);
+            c().commit();
+            EXPECT_FALSE(k.recusa) << k.pisDevolvido;
+        } catch (const db::DatabaseError& e) {
+            c().rollback();
+            EXPECT_TRUE(k.recusa) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("As devoluções de vendas de PIS de 60,00")) << e.message().toStdString();
+        }
         auto valor = [&](int imposto) {
             return c()
                 .scalar("SELECT VALOR_CONTRIBUICAO FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "
