@@ -391,6 +391,44 @@ TEST(DevolucoesCumulativas, LargerThanTheirLineRefuseTheRun) {
               antes);
 }
 
+// ------------------------------------------------------------------------------------------ base adjustments
+
+// October's sale is of situation 01 at 1,65 %; a calculation-base adjustment of PIS +1.000,00 typed for situation 02
+// at that rate belongs to the same contribution line: the run, the contribution summary (on the line's row) and
+// the closing page all owe (10.000,00 + 1.000,00) x 1,65 % = 181,50.
+TEST(AjusteDeBase, OfASituationWithoutSalesCountsOnItsRateLineEverywhere) {
+    Tela t;
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    double pagina = -1, fechamento = -1, ajusteNaLinha = -1;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        noLancamento(t, {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(1)},
+                         {"NUMERO_DOCUMENTO", db::Value("BC-2")}, {"DESCRICAO_AJUSTE", db::Value("Base")},
+                         {"DATA", db::Value(QDate(2026, 10, 20))}, {"VALOR", db::Value(1000.0)}, {"CST", db::Value("02")},
+                         {"ALIQUOTA", db::Value(1.65)}});
+        d.ajustesBC.add->click();
+        d.PageControl1->setCurrentWidget(d.TabSheet6);
+        d.b_Apurar->click();
+        fechamento = d.Q_Resumo["VALOR_CONTRIBUICAO_PIS"].asFloat();
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        db::Query& r = d.Q_ResumoApuracaoContribuicao;
+        pagina = 0;
+        for (int row = 0; row < r.recordCount(); ++row) {
+            pagina += r.valueAt(row, r.fieldIndex("VALOR_PIS")).toDouble();
+            if (r.valueAt(row, r.fieldIndex("CST_PIS")).toString() == "01")
+                ajusteNaLinha = r.valueAt(row, r.fieldIndex("BASE_AJUSTES_PIS")).toDouble();
+        }
+    });
+    EXPECT_DOUBLE_EQ(fechamento, 181.50);
+    EXPECT_DOUBLE_EQ(pagina, 181.50);
+    EXPECT_DOUBLE_EQ(ajusteNaLinha, 1000.00);
+    EXPECT_DOUBLE_EQ(t.valor("SELECT VALOR_CONTRIBUICAO FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID AND "
+                             "CODIGO_TIPO_IMPOSTO = 3",
+                             {{"ID", t.id("2026-10-01")}})
+                         .toDouble(),
+                     181.50);
+}
+
 // ------------------------------------------------------------------------------------------ a new assessment
 
 // A new assessment, never saved, run with "&Apurar": the pending edit is saved first and the month is run.
