@@ -88,6 +88,16 @@ const char* const kSomas[] = {"CREDITO_DISPONIVEL", "UTILIZADO_ANTERIORMENTE", "
 
 double centavos(double v) { return decimal::round(v, 2); }
 
+// The credit's available amount less every use it has in the database.
+double resta(db::Database& base, const db::Value& credito) {
+    return base.connection()
+        .scalar("SELECT COALESCE(C.VALOR_CREDITO_DISPONIVEL, 0) - COALESCE((SELECT SUM(U.VALOR_CREDITO_UTILIZADO) "
+                "FROM PC_UTILIZACAO_CREDITO U WHERE U.ID_PC_APURACAO_CREDITO = C.ID_PC_APURACAO_CREDITO), 0) "
+                "FROM PC_APURACAO_CREDITO C /*PRG# 8847*/ WHERE C.ID_PC_APURACAO_CREDITO = :CREDITO",
+                {{"CREDITO", credito}})
+        .toDouble();
+}
+
 } // namespace
 
 /// The dataset model with the two editable columns: the check box "Utilizar ?" and the used amount (only
@@ -374,6 +384,7 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::B_GravaClick() {
     const QDateTime agora = DataHoraServidor();
     const bool propria = !base.inTransaction();
     if (propria) base.startTransaction();
+    bool excede = false;
     try {
         for (const Uso& u : usos) {
             db::Query apaga;
@@ -383,6 +394,12 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::B_GravaClick() {
             apaga.bind("CREDITO", u.credito).bind("DATA_INICIAL", db::Value(inicio_)).bind("DATA_FINAL", db::Value(fim_));
             apaga.execSQL();
             if (!u.usa) continue;
+            // What the credit has left now, as stored: another session may have used or requested it since the
+            // dialog read it.
+            if (u.valor > centavos(resta(base, u.credito))) {
+                excede = true;
+                throw core::Abort();
+            }
             db::Query insere;
             insere.setSql(QStringLiteral(
                 "INSERT INTO PC_UTILIZACAO_CREDITO /*PRG# 8847*/ (ID_PC_UTILIZACAO_CREDITO, VALOR_CREDITO_UTILIZADO, "
@@ -400,7 +417,16 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::B_GravaClick() {
         if (propria) base.commit();
     } catch (...) {
         if (propria && base.inTransaction()) base.rollback();
-        throw;
+        if (!excede) throw;
+    }
+    if (excede) {
+        // The balances as they stand now, for the user to decide again.
+        ui::showMessage(ui::MsgKind::Information,
+                        QStringLiteral("O valor de crédito utilizado não pode ser maior que o valor do saldo! Por Favor Verifique!"));
+        Q_Resultado.cancelUpdates();
+        abre(int(Q_Resultado.params().byName("CODIGO_TIPO_IMPOSTO").value.toInt()),
+             int(Q_Resultado.params().byName("TIPO_PERIODO").value.toInt()), inicio_, fim_, empresa_, idApuracao_);
+        core::abort();
     }
     Q_Resultado.cancelUpdates();
     B_Sair->click();

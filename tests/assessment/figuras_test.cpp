@@ -245,6 +245,47 @@ TEST(CreditosAnteriores, ARequestOfThePeriodLeavesLessToUse) {
     EXPECT_EQ(pedidos, "50,00");
 }
 
+// The same request made by another session while the dialog is open, after 165,00 was ticked: the save is refused
+// and nothing is stored; the dialog shows the balance as it now stands, and the 115,00 left can be used.
+TEST(CreditosAnteriores, ARequestMadeMeanwhileRefusesTheSave) {
+    Tela t;
+    double saldoDepois = -1;
+    QString anterior;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& form) {
+            auto& f = static_cast<Dialogo&>(form);
+            f.show();
+            auto marca = [&] {
+                EXPECT_TRUE(f.Q_Resultado.locate("ID_PC_APURACAO_CREDITO", db::Value(400505)));
+                f.cxGrid1DBTableView1->model()->setData(celula(f, f.Q_Resultado.recNo(), "UTILIZAR"), Qt::Checked,
+                                                        Qt::CheckStateRole);
+            };
+            marca();
+            t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_UTILIZACAO_CREDITO, ID_PC_APURACAO_CREDITO, "
+                   "ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES "
+                   "(NEXTVAL('SQ_PC_UTILIZACAO_CREDITO'), 400505, :ID, 'PER', 50.00, '2026-10-15')",
+                   {{"ID", t.id("2026-10-01")}});
+            f.B_Grava->click();
+            EXPECT_TRUE(f.isVisible()) << "the dialog stays open";
+            EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_UTILIZACAO_CREDITO WHERE TIPO_UTILIZACAO = 'DESC' AND "
+                              "ID_PC_APURACAO_CREDITO = 400505")
+                          .toInt(),
+                      0);
+            EXPECT_TRUE(f.Q_Resultado.locate("ID_PC_APURACAO_CREDITO", db::Value(400505)));
+            saldoDepois = f.Q_Resultado["SALDO"].asFloat();
+            marca();
+            f.B_Grava->click();
+            return int(QDialog::Accepted);
+        });
+        Tela::clica(d.lblDetalhesCreditoAnteriorPis);
+        anterior = d.findChild<TDBText*>("lblCREDITO_ANTERIOR_PIS")->text();
+    });
+    EXPECT_EQ(t.mensagens.texts(),
+              QStringList{"O valor de crédito utilizado não pode ser maior que o valor do saldo! Por Favor Verifique!"});
+    EXPECT_EQ(saldoDepois, 115.00);
+    EXPECT_EQ(anterior, "115,00");
+}
+
 // October run, its PIS credit (MI, type 01) of 132,67 used by November in 5,00; a credit adjustment then takes
 // 131,67 off it: the new run is refused, naming November, and October's credit stays as it was.
 TEST(CreditoUsadoDepois, ARunThatLeavesALaterUseAboveItsCreditIsRefused) {
