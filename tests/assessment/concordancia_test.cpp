@@ -8,6 +8,7 @@
 #include "forms/base/report_viewer.h"
 #include "platform/report/renderer.h"
 #include "tests/assessment/fechamento_fixture.h"
+#include "tests/assessment/no_lancamento.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
@@ -20,21 +21,8 @@
 namespace {
 
 using Tela = testing_assessment::TelaFechamento;
-using Valores = std::vector<std::pair<const char*, db::Value>>;
-
-/// The next modal run of an entry dialog: shows it, writes the values into its row and saves with "Grava".
-void noLancamento(Tela& t, Valores valores) {
-    t.modais.drivers.push_back([valores](QDialog& form) {
-        auto& dlg = static_cast<lancamentos::DialogoLancamento&>(form);
-        form.show();
-        for (const auto& [campo, valor] : valores) dlg.dados()[campo].setValue(valor);
-        dlg.B_Grava->click();
-        const bool fechou = !form.isVisible();
-        form.hide();
-        return fechou ? int(QDialog::Accepted) : int(QDialog::Rejected);
-    });
-}
-
+using testing_assessment::noLancamento;
+using testing_assessment::Valores;
 /// The next credit-result dialog ticks its credits of the basic rate in the taxed domestic market (typing `valor`
 /// when one is given, else using the whole balance) and saves.
 void usaCreditoMi(Tela& t, const QString& valor = QString()) {

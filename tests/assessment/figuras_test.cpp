@@ -6,6 +6,7 @@
 #include "forms/base/db_controls.h"
 #include "forms/base/db_field_controls.h"
 #include "tests/assessment/fechamento_fixture.h"
+#include "tests/assessment/no_lancamento.h"
 
 #include <QAbstractItemModel>
 #include <map>
@@ -13,6 +14,8 @@
 namespace {
 
 using Tela = testing_assessment::TelaFechamento;
+using testing_assessment::noLancamento;
+using testing_assessment::Valores;
 using Dialogo = TF_ApuracaoPISCOFINSDetalheResultadoApuracao;
 
 /// Types into a data-aware edit of a form and leaves it, as a user does (the field gets the text, then the edit's
@@ -23,21 +26,6 @@ void digita(QWidget& form, const char* edit, const QString& texto) {
     e->setText(texto);
     e->writeToField();
     if (e->onExit) e->onExit();
-}
-
-using Valores = std::vector<std::pair<const char*, db::Value>>;
-
-/// The next modal run of an entry dialog: shows it, writes the values into its row and saves with "Grava".
-void noLancamento(Tela& t, Valores valores) {
-    t.modais.drivers.push_back([valores](QDialog& form) {
-        auto& dlg = static_cast<lancamentos::DialogoLancamento&>(form);
-        form.show();
-        for (const auto& [campo, valor] : valores) dlg.dados()[campo].setValue(valor);
-        dlg.B_Grava->click();
-        const bool fechou = !form.isVisible();
-        form.hide();
-        return fechou ? int(QDialog::Accepted) : int(QDialog::Rejected);
-    });
 }
 
 QModelIndex celula(Dialogo& f, int row, const char* campo) {
