@@ -480,6 +480,19 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
     for (const auto& [k, cr] : creditos) {
         const double apurado = arredonda(cr.valor), acrescimo = arredonda(cr.acrescimo),
                      reducao = arredonda(cr.reducao);
+        // No credit is stored negative: reductions larger than the credit and its increases refuse the run.
+        if (centavos(reducao) > centavos(apurado + acrescimo)) {
+            const char* receitas[] = {"MI", "NT", "EX"};
+            const int receita = std::get<1>(k);
+            throw db::DatabaseError(
+                QStringLiteral("ORA-20002: Os ajustes de redução do crédito de %1 %2 do tipo %3 (alíquota %4 %), de %5, "
+                               "são maiores que o crédito apurado com seus acréscimos, de %6. Corrija os ajustes antes "
+                               "de apurar o período.")
+                    .arg(std::get<0>(k) == 3 ? QStringLiteral("PIS") : QStringLiteral("COFINS"),
+                         QLatin1String(receita >= 1 && receita <= 3 ? receitas[receita - 1] : "?"),
+                         QStringLiteral("%1").arg(std::get<2>(k), 2, 10, QChar('0')), decimal::format(cr.aliquota, 4),
+                         decimal::format(reducao, 2, ',', '.'), decimal::format(arredonda(apurado + acrescimo), 2, ',', '.')));
+        }
         Valores v{{"ID", e.id},
                   {"DATA_INICIAL", e.inicio},
                   {"EMPRESA", e.empresa},

@@ -391,6 +391,33 @@ TEST(DocumentoNegativo, KeepsTheMonthFromBeingRunAndIsListed) {
               0);
 }
 
+// A credit adjustment that takes more off October's PIS credit (MI, type 01, 132,67) than it has: the run refuses
+// it, naming it, and stores no credit, so none is ever negative.
+TEST(CreditoNegativo, AReductionLargerThanTheCreditRefusesTheRun) {
+    Tela t;
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.tbsCreditos);
+        noLancamento(t, {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"CODIGO_TIPO_RECEITA", db::Value(1)},
+                         {"CODIGO_TIPO_CREDITO", db::Value(1)}, {"TIPO_AJUSTE", db::Value(0)},
+                         {"CODIGO_AJUSTE", db::Value(6)}, {"NUMERO_DOCUMENTO", db::Value("R-2")},
+                         {"DATA", db::Value(QDate(2026, 10, 20))}, {"VALOR", db::Value(132.68)},
+                         {"ALIQUOTA", db::Value(1.65)}});
+        d.ajustesCreditos.add->click();
+        d.PageControl1->setCurrentWidget(d.TabSheet6);
+        d.b_Apurar->click();
+    });
+    ASSERT_FALSE(t.mensagens.texts().isEmpty());
+    EXPECT_EQ(t.valor("SELECT PKG_ERRO_MENSAGEM_ERRO(:T)", {{"T", t.mensagens.texts().last()}}).toString(),
+              "Os ajustes de redução do crédito de PIS MI do tipo 01 (alíquota 1,6500 %), de 132,68, são maiores que o "
+              "crédito apurado com seus acréscimos, de 132,67. Corrija os ajustes antes de apurar o período.");
+    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID OR "
+                      "VALOR_CREDITO_DISPONIVEL < 0",
+                      {{"ID", t.id("2026-10-01")}})
+                  .toInt(),
+              0);
+}
+
 // ------------------------------------------------------------------------------------------ cumulative returns
 
 // October under the cumulative regime: its sale owes PIS 165,00 at 1,65 %, and its returns at that rate come to
