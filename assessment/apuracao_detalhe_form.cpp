@@ -335,7 +335,13 @@ void TF_ApuracaoPISCOFINSDetalhe::reabrirResumoContribuicao() {
     for (db::Query* q : {&Q_ResumoApuracaoContribuicao, &Q_OutrasReceitasAuferidas, &Q_ReceitaBruta}) reabreComOsMesmos(*q);
 }
 
-void TF_ApuracaoPISCOFINSDetalhe::reabrirCreditosBaseCredito() { reabreComOsMesmos(Q_Creditos_base_credito); }
+void TF_ApuracaoPISCOFINSDetalhe::reabrirCreditosBaseCredito() {
+    // The credits follow the gross revenue as it stands (a run reads it anew): the incoming documents too, when
+    // their split changed.
+    paginaCreditos_->aplicaPercentuais(Q_Creditos_base_credito);
+    reabreComOsMesmos(Q_Creditos_base_credito);
+    if (Q_NotasEntrada.active() && paginaCreditos_->aplicaPercentuais(Q_NotasEntrada)) reabreComOsMesmos(Q_NotasEntrada);
+}
 
 void TF_ApuracaoPISCOFINSDetalhe::resizeEvent(QResizeEvent* e) {
     TF_DetailGrid5::resizeEvent(e);

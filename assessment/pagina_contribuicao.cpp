@@ -76,14 +76,31 @@ QString sqlResumoContribuicao() {
         "FROM V_NOTA_ENTRADA_PIS_COFINS E WHERE (SELECT REGIME FROM APURACAO) = 2 AND E.NOTA_DEVOLUCAO = 1 "
         "AND E.CODIGO_EMPRESA IN %1 AND %2 AND (E.VALOR_PIS > 0 OR E.VALOR_COFINS > 0) HAVING COUNT(*) > 0")
                                    .arg(QLatin1String(kEscopo), noPeriodo("E.DATA_SAIDA_ENTRADA"));
-    auto ajusteBase = [](int imposto, const char* aliquota) {
+    // The calculation-base adjustments of a contribution line (tax, code and rate), placed as the run places them:
+    // those of the line's rate and, without a rate, those of the code's line of the lowest rate. A line may show on
+    // several situations: its first one carries the adjustments, and the contribution the adjusted line owes less
+    // what its other situations show, so that the lines add up to what the run stores.
+    auto linha = [](const char* aliquota) {
+        return QStringLiteral("PARTITION BY G.ORDEM, G.CODIGO_CONTRIBUICAO, ROUND(G.%1, 4)").arg(QLatin1String(aliquota));
+    };
+    auto ajusteBase = [](int imposto, const char* aliquota, const char* primeira) {
         return QStringLiteral(
+                   "CASE WHEN L.ORDEM = 0 AND L.%3 = 1 AND L.%2 > 0 THEN "
                    "(SELECT SUM(CASE WHEN B.TIPO_AJUSTE = 1 THEN B.VALOR ELSE -B.VALOR END) FROM PC_AJUSTE_CONTRIBUICAO_BC B "
                    "WHERE B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS AND B.CODIGO_TIPO_IMPOSTO = %1 "
-                   "AND B.CODIGO_CONTRIBUICAO = G.CODIGO_CONTRIBUICAO AND LPAD(B.CST, 2, '0') = LPAD(G.CST_PIS, 2, '0') "
-                   "AND (B.ALIQUOTA IS NULL OR B.ALIQUOTA = 0 OR B.ALIQUOTA = G.%2))")
+                   "AND B.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO AND CASE WHEN COALESCE(B.ALIQUOTA, 0) = 0 "
+                   "THEN ROUND(L.%2, 4) = (SELECT MIN(ROUND(X.%2, 4)) FROM GRUPOS X WHERE X.ORDEM = 0 "
+                   "AND X.CODIGO_CONTRIBUICAO = L.CODIGO_CONTRIBUICAO AND X.%2 > 0) "
+                   "ELSE ROUND(B.ALIQUOTA, 4) = ROUND(L.%2, 4) END) END")
             .arg(imposto)
-            .arg(QLatin1String(aliquota));
+            .arg(QLatin1String(aliquota), QLatin1String(primeira));
+    };
+    auto contribuicao = [](const char* imposto) {
+        return QStringLiteral(
+                   "CASE WHEN COALESCE(A.BASE_AJUSTES_%1, 0) <> 0 THEN ROUND((ROUND(A.LINHA_BASE_%1, 2) + "
+                   "ROUND(A.BASE_AJUSTES_%1, 2)) * A.ALIQUOTA_%1 / 100, 2) - (A.LINHA_VALOR_%1 - A.VALOR_%1) "
+                   "ELSE A.VALOR_%1 END AS VALOR_%1")
+            .arg(QLatin1String(imposto));
     };
     return QStringList{
         QStringLiteral("/*PRG# 8794*/ WITH APURACAO AS (SELECT CODIGO_INCIDENCIA_TRIBUTARIA AS REGIME FROM "
@@ -93,18 +110,22 @@ QString sqlResumoContribuicao() {
                        "SUM(RECEITA) AS RECEITA, SUM(RECEITA_RATEIO) AS RECEITA_RATEIO, SUM(BASE_PIS) AS BASE_PIS, "
                        "SUM(VALOR_PIS) AS VALOR_PIS, SUM(BASE_COFINS) AS BASE_COFINS, SUM(VALOR_COFINS) AS VALOR_COFINS "
                        "FROM FONTES GROUP BY ORDEM, CST, ALIQUOTA_PIS, ALIQUOTA_COFINS, CODIGO_CONTRIBUICAO),"),
-        QStringLiteral("AJUSTADOS AS (SELECT G.*, %1 AS BASE_AJUSTES_PIS, %2 AS BASE_AJUSTES_COFINS FROM GRUPOS G)")
-            .arg(ajusteBase(3, "ALIQUOTA_PIS"), ajusteBase(4, "ALIQUOTA_COFINS")),
+        QStringLiteral("LINHAS AS (SELECT G.*, ROW_NUMBER() OVER (%1 ORDER BY G.CST_PIS, G.ALIQUOTA_COFINS) AS PRIMEIRA_PIS, "
+                       "SUM(G.BASE_PIS) OVER (%1) AS LINHA_BASE_PIS, SUM(G.VALOR_PIS) OVER (%1) AS LINHA_VALOR_PIS, "
+                       "ROW_NUMBER() OVER (%2 ORDER BY G.CST_PIS, G.ALIQUOTA_PIS) AS PRIMEIRA_COFINS, "
+                       "SUM(G.BASE_COFINS) OVER (%2) AS LINHA_BASE_COFINS, SUM(G.VALOR_COFINS) OVER (%2) AS LINHA_VALOR_COFINS "
+                       "FROM GRUPOS G),")
+            .arg(linha("ALIQUOTA_PIS"), linha("ALIQUOTA_COFINS")),
+        QStringLiteral("AJUSTADOS AS (SELECT L.*, %1 AS BASE_AJUSTES_PIS, %2 AS BASE_AJUSTES_COFINS FROM LINHAS L)")
+            .arg(ajusteBase(3, "ALIQUOTA_PIS", "PRIMEIRA_PIS"), ajusteBase(4, "ALIQUOTA_COFINS", "PRIMEIRA_COFINS")),
         QStringLiteral("SELECT A.ORDEM, A.CST_PIS, CASE A.CST_PIS WHEN ' +' THEN 'Ajustes (Acréscimos)' "
                        "WHEN ' -' THEN 'Ajustes (Reduções)' ELSE S.DESCRICAO END AS DESCRICAO, A.CODIGO_CONTRIBUICAO,"),
         QStringLiteral("       A.RECEITA, A.RECEITA_RATEIO, A.ALIQUOTA_PIS, A.BASE_PIS, A.BASE_AJUSTES_PIS,"),
         QStringLiteral("       A.BASE_PIS + A.BASE_AJUSTES_PIS AS BASE_AJUSTADA_PIS,"),
-        QStringLiteral("       CASE WHEN COALESCE(A.BASE_AJUSTES_PIS, 0) <> 0 THEN ROUND((A.BASE_PIS + A.BASE_AJUSTES_PIS) "
-                       "* A.ALIQUOTA_PIS / 100, 2) ELSE A.VALOR_PIS END AS VALOR_PIS,"),
+        QStringLiteral("       %1,").arg(contribuicao("PIS")),
         QStringLiteral("       A.ALIQUOTA_COFINS, A.BASE_COFINS, A.BASE_AJUSTES_COFINS,"),
         QStringLiteral("       A.BASE_COFINS + A.BASE_AJUSTES_COFINS AS BASE_AJUSTADA_COFINS,"),
-        QStringLiteral("       CASE WHEN COALESCE(A.BASE_AJUSTES_COFINS, 0) <> 0 THEN ROUND((A.BASE_COFINS + "
-                       "A.BASE_AJUSTES_COFINS) * A.ALIQUOTA_COFINS / 100, 2) ELSE A.VALOR_COFINS END AS VALOR_COFINS"),
+        QStringLiteral("       %1").arg(contribuicao("COFINS")),
         QStringLiteral("FROM AJUSTADOS A LEFT JOIN SITUACAO_TRIBUTARIA_PIS_COFINS S ON S.CODIGO_SITUACAO_PIS_COFINS = A.CST_PIS"),
         QStringLiteral("ORDER BY A.ORDEM, A.CST_PIS, A.ALIQUOTA_PIS, A.ALIQUOTA_COFINS")}
         .join('\n');

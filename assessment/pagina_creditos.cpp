@@ -117,6 +117,13 @@ db::Value percentual(db::Query& rb, const char* coluna) {
     return rb.active() && !rb.isEmpty() ? db::Value(rb[coluna].asFloat()) : db::Value(0.0);
 }
 
+// The parameters of the six apportionment percentages, from the gross revenue.
+std::vector<std::pair<QString, db::Value>> percentuais(db::Query& rb) {
+    return {{"PERCENTUAL_NT", percentual(rb, "PERC_NT")},       {"PERCENTUAL_MI", percentual(rb, "PERC_MI")},
+            {"PERCENTUAL_EX", percentual(rb, "PERC_EX")},       {"PERCENTUAL_NT_CP", percentual(rb, "PERC_NT_CP")},
+            {"PERCENTUAL_MI_CP", percentual(rb, "PERC_MI_CP")}, {"PERCENTUAL_EX_CP", percentual(rb, "PERC_EX_CP")}};
+}
+
 } // namespace
 
 PaginaCreditos::PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&form), f_(form) {
@@ -217,24 +224,31 @@ void PaginaCreditos::carregarCreditos() {
         inicio->value.toDate() == t["DATA_INICIAL"].asDate())
         return;
     db::Query& rb = f_.Q_ReceitaBruta;
-    const std::vector<std::pair<QString, db::Value>> valores{
-        {"PERCENTUAL_NT", percentual(rb, "PERC_NT")},
-        {"PERCENTUAL_MI", percentual(rb, "PERC_MI")},
-        {"PERCENTUAL_EX", percentual(rb, "PERC_EX")},
-        {"PERCENTUAL_NT_CP", percentual(rb, "PERC_NT_CP")},
-        {"PERCENTUAL_MI_CP", percentual(rb, "PERC_MI_CP")},
-        {"PERCENTUAL_EX_CP", percentual(rb, "PERC_EX_CP")},
+    std::vector<std::pair<QString, db::Value>> valores = percentuais(rb);
+    valores.insert(valores.end(), {
         {"CODIGO_EMPRESA", t["CODIGO_EMPRESA"].value()},
         {"DATA_INICIAL", db::Value(t["DATA_INICIAL"].asDate())},
         {"DATA_FINAL", db::Value(t["DATA_FINAL"].asDate())},
         {"CODIGO_INCIDENCIA_TRIBUTARIA", db::Value(t["CODIGO_INCIDENCIA_TRIBUTARIA"].asInteger())},
-        {"ID_APURACAO_PIS_COFINS", t["ID_APURACAO_PIS_COFINS"].value()}};
+        {"ID_APURACAO_PIS_COFINS", t["ID_APURACAO_PIS_COFINS"].value()}});
     for (db::Query* q : {&ne, &f_.Q_Creditos_base_credito}) {
         q->close();
         for (const auto& [nome, valor] : valores)
             if (db::Param* p = q->params().find(nome)) p->set(valor);
         q->open();
     }
+}
+
+bool PaginaCreditos::aplicaPercentuais(db::Query& q) {
+    if (!f_.Q_ReceitaBruta.active()) return false;
+    bool mudou = false;
+    for (const auto& [nome, valor] : percentuais(f_.Q_ReceitaBruta)) {
+        db::Param* p = q.params().find(nome);
+        if (!p || (p->bound && p->value == valor)) continue;
+        p->set(valor);
+        mudou = true;
+    }
+    return mudou;
 }
 
 void PaginaCreditos::B_SelecionarTodos_NFEClick() {

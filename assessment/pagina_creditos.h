@@ -14,6 +14,9 @@ public:
     explicit PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form);
 
     void carregarCreditos();
+    /// Gives a credit list the six apportionment percentages of the gross revenue as it stands now (when it is
+    /// open); whether any of them changed.
+    bool aplicaPercentuais(db::Query& q);
     void B_SelecionarTodos_NFEClick();
     void B_DesmarcarTodos_NFEClick();
     void B_InverterSelecao_NFEClick();

@@ -29,9 +29,9 @@ QStringList sqlResultado() {
     return QStringList{
         QStringLiteral("SELECT /*PRG# 8847*/ IMPOSTO, RECEITA, TIPO_CREDITO, DESCRICAO, APURACAO,"),
         QStringLiteral("       ROUND(DISPONIVEL, 2) AS CREDITO_DISPONIVEL, ROUND(ANTES, 2) AS UTILIZADO_ANTERIORMENTE,"),
-        QStringLiteral("       ROUND(DISPONIVEL - ANTES - DEPOIS, 2) AS SALDO,"),
+        QStringLiteral("       ROUND(DISPONIVEL - ANTES - PEDIDOS - DEPOIS, 2) AS SALDO,"),
         QStringLiteral("       CASE WHEN AGORA > 0 THEN 1 ELSE 0 END AS UTILIZAR,"),
-        QStringLiteral("       ROUND(AGORA, 2) AS CREDITO_UTILIZADO, ROUND(DISPONIVEL - ANTES - AGORA, 2) AS SALDO_FINAL,"),
+        QStringLiteral("       ROUND(AGORA, 2) AS CREDITO_UTILIZADO, ROUND(DISPONIVEL - ANTES - PEDIDOS - AGORA, 2) AS SALDO_FINAL,"),
         QStringLiteral("       ID_PC_APURACAO_CREDITO, ID_PC_UTILIZACAO_CREDITO, DATA_CREDITO"),
         QStringLiteral("  FROM (SELECT T.DESCRICAO AS IMPOSTO,"),
         QStringLiteral("               CASE C.CODIGO_TIPO_RECEITA WHEN 1 THEN 'MI' WHEN 2 THEN 'NT' WHEN 3 THEN 'EX' END AS RECEITA,"),
@@ -43,7 +43,13 @@ QStringList sqlResultado() {
         QStringLiteral("               CASE WHEN :TIPO_PERIODO = 1 THEN 0 ELSE %1 END AS ANTES,")
             .arg(usos.arg(QStringLiteral("DATE(U.PERIODO_UTILIZACAO) < DATE(:DATA_INICIAL)"))),
         QStringLiteral("               %1 AS AGORA,").arg(usos.arg(QStringLiteral("U.TIPO_UTILIZACAO = 'DESC' AND ") + noPeriodo)),
-        QStringLiteral("               %1 AS DEPOIS,").arg(usos.arg(QStringLiteral("DATE(U.PERIODO_UTILIZACAO) > DATE(:DATA_FINAL)"))),
+        // Refund and compensation requests of an earlier credit dated in this period leave that much less to use
+        // (those of the period's own credits are already out of its available amount).
+        QStringLiteral("               CASE WHEN :TIPO_PERIODO = 1 THEN 0 ELSE %1 END AS PEDIDOS,")
+            .arg(usos.arg(QStringLiteral("U.TIPO_UTILIZACAO <> 'DESC' AND ") + noPeriodo)),
+        QStringLiteral("               %1 AS DEPOIS,")
+            .arg(usos.arg(QStringLiteral("DATE(U.PERIODO_UTILIZACAO) > DATE(:DATA_FINAL) AND (:TIPO_PERIODO = 0 OR "
+                                         "U.TIPO_UTILIZACAO NOT IN ('PER', 'DCOMP'))"))),
         QStringLiteral("               C.ID_PC_APURACAO_CREDITO,"),
         QStringLiteral("               (SELECT MAX(U.ID_PC_UTILIZACAO_CREDITO) FROM PC_UTILIZACAO_CREDITO U"),
         QStringLiteral("                 WHERE U.ID_PC_APURACAO_CREDITO = C.ID_PC_APURACAO_CREDITO AND U.TIPO_UTILIZACAO = 'DESC'"),
@@ -89,6 +95,16 @@ double centavos(double v) { return decimal::round(v, 2); }
 
 const QString kMsgPeriodoFechado =
     QStringLiteral("A apuração deste período está fechada: os créditos utilizados não podem ser alterados.");
+
+// The credit's available amount less every use it has in the database.
+double resta(db::Database& base, const db::Value& credito) {
+    return base.connection()
+        .scalar("SELECT COALESCE(C.VALOR_CREDITO_DISPONIVEL, 0) - COALESCE((SELECT SUM(U.VALOR_CREDITO_UTILIZADO) "
+                "FROM PC_UTILIZACAO_CREDITO U WHERE U.ID_PC_APURACAO_CREDITO = C.ID_PC_APURACAO_CREDITO), 0) "
+                "FROM PC_APURACAO_CREDITO C /*PRG# 8847*/ WHERE C.ID_PC_APURACAO_CREDITO = :CREDITO",
+                {{"CREDITO", credito}})
+        .toDouble();
+}
 
 } // namespace
 
@@ -433,6 +449,9 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::B_GravaClick() {
     // assessment is still as the detail form read it and open, and that no earlier period is open.
     const QString usuario = UsuarioBanco();
     const QDateTime agora = DataHoraServidor();
+    db::Database& base = db::Database::byAlias(QStringLiteral("Data_Base"));
+    bool excede = false;
+    try {
     GravaEmTransacao(
         registro_ ? *registro_ : static_cast<db::Dataset&>(Q_Resultado),
         [&] {
@@ -451,6 +470,13 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::B_GravaClick() {
                 apaga.bind("CREDITO", u.credito).bind("DATA_INICIAL", db::Value(inicio_)).bind("DATA_FINAL", db::Value(fim_));
                 apaga.execSQL();
                 if (!u.usa) continue;
+                // What the credit has left now, as stored: another session may have used or requested it since
+                // the dialog read it.
+                if (u.valor > centavos(resta(base, u.credito))) {
+                    excede = true;
+                    throw GravacaoRecusada(QStringLiteral(
+                        "O valor de crédito utilizado não pode ser maior que o valor do saldo! Por Favor Verifique!"));
+                }
                 db::Query insere;
                 insere.setSql(QStringLiteral(
                     "INSERT INTO PC_UTILIZACAO_CREDITO /*PRG# 8847*/ (ID_PC_UTILIZACAO_CREDITO, VALOR_CREDITO_UTILIZADO, "
@@ -467,6 +493,14 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::B_GravaClick() {
             }
         },
         {}, this);
+    } catch (const GravacaoRecusada&) {
+        if (!excede || !registro_) throw;
+        // The balances as they stand now, for the user to decide again.
+        Q_Resultado.cancelUpdates();
+        abre(int(Q_Resultado.params().byName("CODIGO_TIPO_IMPOSTO").value.toInt()),
+             int(Q_Resultado.params().byName("TIPO_PERIODO").value.toInt()), *registro_);
+        throw;
+    }
     Q_Resultado.cancelUpdates();
     B_Sair->click();
 }

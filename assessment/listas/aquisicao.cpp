@@ -243,7 +243,7 @@ std::unique_ptr<Lista> criaAquisicao(TF_ApuracaoPISCOFINSDetalhe& form) {
         ds["BASE_CALCULO_PIS"].setValue(ds["VALOR_PARCELAS"].value());
         ds["BASE_CALCULO_COFINS"].setValue(ds["VALOR_PARCELAS"].value());
         ds["CST_COFINS"].setValue(ds["CST_PIS"].value());
-        divideSeCstExiste(*f, ds, ds["VALOR_PIS"].asFloat(), ds["VALOR_COFINS"].asFloat(), nullptr);
+        divideSeCstExiste(*f, ds, 0, 0, nullptr);
         l->carimba();
         validaConta(ds, &d->conta);
     };

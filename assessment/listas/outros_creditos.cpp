@@ -188,7 +188,7 @@ std::unique_ptr<Lista> criaOutrosCreditos(TF_ApuracaoPISCOFINSDetalhe& form) {
         ds["DESC_ORIGEM"].setValue(ds["ORIGEM_CREDITO"].asInteger() != 0 ? QStringLiteral("Importação")
                                                                          : QStringLiteral("Mercado Interno"));
         ds["CST_COFINS"].setValue(ds["CST_PIS"].value());
-        divideSeCstExiste(*f, ds, ds["VALOR_PIS"].asFloat(), ds["VALOR_COFINS"].asFloat(), [&ds] {
+        divideSeCstExiste(*f, ds, 0, 0, [&ds] {
             ds["BASE_CALCULO_PIS"].setValue(ds["VALOR_OPERACAO"].value());
             ds["BASE_CALCULO_COFINS"].setValue(ds["VALOR_OPERACAO"].value());
         });

@@ -27,8 +27,10 @@ RateioReceita rateioReceitaBruta(const PorDestino& vendas, const PorDestino& dev
     }
     const double total = r.rateio.total();
     if (total == 0) return r;
-    for (Destino d : {MI, NT, EX}) r.percentual[d] = arredonda(r.rateio[d] * 100 / total, 6);
-    r.percentual[ordem[0]] = arredonda(100 - r.percentual[ordem[1]] - r.percentual[ordem[2]], 6);
+    // Unrounded: a split by rounded shares misses cents on large bases (a third of 1.650.000,00 by 33,333333 %
+    // is 549.999,99).
+    for (Destino d : {MI, NT, EX}) r.percentual[d] = r.rateio[d] * 100 / total;
+    r.percentual[ordem[0]] = 100 - r.percentual[ordem[1]] - r.percentual[ordem[2]];
     return r;
 }
 

@@ -36,8 +36,9 @@ struct RateioReceita {
 };
 
 /// Apportionment of the gross revenue. Returns are deducted from their destination only when asked to and only
-/// when they do not exceed its sales. The percentages are rounded to six decimals and the first destination of
-/// `ordem` takes what makes the three add up to exactly 100.
+/// when they do not exceed its sales. The percentages are the exact shares (not rounded, so that a split by them
+/// gives each destination its own cents), and the first destination of `ordem` takes what makes the three add up
+/// to 100.
 RateioReceita rateioReceitaBruta(const PorDestino& vendas, const PorDestino& devolucoes, bool deduzirDevolucao,
                                  std::array<Destino, 3> ordem = {EX, MI, NT});
 

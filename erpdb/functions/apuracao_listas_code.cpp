@@ -99,6 +99,12 @@ QString sqlInconsistencias() {
     const QString semBase = QStringLiteral(
         "EXISTS (SELECT 1 FROM ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL AND I.CODIGO_BASE_CREDITO IS NULL "
         "AND (CAST(I.CST_PIS AS INTEGER) BETWEEN 50 AND 56 OR CAST(I.CST_PIS AS INTEGER) BETWEEN 60 AND 66))");
+    // A negative amount would turn the apportionment shares and the credits negative: such a document is corrected
+    // before the period is assessed.
+    const QString negativo = QStringLiteral(
+        "(N.VALOR_TOTAL < 0 OR EXISTS (SELECT 1 FROM ITEM_NOTA I WHERE I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL AND "
+        "(I.TOTAL_ITEM < 0 OR I.TOTAL_RATEIO < 0 OR I.BASE_CALCULO_PIS < 0 OR I.VALOR_PIS < 0 "
+        "OR I.BASE_CALCULO_COFINS < 0 OR I.VALOR_COFINS < 0)))");
     const QString contingencia = QStringLiteral(
         "N.EMITENTE = 0 AND N.FORMA_EMISSAO IN ('Contigencia', 'SCAN', 'DPEC', 'FS-DA')");
     return QStringList{
@@ -108,7 +114,9 @@ QString sqlInconsistencias() {
                        "'Documento emitido em contingência (' || N.FORMA_EMISSAO || ') sem autorização de uso'"),
         inconsistentes(true, semCst, "'Item sem CST de PIS/COFINS'"),
         inconsistentes(false, semCst, "'Item sem CST de PIS/COFINS'"),
-        inconsistentes(false, semBase, "'Item com direito a crédito sem a base de cálculo do crédito'")}
+        inconsistentes(false, semBase, "'Item com direito a crédito sem a base de cálculo do crédito'"),
+        inconsistentes(true, negativo, "'Documento com valor negativo'"),
+        inconsistentes(false, negativo, "'Documento com valor negativo'")}
         .join(QStringLiteral(" UNION ALL "));
 }
 

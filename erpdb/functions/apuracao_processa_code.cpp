@@ -236,9 +236,10 @@ void lancaAjustes(Linhas& linhas, std::vector<AjusteContribuicao> ajustes) {
 }
 
 // Under the cumulative regime a return of a taxed sale is excluded from the contribution: the PIS and COFINS of
-// the period's incoming return notes come off the line that takes an amount of their rate without a code, as the
-// contribution summary and the closing page take them off (a return larger than what is left of that line is
-// not taken). The base stays that of the sales.
+// the period's incoming return notes come off the line that takes an amount of their rate without a code, whole,
+// as the contribution summary, the closing page and the file take them off. Returns larger than what is left of
+// that line would make it negative: the run refuses them, naming the tax, the rate and the line, before anything
+// is stored. The base stays that of the sales.
 void deduzDevolucoes(db::Connection& c, const Entrada& e, Linhas& linhas) {
     auto devolucoes = prepara(
         c, QStringLiteral("SELECT V.ALIQUOTA_PIS, SUM(V.VALOR_PIS), V.ALIQUOTA_COFINS, SUM(V.VALOR_COFINS) "
@@ -252,8 +253,18 @@ void deduzDevolucoes(db::Connection& c, const Entrada& e, Linhas& linhas) {
             const int coluna = imposto == 3 ? 0 : 2;
             const double valor = arredonda(devolucoes->column(coluna + 1).toDouble());
             if (valor <= 0) continue;
-            Contribuicao* linha = linhaQueRecebe(linhas, imposto, std::nullopt, devolucoes->column(coluna).toDouble());
-            if (linha && centavos(valor) <= centavos(linha->valor)) linha->valor -= valor;
+            const double aliquota = devolucoes->column(coluna).toDouble();
+            Contribuicao* linha = linhaQueRecebe(linhas, imposto, std::nullopt, aliquota);
+            const double resta = linha ? arredonda(linha->valor) : 0;
+            if (centavos(valor) > centavos(resta))
+                throw db::DatabaseError(
+                    QStringLiteral("ORA-20002: As devoluções de vendas de %1 de %2 à alíquota de %3 % são maiores que "
+                                   "a contribuição da sua linha no período, de %4. Corrija as devoluções antes de "
+                                   "apurar o período.")
+                        .arg(imposto == 3 ? QStringLiteral("PIS") : QStringLiteral("COFINS"),
+                             decimal::format(valor, 2, ',', '.'), decimal::format(aliquota, 4),
+                             decimal::format(resta, 2, ',', '.')));
+            linha->valor -= valor;
         }
 }
 
@@ -358,6 +369,35 @@ struct Credito {
     std::map<std::pair<int, QString>, std::pair<double, double>> detalhes;
 };
 
+// A credit of the period that a later period already used must still cover all its uses: a run that would leave
+// less is refused, naming the latest period that used it, before anything is stored.
+void recusaCreditoAbaixoDoUsado(db::Connection& c, const Entrada& e) {
+    auto st = prepara(c,
+                      "SELECT C.CODIGO_TIPO_IMPOSTO, C.CODIGO_TIPO_RECEITA, C.CODIGO_TIPO_CREDITO, "
+                      "COALESCE(C.VALOR_CREDITO_DISPONIVEL, 0), SUM(U.VALOR_CREDITO_UTILIZADO), "
+                      "MAX(CASE WHEN DATE(U.PERIODO_UTILIZACAO) > DATE(:DATA_FINAL) THEN DATE(U.PERIODO_UTILIZACAO) END) "
+                      "FROM PC_APURACAO_CREDITO C JOIN PC_UTILIZACAO_CREDITO U ON U.ID_PC_APURACAO_CREDITO = "
+                      "C.ID_PC_APURACAO_CREDITO WHERE C.ID_APURACAO_PIS_COFINS = :ID AND (C.PERIODO_APURACAO = "
+                      ":DATA_INICIAL OR C.PERIODO_APURACAO IS NULL) GROUP BY C.ID_PC_APURACAO_CREDITO "
+                      "ORDER BY C.CODIGO_TIPO_IMPOSTO, C.CODIGO_TIPO_RECEITA, C.CODIGO_TIPO_CREDITO",
+                      {{"ID", e.id}, {"DATA_INICIAL", e.inicio}, {"DATA_FINAL", e.fim}});
+    while (st->step()) {
+        const double disponivel = st->column(3).toDouble(), usado = st->column(4).toDouble();
+        if (st->column(5).isNull() || centavos(usado) <= centavos(disponivel)) continue;
+        const char* receitas[] = {"MI", "NT", "EX"};
+        const int receita = int(st->column(1).toInt());
+        throw db::DatabaseError(
+            QStringLiteral("ORA-20003: O crédito de %1 %2 do tipo %3 deste período ficaria com %4, menos do que já foi "
+                           "utilizado dele (%5), inclusive na apuração de %6. Desfaça a utilização de %6 antes de "
+                           "apurar este período novamente.")
+                .arg(st->column(0).toInt() == 3 ? QStringLiteral("PIS") : QStringLiteral("COFINS"),
+                     QLatin1String(receita >= 1 && receita <= 3 ? receitas[receita - 1] : "?"),
+                     QStringLiteral("%1").arg(st->column(2).toInt(), 2, 10, QChar('0')),
+                     decimal::format(disponivel, 2, ',', '.'), decimal::format(arredonda(usado), 2, ',', '.'),
+                     st->column(5).toDate().toString(QStringLiteral("MM/yyyy"))));
+    }
+}
+
 void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
     std::map<ChaveCredito, Credito> creditos;
     if (regime != 2) {
@@ -441,6 +481,19 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
     for (const auto& [k, cr] : creditos) {
         const double apurado = arredonda(cr.valor), acrescimo = arredonda(cr.acrescimo),
                      reducao = arredonda(cr.reducao);
+        // No credit is stored negative: reductions larger than the credit and its increases refuse the run.
+        if (centavos(reducao) > centavos(apurado + acrescimo)) {
+            const char* receitas[] = {"MI", "NT", "EX"};
+            const int receita = std::get<1>(k);
+            throw db::DatabaseError(
+                QStringLiteral("ORA-20002: Os ajustes de redução do crédito de %1 %2 do tipo %3 (alíquota %4 %), de %5, "
+                               "são maiores que o crédito apurado com seus acréscimos, de %6. Corrija os ajustes antes "
+                               "de apurar o período.")
+                    .arg(std::get<0>(k) == 3 ? QStringLiteral("PIS") : QStringLiteral("COFINS"),
+                         QLatin1String(receita >= 1 && receita <= 3 ? receitas[receita - 1] : "?"),
+                         QStringLiteral("%1").arg(std::get<2>(k), 2, 10, QChar('0')), decimal::format(cr.aliquota, 4),
+                         decimal::format(reducao, 2, ',', '.'), decimal::format(arredonda(apurado + acrescimo), 2, ',', '.')));
+        }
         Valores v{{"ID", e.id},
                   {"DATA_INICIAL", e.inicio},
                   {"EMPRESA", e.empresa},
@@ -489,6 +542,7 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
                      {"PARTE", arredonda(bases.second)}})
                 ->step();
     }
+    recusaCreditoAbaixoDoUsado(c, e);
 }
 
 // ---------------------------------------------------------------------------------------------- inconsistencies

@@ -123,7 +123,8 @@ db::Value numberFor(const QString& text, const db::FieldDef& def) {
     bool ok = false;
     const double d = numeroDigitado(text, &ok);
     if (!ok) throw core::Error(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
-    const bool integers = def.type == db::FieldType::Integer || def.scale == 0;
+    // An expression's column typed integer only by the values it read so far takes decimals too.
+    const bool integers = (def.type == db::FieldType::Integer && !def.typeOfValues) || def.scale == 0;
     if (integers && d != std::trunc(d))
         throw core::Error(QStringLiteral("'%1' não é um valor válido: o campo aceita apenas números inteiros").arg(text));
     const int scale = std::max(def.scale, 0);

@@ -54,7 +54,10 @@ void Dataset::defineFields(std::vector<FieldDef> defs) {
                 d.displayFormat = old.displayFormat;
                 d.visible = old.visible;
                 d.required = old.required;
-                if (d.type == FieldType::Unknown) d.type = old.type;
+                if (d.type == FieldType::Unknown) {
+                    d.type = old.type;
+                    d.typeOfValues = old.typeOfValues;
+                }
             }
         }
     }
@@ -399,7 +402,17 @@ void Dataset::setValue(int f, const Value& v) {
     if (state_ != State::Edit && state_ != State::Insert)
         throw DatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(name));
     if (f < 0 || f >= fieldCount()) throw DatabaseError(QStringLiteral("Field index out of range"));
-    buffer_[static_cast<std::size_t>(f)] = v.convertedTo(defs_[static_cast<std::size_t>(f)].type);
+    FieldDef& d = defs_[static_cast<std::size_t>(f)];
+    Value stored = v.convertedTo(d.type);
+    if (d.typeOfValues && d.type == FieldType::Integer && !stored.isNull()) {
+        // An expression's column typed integer by the values read so far: a decimal amount keeps its decimals.
+        const Value decimal = v.convertedTo(FieldType::Float);
+        if (decimal.toDouble() != stored.toDouble()) {
+            d.type = FieldType::Float;
+            stored = decimal;
+        }
+    }
+    buffer_[static_cast<std::size_t>(f)] = std::move(stored);
     modified_ = true;
     notify(Event::FieldChanged, f);
 }

@@ -24,6 +24,21 @@ struct FieldDef {
     bool required = false;
     int precision = 0; // digits the column holds in all, as declared (0: not declared)
     int scale = -1;    // of them after the decimal separator (-1: not declared; 0: integers only)
+    /// The type was taken from the values read, the column declaring none (an expression): a number column
+    /// typed integer by its first values still takes decimals (see noteValueType).
+    bool typeOfValues = false;
+
+    /// A value of that type was read into the field: a field without a type takes it; one typed integer by
+    /// earlier values becomes decimal when a decimal comes. Nothing changes for a declared type.
+    void noteValueType(FieldType valueType) {
+        if (valueType == FieldType::Unknown) return;
+        if (type == FieldType::Unknown) {
+            type = valueType;
+            typeOfValues = true;
+        } else if (typeOfValues && type == FieldType::Integer && valueType == FieldType::Float) {
+            type = FieldType::Float;
+        }
+    }
 };
 
 /// One field of a dataset's current record.

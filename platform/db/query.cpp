@@ -97,7 +97,10 @@ void Query::doOpen() {
     Statement& st = bound();
     if (fieldsOfStatement_ && fieldCount() == st.columnCount()) {
         // Reopened with the same prepared statement: same columns; only the types taken from values start over.
-        for (int i = 0; i < st.columnCount(); ++i) fieldDef(i).type = st.columnType(i);
+        for (int i = 0; i < st.columnCount(); ++i) {
+            fieldDef(i).type = st.columnType(i);
+            fieldDef(i).typeOfValues = false;
+        }
     } else {
         std::vector<FieldDef> defs;
         for (int i = 0; i < st.columnCount(); ++i) {
@@ -146,10 +149,10 @@ bool Query::fetchRow() {
             v = formatted(i, v);
             continue;
         }
-        // Columns without a declared type take the type of their first value.
+        // Columns without a declared type take the type of their values (see FieldDef::noteValueType).
         FieldDef& d = fieldDef(i);
-        if (d.type == FieldType::Unknown && !v.isNull()) d.type = v.type();
-        else if (d.type == FieldType::Float && v.type() == FieldType::Integer) v = Value(v.toDouble());
+        if (!v.isNull()) d.noteValueType(v.type());
+        if (d.type == FieldType::Float && v.type() == FieldType::Integer) v = Value(v.toDouble());
     }
     appendFetched(std::move(values));
     return true;
@@ -167,10 +170,10 @@ void Query::doClose() {
 Value Query::columnValue(int i) {
     if (formats_[static_cast<std::size_t>(i)]) return formatted(i, stmt_->column(i));
     Value v = stmt_->column(i);
-    // Columns without a declared type take the type of their first value.
+    // Columns without a declared type take the type of their values (see FieldDef::noteValueType).
     FieldDef& d = fieldDef(i);
-    if (d.type == FieldType::Unknown && !v.isNull()) d.type = v.type();
-    else if (d.type == FieldType::Float && v.type() == FieldType::Integer) v = Value(v.toDouble());
+    if (!v.isNull()) d.noteValueType(v.type());
+    if (d.type == FieldType::Float && v.type() == FieldType::Integer) v = Value(v.toDouble());
     return v;
 }
 
@@ -226,30 +229,28 @@ public:
     bool integer(int i, std::int64_t v) override {
         if (const auto& f = formats_[static_cast<std::size_t>(i)])
             return texto(i, textoFixo(*f, v, texto_));
-        FieldType& t = ds_.fieldDef(i).type;
-        if (t == FieldType::Unknown) t = FieldType::Integer;
-        else if (t == FieldType::Float) return to_.real(i, static_cast<double>(v));
+        FieldDef& d = ds_.fieldDef(i);
+        d.noteValueType(FieldType::Integer);
+        if (d.type == FieldType::Float) return to_.real(i, static_cast<double>(v));
         return to_.integer(i, v);
     }
     bool real(int i, double v) override {
         if (const auto& f = formats_[static_cast<std::size_t>(i)])
             return texto(i, textoFixo(*f, v, texto_));
-        FieldType& t = ds_.fieldDef(i).type;
-        if (t == FieldType::Unknown) t = FieldType::Float;
+        ds_.fieldDef(i).noteValueType(FieldType::Float);
         return to_.real(i, v);
     }
     bool text(int i, std::string_view utf8) override {
         if (formats_[static_cast<std::size_t>(i)]) return real(i, numeroDoTexto(utf8));
-        FieldType& t = ds_.fieldDef(i).type;
-        if (t == FieldType::Unknown) t = FieldType::Text;
+        ds_.fieldDef(i).noteValueType(FieldType::Text);
         return to_.text(i, utf8);
     }
     bool value(int i, const Value& v) override {
         if (formats_[static_cast<std::size_t>(i)] && !v.isNull())
             return text(i, v.toSqlText().toStdString());
-        FieldType& t = ds_.fieldDef(i).type;
-        if (t == FieldType::Unknown && !v.isNull()) t = v.type();
-        else if (t == FieldType::Float && v.type() == FieldType::Integer) return to_.value(i, Value(v.toDouble()));
+        FieldDef& d = ds_.fieldDef(i);
+        if (!v.isNull()) d.noteValueType(v.type());
+        if (d.type == FieldType::Float && v.type() == FieldType::Integer) return to_.value(i, Value(v.toDouble()));
         return to_.value(i, v);
     }
 

@@ -8,6 +8,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -45,12 +46,16 @@ public:
 
 private:
     Query& prepared(int kind, const QStringList& text);
-    void bind(Query& q, Dataset& ds, const std::vector<Value>& values, const std::vector<Value>& original);
+    void bind(Query& q, int kind, Dataset& ds, const std::vector<Value>& values, const std::vector<Value>& original);
     [[noreturn]] void refuse(Dataset& ds, bool deleted, std::vector<RecordChanged::Change> changes);
 
     Database& database_;
+    /// The declared type of each numeric column of the table a statement writes, by upper-case name.
+    QHash<QString, FieldType> numericColumns(const QString& statement);
+
     std::unique_ptr<Query> queries_[4];
     QStringList prepared_[4];
+    QHash<QString, FieldType> numeric_[4];
 };
 
 } // namespace db

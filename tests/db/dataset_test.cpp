@@ -75,6 +75,40 @@ TEST_F(CachedUpdates, FailingApplyRollsBackAndKeepsTheTypedValues) {
     EXPECT_EQ(conn->scalar("SELECT NOME FROM ITEM WHERE ID = 3").toString(), "três");
 }
 
+// A number typed as text into a column the statement computes (no declared type, so the dataset keeps the text)
+// reaches the table as a number; a text that is no number is refused naming the field, and nothing is written.
+TEST_F(CachedUpdates, TextTypedIntoANumberColumnIsWrittenAsANumber) {
+    db::Query q{database};
+    q.setSql("SELECT ID, NOME, COALESCE(VALOR, 0) AS VALOR FROM ITEM WHERE ID > 5");  // empty: VALOR has no type
+    q.setCachedUpdates(true);
+    q.setUpdateObject(&upd);
+    q.open();
+    q.append();
+    q.fieldByName("ID").setValue(db::Value(QStringLiteral("7")));
+    q.fieldByName("NOME").setValue("sete");
+    q.fieldByName("VALOR").setValue(db::Value(QStringLiteral("1.234,56")));
+    q.post();
+    {
+        db::Transaction tx(*conn);
+        q.applyUpdates();
+        tx.commit();
+        q.commitUpdates();
+    }
+    EXPECT_EQ(conn->scalar("SELECT TYPEOF(ID) || ' ' || TYPEOF(VALOR) || ' ' || VALOR FROM ITEM WHERE ID = 7").toString(),
+              "integer real 1234.56");
+    q.edit();
+    q.fieldByName("VALOR").setValue(db::Value(QStringLiteral("1,6x")));
+    q.post();
+    try {
+        db::Transaction tx(*conn);
+        q.applyUpdates();
+        FAIL() << "applied";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("'1,6x' do campo VALOR")));
+    }
+    EXPECT_EQ(conn->scalar("SELECT VALOR FROM ITEM WHERE ID = 7").toDouble(), 1234.56);
+}
+
 TEST_F(CachedUpdates, CancelRestoresEveryRow) {
     q.edit();
     q.fieldByName("NOME").setValue("x");

@@ -122,4 +122,34 @@ TEST_F(QueryTest, UnknownFieldNamesTheField) {
     }
 }
 
+// An expression's column whose first rows hold whole amounts (ROUND of 150,00 gives 150) still holds cents: read
+// after them, typed into it and computed into it, on a fresh open and on a reopen of the same statement.
+TEST_F(QueryTest, ComputedAmountHoldsCentsWhateverItsFirstRowHolds) {
+    conn->exec("INSERT INTO NOTA VALUES (3, 'Cid', 28.53, '2024-06-02', NULL)");
+    db::Query q(database);
+    q.setSql("SELECT ID, CASE WHEN ID = 1 THEN 150 ELSE VALOR END AS SALDO, VALOR * 0 AS USADO, ID * 1 AS CODIGO "
+             "FROM NOTA ORDER BY ID");
+    q.setCachedUpdates(true);
+    for (int vez = 0; vez < 2; ++vez) {
+        q.close();
+        q.open();
+        q.last();
+        EXPECT_DOUBLE_EQ(q["SALDO"].asFloat(), 28.53) << vez;
+        q.edit();
+        q["USADO"].setValue(q["SALDO"].value());  // every row read 0 here before
+        q["SALDO"].setValue(db::Value(QStringLiteral("18,53")));
+        q.post();
+        EXPECT_DOUBLE_EQ(q["USADO"].asFloat(), 28.53) << vez;
+        EXPECT_DOUBLE_EQ(q["SALDO"].asFloat(), 18.53) << vez;
+        q.first();
+        q.edit();
+        q["USADO"].setValue(12.34);
+        q["CODIGO"].setValue(7);
+        q.post();
+        EXPECT_DOUBLE_EQ(q["USADO"].asFloat(), 12.34) << vez;
+        EXPECT_EQ(q["CODIGO"].value().type(), db::FieldType::Integer) << "a whole number stays whole";
+        q.cancelUpdates();
+    }
+}
+
 } // namespace

@@ -249,10 +249,10 @@ TEST_F(ApuracaoRunCode, GrossRevenueByDestination) {
     } casos[] = {
         {1, "MI", "RATEIO", 9000},         {1, "EX", "RATEIO", 4500},        {1, "EX", "VALOR_DEVOLUCAO", 500},
         {1, "MI", "PERCENTUAL", 56.25},    {1, "EX", "PERC_NT", 15.625},     {1, "NT", "PERC_EX", 28.125},
-        {1, "NT", "RATEIO_CP", 0},         {1, "MI", "PERC_MI_CP", 66.666667}, {1, "EX", "PERCENTUAL_CP", 33.333333},
+        {1, "NT", "RATEIO_CP", 0},         {1, "MI", "PERC_MI_CP", 100 - 5000.0 * 100 / 15000}, {1, "EX", "PERCENTUAL_CP", 5000.0 * 100 / 15000},
         {1, "MI", "PRESUMIDO_SAIDA_LIQUITA", 16000}, {1, "MI", "PRESUMIDO_SAIDA_BRUTA", 17500},
         // Without the deduction the returns change nothing.
-        {0, "MI", "RATEIO", 10000},        {0, "MI", "VALOR_DEVOLUCAO", 0},  {0, "MI", "PERC_MI", 57.142857},
+        {0, "MI", "RATEIO", 10000},        {0, "MI", "VALOR_DEVOLUCAO", 0},  {0, "MI", "PERC_MI", 10000.0 * 100 / 17500},
     };
     for (const Caso& k : casos)
         EXPECT_DOUBLE_EQ(linha(k.deduzir, 1, k.destino, k.coluna).toDouble(), k.valor)
@@ -274,9 +274,12 @@ TEST_F(ApuracaoRunCode, GrossRevenueByDestination) {
 // The associated company's October under the cumulative regime: sales of 7.000 and 1.500 at 0,65 % and 3 % (55,25
 // and 255,00) and a return note of 700 (4,55 and 21,00). A return above the contribution is not deducted.
 TEST_F(ApuracaoRunCode, CumulativeRegimeDeductsReturnsFromTheContribution) {
+    // The last returns exceed the PIS line (55,25): the run refuses them and the lines stay as the run before left
+    // them.
     struct Caso {
         double pisDevolvido, cofinsDevolvido, pis, cofins;
-    } casos[] = {{4.55, 21.00, 50.70, 234.00}, {55.25, 255.00, 0, 0}, {60.00, 21.00, 55.25, 234.00}};
+        bool recusa;
+    } casos[] = {{4.55, 21.00, 50.70, 234.00, false}, {55.25, 255.00, 0, 0, false}, {60.00, 21.00, 0, 0, true}};
     const db::Value id = c().scalar("SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 3 "
                                     "AND DATA_INICIAL = '2026-10-01'");
     for (const Caso& k : casos) {
@@ -286,7 +289,16 @@ TEST_F(ApuracaoRunCode, CumulativeRegimeDeductsReturnsFromTheContribution) {
         db::Params p = parametros(false);
         p.byName("p_codigo_empresa").set(3);
         p.byName("p_id_apuracao_pis_cofins").set(id);
-        c().callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.ProcessaApuracaoPisCofins", p);
+        c().startTransaction();
+        try {
+            c().callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.ProcessaApuracaoPisCofins", p);
+            c().commit();
+            EXPECT_FALSE(k.recusa) << k.pisDevolvido;
+        } catch (const db::DatabaseError& e) {
+            c().rollback();
+            EXPECT_TRUE(k.recusa) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("As devoluções de vendas de PIS de 60,00")) << e.message().toStdString();
+        }
         auto valor = [&](int imposto) {
             return c()
                 .scalar("SELECT VALOR_CONTRIBUICAO FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "

@@ -36,13 +36,13 @@ TEST(RateioReceitaBruta, PercentagesAndReturns) {
         {"800/0/200", tres(800, 0, 200), tres(0, 0, 0), true, tres(800, 0, 200), tres(80, 0, 20)},
         {"no sales", tres(0, 0, 0), tres(0, 0, 0), true, tres(0, 0, 0), tres(0, 0, 0)},
         {"returns deducted", tres(1000, 500, 500), tres(100, 0, 0), true, tres(900, 500, 500),
-         tres(47.368421, 26.315789, 26.315790)},
+         tres(900.0 * 100 / 1900, 500.0 * 100 / 1900, 100 - 900.0 * 100 / 1900 - 500.0 * 100 / 1900)},
         {"returns above the base stay whole", tres(800, 0, 200), tres(0, 0, 300), true, tres(800, 0, 200),
          tres(80, 0, 20)},
         {"returns ignored unless asked", tres(800, 0, 200), tres(100, 0, 0), false, tres(800, 0, 200),
          tres(80, 0, 20)},
         {"thirds add up to 100", tres(1, 1, 1), tres(0, 0, 0), true, tres(1, 1, 1),
-         tres(33.333333, 33.333333, 33.333334)},
+         tres(100.0 / 3, 100.0 / 3, 100 - 100.0 / 3 - 100.0 / 3)},
     };
     for (const Caso& c : casos) {
         const RateioReceita r = rateioReceitaBruta(c.vendas, c.devolucoes, c.deduzir);
@@ -115,11 +115,24 @@ TEST(Creditos, SplitByLinkedPercentages) {
     };
     for (const Caso& c : casos) {
         const Divisao d = divideCredito(vinculosDaSituacao(c.cst), c.percentuais, c.base, c.valor, c.metodo);
+        if (vinculosDaSituacao(c.cst).algum())
+            EXPECT_DOUBLE_EQ(arredonda(d.base.total()), arredonda(c.base)) << c.nome << " adds up to the whole";
         for (Destino x : {MI, NT, EX}) {
             EXPECT_DOUBLE_EQ(d.base[x], c.partesBase[x]) << c.nome << " base " << x;
             EXPECT_DOUBLE_EQ(d.valor[x], c.partesValor[x]) << c.nome << " value " << x;
         }
     }
+}
+
+// Three equal revenues: each destination takes its own third of a large credit, to the cent, and the parts add up
+// to the whole.
+TEST(Creditos, EqualSharesOfALargeBaseSplitToTheCent) {
+    const PorDestino terços = rateioReceitaBruta(tres(1000000, 1000000, 1000000), tres(0, 0, 0), true).percentual;
+    const Divisao d = divideCredito(vinculosDaSituacao(56), terços, 100000000, 1650000, Metodo::RateioProporcional);
+    for (Destino x : {MI, NT, EX}) EXPECT_DOUBLE_EQ(d.valor[x], 550000.00) << x;
+    EXPECT_DOUBLE_EQ(d.base[MI], 33333333.33);
+    EXPECT_DOUBLE_EQ(d.base[NT], 33333333.33);
+    EXPECT_DOUBLE_EQ(d.base[EX], 33333333.34);
 }
 
 TEST(Presumido, MethodApportionsNetPurchasesBySales) {
