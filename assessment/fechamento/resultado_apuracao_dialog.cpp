@@ -452,48 +452,48 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::B_GravaClick() {
     db::Database& base = db::Database::byAlias(QStringLiteral("Data_Base"));
     bool excede = false;
     try {
-    GravaEmTransacao(
-        registro_ ? *registro_ : static_cast<db::Dataset&>(Q_Resultado),
-        [&] {
-            if (registro_) {
-                registro_->checkRecord();
-                if (!registro_->oldValue(registro_->fieldIndex("DATA_FECHAMENTO")).isNull())
-                    throw GravacaoRecusada(kMsgPeriodoFechado);
-            }
-            if (apuracao::existePeriodoAnteriorAberto(empresa_, inicio_))
-                throw GravacaoRecusada(apuracao::kMsgPeriodosAnterioresAbertosCreditos);
-            for (const Uso& u : usos) {
-                db::Query apaga;
-                apaga.setSql(QStringLiteral("DELETE FROM PC_UTILIZACAO_CREDITO /*PRG# 8847*/ WHERE ID_PC_APURACAO_CREDITO = :CREDITO "
-                                            "AND TIPO_UTILIZACAO = 'DESC' AND DATE(PERIODO_UTILIZACAO) BETWEEN "
-                                            "DATE(:DATA_INICIAL) AND DATE(:DATA_FINAL)"));
-                apaga.bind("CREDITO", u.credito).bind("DATA_INICIAL", db::Value(inicio_)).bind("DATA_FINAL", db::Value(fim_));
-                apaga.execSQL();
-                if (!u.usa) continue;
-                // What the credit has left now, as stored: another session may have used or requested it since
-                // the dialog read it.
-                if (u.valor > centavos(resta(base, u.credito))) {
-                    excede = true;
-                    throw GravacaoRecusada(QStringLiteral(
-                        "O valor de crédito utilizado não pode ser maior que o valor do saldo! Por Favor Verifique!"));
+        GravaEmTransacao(
+            registro_ ? *registro_ : static_cast<db::Dataset&>(Q_Resultado),
+            [&] {
+                if (registro_) {
+                    registro_->checkRecord();
+                    if (!registro_->oldValue(registro_->fieldIndex("DATA_FECHAMENTO")).isNull())
+                        throw GravacaoRecusada(kMsgPeriodoFechado);
                 }
-                db::Query insere;
-                insere.setSql(QStringLiteral(
-                    "INSERT INTO PC_UTILIZACAO_CREDITO /*PRG# 8847*/ (ID_PC_UTILIZACAO_CREDITO, VALOR_CREDITO_UTILIZADO, "
-                    "ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, PERIODO_UTILIZACAO, TIPO_UTILIZACAO, USUARIO_CRIACAO, "
-                    "DATA_CRIACAO, USUARIO_ALTERACAO, DATA_ALTERACAO) VALUES (NEXTVAL('SQ_PC_UTILIZACAO_CREDITO'), :VALOR, "
-                    ":CREDITO, :APURACAO, :PERIODO, 'DESC', :USUARIO, :DATA, NULL, NULL)"));
-                insere.bind("VALOR", u.valor)
-                    .bind("CREDITO", u.credito)
-                    .bind("APURACAO", idApuracao_)
-                    .bind("PERIODO", db::Value(fim_))
-                    .bind("USUARIO", usuario)
-                    .bind("DATA", db::Value(agora));
-                insere.execSQL();
-            }
-        },
-        {}, this);
-    } catch (const GravacaoRecusada&) {
+                if (apuracao::existePeriodoAnteriorAberto(empresa_, inicio_))
+                    throw GravacaoRecusada(apuracao::kMsgPeriodosAnterioresAbertosCreditos);
+                for (const Uso& u : usos) {
+                    db::Query apaga;
+                    apaga.setSql(QStringLiteral("DELETE FROM PC_UTILIZACAO_CREDITO /*PRG# 8847*/ WHERE ID_PC_APURACAO_CREDITO = :CREDITO "
+                                                "AND TIPO_UTILIZACAO = 'DESC' AND DATE(PERIODO_UTILIZACAO) BETWEEN "
+                                                "DATE(:DATA_INICIAL) AND DATE(:DATA_FINAL)"));
+                    apaga.bind("CREDITO", u.credito).bind("DATA_INICIAL", db::Value(inicio_)).bind("DATA_FINAL", db::Value(fim_));
+                    apaga.execSQL();
+                    if (!u.usa) continue;
+                    // What the credit has left now, as stored: another session may have used or requested it since
+                    // the dialog read it.
+                    if (u.valor > centavos(resta(base, u.credito))) {
+                        excede = true;
+                        throw GravacaoRecusada(QStringLiteral(
+                            "O valor de crédito utilizado não pode ser maior que o valor do saldo! Por Favor Verifique!"));
+                    }
+                    db::Query insere;
+                    insere.setSql(QStringLiteral(
+                        "INSERT INTO PC_UTILIZACAO_CREDITO /*PRG# 8847*/ (ID_PC_UTILIZACAO_CREDITO, VALOR_CREDITO_UTILIZADO, "
+                        "ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, PERIODO_UTILIZACAO, TIPO_UTILIZACAO, USUARIO_CRIACAO, "
+                        "DATA_CRIACAO, USUARIO_ALTERACAO, DATA_ALTERACAO) VALUES (NEXTVAL('SQ_PC_UTILIZACAO_CREDITO'), :VALOR, "
+                        ":CREDITO, :APURACAO, :PERIODO, 'DESC', :USUARIO, :DATA, NULL, NULL)"));
+                    insere.bind("VALOR", u.valor)
+                        .bind("CREDITO", u.credito)
+                        .bind("APURACAO", idApuracao_)
+                        .bind("PERIODO", db::Value(fim_))
+                        .bind("USUARIO", usuario)
+                        .bind("DATA", db::Value(agora));
+                    insere.execSQL();
+                }
+            },
+            {}, this);
+    } catch (const core::Abort&) {  // the refusal was shown once the transaction was rolled back
         if (!excede || !registro_) throw;
         // The balances as they stand now, for the user to decide again.
         Q_Resultado.cancelUpdates();

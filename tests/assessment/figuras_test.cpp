@@ -194,20 +194,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------------------------------------------ earlier credits
 
+// September's PIS credit of 165,00, as the run made it.
+db::Value creditoPisDeSetembro(Tela& t) {
+    return t.valor("SELECT C.ID_PC_APURACAO_CREDITO FROM PC_APURACAO_CREDITO C JOIN APURACAO_PIS_COFINS A "
+                   "ON A.ID_APURACAO_PIS_COFINS = C.ID_APURACAO_PIS_COFINS WHERE A.CODIGO_EMPRESA = 1 "
+                   "AND A.DATA_INICIAL = '2026-09-01' AND C.CODIGO_TIPO_IMPOSTO = 3 AND C.VALOR_CREDITO_DISPONIVEL = 165");
+}
+
 // September's PIS credit of 165,00 with a refund request (PER) of 50,00 dated in October: October offers 115,00 of
 // it, refuses 165,00, and the closing page shows the use and the request apart.
 TEST(CreditosAnteriores, ARequestOfThePeriodLeavesLessToUse) {
     Tela t;
+    const db::Value credito = creditoPisDeSetembro(t);
+    ASSERT_FALSE(credito.isNull());
     t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_UTILIZACAO_CREDITO, ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, "
-           "TIPO_UTILIZACAO, VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (NEXTVAL('SQ_PC_UTILIZACAO_CREDITO'), 400505, :ID, 'PER', 50.00, '2026-10-15')",
-           {{"ID", t.id("2026-10-01")}});
+           "TIPO_UTILIZACAO, VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (NEXTVAL('SQ_PC_UTILIZACAO_CREDITO'), :CREDITO, :ID, 'PER', 50.00, '2026-10-15')",
+           {{"ID", t.id("2026-10-01")}, {"CREDITO", credito}});
     double saldo = -1, usado = -1, digitado = -1;
     QString anterior, pedidos;
     t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
         t.modais.drivers.push_back([&](QDialog& form) {
             auto& f = static_cast<Dialogo&>(form);
             f.show();
-            EXPECT_TRUE(f.Q_Resultado.locate("ID_PC_APURACAO_CREDITO", db::Value(400505)));
+            EXPECT_TRUE(f.Q_Resultado.locate("ID_PC_APURACAO_CREDITO", credito));
             const int row = f.Q_Resultado.recNo();
             QAbstractItemModel* m = f.cxGrid1DBTableView1->model();
             m->setData(celula(f, row, "UTILIZAR"), Qt::Checked, Qt::CheckStateRole);
@@ -237,6 +246,8 @@ TEST(CreditosAnteriores, ARequestOfThePeriodLeavesLessToUse) {
 // and nothing is stored; the dialog shows the balance as it now stands, and the 115,00 left can be used.
 TEST(CreditosAnteriores, ARequestMadeMeanwhileRefusesTheSave) {
     Tela t;
+    const db::Value credito = creditoPisDeSetembro(t);
+    ASSERT_FALSE(credito.isNull());
     double saldoDepois = -1;
     QString anterior;
     t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
@@ -244,22 +255,22 @@ TEST(CreditosAnteriores, ARequestMadeMeanwhileRefusesTheSave) {
             auto& f = static_cast<Dialogo&>(form);
             f.show();
             auto marca = [&] {
-                EXPECT_TRUE(f.Q_Resultado.locate("ID_PC_APURACAO_CREDITO", db::Value(400505)));
+                EXPECT_TRUE(f.Q_Resultado.locate("ID_PC_APURACAO_CREDITO", credito));
                 f.cxGrid1DBTableView1->model()->setData(celula(f, f.Q_Resultado.recNo(), "UTILIZAR"), Qt::Checked,
                                                         Qt::CheckStateRole);
             };
             marca();
             t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_UTILIZACAO_CREDITO, ID_PC_APURACAO_CREDITO, "
                    "ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES "
-                   "(NEXTVAL('SQ_PC_UTILIZACAO_CREDITO'), 400505, :ID, 'PER', 50.00, '2026-10-15')",
-                   {{"ID", t.id("2026-10-01")}});
+                   "(NEXTVAL('SQ_PC_UTILIZACAO_CREDITO'), :CREDITO, :ID, 'PER', 50.00, '2026-10-15')",
+                   {{"ID", t.id("2026-10-01")}, {"CREDITO", credito}});
             f.B_Grava->click();
             EXPECT_TRUE(f.isVisible()) << "the dialog stays open";
             EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_UTILIZACAO_CREDITO WHERE TIPO_UTILIZACAO = 'DESC' AND "
-                              "ID_PC_APURACAO_CREDITO = 400505")
+                              "ID_PC_APURACAO_CREDITO = :CREDITO", {{"CREDITO", credito}})
                           .toInt(),
                       0);
-            EXPECT_TRUE(f.Q_Resultado.locate("ID_PC_APURACAO_CREDITO", db::Value(400505)));
+            EXPECT_TRUE(f.Q_Resultado.locate("ID_PC_APURACAO_CREDITO", credito));
             saldoDepois = f.Q_Resultado["SALDO"].asFloat();
             marca();
             f.B_Grava->click();
