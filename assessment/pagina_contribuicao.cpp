@@ -196,21 +196,23 @@ PaginaContribuicao::PaginaContribuicao(TF_ApuracaoPISCOFINSDetalhe& form) : QObj
         grade,
         {{QString(), {"CONFERIDO", "CODIGO_EMPRESA", "MODELO", "COD_SIT", "BLOCO_EFD", "RATEIO_CREDITO"}},
          {QStringLiteral("Nota Fiscal de Saída"),
-          {"TIPO_DOCUMENTO", "SERIE", "DOCUMENTO", "DATA_EMISSAO", "DATA_SAIDA_ENTRADA", "CHAVE_ACESSO", "FORMA_EMISSAO"}},
+          {"TIPO_DOCUMENTO", "SERIE", "DOCUMENTO", "DATA_EMISSAO", "DATA_SAIDA_ENTRADA", "CHAVE_ACESSO", "CATEGORIA",
+           "OPERACAO", "FORMA_EMISSAO"}},
          {QStringLiteral("Participante"),
-          {"CNPJ_PARTICIPANTE", "IE_PARTICIPANTE", "NOME_PARTICIPANTE", "UF", "TIPO_ENTIDADE", "SIMPLES_NACIONAL1"}},
+          {"CNPJ_PARTICIPANTE", "IE_PARTICIPANTE", "NOME_PARTICIPANTE", "MUNICIPIO", "UF", "TIPO_ENTIDADE",
+           "CONSUMIDOR_FINAL", "SUFRAMA", "VALIDADE_SUFRAMA", "SIMPLES_NACIONAL1"}},
          {QStringLiteral("Item"),
           {"CODIGO_MATERIAL", "CODIGO_PRODUTO", "DESCRICAO", "UNIDADE_MEDIDA", "NCM", "CFOP", "NATNT", "CONTA_CONTABIL",
-           "QUANTIDADE", "TOTAL_ITEM", "VALOR_DESCONTO", "VALOR_FRETE", "VALOR_SEGURO", "DESPESAS_ACESSORIAS",
-           "VLR_IPI_ITEM", "VALOR_CONTABIL", "TOTAL_RATEIO"}},
+           "QUANTIDADE", "VALOR_UNITARIO", "TOTAL_ITEM", "VALOR_DESCONTO", "VALOR_FRETE", "VALOR_SEGURO",
+           "DESPESAS_ACESSORIAS", "VLR_IPI_ITEM", "VALOR_CONTABIL", "TOTAL_RATEIO"}},
          {QStringLiteral("PIS"), {"CST_PIS", "BASE_CALCULO_PIS", "ALIQUOTA_PIS", "VALOR_PIS"}},
          {QStringLiteral("COFINS"), {"CST_COFINS", "BASE_CALCULO_COFINS", "ALIQUOTA_COFINS", "VALOR_COFINS"}},
-         {QStringLiteral("ICMS"), {"CST_ICMS", "BASE_CALCULO_ICMS", "ALIQUOTA_ICMS", "VALOR_ICMS"}},
-         {QStringLiteral("ICMS-ST"), {"BASE_CALCULO_ICMS_ST", "VALOR_ICMS_ST"}},
+         {QStringLiteral("ICMS"), {"CST_ICMS", "BASE_CALCULO_ICMS", "ALIQUOTA_ICMS", "VALOR_ICMS", "VALOR_ICMS_DESTACADO_NFE"}},
+         {QStringLiteral("ICMS-ST"), {"BASE_CALCULO_ICMS_ST", "PERC_REDUCAO_BC_ST", "VALOR_ICMS_ST"}},
          {QStringLiteral("Método Cálculo Presumido"),
           {"UTILIZA_METODO_PRESUMIDO_A", "UTILIZA_METODO_PRESUMIDO_B", "UTILIZA_METODO_PRESUMIDO_C"}}},
         {"TOTAL_ITEM", "TOTAL_RATEIO", "VALOR_CONTABIL", "BASE_CALCULO_PIS", "VALOR_PIS", "BASE_CALCULO_COFINS",
-         "VALOR_COFINS", "BASE_CALCULO_ICMS", "VALOR_ICMS"});
+         "VALOR_COFINS", "BASE_CALCULO_ICMS", "VALOR_ICMS", "VALOR_ICMS_DESTACADO_NFE"});
     B_SelecionarTodos_NFS = b.marcar;
 
     // The summary grids of "Resumo".
@@ -237,10 +239,24 @@ void PaginaContribuicao::defineColunas() {
     db::Query& ns = f_.Q_NotasSaida;
     rotula(ns, {{"CONFERIDO", "Conf."}, {"CODIGO_EMPRESA", "Código Empresa"}, {"MODELO", "Modelo"},
                 {"COD_SIT", "Situação"}, {"BLOCO_EFD", "Bloco SPED"}, {"RATEIO_CREDITO", "Rateio Crédito"},
-                {"SERIE", "Série"}, {"DOCUMENTO", "Número"}, {"DATA_EMISSAO", "Emissão"},
-                {"DATA_SAIDA_ENTRADA", "Saída"}, {"CHAVE_ACESSO", "Chave de Acesso"}, {"FORMA_EMISSAO", "Forma Emissão"},
-                {"CNPJ_PARTICIPANTE", "CNPJ"}, {"NOME_PARTICIPANTE", "Participante"}, {"UF", "UF"},
-                {"SIMPLES_NACIONAL1", "Simples Nac."}, {"NATNT", "Nat. Receita"}, {"CONTA_CONTABIL", "Conta Contábil"},
+                {"TIPO_DOCUMENTO", "Espécie"}, {"SERIE", "Série"}, {"DOCUMENTO", "Número"}, {"DATA_EMISSAO", "Emissão"},
+                {"DATA_SAIDA_ENTRADA", "Saída"}, {"CHAVE_ACESSO", "Chave de Acesso"}, {"CATEGORIA", "Categoria"},
+                {"OPERACAO", "Operação"}, {"FORMA_EMISSAO", "Forma Emissão"}, {"CNPJ_PARTICIPANTE", "CNPJ"},
+                {"IE_PARTICIPANTE", "Inscrição Estadual"}, {"NOME_PARTICIPANTE", "Participante"},
+                {"MUNICIPIO", "Município"}, {"UF", "UF"}, {"TIPO_ENTIDADE", "Tipo Pessoa"},
+                {"CONSUMIDOR_FINAL", "Consumidor Final"}, {"SUFRAMA", "Suframa"}, {"VALIDADE_SUFRAMA", "Validade Suframa"},
+                {"SIMPLES_NACIONAL1", "Simples Nac."}, {"CODIGO_MATERIAL", "Material"}, {"CODIGO_PRODUTO", "Produto"},
+                {"DESCRICAO", "Descrição"}, {"UNIDADE_MEDIDA", "Unidade"}, {"NCM", "NCM"}, {"CFOP", "CFOP"},
+                {"NATNT", "Nat. Receita"}, {"CONTA_CONTABIL", "Conta Contábil"}, {"QUANTIDADE", "Quantidade"},
+                {"VALOR_UNITARIO", "Preço Unitário"}, {"TOTAL_ITEM", "Total Item"}, {"VALOR_DESCONTO", "Desconto"},
+                {"VALOR_FRETE", "Frete"}, {"VALOR_SEGURO", "Seguro"}, {"DESPESAS_ACESSORIAS", "Desp. Acessórias"},
+                {"VLR_IPI_ITEM", "IPI"}, {"VALOR_CONTABIL", "Valor Contábil"}, {"TOTAL_RATEIO", "Total Rateio"},
+                {"CST_PIS", "CST"}, {"BASE_CALCULO_PIS", "Base Cálculo"}, {"ALIQUOTA_PIS", "Alíquota"},
+                {"VALOR_PIS", "Valor"}, {"CST_COFINS", "CST"}, {"BASE_CALCULO_COFINS", "Base Cálculo"},
+                {"ALIQUOTA_COFINS", "Alíquota"}, {"VALOR_COFINS", "Valor"}, {"CST_ICMS", "CST"},
+                {"BASE_CALCULO_ICMS", "Base Cálculo"}, {"ALIQUOTA_ICMS", "Alíquota"}, {"VALOR_ICMS", "Valor"},
+                {"VALOR_ICMS_DESTACADO_NFE", "ICMS da Nota"}, {"BASE_CALCULO_ICMS_ST", "Base Cálculo"},
+                {"PERC_REDUCAO_BC_ST", "% Redução"}, {"VALOR_ICMS_ST", "Valor"},
                 {"UTILIZA_METODO_PRESUMIDO_A", "A"}, {"UTILIZA_METODO_PRESUMIDO_B", "B"},
                 {"UTILIZA_METODO_PRESUMIDO_C", "C"}});
     f_.Q_NotasSaida.afterOpen = [](db::Dataset& ds) {
@@ -251,7 +267,11 @@ void PaginaContribuicao::defineColunas() {
                      {"BASE_CALCULO_COFINS", "#,0.00"},  {"VALOR_COFINS", "#,0.00"},
                      {"BASE_CALCULO_ICMS", "#,0.00"},    {"VALOR_ICMS", "#,0.00"},
                      {"ALIQUOTA_ICMS", "#,0.00"},        {"BASE_CALCULO_ICMS_ST", "#,0.00"},
-                     {"VALOR_ICMS_ST", "#,0.00"},        {"VALOR_CONTABIL", "#,0.00"}});
+                     {"VALOR_ICMS_ST", "#,0.00"},        {"VALOR_CONTABIL", "#,0.00"},
+                     {"VALOR_UNITARIO", "##,###,##0.00"}, {"PERC_REDUCAO_BC_ST", "#,0.0000"},
+                     {"VALOR_ICMS_DESTACADO_NFE", "#,0.00"}, {"VLR_IPI_ITEM", "#,0.00"},
+                     {"VALOR_FRETE", "#,0.00"},          {"VALOR_SEGURO", "#,0.00"},
+                     {"DESPESAS_ACESSORIAS", "#,0.00"}});
     };
     rotula(f_.Q_ResumoApuracaoContribuicao,
            {{"CST_PIS", "CST"}, {"DESCRICAO", "Descrição"}, {"CODIGO_CONTRIBUICAO", "Cód. Contribuição"},

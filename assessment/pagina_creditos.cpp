@@ -134,19 +134,36 @@ PaginaCreditos::PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&for
     f_.Q_NotasEntrada.setUpdateObject(&Upd_NotasEntrada);
     for (const auto& [campo, rotulo] : std::initializer_list<std::pair<const char*, const char*>>{
              {"CONFERIDO", "Conf."}, {"CODIGO_EMPRESA", "Código Empresa"}, {"MODELO", "Modelo"},
-             {"COD_SIT", "Situação"}, {"BLOCO_EFD", "Bloco SPED"}, {"DOCUMENTO", "Número"},
-             {"DATA_EMISSAO", "Emissão"}, {"DATA_SAIDA_ENTRADA", "Entrada"}, {"NOME_PARTICIPANTE", "Participante"},
-             {"CREDITO_PRESUMIDO_PIS_COFINS", "Presumido%"}, {"BASE_CREDITO_PIS", "Base Crédito PIS"},
-             {"VALOR_CREDITO_PIS", "Crédito PIS"}, {"BASE_CREDITO_COFINS", "Base Crédito COFINS"},
-             {"VALOR_CREDITO_COFINS", "Crédito COFINS"}, {"UTILIZA_METODO_PRESUMIDO_A", "A"},
-             {"UTILIZA_METODO_PRESUMIDO_B", "B"}, {"UTILIZA_METODO_PRESUMIDO_C", "C"}})
+             {"COD_SIT", "Situação"}, {"BLOCO_EFD", "Bloco SPED"}, {"TIPO_DOCUMENTO", "Espécie"}, {"SERIE", "Série"},
+             {"DOCUMENTO", "Número"}, {"DATA_EMISSAO", "Emissão"}, {"DATA_SAIDA_ENTRADA", "Entrada"},
+             {"CHAVE_ACESSO", "Chave de Acesso"}, {"FORMA_EMISSAO", "Forma Emissão"}, {"CNPJ_PARTICIPANTE", "CNPJ"},
+             {"IE_PARTICIPANTE", "Inscrição Estadual"}, {"NOME_PARTICIPANTE", "Participante"}, {"UF", "UF"},
+             {"TIPO_ENTIDADE", "Tipo Pessoa"}, {"SIMPLES_NACIONAL1", "Simples Nac."}, {"CODIGO_MATERIAL", "Material"},
+             {"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO", "Descrição"}, {"UNIDADE_MEDIDA", "Unidade"}, {"NCM", "NCM"},
+             {"CFOP", "CFOP"}, {"CONTA_CONTABIL", "Conta Contábil"}, {"CODIGO_BASE_CREDITO", "Base Crédito"},
+             {"CREDITO_PRESUMIDO_PIS_COFINS", "Presumido%"}, {"QUANTIDADE", "Quantidade"},
+             {"VALOR_UNITARIO", "Preço Unitário"}, {"TOTAL_ITEM", "Total Item"}, {"VALOR_DESCONTO", "Desconto"},
+             {"VALOR_FRETE", "Frete"}, {"VALOR_SEGURO", "Seguro"}, {"DESPESAS_ACESSORIAS", "Desp. Acessórias"},
+             {"VLR_IPI_ITEM", "IPI"}, {"VALOR_ICMS_ST", "ICMS-ST"}, {"VALOR_ICMS_DESTACADO_NFE", "ICMS da Nota"},
+             {"VALOR_FCP_ST", "FCP-ST"}, {"VALOR_CONTABIL", "Valor Contábil"}, {"CST_PIS", "CST"},
+             {"BASE_CALCULO_PIS", "Base Cálculo"}, {"ALIQUOTA_PIS", "Alíquota"}, {"VALOR_PIS", "Valor"},
+             {"BASE_PIS_MI", "Base MI"}, {"BASE_PIS_NT", "Base NT"}, {"BASE_PIS_EX", "Base EX"},
+             {"VALOR_PIS_MI", "Crédito MI"}, {"VALOR_PIS_NT", "Crédito NT"}, {"VALOR_PIS_EX", "Crédito EX"},
+             {"BASE_CREDITO_PIS", "Base Crédito"}, {"VALOR_CREDITO_PIS", "Crédito"}, {"CST_COFINS", "CST"},
+             {"BASE_CALCULO_COFINS", "Base Cálculo"}, {"ALIQUOTA_COFINS", "Alíquota"}, {"VALOR_COFINS", "Valor"},
+             {"BASE_COFINS_MI", "Base MI"}, {"BASE_COFINS_NT", "Base NT"}, {"BASE_COFINS_EX", "Base EX"},
+             {"VALOR_COFINS_MI", "Crédito MI"}, {"VALOR_COFINS_NT", "Crédito NT"}, {"VALOR_COFINS_EX", "Crédito EX"},
+             {"BASE_CREDITO_COFINS", "Base Crédito"}, {"VALOR_CREDITO_COFINS", "Crédito"},
+             {"UTILIZA_METODO_PRESUMIDO_A", "A"}, {"UTILIZA_METODO_PRESUMIDO_B", "B"},
+             {"UTILIZA_METODO_PRESUMIDO_C", "C"}})
         defineField(f_.Q_NotasEntrada, QLatin1String(campo), db::FieldType::Unknown, QString::fromUtf8(rotulo));
     f_.Q_NotasEntrada.afterOpen = [](db::Dataset& ds) {
         for (int i = 0; i < ds.fieldCount(); ++i) {
             const QString n = ds.fieldDef(i).name;
             if (n == "QUANTIDADE") ds.fieldDef(i).displayFormat = "#,0.000";
             else if (n == "ALIQUOTA_PIS" || n == "ALIQUOTA_COFINS") ds.fieldDef(i).displayFormat = "#,0.0000";
-            else if (n.startsWith("BASE_") || n.startsWith("VALOR_") || n.startsWith("TOTAL_"))
+            else if (n.startsWith("BASE_") || n.startsWith("VALOR_") || n.startsWith("TOTAL_") || n == "VLR_IPI_ITEM" ||
+                     n == "DESPESAS_ACESSORIAS")
                 ds.fieldDef(i).displayFormat = "#,0.00";
         }
     };
@@ -181,8 +198,9 @@ PaginaCreditos::PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&for
           {"CNPJ_PARTICIPANTE", "IE_PARTICIPANTE", "NOME_PARTICIPANTE", "UF", "TIPO_ENTIDADE", "SIMPLES_NACIONAL1"}},
          {QStringLiteral("Item"),
           {"CODIGO_MATERIAL", "CODIGO_PRODUTO", "DESCRICAO", "UNIDADE_MEDIDA", "NCM", "CFOP", "CONTA_CONTABIL",
-           "CODIGO_BASE_CREDITO", "CREDITO_PRESUMIDO_PIS_COFINS", "QUANTIDADE", "TOTAL_ITEM", "VALOR_DESCONTO",
-           "VALOR_FRETE", "VALOR_SEGURO", "DESPESAS_ACESSORIAS", "VLR_IPI_ITEM", "VALOR_ICMS_ST", "VALOR_CONTABIL"}},
+           "CODIGO_BASE_CREDITO", "CREDITO_PRESUMIDO_PIS_COFINS", "QUANTIDADE", "VALOR_UNITARIO", "TOTAL_ITEM",
+           "VALOR_DESCONTO", "VALOR_FRETE", "VALOR_SEGURO", "DESPESAS_ACESSORIAS", "VLR_IPI_ITEM",
+           "VALOR_ICMS_DESTACADO_NFE", "VALOR_ICMS_ST", "VALOR_FCP_ST", "VALOR_CONTABIL"}},
          {QStringLiteral("PIS/PASEP"),
           {"CST_PIS", "BASE_CALCULO_PIS", "ALIQUOTA_PIS", "VALOR_PIS", "BASE_PIS_MI", "BASE_PIS_NT", "BASE_PIS_EX",
            "VALOR_PIS_MI", "VALOR_PIS_NT", "VALOR_PIS_EX", "BASE_CREDITO_PIS", "VALOR_CREDITO_PIS"}},
@@ -195,7 +213,7 @@ PaginaCreditos::PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&for
         {"TOTAL_ITEM", "BASE_CALCULO_PIS", "BASE_CALCULO_COFINS", "BASE_PIS_MI", "BASE_PIS_NT", "BASE_PIS_EX",
          "BASE_COFINS_MI", "BASE_COFINS_NT", "BASE_COFINS_EX", "BASE_CREDITO_PIS", "VALOR_CREDITO_PIS",
          "BASE_CREDITO_COFINS", "VALOR_CREDITO_COFINS", "VALOR_CONTABIL", "VALOR_FRETE", "VLR_IPI_ITEM",
-         "VALOR_ICMS_ST"});
+         "VALOR_ICMS_ST", "VALOR_ICMS_DESTACADO_NFE", "VALOR_FCP_ST"});
     B_SelecionarTodos_NFE = b.marcar;
 
     // The credits of the period by type and base, per tax and destination, with the totals under them.

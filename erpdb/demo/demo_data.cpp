@@ -14,6 +14,7 @@ void fillDemoData(db::Connection& conn) {
     demoApuracaoDocumentos(conn);
     demoLancamentos(conn);
     demoAjustesDuasAliquotas(conn);
+    demoNotasComoMostradas(conn);
     demoFechamento(conn);
     demoApuracoesFechadas(conn);
     tx.commit();

@@ -26,6 +26,8 @@ void demoEfd005(db::Connection& conn);
 void demoEfd006(db::Connection& conn);
 /// Documents of the head office's assessments of September to November 2026 and of the associated company.
 void demoApuracaoDocumentos(db::Connection& conn);
+/// What the documents show besides their figures (operation, category, unit price, ICMS shown ...).
+void demoNotasComoMostradas(db::Connection& conn);
 /// Accounts, cost objects and rows of every entry list of the head office's open assessment.
 void demoLancamentos(db::Connection& conn);
 /// The wholesaler's open April 2020: a contribution code at two rates with manual adjustments.

@@ -104,10 +104,23 @@ SELECT N.CODIGO_EMPRESA,
        -- Book value of the item: goods less discount, plus freight, insurance, other charges, IPI and ICMS-ST.
        COALESCE(I.TOTAL_ITEM, 0) - COALESCE(I.VALOR_DESCONTO, 0) + COALESCE(I.VALOR_FRETE, 0)
          + COALESCE(I.VALOR_SEGURO, 0) + COALESCE(I.DESPESAS_ACESSORIAS, 0) + COALESCE(I.VLR_IPI_ITEM, 0)
-         + COALESCE(I.VALOR_ICMS_ST, 0) AS VALOR_CONTABIL
+         + COALESCE(I.VALOR_ICMS_ST, 0) AS VALOR_CONTABIL,
+       -- What the invoice shows besides (the list's; a statement that names none of them reads none of their joins).
+       N.CATEGORIA,
+       N.NATUREZA_OPERACAO AS OPERACAO,
+       N.CONSUMIDOR_FINAL,
+       CI.NOME AS MUNICIPIO,
+       CL.SUFRAMA,
+       CL.VALIDADE_SUFRAMA,
+       I.VALOR_UNITARIO,
+       I.PERC_REDUCAO_BC_ST,
+       I.VALOR_ICMS_DESTACADO_NFE
   FROM NOTA_FISCAL N
   -- The participant once per document, before its items.
   LEFT JOIN ENTIDADE E ON E.ID_ENTIDADE = N.ID_ENTIDADE
+  LEFT JOIN CEP P ON P.CEP = E.CEP
+  LEFT JOIN CIDADE CI ON CI.ID_CIDADE = P.CODIGO_CIDADE
+  LEFT JOIN CLIENTE CL ON CL.ID_ENTIDADE = N.ID_ENTIDADE
   JOIN ITEM_NOTA I ON I.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL
  WHERE N.TIPO_DOCUMENTO = 1;
 
@@ -213,7 +226,11 @@ SELECT N.CODIGO_EMPRESA,
        -- Book value of the item: goods less discount, plus freight, insurance, other charges, IPI and ICMS-ST.
        COALESCE(I.TOTAL_ITEM, 0) - COALESCE(I.VALOR_DESCONTO, 0) + COALESCE(I.VALOR_FRETE, 0)
          + COALESCE(I.VALOR_SEGURO, 0) + COALESCE(I.DESPESAS_ACESSORIAS, 0) + COALESCE(I.VLR_IPI_ITEM, 0)
-         + COALESCE(I.VALOR_ICMS_ST, 0) AS VALOR_CONTABIL
+         + COALESCE(I.VALOR_ICMS_ST, 0) AS VALOR_CONTABIL,
+       -- The unit price, the ICMS and the FCP-ST as the invoice shows them.
+       I.VALOR_UNITARIO,
+       I.VALOR_ICMS_DESTACADO_NFE,
+       I.VALOR_FCP_ST
   FROM NOTA_FISCAL N
   -- The participant once per document, before its items.
   LEFT JOIN ENTIDADE E ON E.ID_ENTIDADE = N.ID_ENTIDADE

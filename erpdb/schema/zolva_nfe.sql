@@ -24,7 +24,12 @@ CREATE TABLE NOTA_FISCAL (
   SEQUENCIAL_NOTA      INTEGER,
   IMPORTACAO           INTEGER NOT NULL DEFAULT 0,
   NOTA_DEVOLUCAO       INTEGER NOT NULL DEFAULT 0,
-  IND_FRT              INTEGER
+  IND_FRT              INTEGER,
+  -- What the invoice shows: its operation, the category it was issued under and whether the buyer is the final
+  -- consumer.
+  NATUREZA_OPERACAO    VARCHAR(60),
+  CATEGORIA            VARCHAR(30),
+  CONSUMIDOR_FINAL     INTEGER NOT NULL DEFAULT 0
 );
 -- The documents of a company by issue date and, within a day, in the order the outgoing list shows them (number,
 -- entry date): read in that order, the list's rows need no sorting.
@@ -88,6 +93,11 @@ CREATE TABLE ITEM_NOTA (
   RATEIO_CREDITO          VARCHAR(2),
   TOTAL_RATEIO            NUMBER(15,2),
   TIPO_DI                 INTEGER,
+  -- The item as the invoice shows it: unit price, the reduction of the ICMS-ST base, the ICMS and the FCP-ST.
+  VALOR_UNITARIO          NUMBER(15,4),
+  PERC_REDUCAO_BC_ST      NUMBER(9,4),
+  VALOR_ICMS_DESTACADO_NFE NUMBER(15,2),
+  VALOR_FCP_ST            NUMBER(15,2),
   NUMERO_DI               VARCHAR(15),
   NUMERO_ACDRAW           INTEGER,
   VALOR_NAO_TRIBUTADO     NUMBER(15,2)

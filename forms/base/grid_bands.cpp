@@ -31,6 +31,9 @@ QSize TGridBands::sizeHint() const {
 void TGridBands::arrange() {
     QHeaderView* h = grid_->horizontalHeader();
     const int colunas = grid_->model()->columnCount();
+    // A banded grid shows the columns of its bands only.
+    for (int c = 0; c < colunas; ++c)
+        if (bandOf(c) < 0) grid_->setColumnHidden(c, true);
     int posicao = 0;
     for (const GridBand& b : bands_)
         for (const QString& campo : b.fields)

@@ -1,7 +1,7 @@
 #pragma once
 // Column bands of a grid: a line above its titles with one caption over each group of columns, kept over its
 // columns as they are resized, moved, hidden or scrolled. When the grid's dataset opens, the columns of each band
-// are brought together in the band's order; columns of no band follow the bands, without a caption.
+// are brought together in the band's order; columns of no band are not shown.
 #include <QStringList>
 #include <QWidget>
 #include <vector>

@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <map>
+#include <tuple>
 
 using testing_assessment::ListaApuracao;
 
@@ -281,13 +283,26 @@ TEST(GradesDocumentos, BandsOverTheColumnsAndFooterSums) {
     } casos[] = {
         {&F::TabSheet2, &F::TSNotasSaidas, "cxGrid1DBBandedTableView1",
          {"", "Nota Fiscal de Saída", "Participante", "Item", "PIS", "COFINS", "ICMS", "ICMS-ST",
-          "Método Cálculo Presumido", ""},
+          "Método Cálculo Presumido"},
          "VALOR_PIS", "PIS", "VALOR_PIS", "165,00"},
         {&F::TabSheet2, &F::TSNotasSaidas, "cxGrid1DBBandedTableView1", {}, "TOTAL_ITEM", "Item", "TOTAL_ITEM",
          "17.500,00"},
         {&F::tbsCreditos, &F::TSNotasEntrada, "cxGrid5DBBandedTableView1",
-         {"", "Nota Fiscal de Entrada", "Participante", "Item", "PIS/PASEP", "COFINS", "Método Cálculo Presumido", ""},
+         {"", "Nota Fiscal de Entrada", "Participante", "Item", "PIS/PASEP", "COFINS", "Método Cálculo Presumido"},
          "VALOR_CREDITO_PIS", "PIS/PASEP", "VALOR_CREDITO_PIS", "270,90"},
+        // What the invoices show: the ICMS of the taxed sale, the FCP-ST of the first purchase.
+        {&F::TabSheet2, &F::TSNotasSaidas, "cxGrid1DBBandedTableView1", {}, "VALOR_ICMS_DESTACADO_NFE", "ICMS",
+         "VALOR_ICMS_DESTACADO_NFE", "1.800,00"},
+        {&F::TabSheet2, &F::TSNotasSaidas, "cxGrid1DBBandedTableView1", {}, "PERC_REDUCAO_BC_ST", "ICMS-ST", nullptr,
+         QString()},
+        {&F::TabSheet2, &F::TSNotasSaidas, "cxGrid1DBBandedTableView1", {}, "MUNICIPIO", "Participante", nullptr,
+         QString()},
+        {&F::TabSheet2, &F::TSNotasSaidas, "cxGrid1DBBandedTableView1", {}, "OPERACAO", "Nota Fiscal de Saída",
+         nullptr, QString()},
+        {&F::tbsCreditos, &F::TSNotasEntrada, "cxGrid5DBBandedTableView1", {}, "VALOR_FCP_ST", "Item", "VALOR_FCP_ST",
+         "12,34"},
+        {&F::tbsCreditos, &F::TSNotasEntrada, "cxGrid5DBBandedTableView1", {}, "VALOR_ICMS_DESTACADO_NFE", "Item",
+         "VALOR_ICMS_DESTACADO_NFE", "480,00"},
         // The summaries: each tax's columns under its band, the totals under them.
         {&F::TabSheet2, &F::TSResumo, "cxGrid2DBBandedTableView4", {"", "PIS/PASEP", "COFINS"}, "VALOR_COFINS",
          "COFINS", "VALOR_PIS", "@VALOR_PIS"},
@@ -382,6 +397,43 @@ TEST(GradesDocumentos, BandsOverTheColumnsAndFooterSums) {
             for (const auto& s : d.findChild<TGridBands*>(nome)->spans())
                 EXPECT_NE(s.caption, QString::fromUtf8("Método Cálculo Presumido")) << nome;
     });
+}
+
+// Every column the document grids show has its caption and format: no field's own name (but the codes UF, NCM and
+// CFOP, whose caption is the code), each amount and rate in its format, on the rows of October.
+TEST(GradesDocumentos, EveryShownColumnHasItsCaptionAndFormat) {
+    std::map<QString, QString> sem, formatos;
+    ListaApuracao t;
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        for (auto [aba, pagina, nome] : {std::tuple{d.TabSheet2, d.TSNotasSaidas, "cxGrid1DBBandedTableView1"},
+                                         std::tuple{d.tbsCreditos, d.TSNotasEntrada, "cxGrid5DBBandedTableView1"}}) {
+            d.PageControl1->setCurrentWidget(aba);
+            auto* grade = pagina->findChild<TDBGrid*>(nome);
+            ASSERT_TRUE(grade);
+            db::Dataset& ds = *grade->dataset();
+            for (int c = 0; c < ds.fieldCount(); ++c) {
+                if (grade->isColumnHidden(c)) continue;
+                const QString titulo = grade->model()->headerData(c, Qt::Horizontal).toString();
+                const QString campo = ds.fieldDef(c).name;
+                if (titulo == campo && campo != "UF" && campo != "NCM" && campo != "CFOP") sem[nome + (" " + campo)] = titulo;
+            }
+            for (const char* campo : {"VALOR_UNITARIO", "VLR_IPI_ITEM", "VALOR_ICMS_DESTACADO_NFE", "TOTAL_ITEM"})
+                formatos[nome + QStringLiteral(" ") + campo] = ds.fieldDef(ds.fieldIndex(campo)).displayFormat;
+        }
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        db::Dataset& ns = d.Q_NotasSaida;
+        ASSERT_TRUE(ns.locate("DOCUMENTO", db::Value("5001")));
+        auto* grade = d.TSNotasSaidas->findChild<TDBGrid*>("cxGrid1DBBandedTableView1");
+        auto texto = [&](const char* campo) {
+            return grade->model()->index(ns.recNo(), ns.fieldIndex(campo)).data().toString();
+        };
+        EXPECT_EQ(texto("PERC_REDUCAO_BC_ST"), "33,3333");
+        EXPECT_EQ(texto("VALOR_UNITARIO"), "10.000,00");
+        EXPECT_EQ(texto("OPERACAO"), "Venda de mercadoria");
+        EXPECT_EQ(texto("CATEGORIA"), "Revenda");
+    });
+    EXPECT_TRUE(sem.empty()) << sem.begin()->first.toStdString();
+    for (const auto& [campo, formato] : formatos) EXPECT_FALSE(formato.isEmpty()) << campo.toStdString();
 }
 
 // The presumed-credit totals: the gross, returned and net sales and purchases of the method's run over the grid.
