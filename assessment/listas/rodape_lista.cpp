@@ -61,6 +61,20 @@ void RodapeLista::alinha() {
     horizontalScrollBar()->setValue(grid_->horizontalScrollBar()->value());
 }
 
+bool RodapeLista::desalinhado() const {
+    QHeaderView* h = grid_->horizontalHeader();
+    if (columnCount() != grid_->model()->columnCount()) return true;
+    for (int c = 0; c < columnCount(); ++c)
+        if (isColumnHidden(c) != grid_->isColumnHidden(c) || (!isColumnHidden(c) && columnWidth(c) != h->sectionSize(c)))
+            return true;
+    return false;
+}
+
+void RodapeLista::paintEvent(QPaintEvent* e) {
+    if (desalinhado()) alinha();
+    QTableWidget::paintEvent(e);
+}
+
 void RodapeLista::recalcula() {
     alinha();
     clearContents();

@@ -16,8 +16,13 @@ public:
     /// Sums the columns again from the grid's dataset.
     void recalcula();
 
+protected:
+    /// Follows the grid's columns also where the grid sized them without saying so (its last, stretched column).
+    void paintEvent(QPaintEvent* e) override;
+
 private:
     void alinha();
+    bool desalinhado() const;
     TDBGrid* grid_;
     QStringList somados_;
 };

@@ -11,6 +11,7 @@
 #include "tests/assessment/apuracao_fixture.h"
 #include "tests/support/damaged_database.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -692,3 +693,23 @@ TEST(ApuracaoRun, AnotherSessionRunningOrClosingThePeriodMeanwhileStopsTheRun) {
 }
 
 } // namespace
+
+// The footer follows its grid's columns also when the grid sizes them to their contents (its last, stretched
+// column changes without a signal), so that each sum stays in sight under its column.
+TEST(GradesResumo, FooterFollowsColumnsSizedToTheirContents) {
+    ListaApuracao t;
+    std::vector<std::pair<int, int>> larguras;  // footer, grid
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        d.PageControl2->setCurrentWidget(d.TSResumo);
+        auto* rodape = d.TSResumo->findChild<QTableWidget*>("grdOutrasReceitasRodape");
+        auto* grade = d.TSResumo->findChild<TDBGrid*>("grdOutrasReceitas");
+        ASSERT_TRUE(rodape && grade);
+        grade->resizeColumnsToContents();
+        rodape->grab();  // painted as a picture of the screen paints it
+        for (int c = 0; c < grade->model()->columnCount(); ++c)
+            if (!grade->isColumnHidden(c)) larguras.push_back({rodape->columnWidth(c), grade->columnWidth(c)});
+    });
+    ASSERT_FALSE(larguras.empty());
+    for (const auto& [rodape, grade] : larguras) EXPECT_EQ(rodape, grade);
+}
