@@ -28,12 +28,15 @@ void naApuracaoAberta(ListaApuracao& t, std::function<void(TF_ApuracaoPISCOFINSD
 
 /// The next modal run of a dialog: shows it, writes the values into its row and clicks "Grava" until a click
 /// closes it (at most `tentativas` clicks); `entre` runs between two clicks (to mend the row).
-void noDialogo(ListaApuracao& t, Valores valores, std::function<void(lancamentos::DialogoLancamento&)> entre = nullptr) {
-    t.modais.drivers.push_back([valores, entre](QDialog& form) {
+/// `foco` takes the name of the control that holds the dialog's focus after the first click.
+void noDialogo(ListaApuracao& t, Valores valores, std::function<void(lancamentos::DialogoLancamento&)> entre = nullptr,
+               QString* foco = nullptr) {
+    t.modais.drivers.push_back([valores, entre, foco](QDialog& form) {
         auto& d = static_cast<lancamentos::DialogoLancamento&>(form);
         form.show();
         for (const auto& [campo, valor] : valores) d.dados()[campo].setValue(valor);
         d.B_Grava->click();
+        if (foco) *foco = form.focusWidget() ? form.focusWidget()->objectName() : QString();
         if (form.isVisible() && entre) {
             entre(d);
             d.B_Grava->click();
@@ -56,7 +59,18 @@ struct CasoLista {
     Valores valores;           // a valid new row
     const char* campoAlterado;
     db::Value valorAlterado;
+    /// The dialog's rate edits, each with the column it writes (each tax's rate its own column) and a rate typed
+    /// into it, each edit's rate a value of its own.
+    struct Aliquota {
+        const char* edit;
+        const char* coluna;
+        const char* digitada;
+        double valor;
+    };
+    std::vector<Aliquota> aliquotas;
 };
+
+void PrintTo(const CasoLista& c, std::ostream* os) { *os << c.nome; }
 
 class ListasDeLancamentos : public ::testing::TestWithParam<CasoLista> {};
 
@@ -164,6 +178,52 @@ TEST_P(ListasDeLancamentos, SavesStampCreationAndChange) {
     EXPECT_EQ(coluna(c.campoAlterado).toString(), c.valorAlterado.toString());
 }
 
+// Each rate edit of a dialog writes its own column: rates typed into the edits of a new row, each a value of its
+// own, are stored each in its tax's column.
+TEST_P(ListasDeLancamentos, EachRateEditWritesItsOwnColumn) {
+    const CasoLista& c = GetParam();
+    ListaApuracao t;
+    const QString tabela = QString::fromLatin1(c.tabela), chave = QString::fromLatin1(c.chave);
+    db::Value novaChave;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        Valores valores = c.valores;
+        if (c.campoData) valores.push_back({c.campoData, db::Value(QDate(2026, 11, 5))});
+        t.modais.drivers.push_back([&](QDialog& form) -> int {
+            auto& dlg = static_cast<lancamentos::DialogoLancamento&>(form);
+            form.show();
+            for (const auto& [campo, valor] : valores) dlg.dados()[campo].setValue(valor);
+            // No rate but those typed.
+            for (const CasoLista::Aliquota& a : c.aliquotas) dlg.dados()[a.coluna].clear();
+            for (const CasoLista::Aliquota& a : c.aliquotas) {
+                auto* e = form.findChild<TDBEdit*>(a.edit);
+                EXPECT_TRUE(e && e->isEnabled() && !e->isReadOnly()) << a.edit;
+                if (!e) continue;
+                // Typed and left: the text goes into the field, then the exit runs.
+                e->setText(QString::fromLatin1(a.digitada));
+                ui::guarded([e] {
+                    e->writeToField();
+                    if (e->onExit) e->onExit();
+                });
+            }
+            dlg.B_Grava->click();
+            const bool fechou = !form.isVisible();
+            form.hide();
+            return fechou ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        (d.*c.controles).add->click();
+        novaChave = t.erp.conn->scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(chave, tabela));
+    });
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    ASSERT_FALSE(c.aliquotas.empty());
+    for (const CasoLista::Aliquota& a : c.aliquotas)
+        EXPECT_DOUBLE_EQ(t.erp.conn
+                             ->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :K").arg(QLatin1String(a.coluna), tabela, chave),
+                                      {{"K", novaChave}})
+                             .toDouble(),
+                         a.valor)
+            << a.edit;
+}
+
 const Valores kContaSemCentro{{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}};
 
 Valores com(Valores a, const Valores& b) {
@@ -179,26 +239,28 @@ INSTANTIATE_TEST_SUITE_P(
                   true, true,
                   {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
                    {"VALOR", db::Value(10.0)}},
-                  "VALOR", db::Value(12.5)},
+                  "VALOR", db::Value(12.5), {{"DBEdit3", "ALIQUOTA", "0,65", 0.65}}},
         CasoLista{"AjustesBC", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC",
                   "ID_PC_AJUSTE_CONTRIBUICAO_BC", nullptr, nullptr, false, false,
                   {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(0)}, {"CODIGO_AJUSTE", db::Value(1)},
                    {"VALOR", db::Value(10.0)}, {"ALIQUOTA", db::Value(1.65)}, {"CST", db::Value("01")}},
-                  "VALOR", db::Value(12.5)},
+                  "VALOR", db::Value(12.5), {{"Edit_Aliquota", "ALIQUOTA", "0,65", 0.65}}},
         CasoLista{"OutrasContribuicoes", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "PC_OUTRAS_CONTRIBUICOES",
                   "ID_PC_OUTRAS_CONTRIBUICOES", "DATA",
                   "A data da operação deve estar compreendida no período de apuração (", true, true,
                   com(kContaSemCentro, {{"ID_OPERACAO_PIS_COFINS", db::Value(12)}, {"VALOR_OPERACAO", db::Value(1000.0)},
                                         {"CST_PIS", db::Value("01")}, {"ALIQUOTA_PIS", db::Value(1.65)},
                                         {"ALIQUOTA_COFINS", db::Value(7.6)}}),
-                  "DESCRICAO", db::Value("ALUGUEL")},
+                  "DESCRICAO", db::Value("ALUGUEL"), {{"DBEdit4", "ALIQUOTA_PIS", "0,65", 0.65}, {"DBEdit5", "ALIQUOTA_COFINS", "3,00", 3.0}}},
         CasoLista{"AjustesCreditos", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
                   "ID_PC_AJUSTE_CREDITO", "DATA", "A data do ajuste deve estar compreendida no período de apuração (",
                   true, true,
                   {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"CODIGO_TIPO_RECEITA", db::Value(1)},
                    {"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
                    {"NUMERO_DOCUMENTO", db::Value("NF 1")}, {"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.65)}},
-                  "VALOR", db::Value(7.5)},
+                  "VALOR", db::Value(7.5),
+                  // A PIS rate of the month's incoming documents.
+                  {{"DBEdit3", "ALIQUOTA", "1,65", 1.65}}},
         CasoLista{"OutrosCreditos", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "PC_OUTROS_CREDITOS",
                   "ID_PC_OUTROS_CREDITOS", "DATA", "A data da operação deve estar compreendida no período de apuração (",
                   true, true,
@@ -206,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                                         {"ID_OPERACAO_PIS_COFINS", db::Value(13)}, {"VALOR_OPERACAO", db::Value(100.0)},
                                         {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
                                         {"ALIQUOTA_COFINS", db::Value(7.6)}}),
-                  "DESCRICAO", db::Value("EMPILHADEIRA")},
+                  "DESCRICAO", db::Value("EMPILHADEIRA"),
+                  {{"DBEAliquotaPIS", "ALIQUOTA_PIS", "0,65", 0.65}, {"DBEAliquotaCofins", "ALIQUOTA_COFINS", "3,00", 3.0}}},
         CasoLista{"Aquisicao", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "PC_AQUISICAO_BEM", "ID_PC_AQUISICAO_BEM",
                   "DATA_OPERACAO", "A data da aquisição deve estar compreendida no período de apuração (", true, true,
                   com(kContaSemCentro, {{"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_BASE_CREDITO", db::Value(10)},
@@ -214,14 +277,15 @@ INSTANTIATE_TEST_SUITE_P(
                                         {"NUMERO_PARCELAS", db::Value(1)}, {"VALOR_PARCELAS", db::Value(1200.0)},
                                         {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
                                         {"ALIQUOTA_COFINS", db::Value(7.6)}}),
-                  "DESCRICAO_BEM", db::Value("PRENSA")},
+                  "DESCRICAO_BEM", db::Value("PRENSA"),
+                  {{"DBEAliquotaPIS", "ALIQUOTA_PIS", "0,65", 0.65}, {"DBEAliquotaCOFINS", "ALIQUOTA_COFINS", "3,00", 3.0}}},
         CasoLista{"Depreciacao", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "PC_DEPRECIACAO", "ID_PC_DEPRECIACAO",
                   nullptr, nullptr, true, true,
                   com(kContaSemCentro, {{"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_BASE_CREDITO", db::Value(9)},
                                         {"VALOR_OPERACAO", db::Value(500.0)}, {"VALOR_ENCARGO_DEDUZIR", db::Value(100.0)},
                                         {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
                                         {"ALIQUOTA_COFINS", db::Value(7.6)}}),
-                  "DESCRICAO_BEM", db::Value("PRENSA")}),
+                  "DESCRICAO_BEM", db::Value("PRENSA"), {{"DBEdit5", "ALIQUOTA_PIS", "0,65", 0.65}, {"DBEdit4", "ALIQUOTA_COFINS", "3,00", 3.0}}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // ------------------------------------------------------------------------------------------ each list's checks
@@ -240,7 +304,10 @@ struct CasoRecusa {
     const char* preparo;  // data the case needs, or nullptr
     Valores valores;
     const char* mensagem;  // nullptr: the row is saved
+    const char* foco = nullptr;  // the control the refusal gives the focus to, where the list names one
 };
+
+void PrintTo(const CasoRecusa& c, std::ostream* os) { *os << c.nome; }
 
 class ChecagensAoGravar : public ::testing::TestWithParam<CasoRecusa> {};
 
@@ -250,13 +317,15 @@ TEST_P(ChecagensAoGravar, RefuseWithTheirMessageOrSave) {
     if (c.preparo) t.erp.conn->driver().execScript(QString::fromUtf8(c.preparo));
     const QString contagem = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.tabela));
     const std::int64_t antes = t.erp.conn->scalar(contagem).toInt();
+    QString foco;
     naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
-        noDialogo(t, c.valores);
+        noDialogo(t, c.valores, nullptr, &foco);
         (d.*c.controles).add->click();
     });
     if (c.mensagem) {
         EXPECT_EQ(t.mensagens.texts(), QStringList{QString::fromUtf8(c.mensagem)});
         EXPECT_EQ(t.erp.conn->scalar(contagem).toInt(), antes) << "nothing is stored";
+        if (c.foco) EXPECT_EQ(foco, QString::fromLatin1(c.foco));
     } else {
         EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
         EXPECT_EQ(t.erp.conn->scalar(contagem).toInt(), antes + 1);
@@ -289,16 +358,33 @@ INSTANTIATE_TEST_SUITE_P(
                    kContaNaoLocalizada},
         CasoRecusa{"BaseAliquotaMinima", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC", nullptr,
                    com(kAjusteBC, {{"ALIQUOTA", db::Value(0.0001)}}), nullptr},
-        // Credit adjustments: value before account, account among the active leaves, rates compared as numbers.
+        // Credit adjustments: each obligatory field in its turn, with the focus on its control; value before
+        // account, account among the active leaves, rates compared as numbers.
+        CasoRecusa{"CreditoSemOrigem", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"ORIGEM_CREDITO", db::Value()}, {"CODIGO_TIPO_IMPOSTO", db::Value()},
+                                        {"VALOR", db::Value(5.0)}}),
+                   "O campo Origem de Crédito é obrigatorio! Por favor verifique!", "dbr_origem_credito"},
+        CasoRecusa{"CreditoSemTipoImposto", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"CODIGO_TIPO_IMPOSTO", db::Value()}, {"CODIGO_TIPO_RECEITA", db::Value()},
+                                        {"VALOR", db::Value(5.0)}}),
+                   "O campo Tipo Imposto é obrigatorio! Por favor verifique!", "DBLookupComboBox1"},
+        CasoRecusa{"CreditoSemTipoReceita", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"CODIGO_TIPO_RECEITA", db::Value()}, {"CODIGO_AJUSTE", db::Value()},
+                                        {"VALOR", db::Value(5.0)}}),
+                   "O campo Tipo Receita é obrigatorio! Por favor verifique!", "DBLookupComboBox2"},
+        CasoRecusa{"CreditoSemCodigoAjuste", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"CODIGO_AJUSTE", db::Value()}, {"NUMERO_DOCUMENTO", db::Value()},
+                                        {"VALOR", db::Value(5.0)}}),
+                   "O campo Código Ajuste é obrigatorio! Por favor verifique!", "DBLookupComboBox4"},
         CasoRecusa{"CreditoValorZeroAntesDaConta", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
                    nullptr,
                    com(kAjusteCredito, {{"VALOR", db::Value(0.0)}, {"ALIQUOTA", db::Value(1.65)},
                                         {"CONTA_CONTABIL", db::Value("9999")}}),
-                   "O campo Valor não pode ser nulo, menor ou igual a zero! Por favor verifique!"},
+                   "O campo Valor não pode ser nulo, menor ou igual a zero! Por favor verifique!", "DBNumEdit1"},
         CasoRecusa{"CreditoSemDocumento", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
                    com(kAjusteCredito, {{"NUMERO_DOCUMENTO", db::Value()}, {"VALOR", db::Value(5.0)},
                                         {"CONTA_CONTABIL", db::Value("9999")}}),
-                   "O campo Processo, Documento ou Ato concessório é obrigatorio! Por favor verifique!"},
+                   "O campo Processo, Documento ou Ato concessório é obrigatorio! Por favor verifique!", "DBEdit1"},
         CasoRecusa{"CreditoContaInativa", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
                    com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.65)},
                                         {"CONTA_CONTABIL", db::Value("3105")}}),
