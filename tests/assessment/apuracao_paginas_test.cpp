@@ -83,6 +83,47 @@ TEST(PaginaContribuicao, OutgoingDocumentsSummaryAndGrossRevenue) {
     });
 }
 
+// The returns of a class are deducted from its sales up to their whole amount: the export return raised to the export
+// sales (5.000) leaves that class nothing, one cent more leaves its sales whole; the page's apportionment and the
+// run's net revenue alike.
+TEST(PaginaContribuicao, ReturnsOfAClassAreDeductedUpToItsSales) {
+    struct Caso {
+        const char* nome;
+        double devolucaoEx;
+        double rateioEx, percMi, percNt, percEx;
+        double percExCp;  // the presumed credit's (the month's NT sales take no part in it)
+        double liquido;
+    } casos[] = {
+        {"equal to the sales", 5000.00, 0, 78.260870, 21.739130, 0, 0, 11500},
+        {"a cent above the sales", 5000.01, 5000, 54.545455, 15.151515, 30.303030, 35.714286, 16500},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ListaApuracao t;
+        t.erp.conn->exec("UPDATE ITEM_NOTA SET TOTAL_RATEIO = :V WHERE ID_ITEM_NOTA = "
+                         "(SELECT ID_ITEM_NOTA FROM V_NOTA_ENTRADA_PIS_COFINS WHERE NOTA_DEVOLUCAO = 1 AND CFOP = 1503 "
+                         "AND CODIGO_EMPRESA = 1 AND DATA_SAIDA_ENTRADA BETWEEN '2026-10-01' AND '2026-10-31')",
+                         {{"V", c.devolucaoEx}});
+        t.mensagens.answers = {ui::MsgResult::Yes};
+        abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            d.PageControl1->setCurrentWidget(d.TabSheet2);
+            db::Query& rb = d.Q_ReceitaBruta;
+            ASSERT_TRUE(rb.locate("RATEIO_CREDITO", db::Value("EX")));
+            EXPECT_DOUBLE_EQ(rb["VALOR_DEVOLUCAO"].asFloat(), c.devolucaoEx);
+            EXPECT_DOUBLE_EQ(rb["RATEIO"].asFloat(), c.rateioEx);
+            EXPECT_DOUBLE_EQ(rb["RATEIO_CP"].asFloat(), c.rateioEx);
+            EXPECT_NEAR(rb["PERC_MI"].asFloat(), c.percMi, 1e-9);
+            EXPECT_NEAR(rb["PERC_NT"].asFloat(), c.percNt, 1e-9);
+            EXPECT_NEAR(rb["PERC_EX"].asFloat(), c.percEx, 1e-9);
+            EXPECT_NEAR(rb["PERC_EX_CP"].asFloat(), c.percExCp, 1e-9);
+            d.PageControl1->setCurrentWidget(d.TabSheet6);
+            d.b_Apurar->click();
+        });
+        EXPECT_DOUBLE_EQ(t.coluna("2026-10-01", "PRESUMIDO_SAIDA_DEVOLUCAO").toDouble(), 1000 + c.devolucaoEx);
+        EXPECT_DOUBLE_EQ(t.coluna("2026-10-01", "PRESUMIDO_SAIDA_LIQUIDO").toDouble(), c.liquido);
+    }
+}
+
 TEST(PaginaContribuicao, BulkTickingCommitsEveryRow) {
     struct Caso {
         const char* botao;
