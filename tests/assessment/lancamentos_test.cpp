@@ -1081,6 +1081,55 @@ TEST(ConsultasCompartilhadas, SearchesOfferLeafAccountsAndTheUsersActiveCostObje
     EXPECT_EQ(descricao, QStringLiteral("Fretes e carretos"));
 }
 
+// The texts a save writes into the row the list shows: the kind of adjustment, its tax and the credit's origin,
+// each way of each choice.
+TEST(ListasDeLancamentos, AdjustmentListsShowTheTextsTheirSaveWrites) {
+    struct Caso {
+        const char* nome;
+        ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles;
+        const char* chave;
+        Valores valores;
+        std::vector<std::pair<const char*, const char*>> textos;
+    } casos[] = {
+        {"CreditoReducaoPropria", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "ID_PC_AJUSTE_CREDITO",
+         com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.65)}, {"TIPO_AJUSTE", db::Value(0)},
+                              {"ORIGEM_CREDITO", db::Value(0)}}),
+         {{"DESC_TIPO_AJUSTE", "Redução"}, {"desc_origem_credito", "0 - Operações próprias"}}},
+        {"CreditoAcrescimoDeEvento", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "ID_PC_AJUSTE_CREDITO",
+         com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.65)}, {"TIPO_AJUSTE", db::Value(1)},
+                              {"ORIGEM_CREDITO", db::Value(1)}}),
+         {{"DESC_TIPO_AJUSTE", "Acréscimo"}, {"desc_origem_credito", "1 - Evento de incorporação, cisão ou fusão"}}},
+        {"ContribuicaoReducaoPis", &TF_ApuracaoPISCOFINSDetalhe::ajustesContribuicao, "ID_PC_AJUSTE_CONTRIBUICAO",
+         {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(0)}, {"CODIGO_AJUSTE", db::Value(6)},
+          {"VALOR", db::Value(1.25)}, {"DATA", db::Value(QDate(2026, 11, 5))}},
+         {{"DESC_TIPO_AJUSTE", "Redução"}, {"DESC_TIPO_IMPOSTO", "PIS"}}},
+        {"ContribuicaoAcrescimoCofins", &TF_ApuracaoPISCOFINSDetalhe::ajustesContribuicao, "ID_PC_AJUSTE_CONTRIBUICAO",
+         {{"CODIGO_TIPO_IMPOSTO", db::Value(4)}, {"TIPO_AJUSTE", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
+          {"VALOR", db::Value(1.25)}, {"DATA", db::Value(QDate(2026, 11, 5))}},
+         {{"DESC_TIPO_AJUSTE", "Acréscimo"}, {"DESC_TIPO_IMPOSTO", "COFINS"}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ListaApuracao t;
+        QStringList vistos, esperados;
+        naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            noDialogo(t, c.valores);
+            ListaLancamentos& l = d.*c.controles;
+            l.add->click();
+            // The new row: the greatest key of the list's table (its name is the key's without "ID_").
+            const db::Value chave =
+                t.erp.conn->scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(c.chave), QLatin1String(c.chave + 3)));
+            ASSERT_TRUE(l.grid->dataset()->locate(QLatin1String(c.chave), chave));
+            for (const auto& [campo, texto] : c.textos) {
+                vistos << l.grid->dataset()->fieldByName(QLatin1String(campo)).asString();
+                esperados << QString::fromUtf8(texto);
+            }
+        });
+        EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+        EXPECT_EQ(vistos, esperados);
+    }
+}
+
 TEST(ListasDeLancamentos, CreditListsShowTheTextsTheirDialogsWrite) {
     ListaApuracao t;
     QStringList vistos;
