@@ -9,6 +9,7 @@
 #include "platform/ui/guard.h"
 #include "tests/assessment/apuracao_fixture.h"
 
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QToolButton>
 #include <map>
@@ -474,7 +475,7 @@ TEST(AjustesContribuicao, ReturnsOfTheCumulativeRegimeAreReadOnlyRows) {
     struct Linha {
         QString tipo;
         std::int64_t imposto;
-        double valor;
+        double valor, aliquota;
         QString descricao;
         bool mod, exc;
     };
@@ -483,7 +484,7 @@ TEST(AjustesContribuicao, ReturnsOfTheCumulativeRegimeAreReadOnlyRows) {
         db::Query& q = d.Q_PC_Ajuste_Contribuicao;
         for (q.first(); !q.eof(); q.next())
             linhas.push_back({q["TIPO"].asString(), q["CODIGO_TIPO_IMPOSTO"].asInteger(), q["VALOR"].asFloat(),
-                              q["DESCRICAO_AJUSTE"].asString(), d.ajustesContribuicao.mod->isEnabled(),
+                              q["ALIQUOTA"].asFloat(), q["DESCRICAO_AJUSTE"].asString(), d.ajustesContribuicao.mod->isEnabled(),
                               d.ajustesContribuicao.exc->isEnabled()});
         // On an automatic row, the double click and the popup items do nothing.
         ASSERT_TRUE(q.locate("TIPO", db::Value("A")));
@@ -500,10 +501,13 @@ TEST(AjustesContribuicao, ReturnsOfTheCumulativeRegimeAreReadOnlyRows) {
         EXPECT_FALSE(linhas[i].mod || linhas[i].exc) << i;
         EXPECT_EQ(linhas[i].descricao, QStringLiteral("Devolução Ref. NFe 5500 = NFe 812"));
     }
+    // Each tax's row with that tax's amount and rate of the returned item.
     EXPECT_EQ(linhas[1].imposto, 3);
     EXPECT_DOUBLE_EQ(linhas[1].valor, 10);
+    EXPECT_DOUBLE_EQ(linhas[1].aliquota, 0.65);
     EXPECT_EQ(linhas[2].imposto, 4);
     EXPECT_DOUBLE_EQ(linhas[2].valor, 46);
+    EXPECT_DOUBLE_EQ(linhas[2].aliquota, 3);
 }
 
 TEST(Depreciacao, AutomaticRowOpensLockedAndIsNotDeleted) {
@@ -1128,6 +1132,84 @@ TEST(ListasDeLancamentos, AdjustmentListsShowTheTextsTheirSaveWrites) {
         EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
         EXPECT_EQ(vistos, esperados);
     }
+}
+
+// The columns each list shows, in their order, with their titles ("field=title"): each tax's figures under their own
+// columns, the stamps last.
+TEST(ListasDeLancamentos, EachListShowsItsColumnsInOrder) {
+    const struct {
+        ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles;
+        const char* nome;
+        const char* colunas;
+    } listas[] = {
+        {&TF_ApuracaoPISCOFINSDetalhe::ajustesContribuicao, "AjustesContribuicao",
+         "DESC_TIPO_IMPOSTO=Imposto | ALIQUOTA=Alíquota | DESC_TIPO_AJUSTE=Tipo | CODIGO_AJUSTE=Ajuste | "
+             "NUMERO_DOCUMENTO=Documento | DESCRICAO_AJUSTE=Descrição | DATA=Data | VALOR=Valor | "
+             "CRIACAO=Criação | ALTERACAO=Alteração"},
+        {&TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "AjustesBC",
+         "DESC_TIPO_IMPOSTO=Imposto | DESC_TIPO_CONTRIBUICAO=Tipo de Contribuição | CST=CST | "
+             "ALIQUOTA=Alíquota | DESC_TIPO_AJUSTE=Tipo | CODIGO_AJUSTE=Ajuste | "
+             "NUMERO_DOCUMENTO=Documento | DESCRICAO_AJUSTE=Descrição | DATA=Data | "
+             "VALOR_ACRESCIMO=Acréscimos | VALOR_REDUCAO=Reduções | CRIACAO=Criação | ALTERACAO=Alteração"},
+        {&TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "OutrasContribuicoes",
+         "CODIGO_EMPRESA=Código Empresa | DESCRICAO_OPERACAO_PIS_COFINS=Operação | "
+             "DESC_TIPO_CONTRIBUICAO=Tipo de Contribuição | ID_ENTIDADE=Entidade | RAZAO_SOCIAL=Nome | "
+             "DATA=Data | VALOR_OPERACAO=Valor | CST_PIS=CST | BASE_CALCULO_PIS=Base Cálculo | "
+             "ALIQUOTA_PIS=Alíquota | VALOR_PIS=Valor Contribuição | CST_COFINS=CST | "
+             "BASE_CALCULO_COFINS=Base Calcúlo | ALIQUOTA_COFINS=Alíquota | "
+             "VALOR_COFINS=Valor Contribuição | CRIACAO=Criação | ALTERACAO=Alteração"},
+        {&TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "AjustesCreditos",
+         "DESC_TIPO_IMPOSTO=Imposto | ALIQUOTA=Alíquota | desc_origem_credito=Origem de Crédito | "
+             "DESC_TIPO_AJUSTE=Tipo | DESC_RECEITA=Receita | CODIGO_TIPO_CREDITO=Crédito | "
+             "CODIGO_AJUSTE=Ajuste | NUMERO_DOCUMENTO=Documento | DESC_AJUSTE=Descrição | DATA=Data | "
+             "VALOR=Valor | CRIACAO=Criação | ALTERACAO=Alteração | CONTA_CONTABIL=Conta Contábil | "
+             "DESCRICAO_CONTA_CONTABIL=Descrição"},
+        {&TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "OutrosCreditos",
+         "CODIGO_EMPRESA=Código Empresa | CODIGO_TIPO_CREDITO=Tipo Crédito | "
+             "CODIGO_BASE_CREDITO=Base Crédito | DESC_OPERACAO=Operação | CODIGO_ENTIDADE=Entidade | "
+             "NOME_ENTIDADE=Nome | DESC_ORIGEM=Origem | DATA=Data | VALOR_OPERACAO=Valor | CST_PIS=CST | "
+             "BASE_CALCULO_PIS=Base Cálculo | ALIQUOTA_PIS=Alíquota | BASE_PIS_MI=MI | BASE_PIS_NT=NT | "
+             "BASE_PIS_EX=EX | BASE_CREDITO_PIS=Base Crédito | VALOR_CREDITO_PIS=Valor Crédito | "
+             "CST_COFINS=CST | BASE_CALCULO_COFINS=Base Cálculo | ALIQUOTA_COFINS=Alíquota | "
+             "BASE_COFINS_MI=MI | BASE_COFINS_NT=NT | BASE_COFINS_EX=EX | BASE_CREDITO_COFINS=Base Crédito | "
+             "VALOR_CREDITO_COFINS=Valor Crédito | CRIACAO=Criação | ALTERACAO=Alteração"},
+        {&TF_ApuracaoPISCOFINSDetalhe::aquisicao, "Aquisicao",
+         "CODIGO_EMPRESA=Código Empresa  | CODIGO_TIPO_CREDITO=Tipo Crédito | "
+             "CODIGO_BASE_CREDITO=Base Crédito | GRUPO_BEM=Grupo Bem | DESC_ORIGEM=Origem | "
+             "DESCRICAO_BEM=Descrição | INDICADOR_UTILIZACAO=Indicador Utilização | "
+             "DATA_OPERACAO=Aquisição | VALOR_OPERACAO=Valor | VALOR_ENCARGO_DEDUZIR=Dedução | "
+             "BASE_CALCULO_CREDITO=Valor Base | DESC_PARCELAS=Número Parcelas | "
+             "VALOR_PARCELAS=Valor Parcela | CST_PIS=CST | BASE_CALCULO_PIS=Base Cálculo | "
+             "ALIQUOTA_PIS=Alíquota | BASE_PIS_MI=MI | BASE_PIS_NT=NT | BASE_PIS_EX=EX | "
+             "BASE_CREDITO_PIS=Base Crédito | VALOR_CREDITO_PIS=Valor Crédito | CST_COFINS=CST | "
+             "BASE_CALCULO_COFINS=Base Cálculo | ALIQUOTA_COFINS=Alíquota | BASE_COFINS_MI=MI | "
+             "BASE_COFINS_NT=NT | BASE_COFINS_EX=EX | BASE_CREDITO_COFINS=Base Crédito | "
+             "VALOR_CREDITO_COFINS=Valor Crédito | CRIACAO=Criação | ALTERACAO=Alteração"},
+        {&TF_ApuracaoPISCOFINSDetalhe::depreciacao, "Depreciacao",
+         "CODIGO_EMPRESA=Código Empresa | CODIGO_TIPO_CREDITO=Tipo Crédito | "
+             "CODIGO_BASE_CREDITO=Base Crédito | GRUPO_BEM=Grupo Bem | DESC_ORIGEM=Origem | "
+             "DESCRICAO_BEM=Descrição | INDICADOR_UTILIZACAO=Indicador Utilização | VALOR_OPERACAO=Valor | "
+             "VALOR_ENCARGO_DEDUZIR=Dedução | VALOR_BASE=Valor Base | CST_PIS=CST | "
+             "BASE_CALCULO_PIS=Base Cálculo | ALIQUOTA_PIS=Alíquota | BASE_PIS_MI=MI | BASE_PIS_NT=NT | "
+             "BASE_PIS_EX=EX | BASE_CREDITO_PIS=Base Crédito | VALOR_CREDITO_PIS=Valor Crédito | "
+             "CST_COFINS=CST | BASE_CALCULO_COFINS=Base Cálculo | ALIQUOTA_COFINS=Alíquota | "
+             "BASE_COFINS_MI=MI | BASE_COFINS_NT=NT | BASE_COFINS_EX=EX | BASE_CREDITO_COFINS=Base Crédito | "
+             "VALOR_CREDITO_COFINS=Valor Crédito | CRIACAO=Criação | ALTERACAO=Alteração"},
+    };
+    ListaApuracao t;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        for (const auto& l : listas) {
+            TDBGrid* g = (d.*l.controles).grid;
+            std::map<int, QString> porPosicao;
+            for (int i = 0; i < g->model()->columnCount(); ++i)
+                if (!g->isColumnHidden(i))
+                    porPosicao[g->horizontalHeader()->visualIndex(i)] =
+                        g->fieldNameOf(i) + "=" + g->model()->headerData(i, Qt::Horizontal).toString();
+            QStringList vistas;
+            for (const auto& [posicao, coluna] : porPosicao) vistas << coluna;
+            EXPECT_EQ(vistas.join(" | "), QString::fromUtf8(l.colunas)) << l.nome;
+        }
+    });
 }
 
 TEST(ListasDeLancamentos, CreditListsShowTheTextsTheirDialogsWrite) {
