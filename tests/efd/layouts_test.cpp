@@ -564,6 +564,12 @@ TEST_F(Layout006, ReturnsAboveTheRevenueOfTheirClass) {
     };
     const QStringList semDeducao = linha0111(0), comDeducao = linha0111(1);
     EXPECT_NE(semDeducao, comDeducao);
+    // The return of the taxed class's product raised to that class's whole revenue takes it all; a cent more, none.
+    const QString devolucao = QStringLiteral("UPDATE ITEM_NOTA SET TOTAL_RATEIO = %1 WHERE ID_NOTA_FISCAL = 402001");
+    exec(devolucao.arg("3273.50"));
+    EXPECT_EQ(linha0111(1), QStringList{"|0111|0,00|446,00|500,00|0,00|946,00|"});
+    exec(devolucao.arg("3273.51"));
+    EXPECT_EQ(linha0111(1), semDeducao);
     exec("UPDATE ITEM_NOTA SET TOTAL_RATEIO = 100000 WHERE ID_NOTA_FISCAL IN "
          "(SELECT ID_NOTA_FISCAL_DEVOLUCAO FROM NOTA_FISCAL_DEVOLUCAO WHERE ID_NOTA_FISCAL_DEVOLUCAO > 400000)");
     EXPECT_EQ(linha0111(1), semDeducao);
