@@ -1087,7 +1087,12 @@ TEST(ConsultasCompartilhadas, SearchesOfferLeafAccountsAndTheUsersActiveCostObje
 
 // The texts a save writes into the row the list shows: the kind of adjustment, its tax and the credit's origin,
 // each way of each choice.
-TEST(ListasDeLancamentos, AdjustmentListsShowTheTextsTheirSaveWrites) {
+TEST(ListasDeLancamentos, ListsShowTheTextsTheirSaveWrites) {
+    const Valores outroCredito{{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")},
+                               {"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_BASE_CREDITO", db::Value(6)},
+                               {"ID_OPERACAO_PIS_COFINS", db::Value(13)}, {"VALOR_OPERACAO", db::Value(100.0)},
+                               {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
+                               {"ALIQUOTA_COFINS", db::Value(7.6)}, {"DATA", db::Value(QDate(2026, 11, 5))}};
     struct Caso {
         const char* nome;
         ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles;
@@ -1111,6 +1116,10 @@ TEST(ListasDeLancamentos, AdjustmentListsShowTheTextsTheirSaveWrites) {
          {{"CODIGO_TIPO_IMPOSTO", db::Value(4)}, {"TIPO_AJUSTE", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
           {"VALOR", db::Value(1.25)}, {"DATA", db::Value(QDate(2026, 11, 5))}},
          {{"DESC_TIPO_AJUSTE", "Acréscimo"}, {"DESC_TIPO_IMPOSTO", "COFINS"}}},
+        {"OutroCreditoInterno", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "ID_PC_OUTROS_CREDITOS",
+         com(outroCredito, {{"ORIGEM_CREDITO", db::Value(0)}}), {{"DESC_ORIGEM", "Mercado Interno"}}},
+        {"OutroCreditoImportado", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "ID_PC_OUTROS_CREDITOS",
+         com(outroCredito, {{"ORIGEM_CREDITO", db::Value(1)}}), {{"DESC_ORIGEM", "Importação"}}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
