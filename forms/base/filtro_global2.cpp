@@ -203,14 +203,16 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : QDialog(parent) {
     });
     ui::connectGuarded(B_Remove, &QToolButton::clicked, this, [this](auto&&...) {
         if (!Q_Criterio.active() || Q_Criterio.isEmpty()) return;
-        // The criterion whose controls last had the focus; without one, the dataset's current row.
-        if (focusedRow_ >= 0 && focusedRow_ < Q_Criterio.recordCount()) Q_Criterio.moveTo(focusedRow_);
+        // The criterion whose controls hold the dialog's focus widget (kept also while the dialog is not the
+        // active window), else the one whose controls last had the focus; without one, the dataset's current row.
+        int row = rowOf(focusWidget());
+        if (row < 0) row = focusedRow_;
+        if (row >= 0 && row < Q_Criterio.recordCount()) Q_Criterio.moveTo(row);
         Q_Criterio.remove();
         focusedRow_ = -1;
     });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        for (std::size_t r = 0; now && r < rows_.size(); ++r)
-            if (rows_[r].row->isAncestorOf(now)) focusedRow_ = int(r);
+        if (const int row = rowOf(now); row >= 0) focusedRow_ = row;
     });
     observer_ = Q_Criterio.addObserver([this](db::Dataset::Event e, int) {
         if (e == db::Dataset::Event::DataChanged || e == db::Dataset::Event::Opened ||
@@ -221,6 +223,12 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : QDialog(parent) {
 }
 
 TF_FiltroGlobal2::~TF_FiltroGlobal2() { Q_Criterio.removeObserver(observer_); }
+
+int TF_FiltroGlobal2::rowOf(const QWidget* w) const {
+    for (std::size_t r = 0; w && r < rows_.size(); ++r)
+        if (rows_[r].row->isAncestorOf(w)) return int(r);
+    return -1;
+}
 
 void TF_FiltroGlobal2::Q_CriterioAfterInsert() {
     Q_Criterio.setValue(CONECTOR, db::Value("E"));

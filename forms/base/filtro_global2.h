@@ -62,6 +62,8 @@ private:
         QLineEdit* valor2;    // DBEdit2
     };
     void rebuildRows();
+    /// The criterion whose controls hold `w`; -1 for a widget outside them.
+    int rowOf(const QWidget* w) const;
     void writeRow(int row, int field, const QString& value);
     void updateValueEdits(const RowWidgets& w);
     bool TestaCriterio(db::Query& teste);

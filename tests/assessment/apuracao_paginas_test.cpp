@@ -89,6 +89,82 @@ TEST(PaginaContribuicao, OutgoingDocumentsSummaryAndGrossRevenue) {
     });
 }
 
+// Each destination's row of the gross revenue sums its own items' figures, each under its own column (the common
+// and the presumed credit's alike): distinct accessory expenses, IPI and ICMS ST on the taxed sale, IPI on the
+// export.
+TEST(PaginaContribuicao, GrossRevenueSumsEachFigureUnderItsColumn) {
+    ListaApuracao t;
+    const QString venda = QStringLiteral(
+        "UPDATE ITEM_NOTA SET %1 WHERE ID_ITEM_NOTA = (SELECT ID_ITEM_NOTA FROM V_NOTA_SAIDA_PIS_COFINS WHERE "
+        "RATEIO_CREDITO = '%2' AND CODIGO_EMPRESA IN (1, 2) AND DATA_EMISSAO BETWEEN '2026-10-01' AND '2026-10-31')");
+    t.erp.conn->exec(venda.arg("DESPESAS_ACESSORIAS = 2.22, VLR_IPI_ITEM = 3.33, VALOR_ICMS_ST = 1.11", "MI"));
+    t.erp.conn->exec(venda.arg("VLR_IPI_ITEM = 7.77", "EX"));
+    struct Linha {
+        const char* destino;
+        double receita, despesas, ipi, icmsSt;
+    } esperadas[] = {{"MI", 10006.66, 2.22, 3.33, 1.11}, {"NT", 2500, 0, 0, 0}, {"EX", 5007.77, 0, 7.77, 0}};
+    abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        db::Query& rb = d.Q_ReceitaBruta;
+        for (const Linha& e : esperadas) {
+            SCOPED_TRACE(e.destino);
+            ASSERT_TRUE(rb.locate("RATEIO_CREDITO", db::Value(e.destino)));
+            EXPECT_DOUBLE_EQ(rb["RECEITA"].asFloat(), e.receita);
+            EXPECT_DOUBLE_EQ(rb["DESPESAS_ACESSORIAS"].asFloat(), e.despesas);
+            EXPECT_DOUBLE_EQ(rb["VALOR_IPI"].asFloat(), e.ipi);
+            EXPECT_DOUBLE_EQ(rb["VALOR_ICMS_ST"].asFloat(), e.icmsSt);
+            if (QLatin1String(e.destino) == QLatin1String("NT")) continue;  // the month's NT sales have no presumed part
+            EXPECT_DOUBLE_EQ(rb["RECEITA_CP"].asFloat(), e.receita);
+            EXPECT_DOUBLE_EQ(rb["DESPESAS_ACESSORIAS_CP"].asFloat(), e.despesas);
+            EXPECT_DOUBLE_EQ(rb["VALOR_IPI_CP"].asFloat(), e.ipi);
+            EXPECT_DOUBLE_EQ(rb["VALOR_ICMS_ST_CP"].asFloat(), e.icmsSt);
+        }
+        // The apportionment takes the bases, not these figures: the percentages of the month stay.
+        EXPECT_DOUBLE_EQ(rb["PERC_MI"].asFloat(), 56.25);
+    });
+}
+
+// The returns of a class are deducted from its sales up to their whole amount: the export return raised to the export
+// sales (5.000) leaves that class nothing, one cent more leaves its sales whole; the page's apportionment and the
+// run's net revenue alike.
+TEST(PaginaContribuicao, ReturnsOfAClassAreDeductedUpToItsSales) {
+    struct Caso {
+        const char* nome;
+        double devolucaoEx;
+        double rateioEx, percMi, percNt, percEx;
+        double percExCp;  // the presumed credit's (the month's NT sales take no part in it)
+        double liquido;
+    } casos[] = {
+        {"equal to the sales", 5000.00, 0, 78.260870, 21.739130, 0, 0, 11500},
+        {"a cent above the sales", 5000.01, 5000, 54.545455, 15.151515, 30.303030, 35.714286, 16500},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ListaApuracao t;
+        t.erp.conn->exec("UPDATE ITEM_NOTA SET TOTAL_RATEIO = :V WHERE ID_ITEM_NOTA = "
+                         "(SELECT ID_ITEM_NOTA FROM V_NOTA_ENTRADA_PIS_COFINS WHERE NOTA_DEVOLUCAO = 1 AND CFOP = 1503 "
+                         "AND CODIGO_EMPRESA = 1 AND DATA_SAIDA_ENTRADA BETWEEN '2026-10-01' AND '2026-10-31')",
+                         {{"V", c.devolucaoEx}});
+        t.mensagens.answers = {ui::MsgResult::Yes};
+        abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            d.PageControl1->setCurrentWidget(d.TabSheet2);
+            db::Query& rb = d.Q_ReceitaBruta;
+            ASSERT_TRUE(rb.locate("RATEIO_CREDITO", db::Value("EX")));
+            EXPECT_DOUBLE_EQ(rb["VALOR_DEVOLUCAO"].asFloat(), c.devolucaoEx);
+            EXPECT_DOUBLE_EQ(rb["RATEIO"].asFloat(), c.rateioEx);
+            EXPECT_DOUBLE_EQ(rb["RATEIO_CP"].asFloat(), c.rateioEx);
+            EXPECT_NEAR(rb["PERC_MI"].asFloat(), c.percMi, 1e-9);
+            EXPECT_NEAR(rb["PERC_NT"].asFloat(), c.percNt, 1e-9);
+            EXPECT_NEAR(rb["PERC_EX"].asFloat(), c.percEx, 1e-9);
+            EXPECT_NEAR(rb["PERC_EX_CP"].asFloat(), c.percExCp, 1e-9);
+            d.PageControl1->setCurrentWidget(d.TabSheet6);
+            d.b_Apurar->click();
+        });
+        EXPECT_DOUBLE_EQ(t.coluna("2026-10-01", "PRESUMIDO_SAIDA_DEVOLUCAO").toDouble(), 1000 + c.devolucaoEx);
+        EXPECT_DOUBLE_EQ(t.coluna("2026-10-01", "PRESUMIDO_SAIDA_LIQUIDO").toDouble(), c.liquido);
+    }
+}
+
 TEST(PaginaContribuicao, BulkTickingCommitsEveryRow) {
     struct Caso {
         const char* botao;

@@ -9,6 +9,7 @@
 #include "platform/ui/guard.h"
 #include "tests/assessment/apuracao_fixture.h"
 
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QToolButton>
 #include <map>
@@ -28,12 +29,15 @@ void naApuracaoAberta(ListaApuracao& t, std::function<void(TF_ApuracaoPISCOFINSD
 
 /// The next modal run of a dialog: shows it, writes the values into its row and clicks "Grava" until a click
 /// closes it (at most `tentativas` clicks); `entre` runs between two clicks (to mend the row).
-void noDialogo(ListaApuracao& t, Valores valores, std::function<void(lancamentos::DialogoLancamento&)> entre = nullptr) {
-    t.modais.drivers.push_back([valores, entre](QDialog& form) {
+/// `foco` takes the name of the control that holds the dialog's focus after the first click.
+void noDialogo(ListaApuracao& t, Valores valores, std::function<void(lancamentos::DialogoLancamento&)> entre = nullptr,
+               QString* foco = nullptr) {
+    t.modais.drivers.push_back([valores, entre, foco](QDialog& form) {
         auto& d = static_cast<lancamentos::DialogoLancamento&>(form);
         form.show();
         for (const auto& [campo, valor] : valores) d.dados()[campo].setValue(valor);
         d.B_Grava->click();
+        if (foco) *foco = form.focusWidget() ? form.focusWidget()->objectName() : QString();
         if (form.isVisible() && entre) {
             entre(d);
             d.B_Grava->click();
@@ -56,7 +60,18 @@ struct CasoLista {
     Valores valores;           // a valid new row
     const char* campoAlterado;
     db::Value valorAlterado;
+    /// The dialog's rate edits, each with the column it writes (each tax's rate its own column) and a rate typed
+    /// into it, each edit's rate a value of its own.
+    struct Aliquota {
+        const char* edit;
+        const char* coluna;
+        const char* digitada;
+        double valor;
+    };
+    std::vector<Aliquota> aliquotas;
 };
+
+void PrintTo(const CasoLista& c, std::ostream* os) { *os << c.nome; }
 
 class ListasDeLancamentos : public ::testing::TestWithParam<CasoLista> {};
 
@@ -164,6 +179,52 @@ TEST_P(ListasDeLancamentos, SavesStampCreationAndChange) {
     EXPECT_EQ(coluna(c.campoAlterado).toString(), c.valorAlterado.toString());
 }
 
+// Each rate edit of a dialog writes its own column: rates typed into the edits of a new row, each a value of its
+// own, are stored each in its tax's column.
+TEST_P(ListasDeLancamentos, EachRateEditWritesItsOwnColumn) {
+    const CasoLista& c = GetParam();
+    ListaApuracao t;
+    const QString tabela = QString::fromLatin1(c.tabela), chave = QString::fromLatin1(c.chave);
+    db::Value novaChave;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        Valores valores = c.valores;
+        if (c.campoData) valores.push_back({c.campoData, db::Value(QDate(2026, 11, 5))});
+        t.modais.drivers.push_back([&](QDialog& form) -> int {
+            auto& dlg = static_cast<lancamentos::DialogoLancamento&>(form);
+            form.show();
+            for (const auto& [campo, valor] : valores) dlg.dados()[campo].setValue(valor);
+            // No rate but those typed.
+            for (const CasoLista::Aliquota& a : c.aliquotas) dlg.dados()[a.coluna].clear();
+            for (const CasoLista::Aliquota& a : c.aliquotas) {
+                auto* e = form.findChild<TDBEdit*>(a.edit);
+                EXPECT_TRUE(e && e->isEnabled() && !e->isReadOnly()) << a.edit;
+                if (!e) continue;
+                // Typed and left: the text goes into the field, then the exit runs.
+                e->setText(QString::fromLatin1(a.digitada));
+                ui::guarded([e] {
+                    e->writeToField();
+                    if (e->onExit) e->onExit();
+                });
+            }
+            dlg.B_Grava->click();
+            const bool fechou = !form.isVisible();
+            form.hide();
+            return fechou ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        (d.*c.controles).add->click();
+        novaChave = t.erp.conn->scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(chave, tabela));
+    });
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+    ASSERT_FALSE(c.aliquotas.empty());
+    for (const CasoLista::Aliquota& a : c.aliquotas)
+        EXPECT_DOUBLE_EQ(t.erp.conn
+                             ->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :K").arg(QLatin1String(a.coluna), tabela, chave),
+                                      {{"K", novaChave}})
+                             .toDouble(),
+                         a.valor)
+            << a.edit;
+}
+
 const Valores kContaSemCentro{{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}};
 
 Valores com(Valores a, const Valores& b) {
@@ -179,26 +240,28 @@ INSTANTIATE_TEST_SUITE_P(
                   true, true,
                   {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
                    {"VALOR", db::Value(10.0)}},
-                  "VALOR", db::Value(12.5)},
+                  "VALOR", db::Value(12.5), {{"DBEdit3", "ALIQUOTA", "0,65", 0.65}}},
         CasoLista{"AjustesBC", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC",
                   "ID_PC_AJUSTE_CONTRIBUICAO_BC", nullptr, nullptr, false, false,
                   {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(0)}, {"CODIGO_AJUSTE", db::Value(1)},
                    {"VALOR", db::Value(10.0)}, {"ALIQUOTA", db::Value(1.65)}, {"CST", db::Value("01")}},
-                  "VALOR", db::Value(12.5)},
+                  "VALOR", db::Value(12.5), {{"Edit_Aliquota", "ALIQUOTA", "0,65", 0.65}}},
         CasoLista{"OutrasContribuicoes", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "PC_OUTRAS_CONTRIBUICOES",
                   "ID_PC_OUTRAS_CONTRIBUICOES", "DATA",
                   "A data da operação deve estar compreendida no período de apuração (", true, true,
                   com(kContaSemCentro, {{"ID_OPERACAO_PIS_COFINS", db::Value(12)}, {"VALOR_OPERACAO", db::Value(1000.0)},
                                         {"CST_PIS", db::Value("01")}, {"ALIQUOTA_PIS", db::Value(1.65)},
                                         {"ALIQUOTA_COFINS", db::Value(7.6)}}),
-                  "DESCRICAO", db::Value("ALUGUEL")},
+                  "DESCRICAO", db::Value("ALUGUEL"), {{"DBEdit4", "ALIQUOTA_PIS", "0,65", 0.65}, {"DBEdit5", "ALIQUOTA_COFINS", "3,00", 3.0}}},
         CasoLista{"AjustesCreditos", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
                   "ID_PC_AJUSTE_CREDITO", "DATA", "A data do ajuste deve estar compreendida no período de apuração (",
                   true, true,
                   {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"CODIGO_TIPO_RECEITA", db::Value(1)},
                    {"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
                    {"NUMERO_DOCUMENTO", db::Value("NF 1")}, {"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.65)}},
-                  "VALOR", db::Value(7.5)},
+                  "VALOR", db::Value(7.5),
+                  // A PIS rate of the month's incoming documents.
+                  {{"DBEdit3", "ALIQUOTA", "1,65", 1.65}}},
         CasoLista{"OutrosCreditos", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "PC_OUTROS_CREDITOS",
                   "ID_PC_OUTROS_CREDITOS", "DATA", "A data da operação deve estar compreendida no período de apuração (",
                   true, true,
@@ -206,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
                                         {"ID_OPERACAO_PIS_COFINS", db::Value(13)}, {"VALOR_OPERACAO", db::Value(100.0)},
                                         {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
                                         {"ALIQUOTA_COFINS", db::Value(7.6)}}),
-                  "DESCRICAO", db::Value("EMPILHADEIRA")},
+                  "DESCRICAO", db::Value("EMPILHADEIRA"),
+                  {{"DBEAliquotaPIS", "ALIQUOTA_PIS", "0,65", 0.65}, {"DBEAliquotaCofins", "ALIQUOTA_COFINS", "3,00", 3.0}}},
         CasoLista{"Aquisicao", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "PC_AQUISICAO_BEM", "ID_PC_AQUISICAO_BEM",
                   "DATA_OPERACAO", "A data da aquisição deve estar compreendida no período de apuração (", true, true,
                   com(kContaSemCentro, {{"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_BASE_CREDITO", db::Value(10)},
@@ -214,14 +278,15 @@ INSTANTIATE_TEST_SUITE_P(
                                         {"NUMERO_PARCELAS", db::Value(1)}, {"VALOR_PARCELAS", db::Value(1200.0)},
                                         {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
                                         {"ALIQUOTA_COFINS", db::Value(7.6)}}),
-                  "DESCRICAO_BEM", db::Value("PRENSA")},
+                  "DESCRICAO_BEM", db::Value("PRENSA"),
+                  {{"DBEAliquotaPIS", "ALIQUOTA_PIS", "0,65", 0.65}, {"DBEAliquotaCOFINS", "ALIQUOTA_COFINS", "3,00", 3.0}}},
         CasoLista{"Depreciacao", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "PC_DEPRECIACAO", "ID_PC_DEPRECIACAO",
                   nullptr, nullptr, true, true,
                   com(kContaSemCentro, {{"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_BASE_CREDITO", db::Value(9)},
                                         {"VALOR_OPERACAO", db::Value(500.0)}, {"VALOR_ENCARGO_DEDUZIR", db::Value(100.0)},
                                         {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
                                         {"ALIQUOTA_COFINS", db::Value(7.6)}}),
-                  "DESCRICAO_BEM", db::Value("PRENSA")}),
+                  "DESCRICAO_BEM", db::Value("PRENSA"), {{"DBEdit5", "ALIQUOTA_PIS", "0,65", 0.65}, {"DBEdit4", "ALIQUOTA_COFINS", "3,00", 3.0}}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // ------------------------------------------------------------------------------------------ each list's checks
@@ -240,7 +305,10 @@ struct CasoRecusa {
     const char* preparo;  // data the case needs, or nullptr
     Valores valores;
     const char* mensagem;  // nullptr: the row is saved
+    const char* foco = nullptr;  // the control the refusal gives the focus to, where the list names one
 };
+
+void PrintTo(const CasoRecusa& c, std::ostream* os) { *os << c.nome; }
 
 class ChecagensAoGravar : public ::testing::TestWithParam<CasoRecusa> {};
 
@@ -250,13 +318,15 @@ TEST_P(ChecagensAoGravar, RefuseWithTheirMessageOrSave) {
     if (c.preparo) t.erp.conn->driver().execScript(QString::fromUtf8(c.preparo));
     const QString contagem = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.tabela));
     const std::int64_t antes = t.erp.conn->scalar(contagem).toInt();
+    QString foco;
     naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
-        noDialogo(t, c.valores);
+        noDialogo(t, c.valores, nullptr, &foco);
         (d.*c.controles).add->click();
     });
     if (c.mensagem) {
         EXPECT_EQ(t.mensagens.texts(), QStringList{QString::fromUtf8(c.mensagem)});
         EXPECT_EQ(t.erp.conn->scalar(contagem).toInt(), antes) << "nothing is stored";
+        if (c.foco) EXPECT_EQ(foco, QString::fromLatin1(c.foco));
     } else {
         EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
         EXPECT_EQ(t.erp.conn->scalar(contagem).toInt(), antes + 1);
@@ -290,16 +360,33 @@ INSTANTIATE_TEST_SUITE_P(
                    kContaNaoLocalizada},
         CasoRecusa{"BaseAliquotaMinima", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC", nullptr,
                    com(kAjusteBC, {{"ALIQUOTA", db::Value(0.0001)}}), nullptr},
-        // Credit adjustments: value before account, account among the active leaves, rates compared as numbers.
+        // Credit adjustments: each obligatory field in its turn, with the focus on its control; value before
+        // account, account among the active leaves, rates compared as numbers.
+        CasoRecusa{"CreditoSemOrigem", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"ORIGEM_CREDITO", db::Value()}, {"CODIGO_TIPO_IMPOSTO", db::Value()},
+                                        {"VALOR", db::Value(5.0)}}),
+                   "O campo Origem de Crédito é obrigatorio! Por favor verifique!", "dbr_origem_credito"},
+        CasoRecusa{"CreditoSemTipoImposto", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"CODIGO_TIPO_IMPOSTO", db::Value()}, {"CODIGO_TIPO_RECEITA", db::Value()},
+                                        {"VALOR", db::Value(5.0)}}),
+                   "O campo Tipo Imposto é obrigatorio! Por favor verifique!", "DBLookupComboBox1"},
+        CasoRecusa{"CreditoSemTipoReceita", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"CODIGO_TIPO_RECEITA", db::Value()}, {"CODIGO_AJUSTE", db::Value()},
+                                        {"VALOR", db::Value(5.0)}}),
+                   "O campo Tipo Receita é obrigatorio! Por favor verifique!", "DBLookupComboBox2"},
+        CasoRecusa{"CreditoSemCodigoAjuste", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
+                   com(kAjusteCredito, {{"CODIGO_AJUSTE", db::Value()}, {"NUMERO_DOCUMENTO", db::Value()},
+                                        {"VALOR", db::Value(5.0)}}),
+                   "O campo Código Ajuste é obrigatorio! Por favor verifique!", "DBLookupComboBox4"},
         CasoRecusa{"CreditoValorZeroAntesDaConta", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
                    nullptr,
                    com(kAjusteCredito, {{"VALOR", db::Value(0.0)}, {"ALIQUOTA", db::Value(1.65)},
                                         {"CONTA_CONTABIL", db::Value("9999")}}),
-                   "O campo Valor não pode ser nulo, menor ou igual a zero! Por favor verifique!"},
+                   "O campo Valor não pode ser nulo, menor ou igual a zero! Por favor verifique!", "DBNumEdit1"},
         CasoRecusa{"CreditoSemDocumento", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
                    com(kAjusteCredito, {{"NUMERO_DOCUMENTO", db::Value()}, {"VALOR", db::Value(5.0)},
                                         {"CONTA_CONTABIL", db::Value("9999")}}),
-                   "O campo Processo, Documento ou Ato concessório é obrigatorio! Por favor verifique!"},
+                   "O campo Processo, Documento ou Ato concessório é obrigatorio! Por favor verifique!", "DBEdit1"},
         CasoRecusa{"CreditoContaInativa", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
                    com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.65)},
                                         {"CONTA_CONTABIL", db::Value("3105")}}),
@@ -389,7 +476,7 @@ TEST(AjustesContribuicao, ReturnsOfTheCumulativeRegimeAreReadOnlyRows) {
     struct Linha {
         QString tipo;
         std::int64_t imposto;
-        double valor;
+        double valor, aliquota;
         QString descricao;
         bool mod, exc;
     };
@@ -398,7 +485,7 @@ TEST(AjustesContribuicao, ReturnsOfTheCumulativeRegimeAreReadOnlyRows) {
         db::Query& q = d.Q_PC_Ajuste_Contribuicao;
         for (q.first(); !q.eof(); q.next())
             linhas.push_back({q["TIPO"].asString(), q["CODIGO_TIPO_IMPOSTO"].asInteger(), q["VALOR"].asFloat(),
-                              q["DESCRICAO_AJUSTE"].asString(), d.ajustesContribuicao.mod->isEnabled(),
+                              q["ALIQUOTA"].asFloat(), q["DESCRICAO_AJUSTE"].asString(), d.ajustesContribuicao.mod->isEnabled(),
                               d.ajustesContribuicao.exc->isEnabled()});
         // On an automatic row, the double click and the popup items do nothing.
         ASSERT_TRUE(q.locate("TIPO", db::Value("A")));
@@ -415,10 +502,13 @@ TEST(AjustesContribuicao, ReturnsOfTheCumulativeRegimeAreReadOnlyRows) {
         EXPECT_FALSE(linhas[i].mod || linhas[i].exc) << i;
         EXPECT_EQ(linhas[i].descricao, QStringLiteral("Devolução Ref. NFe 5500 = NFe 812"));
     }
+    // Each tax's row with that tax's amount and rate of the returned item.
     EXPECT_EQ(linhas[1].imposto, 3);
     EXPECT_DOUBLE_EQ(linhas[1].valor, 10);
+    EXPECT_DOUBLE_EQ(linhas[1].aliquota, 0.65);
     EXPECT_EQ(linhas[2].imposto, 4);
     EXPECT_DOUBLE_EQ(linhas[2].valor, 46);
+    EXPECT_DOUBLE_EQ(linhas[2].aliquota, 3);
 }
 
 TEST(Depreciacao, AutomaticRowOpensLockedAndIsNotDeleted) {
@@ -1025,6 +1115,142 @@ TEST(ConsultasCompartilhadas, SearchesOfferLeafAccountsAndTheUsersActiveCostObje
     EXPECT_EQ(objetos, (QStringList{"Administração", "Frota", "Logística"})) << "no inactive cost object";
     EXPECT_EQ(objeto, db::Value(10));
     EXPECT_EQ(descricao, QStringLiteral("Fretes e carretos"));
+}
+
+// The texts a save writes into the row the list shows: the kind of adjustment, its tax and the credit's origin,
+// each way of each choice.
+TEST(ListasDeLancamentos, ListsShowTheTextsTheirSaveWrites) {
+    const Valores outroCredito{{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")},
+                               {"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_BASE_CREDITO", db::Value(6)},
+                               {"ID_OPERACAO_PIS_COFINS", db::Value(13)}, {"VALOR_OPERACAO", db::Value(100.0)},
+                               {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
+                               {"ALIQUOTA_COFINS", db::Value(7.6)}, {"DATA", db::Value(QDate(2026, 11, 5))}};
+    struct Caso {
+        const char* nome;
+        ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles;
+        const char* chave;
+        Valores valores;
+        std::vector<std::pair<const char*, const char*>> textos;
+    } casos[] = {
+        {"CreditoReducaoPropria", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "ID_PC_AJUSTE_CREDITO",
+         com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.65)}, {"TIPO_AJUSTE", db::Value(0)},
+                              {"ORIGEM_CREDITO", db::Value(0)}}),
+         {{"DESC_TIPO_AJUSTE", "Redução"}, {"desc_origem_credito", "0 - Operações próprias"}}},
+        {"CreditoAcrescimoDeEvento", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "ID_PC_AJUSTE_CREDITO",
+         com(kAjusteCredito, {{"VALOR", db::Value(5.0)}, {"ALIQUOTA", db::Value(1.65)}, {"TIPO_AJUSTE", db::Value(1)},
+                              {"ORIGEM_CREDITO", db::Value(1)}}),
+         {{"DESC_TIPO_AJUSTE", "Acréscimo"}, {"desc_origem_credito", "1 - Evento de incorporação, cisão ou fusão"}}},
+        {"ContribuicaoReducaoPis", &TF_ApuracaoPISCOFINSDetalhe::ajustesContribuicao, "ID_PC_AJUSTE_CONTRIBUICAO",
+         {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(0)}, {"CODIGO_AJUSTE", db::Value(6)},
+          {"VALOR", db::Value(1.25)}, {"DATA", db::Value(QDate(2026, 11, 5))}},
+         {{"DESC_TIPO_AJUSTE", "Redução"}, {"DESC_TIPO_IMPOSTO", "PIS"}}},
+        {"ContribuicaoAcrescimoCofins", &TF_ApuracaoPISCOFINSDetalhe::ajustesContribuicao, "ID_PC_AJUSTE_CONTRIBUICAO",
+         {{"CODIGO_TIPO_IMPOSTO", db::Value(4)}, {"TIPO_AJUSTE", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
+          {"VALOR", db::Value(1.25)}, {"DATA", db::Value(QDate(2026, 11, 5))}},
+         {{"DESC_TIPO_AJUSTE", "Acréscimo"}, {"DESC_TIPO_IMPOSTO", "COFINS"}}},
+        {"OutroCreditoInterno", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "ID_PC_OUTROS_CREDITOS",
+         com(outroCredito, {{"ORIGEM_CREDITO", db::Value(0)}}), {{"DESC_ORIGEM", "Mercado Interno"}}},
+        {"OutroCreditoImportado", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "ID_PC_OUTROS_CREDITOS",
+         com(outroCredito, {{"ORIGEM_CREDITO", db::Value(1)}}), {{"DESC_ORIGEM", "Importação"}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ListaApuracao t;
+        QStringList vistos, esperados;
+        naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            noDialogo(t, c.valores);
+            ListaLancamentos& l = d.*c.controles;
+            l.add->click();
+            // The new row: the greatest key of the list's table (its name is the key's without "ID_").
+            const db::Value chave =
+                t.erp.conn->scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(c.chave), QLatin1String(c.chave + 3)));
+            ASSERT_TRUE(l.grid->dataset()->locate(QLatin1String(c.chave), chave));
+            for (const auto& [campo, texto] : c.textos) {
+                vistos << l.grid->dataset()->fieldByName(QLatin1String(campo)).asString();
+                esperados << QString::fromUtf8(texto);
+            }
+        });
+        EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+        EXPECT_EQ(vistos, esperados);
+    }
+}
+
+// The columns each list shows, in their order, with their titles ("field=title"): each tax's figures under their own
+// columns, the stamps last.
+TEST(ListasDeLancamentos, EachListShowsItsColumnsInOrder) {
+    const struct {
+        ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*controles;
+        const char* nome;
+        const char* colunas;
+    } listas[] = {
+        {&TF_ApuracaoPISCOFINSDetalhe::ajustesContribuicao, "AjustesContribuicao",
+         "DESC_TIPO_IMPOSTO=Imposto | ALIQUOTA=Alíquota | DESC_TIPO_AJUSTE=Tipo | CODIGO_AJUSTE=Ajuste | "
+             "NUMERO_DOCUMENTO=Documento | DESCRICAO_AJUSTE=Descrição | DATA=Data | VALOR=Valor | "
+             "CRIACAO=Criação | ALTERACAO=Alteração"},
+        {&TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "AjustesBC",
+         "DESC_TIPO_IMPOSTO=Imposto | DESC_TIPO_CONTRIBUICAO=Tipo de Contribuição | CST=CST | "
+             "ALIQUOTA=Alíquota | DESC_TIPO_AJUSTE=Tipo | CODIGO_AJUSTE=Ajuste | "
+             "NUMERO_DOCUMENTO=Documento | DESCRICAO_AJUSTE=Descrição | DATA=Data | "
+             "VALOR_ACRESCIMO=Acréscimos | VALOR_REDUCAO=Reduções | CRIACAO=Criação | ALTERACAO=Alteração"},
+        {&TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "OutrasContribuicoes",
+         "CODIGO_EMPRESA=Código Empresa | DESCRICAO_OPERACAO_PIS_COFINS=Operação | "
+             "DESC_TIPO_CONTRIBUICAO=Tipo de Contribuição | ID_ENTIDADE=Entidade | RAZAO_SOCIAL=Nome | "
+             "DATA=Data | VALOR_OPERACAO=Valor | CST_PIS=CST | BASE_CALCULO_PIS=Base Cálculo | "
+             "ALIQUOTA_PIS=Alíquota | VALOR_PIS=Valor Contribuição | CST_COFINS=CST | "
+             "BASE_CALCULO_COFINS=Base Calcúlo | ALIQUOTA_COFINS=Alíquota | "
+             "VALOR_COFINS=Valor Contribuição | CRIACAO=Criação | ALTERACAO=Alteração"},
+        {&TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "AjustesCreditos",
+         "DESC_TIPO_IMPOSTO=Imposto | ALIQUOTA=Alíquota | desc_origem_credito=Origem de Crédito | "
+             "DESC_TIPO_AJUSTE=Tipo | DESC_RECEITA=Receita | CODIGO_TIPO_CREDITO=Crédito | "
+             "CODIGO_AJUSTE=Ajuste | NUMERO_DOCUMENTO=Documento | DESC_AJUSTE=Descrição | DATA=Data | "
+             "VALOR=Valor | CRIACAO=Criação | ALTERACAO=Alteração | CONTA_CONTABIL=Conta Contábil | "
+             "DESCRICAO_CONTA_CONTABIL=Descrição"},
+        {&TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "OutrosCreditos",
+         "CODIGO_EMPRESA=Código Empresa | CODIGO_TIPO_CREDITO=Tipo Crédito | "
+             "CODIGO_BASE_CREDITO=Base Crédito | DESC_OPERACAO=Operação | CODIGO_ENTIDADE=Entidade | "
+             "NOME_ENTIDADE=Nome | DESC_ORIGEM=Origem | DATA=Data | VALOR_OPERACAO=Valor | CST_PIS=CST | "
+             "BASE_CALCULO_PIS=Base Cálculo | ALIQUOTA_PIS=Alíquota | BASE_PIS_MI=MI | BASE_PIS_NT=NT | "
+             "BASE_PIS_EX=EX | BASE_CREDITO_PIS=Base Crédito | VALOR_CREDITO_PIS=Valor Crédito | "
+             "CST_COFINS=CST | BASE_CALCULO_COFINS=Base Cálculo | ALIQUOTA_COFINS=Alíquota | "
+             "BASE_COFINS_MI=MI | BASE_COFINS_NT=NT | BASE_COFINS_EX=EX | BASE_CREDITO_COFINS=Base Crédito | "
+             "VALOR_CREDITO_COFINS=Valor Crédito | CRIACAO=Criação | ALTERACAO=Alteração"},
+        {&TF_ApuracaoPISCOFINSDetalhe::aquisicao, "Aquisicao",
+         "CODIGO_EMPRESA=Código Empresa  | CODIGO_TIPO_CREDITO=Tipo Crédito | "
+             "CODIGO_BASE_CREDITO=Base Crédito | GRUPO_BEM=Grupo Bem | DESC_ORIGEM=Origem | "
+             "DESCRICAO_BEM=Descrição | INDICADOR_UTILIZACAO=Indicador Utilização | "
+             "DATA_OPERACAO=Aquisição | VALOR_OPERACAO=Valor | VALOR_ENCARGO_DEDUZIR=Dedução | "
+             "BASE_CALCULO_CREDITO=Valor Base | DESC_PARCELAS=Número Parcelas | "
+             "VALOR_PARCELAS=Valor Parcela | CST_PIS=CST | BASE_CALCULO_PIS=Base Cálculo | "
+             "ALIQUOTA_PIS=Alíquota | BASE_PIS_MI=MI | BASE_PIS_NT=NT | BASE_PIS_EX=EX | "
+             "BASE_CREDITO_PIS=Base Crédito | VALOR_CREDITO_PIS=Valor Crédito | CST_COFINS=CST | "
+             "BASE_CALCULO_COFINS=Base Cálculo | ALIQUOTA_COFINS=Alíquota | BASE_COFINS_MI=MI | "
+             "BASE_COFINS_NT=NT | BASE_COFINS_EX=EX | BASE_CREDITO_COFINS=Base Crédito | "
+             "VALOR_CREDITO_COFINS=Valor Crédito | CRIACAO=Criação | ALTERACAO=Alteração"},
+        {&TF_ApuracaoPISCOFINSDetalhe::depreciacao, "Depreciacao",
+         "CODIGO_EMPRESA=Código Empresa | CODIGO_TIPO_CREDITO=Tipo Crédito | "
+             "CODIGO_BASE_CREDITO=Base Crédito | GRUPO_BEM=Grupo Bem | DESC_ORIGEM=Origem | "
+             "DESCRICAO_BEM=Descrição | INDICADOR_UTILIZACAO=Indicador Utilização | VALOR_OPERACAO=Valor | "
+             "VALOR_ENCARGO_DEDUZIR=Dedução | VALOR_BASE=Valor Base | CST_PIS=CST | "
+             "BASE_CALCULO_PIS=Base Cálculo | ALIQUOTA_PIS=Alíquota | BASE_PIS_MI=MI | BASE_PIS_NT=NT | "
+             "BASE_PIS_EX=EX | BASE_CREDITO_PIS=Base Crédito | VALOR_CREDITO_PIS=Valor Crédito | "
+             "CST_COFINS=CST | BASE_CALCULO_COFINS=Base Cálculo | ALIQUOTA_COFINS=Alíquota | "
+             "BASE_COFINS_MI=MI | BASE_COFINS_NT=NT | BASE_COFINS_EX=EX | BASE_CREDITO_COFINS=Base Crédito | "
+             "VALOR_CREDITO_COFINS=Valor Crédito | CRIACAO=Criação | ALTERACAO=Alteração"},
+    };
+    ListaApuracao t;
+    naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        for (const auto& l : listas) {
+            TDBGrid* g = (d.*l.controles).grid;
+            std::map<int, QString> porPosicao;
+            for (int i = 0; i < g->model()->columnCount(); ++i)
+                if (!g->isColumnHidden(i))
+                    porPosicao[g->horizontalHeader()->visualIndex(i)] =
+                        g->fieldNameOf(i) + "=" + g->model()->headerData(i, Qt::Horizontal).toString();
+            QStringList vistas;
+            for (const auto& [posicao, coluna] : porPosicao) vistas << coluna;
+            EXPECT_EQ(vistas.join(" | "), QString::fromUtf8(l.colunas)) << l.nome;
+        }
+    });
 }
 
 TEST(ListasDeLancamentos, CreditListsShowTheTextsTheirDialogsWrite) {

@@ -158,6 +158,14 @@ TEST_F(Layout004, NoDetailBeforeApril2014) {
     EXPECT_TRUE(linhas(a, "M515").isEmpty());
     for (const QString& l : linhas(a, "9900")) EXPECT_FALSE(l.contains("|M115|") || l.contains("|M515|")) << l.toStdString();
     EXPECT_EQ(w->v_RegistroM115, 0);
+    // From its first day on, April 2014 has the detail lines.
+    const QStringList junho = geraJunho2018();
+    ASSERT_FALSE(linhas(junho, "M115").isEmpty());
+    w->fDataInicial = QDate(2014, 4, 1);
+    w->fDataFinal = QDate(2014, 4, 30);
+    const QStringList abril = gera(*w);
+    EXPECT_EQ(linhas(abril, "M115").size(), linhas(junho, "M115").size());
+    EXPECT_EQ(linhas(abril, "M515").size(), linhas(junho, "M515").size());
 }
 
 // Without credits the M100 and M500 buffers stay empty: M001 is followed by M200, M400's group by M600.
@@ -317,6 +325,9 @@ TEST_F(Layout005, AdjustmentAccountsIn0500FromMay2011) {
     const QStringList antes = gera(*w);
     EXPECT_EQ(contas(antes), 0);
     EXPECT_EQ(linhas(antes, "M215").size(), 2);
+    w->fDataInicial = QDate(2011, 5, 1);
+    w->fDataFinal = QDate(2011, 5, 31);
+    EXPECT_EQ(contas(gera(*w)), 1) << "from the first day of May 2011";
 }
 
 // An incoming document lends its units (0190) and items (0200) only when a line is taxed or its PIS and COFINS
@@ -553,6 +564,12 @@ TEST_F(Layout006, ReturnsAboveTheRevenueOfTheirClass) {
     };
     const QStringList semDeducao = linha0111(0), comDeducao = linha0111(1);
     EXPECT_NE(semDeducao, comDeducao);
+    // The return of the taxed class's product raised to that class's whole revenue takes it all; a cent more, none.
+    const QString devolucao = QStringLiteral("UPDATE ITEM_NOTA SET TOTAL_RATEIO = %1 WHERE ID_NOTA_FISCAL = 402001");
+    exec(devolucao.arg("3273.50"));
+    EXPECT_EQ(linha0111(1), QStringList{"|0111|0,00|446,00|500,00|0,00|946,00|"});
+    exec(devolucao.arg("3273.51"));
+    EXPECT_EQ(linha0111(1), semDeducao);
     exec("UPDATE ITEM_NOTA SET TOTAL_RATEIO = 100000 WHERE ID_NOTA_FISCAL IN "
          "(SELECT ID_NOTA_FISCAL_DEVOLUCAO FROM NOTA_FISCAL_DEVOLUCAO WHERE ID_NOTA_FISCAL_DEVOLUCAO > 400000)");
     EXPECT_EQ(linha0111(1), semDeducao);

@@ -39,6 +39,8 @@ TEST(RateioReceitaBruta, PercentagesAndReturns) {
          tres(900.0 * 100 / 1900, 500.0 * 100 / 1900, 100 - 900.0 * 100 / 1900 - 500.0 * 100 / 1900)},
         {"returns above the base stay whole", tres(800, 0, 200), tres(0, 0, 300), true, tres(800, 0, 200),
          tres(80, 0, 20)},
+        {"returns equal to the base take it whole", tres(800, 0, 200), tres(0, 0, 200), true, tres(800, 0, 0),
+         tres(100, 0, 0)},
         {"returns ignored unless asked", tres(800, 0, 200), tres(100, 0, 0), false, tres(800, 0, 200),
          tres(80, 0, 20)},
         {"thirds add up to 100", tres(1, 1, 1), tres(0, 0, 0), true, tres(1, 1, 1),
