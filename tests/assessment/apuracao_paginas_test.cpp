@@ -135,8 +135,11 @@ TEST(PaginaContribuicao, ReturnsOfAClassAreDeductedUpToItsSales) {
         double percExCp;  // the presumed credit's (the month's NT sales take no part in it)
         double liquido;
     } casos[] = {
-        {"equal to the sales", 5000.00, 0, 78.260870, 21.739130, 0, 0, 11500},
-        {"a cent above the sales", 5000.01, 5000, 54.545455, 15.151515, 30.303030, 35.714286, 16500},
+        // The shares as they are, unrounded: 9.000 MI and 2.500 NT of 11.500 or, with the export, of 16.500; the
+        // presumed credit's export 5.000 of 14.000.
+        {"equal to the sales", 5000.00, 0, 9000.0 / 11500 * 100, 2500.0 / 11500 * 100, 0, 0, 11500},
+        {"a cent above the sales", 5000.01, 5000, 9000.0 / 16500 * 100, 2500.0 / 16500 * 100, 5000.0 / 16500 * 100,
+         5000.0 / 14000 * 100, 16500},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
