@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <algorithm>
 #include <vector>
 
 namespace lancamentos {
@@ -51,6 +52,12 @@ RodapeLista* RodapeLista::sobGrade(TDBGrid* grid, const QStringList& somados) {
 void RodapeLista::alinha() {
     QHeaderView* h = grid_->horizontalHeader();
     const int colunas = grid_->model()->columnCount();
+    // A sum wider than its column widens the column (also after the grid fitted its columns to their values).
+    for (int c = 0; c < std::min(colunas, columnCount()); ++c)
+        if (const QTableWidgetItem* soma = item(0, c)) {
+            const int largura = fontMetrics().horizontalAdvance(soma->text()) + 12;
+            if (h->sectionSize(c) < largura) h->resizeSection(c, largura);
+        }
     setColumnCount(colunas);
     for (int c = 0; c < colunas; ++c) {
         setColumnHidden(c, grid_->isColumnHidden(c));
@@ -97,10 +104,8 @@ void RodapeLista::recalcula() {
         auto* item = new QTableWidgetItem(texto);
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setItem(0, i, item);
-        // A sum wider than its column widens the column.
-        const int largura = fontMetrics().horizontalAdvance(texto) + 12;
-        if (grid_->horizontalHeader()->sectionSize(i) < largura) grid_->horizontalHeader()->resizeSection(i, largura);
     }
+    alinha();
 }
 
 } // namespace lancamentos
