@@ -237,28 +237,13 @@ PaginaContribuicao::PaginaContribuicao(TF_ApuracaoPISCOFINSDetalhe& form) : QObj
 
 void PaginaContribuicao::defineColunas() {
     db::Query& ns = f_.Q_NotasSaida;
-    rotula(ns, {{"CONFERIDO", "Conf."}, {"CODIGO_EMPRESA", "Código Empresa"}, {"MODELO", "Modelo"},
-                {"COD_SIT", "Situação"}, {"BLOCO_EFD", "Bloco SPED"}, {"RATEIO_CREDITO", "Rateio Crédito"},
-                {"TIPO_DOCUMENTO", "Espécie"}, {"SERIE", "Série"}, {"DOCUMENTO", "Número"}, {"DATA_EMISSAO", "Emissão"},
-                {"DATA_SAIDA_ENTRADA", "Saída"}, {"CHAVE_ACESSO", "Chave de Acesso"}, {"CATEGORIA", "Categoria"},
-                {"OPERACAO", "Operação"}, {"FORMA_EMISSAO", "Forma Emissão"}, {"CNPJ_PARTICIPANTE", "CNPJ"},
-                {"IE_PARTICIPANTE", "Inscrição Estadual"}, {"NOME_PARTICIPANTE", "Participante"},
-                {"MUNICIPIO", "Município"}, {"UF", "UF"}, {"TIPO_ENTIDADE", "Tipo Pessoa"},
-                {"CONSUMIDOR_FINAL", "Consumidor Final"}, {"SUFRAMA", "Suframa"}, {"VALIDADE_SUFRAMA", "Validade Suframa"},
-                {"SIMPLES_NACIONAL1", "Simples Nac."}, {"CODIGO_MATERIAL", "Material"}, {"CODIGO_PRODUTO", "Produto"},
-                {"DESCRICAO", "Descrição"}, {"UNIDADE_MEDIDA", "Unidade"}, {"NCM", "NCM"}, {"CFOP", "CFOP"},
-                {"NATNT", "Nat. Receita"}, {"CONTA_CONTABIL", "Conta Contábil"}, {"QUANTIDADE", "Quantidade"},
-                {"VALOR_UNITARIO", "Preço Unitário"}, {"TOTAL_ITEM", "Total Item"}, {"VALOR_DESCONTO", "Desconto"},
-                {"VALOR_FRETE", "Frete"}, {"VALOR_SEGURO", "Seguro"}, {"DESPESAS_ACESSORIAS", "Desp. Acessórias"},
-                {"VLR_IPI_ITEM", "IPI"}, {"VALOR_CONTABIL", "Valor Contábil"}, {"TOTAL_RATEIO", "Total Rateio"},
-                {"CST_PIS", "CST"}, {"BASE_CALCULO_PIS", "Base Cálculo"}, {"ALIQUOTA_PIS", "Alíquota"},
-                {"VALOR_PIS", "Valor"}, {"CST_COFINS", "CST"}, {"BASE_CALCULO_COFINS", "Base Cálculo"},
-                {"ALIQUOTA_COFINS", "Alíquota"}, {"VALOR_COFINS", "Valor"}, {"CST_ICMS", "CST"},
-                {"BASE_CALCULO_ICMS", "Base Cálculo"}, {"ALIQUOTA_ICMS", "Alíquota"}, {"VALOR_ICMS", "Valor"},
-                {"VALOR_ICMS_DESTACADO_NFE", "ICMS da Nota"}, {"BASE_CALCULO_ICMS_ST", "Base Cálculo"},
-                {"PERC_REDUCAO_BC_ST", "% Redução"}, {"VALOR_ICMS_ST", "Valor"},
-                {"UTILIZA_METODO_PRESUMIDO_A", "A"}, {"UTILIZA_METODO_PRESUMIDO_B", "B"},
-                {"UTILIZA_METODO_PRESUMIDO_C", "C"}});
+    paginas::rotulaColunasDasNotas(ns);
+    rotula(ns, {{"RATEIO_CREDITO", "Rateio Crédito"}, {"DATA_SAIDA_ENTRADA", "Saída"}, {"CATEGORIA", "Categoria"},
+                {"OPERACAO", "Operação"}, {"MUNICIPIO", "Município"}, {"CONSUMIDOR_FINAL", "Consumidor Final"},
+                {"SUFRAMA", "Suframa"}, {"VALIDADE_SUFRAMA", "Validade Suframa"}, {"NATNT", "Nat. Receita"},
+                {"TOTAL_RATEIO", "Total Rateio"}, {"CST_ICMS", "CST"}, {"BASE_CALCULO_ICMS", "Base Cálculo"},
+                {"ALIQUOTA_ICMS", "Alíquota"}, {"VALOR_ICMS", "Valor"}, {"BASE_CALCULO_ICMS_ST", "Base Cálculo"},
+                {"PERC_REDUCAO_BC_ST", "% Redução"}, {"VALOR_ICMS_ST", "Valor"}});
     f_.Q_NotasSaida.afterOpen = [](db::Dataset& ds) {
         formata(ds, {{"QUANTIDADE", "#,0.000"},          {"TOTAL_RATEIO", "##,###,##0.00"},
                      {"VALOR_DESCONTO", "##,###,##0.00"}, {"TOTAL_ITEM", "##,###,##0.00"},

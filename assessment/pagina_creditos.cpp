@@ -132,30 +132,16 @@ PaginaCreditos::PaginaCreditos(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(&for
     paginas::preparaConferido(Upd_NotasEntrada, true);
     // Each posted row is written at once by the update object, in the transaction of its check column.
     f_.Q_NotasEntrada.setUpdateObject(&Upd_NotasEntrada);
+    paginas::rotulaColunasDasNotas(f_.Q_NotasEntrada);
     for (const auto& [campo, rotulo] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"CONFERIDO", "Conf."}, {"CODIGO_EMPRESA", "Código Empresa"}, {"MODELO", "Modelo"},
-             {"COD_SIT", "Situação"}, {"BLOCO_EFD", "Bloco SPED"}, {"TIPO_DOCUMENTO", "Espécie"}, {"SERIE", "Série"},
-             {"DOCUMENTO", "Número"}, {"DATA_EMISSAO", "Emissão"}, {"DATA_SAIDA_ENTRADA", "Entrada"},
-             {"CHAVE_ACESSO", "Chave de Acesso"}, {"FORMA_EMISSAO", "Forma Emissão"}, {"CNPJ_PARTICIPANTE", "CNPJ"},
-             {"IE_PARTICIPANTE", "Inscrição Estadual"}, {"NOME_PARTICIPANTE", "Participante"}, {"UF", "UF"},
-             {"TIPO_ENTIDADE", "Tipo Pessoa"}, {"SIMPLES_NACIONAL1", "Simples Nac."}, {"CODIGO_MATERIAL", "Material"},
-             {"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO", "Descrição"}, {"UNIDADE_MEDIDA", "Unidade"}, {"NCM", "NCM"},
-             {"CFOP", "CFOP"}, {"CONTA_CONTABIL", "Conta Contábil"}, {"CODIGO_BASE_CREDITO", "Base Crédito"},
-             {"CREDITO_PRESUMIDO_PIS_COFINS", "Presumido%"}, {"QUANTIDADE", "Quantidade"},
-             {"VALOR_UNITARIO", "Preço Unitário"}, {"TOTAL_ITEM", "Total Item"}, {"VALOR_DESCONTO", "Desconto"},
-             {"VALOR_FRETE", "Frete"}, {"VALOR_SEGURO", "Seguro"}, {"DESPESAS_ACESSORIAS", "Desp. Acessórias"},
-             {"VLR_IPI_ITEM", "IPI"}, {"VALOR_ICMS_ST", "ICMS-ST"}, {"VALOR_ICMS_DESTACADO_NFE", "ICMS da Nota"},
-             {"VALOR_FCP_ST", "FCP-ST"}, {"VALOR_CONTABIL", "Valor Contábil"}, {"CST_PIS", "CST"},
-             {"BASE_CALCULO_PIS", "Base Cálculo"}, {"ALIQUOTA_PIS", "Alíquota"}, {"VALOR_PIS", "Valor"},
-             {"BASE_PIS_MI", "Base MI"}, {"BASE_PIS_NT", "Base NT"}, {"BASE_PIS_EX", "Base EX"},
-             {"VALOR_PIS_MI", "Crédito MI"}, {"VALOR_PIS_NT", "Crédito NT"}, {"VALOR_PIS_EX", "Crédito EX"},
-             {"BASE_CREDITO_PIS", "Base Crédito"}, {"VALOR_CREDITO_PIS", "Crédito"}, {"CST_COFINS", "CST"},
-             {"BASE_CALCULO_COFINS", "Base Cálculo"}, {"ALIQUOTA_COFINS", "Alíquota"}, {"VALOR_COFINS", "Valor"},
+             {"DATA_SAIDA_ENTRADA", "Entrada"}, {"CODIGO_BASE_CREDITO", "Base Crédito"},
+             {"CREDITO_PRESUMIDO_PIS_COFINS", "Presumido%"}, {"VALOR_ICMS_ST", "ICMS-ST"},
+             {"VALOR_FCP_ST", "FCP-ST"}, {"BASE_PIS_MI", "Base MI"}, {"BASE_PIS_NT", "Base NT"},
+             {"BASE_PIS_EX", "Base EX"}, {"VALOR_PIS_MI", "Crédito MI"}, {"VALOR_PIS_NT", "Crédito NT"},
+             {"VALOR_PIS_EX", "Crédito EX"}, {"BASE_CREDITO_PIS", "Base Crédito"}, {"VALOR_CREDITO_PIS", "Crédito"},
              {"BASE_COFINS_MI", "Base MI"}, {"BASE_COFINS_NT", "Base NT"}, {"BASE_COFINS_EX", "Base EX"},
              {"VALOR_COFINS_MI", "Crédito MI"}, {"VALOR_COFINS_NT", "Crédito NT"}, {"VALOR_COFINS_EX", "Crédito EX"},
-             {"BASE_CREDITO_COFINS", "Base Crédito"}, {"VALOR_CREDITO_COFINS", "Crédito"},
-             {"UTILIZA_METODO_PRESUMIDO_A", "A"}, {"UTILIZA_METODO_PRESUMIDO_B", "B"},
-             {"UTILIZA_METODO_PRESUMIDO_C", "C"}})
+             {"BASE_CREDITO_COFINS", "Base Crédito"}, {"VALOR_CREDITO_COFINS", "Crédito"}})
         defineField(f_.Q_NotasEntrada, QLatin1String(campo), db::FieldType::Unknown, QString::fromUtf8(rotulo));
     f_.Q_NotasEntrada.afterOpen = [](db::Dataset& ds) {
         for (int i = 0; i < ds.fieldCount(); ++i) {

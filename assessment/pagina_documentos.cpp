@@ -2,6 +2,7 @@
 
 #include "assessment/coluna_conferido.h"
 #include "assessment/listas/rodape_lista.h"
+#include "forms/base/dataset_model.h"
 #include "forms/base/db_controls.h"
 #include "platform/ui/guard.h"
 
@@ -59,6 +60,27 @@ BotoesMarcacao preparaMarcacao(QWidget* pagina, TDBGrid* grid, const QString& su
     h->addStretch(1);
     static_cast<QVBoxLayout*>(pagina->layout())->insertWidget(0, barra);
     return r;
+}
+
+void rotulaColunasDasNotas(db::Dataset& ds) {
+    static const std::pair<const char*, const char*> rotulos[] = {
+        {"CONFERIDO", "Conf."}, {"CODIGO_EMPRESA", "Código Empresa"}, {"MODELO", "Modelo"}, {"COD_SIT", "Situação"},
+        {"BLOCO_EFD", "Bloco SPED"}, {"TIPO_DOCUMENTO", "Espécie"}, {"SERIE", "Série"}, {"DOCUMENTO", "Número"},
+        {"DATA_EMISSAO", "Emissão"}, {"CHAVE_ACESSO", "Chave de Acesso"}, {"FORMA_EMISSAO", "Forma Emissão"},
+        {"CNPJ_PARTICIPANTE", "CNPJ"}, {"IE_PARTICIPANTE", "Inscrição Estadual"},
+        {"NOME_PARTICIPANTE", "Participante"}, {"UF", "UF"}, {"TIPO_ENTIDADE", "Tipo Pessoa"},
+        {"SIMPLES_NACIONAL1", "Simples Nac."}, {"CODIGO_MATERIAL", "Material"}, {"CODIGO_PRODUTO", "Produto"},
+        {"DESCRICAO", "Descrição"}, {"UNIDADE_MEDIDA", "Unidade"}, {"NCM", "NCM"}, {"CFOP", "CFOP"},
+        {"CONTA_CONTABIL", "Conta Contábil"}, {"QUANTIDADE", "Quantidade"}, {"VALOR_UNITARIO", "Preço Unitário"},
+        {"TOTAL_ITEM", "Total Item"}, {"VALOR_DESCONTO", "Desconto"}, {"VALOR_FRETE", "Frete"},
+        {"VALOR_SEGURO", "Seguro"}, {"DESPESAS_ACESSORIAS", "Desp. Acessórias"}, {"VLR_IPI_ITEM", "IPI"},
+        {"VALOR_ICMS_DESTACADO_NFE", "ICMS da Nota"}, {"VALOR_CONTABIL", "Valor Contábil"}, {"CST_PIS", "CST"},
+        {"BASE_CALCULO_PIS", "Base Cálculo"}, {"ALIQUOTA_PIS", "Alíquota"}, {"VALOR_PIS", "Valor"},
+        {"CST_COFINS", "CST"}, {"BASE_CALCULO_COFINS", "Base Cálculo"}, {"ALIQUOTA_COFINS", "Alíquota"},
+        {"VALOR_COFINS", "Valor"}, {"UTILIZA_METODO_PRESUMIDO_A", "A"}, {"UTILIZA_METODO_PRESUMIDO_B", "B"},
+        {"UTILIZA_METODO_PRESUMIDO_C", "C"}};
+    for (const auto& [campo, rotulo] : rotulos)
+        defineField(ds, QLatin1String(campo), db::FieldType::Unknown, QString::fromUtf8(rotulo));
 }
 
 lancamentos::RodapeLista* preparaBandasERodape(TDBGrid* grid, std::vector<GridBand> bandas,

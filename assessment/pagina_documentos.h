@@ -37,6 +37,9 @@ struct BotoesMarcacao {
 BotoesMarcacao preparaMarcacao(QWidget* pagina, TDBGrid* grid, const QString& sufixo, QObject* contexto,
                                std::function<void(Marcacao)> acao);
 
+/// The captions of the columns both document grids show (the invoice, its participant, the item, PIS and COFINS).
+void rotulaColunasDasNotas(db::Dataset& ds);
+
 /// The bands above a grid (none when `bandas` is empty) and the footer with the sums of `somados` under it (none
 /// when empty); the footer, or null.
 lancamentos::RodapeLista* preparaBandasERodape(TDBGrid* grid, std::vector<GridBand> bandas, const QStringList& somados);
