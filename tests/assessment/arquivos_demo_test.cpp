@@ -3,6 +3,7 @@
 // every closed month of every company reconciles with itself and with the closing page.
 #include "assessment/apuracao_detalhe_form.h"
 #include "forms/base/db_field_controls.h"
+#include "tests/support/efd_layout.h"
 #include "tests/assessment/fechamento_fixture.h"
 
 #include <QFile>
@@ -71,17 +72,7 @@ TEST(ArquivosDaDemo, ReviewedFilesAreWhatTheLaunchWritesFromTheClosedMonths) {
 
 // The field names of each record in the published layout (REG first).
 const QHash<QString, QStringList>& campos() {
-    static const QHash<QString, QStringList> c = [] {
-        QHash<QString, QStringList> r;
-        QFile csv(QStringLiteral(EFD_LAYOUT_CSV));
-        if (!csv.open(QIODevice::ReadOnly)) return r;
-        csv.readLine();
-        while (!csv.atEnd()) {
-            const QList<QByteArray> l = csv.readLine().split(',');
-            if (l.size() > 5) r.insert(QString::fromLatin1(l[1]), QString::fromLatin1(l[5]).split(' '));
-        }
-        return r;
-    }();
+    static const QHash<QString, QStringList> c = testing_efd::camposDoLeiaute(QStringLiteral(EFD_LAYOUT_CSV));
     return c;
 }
 

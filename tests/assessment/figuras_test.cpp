@@ -285,6 +285,23 @@ TEST(CreditosAnteriores, ARequestMadeMeanwhileRefusesTheSave) {
     EXPECT_EQ(anterior, "115,00");
 }
 
+// On October's page of credit adjustments: a reduction of its PIS credit (MI, type 01) typed into the dialog,
+// then "&Apurar" on the closing page.
+void reduzCreditoPisDeOutubroEApura(Tela& t, const char* documento, double valor) {
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.tbsCreditos);
+        d.PageControl3->setCurrentWidget(d.TSAjustesCreditos);
+        noLancamento(t, {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"CODIGO_TIPO_RECEITA", db::Value(1)},
+                         {"CODIGO_TIPO_CREDITO", db::Value(1)}, {"TIPO_AJUSTE", db::Value(0)},
+                         {"CODIGO_AJUSTE", db::Value(6)}, {"NUMERO_DOCUMENTO", db::Value(documento)},
+                         {"DATA", db::Value(QDate(2026, 10, 20))}, {"VALOR", db::Value(valor)},
+                         {"ALIQUOTA", db::Value(1.65)}});
+        d.ajustesCreditos.add->click();
+        d.PageControl1->setCurrentWidget(d.TabSheet6);
+        d.b_Apurar->click();
+    });
+}
+
 // October run, its PIS credit (MI, type 01) of 132,67 used by November in 5,00; a credit adjustment then takes
 // 131,67 off it: the new run is refused, naming November, and October's credit stays as it was.
 TEST(CreditoUsadoDepois, ARunThatLeavesALaterUseAboveItsCreditIsRefused) {
@@ -300,18 +317,7 @@ TEST(CreditoUsadoDepois, ARunThatLeavesALaterUseAboveItsCreditIsRefused) {
            {{"C", id}, {"N", t.id("2026-11-01")}});
     t.agora = t.agora.addSecs(3600);
     t.mensagens.answers = {ui::MsgResult::Yes};
-    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
-        d.PageControl1->setCurrentWidget(d.tbsCreditos);
-        d.PageControl3->setCurrentWidget(d.TSAjustesCreditos);
-        noLancamento(t, {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"CODIGO_TIPO_RECEITA", db::Value(1)},
-                         {"CODIGO_TIPO_CREDITO", db::Value(1)}, {"TIPO_AJUSTE", db::Value(0)},
-                         {"CODIGO_AJUSTE", db::Value(6)}, {"NUMERO_DOCUMENTO", db::Value("R-1")},
-                         {"DATA", db::Value(QDate(2026, 10, 20))}, {"VALOR", db::Value(131.67)},
-                         {"ALIQUOTA", db::Value(1.65)}});
-        d.ajustesCreditos.add->click();
-        d.PageControl1->setCurrentWidget(d.TabSheet6);
-        d.b_Apurar->click();
-    });
+    reduzCreditoPisDeOutubroEApura(t, "R-1", 131.67);
     ASSERT_FALSE(t.mensagens.texts().isEmpty());
     EXPECT_EQ(t.valor("SELECT PKG_ERRO_MENSAGEM_ERRO(:T)", {{"T", t.mensagens.texts().last()}}).toString(),
               "O crédito de PIS MI do tipo 01 deste período ficaria com 1,00, menos do que já foi utilizado dele "
@@ -407,17 +413,7 @@ TEST(DocumentoNegativo, KeepsTheMonthFromBeingRunAndIsListed) {
 TEST(CreditoNegativo, AReductionLargerThanTheCreditRefusesTheRun) {
     Tela t;
     t.mensagens.answers = {ui::MsgResult::Yes};
-    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
-        d.PageControl1->setCurrentWidget(d.tbsCreditos);
-        noLancamento(t, {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"CODIGO_TIPO_RECEITA", db::Value(1)},
-                         {"CODIGO_TIPO_CREDITO", db::Value(1)}, {"TIPO_AJUSTE", db::Value(0)},
-                         {"CODIGO_AJUSTE", db::Value(6)}, {"NUMERO_DOCUMENTO", db::Value("R-2")},
-                         {"DATA", db::Value(QDate(2026, 10, 20))}, {"VALOR", db::Value(132.68)},
-                         {"ALIQUOTA", db::Value(1.65)}});
-        d.ajustesCreditos.add->click();
-        d.PageControl1->setCurrentWidget(d.TabSheet6);
-        d.b_Apurar->click();
-    });
+    reduzCreditoPisDeOutubroEApura(t, "R-2", 132.68);
     ASSERT_FALSE(t.mensagens.texts().isEmpty());
     EXPECT_EQ(t.valor("SELECT PKG_ERRO_MENSAGEM_ERRO(:T)", {{"T", t.mensagens.texts().last()}}).toString(),
               "Os ajustes de redução do crédito de PIS MI do tipo 01 (alíquota 1,6500 %), de 132,68, são maiores que o "

@@ -292,6 +292,23 @@ TEST(CreditosDoPeriodo, UseSavedIntoAMonthAnotherSessionClosedMeanwhileIsRefused
 
 // ------------------------------------------------------------------------------------------ entry lists
 
+/// The next dialog of a contribution adjustment: B runs `sql` while it is open, then A types a new adjustment of
+/// 10,25 and clicks "Grava".
+void novoAjusteDepoisDe(DuasSessoes& t, const QString& sql) {
+    t.modais.drivers.push_back([&t, sql](QDialog& f) {
+        auto& dlg = static_cast<lancamentos::DialogoLancamento&>(f);
+        f.show();
+        t.outra(sql);
+        for (const auto& [campo, valor] : std::vector<std::pair<const char*, db::Value>>{
+                 {"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
+                 {"VALOR", db::Value(10.25)}, {"DATA", db::Value(QDate(2026, 11, 10))}})
+            dlg.dados()[campo].setValue(valor);
+        dlg.B_Grava->click();
+        f.hide();
+        return int(QDialog::Rejected);
+    });
+}
+
 // B closes November while A's adjustment dialog is open: A's new row is refused. B deletes the row A is changing:
 // A's change is refused and the dialog closes.
 TEST(ListasDeLancamentos, RowSavedIntoAMonthClosedOrOverARowDeletedMeanwhileIsRefused) {
@@ -317,18 +334,7 @@ TEST(ListasDeLancamentos, RowSavedIntoAMonthClosedOrOverARowDeletedMeanwhileIsRe
         });
         l.mod->click();
         // A new row after B closed the month.
-        t.modais.drivers.push_back([&](QDialog& f) {
-            auto& dlg = static_cast<lancamentos::DialogoLancamento&>(f);
-            f.show();
-            t.outra(de(kFecha, "2026-11-01"));
-            for (const auto& [campo, valor] : std::vector<std::pair<const char*, db::Value>>{
-                     {"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
-                     {"VALOR", db::Value(10.25)}, {"DATA", db::Value(QDate(2026, 11, 10))}})
-                dlg.dados()[campo].setValue(valor);
-            dlg.B_Grava->click();
-            f.hide();
-            return int(QDialog::Rejected);
-        });
+        novoAjusteDepoisDe(t, de(kFecha, "2026-11-01"));
         l.add->click();
     });
     ASSERT_EQ(t.mensagens.texts().size(), 2) << t.mensagens.texts().join(" | ").toStdString();
@@ -348,18 +354,7 @@ TEST(ListasDeLancamentos, RowSavedIntoAMonthDeletedMeanwhileIsRefusedAndTheFormC
     DuasSessoes t(1);
     bool detalheAberto = true;
     t.noFechamento("2026-11-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
-        t.modais.drivers.push_back([&](QDialog& f) {
-            auto& dlg = static_cast<lancamentos::DialogoLancamento&>(f);
-            f.show();
-            t.outra(de("DELETE FROM APURACAO_PIS_COFINS WHERE %1 AND DATA_INICIAL = '%2'", "2026-11-01"));
-            for (const auto& [campo, valor] : std::vector<std::pair<const char*, db::Value>>{
-                     {"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(1)}, {"CODIGO_AJUSTE", db::Value(6)},
-                     {"VALOR", db::Value(10.25)}, {"DATA", db::Value(QDate(2026, 11, 10))}})
-                dlg.dados()[campo].setValue(valor);
-            dlg.B_Grava->click();
-            f.hide();
-            return int(QDialog::Rejected);
-        });
+        novoAjusteDepoisDe(t, de("DELETE FROM APURACAO_PIS_COFINS WHERE %1 AND DATA_INICIAL = '%2'", "2026-11-01"));
         d.ajustesContribuicao.add->click();
         detalheAberto = d.isVisible();
     });

@@ -1,4 +1,5 @@
 #include "tests/efd/efd_fixture.h"
+#include "tests/support/efd_layout.h"
 
 #include "assessment/fechamento/lancamento_efd.h"
 #include "assessment/fechamento/resumo_fechamento.h"
@@ -91,15 +92,7 @@ int EfdFixture::digitoChave(const QString& chave) {
 void EfdFixture::exec(const QString& sql) { erp.conn->exec(sql); }
 
 QHash<QString, QStringList> EfdFixture::camposDoLeiaute() {
-    QHash<QString, QStringList> campos;
-    QFile csv(QStringLiteral(EFD_LAYOUT_CSV));
-    if (!csv.open(QIODevice::ReadOnly)) return campos;
-    csv.readLine();
-    while (!csv.atEnd()) {
-        const QList<QByteArray> c = csv.readLine().split(',');
-        if (c.size() > 5) campos.insert(QString::fromLatin1(c[1]), QString::fromLatin1(c[5]).split(' '));
-    }
-    return campos;
+    return testing_efd::camposDoLeiaute(QStringLiteral(EFD_LAYOUT_CSV));
 }
 
 void EfdFixture::confereComRevisado(const QString& gerado, const QString& revisado) {
