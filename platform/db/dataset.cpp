@@ -90,6 +90,7 @@ void Dataset::open() {
     if (beforeOpen) beforeOpen(*this);
     rows_.clear();
     deleted_.clear();
+    store_.clear();
     doOpen();
     allFetched_ = false;
     state_ = State::Browse;
@@ -108,6 +109,7 @@ void Dataset::close() {
     doClose();
     rows_.clear();
     deleted_.clear();
+    store_.clear();
     buffer_.clear();
     state_ = State::Inactive;
     cur_ = -1;
@@ -129,6 +131,7 @@ void Dataset::emptyDataset() {
     if (state_ == State::Edit || state_ == State::Insert) cancel();
     rows_.clear();
     deleted_.clear();
+    store_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
     notify(Event::DataChanged);
@@ -138,6 +141,35 @@ void Dataset::appendFetched(std::vector<Value> values) {
     Row r;
     r.values = std::move(values);
     rows_.push_back(std::move(r));
+}
+
+void Dataset::endStoredRow() {
+    Row r;
+    r.packed = store_.endRow();
+    rows_.push_back(std::move(r));
+}
+
+const Value& Dataset::cellOf(const Row& r, int f) const {
+    if (r.packed < 0) return r.values[static_cast<std::size_t>(f)];
+    if (cellsMade_.empty()) cellsMade_.resize(kCellsMade);
+    Value& made = cellsMade_[nextCell_];
+    nextCell_ = (nextCell_ + 1) % kCellsMade;
+    made = store_.cell(r.packed, f);
+    return made;
+}
+
+std::vector<Value> Dataset::valuesOf(const Row& r) const {
+    if (r.packed < 0) return r.values;
+    std::vector<Value> values;
+    values.reserve(defs_.size());
+    for (int f = 0; f < fieldCount(); ++f) values.push_back(store_.cell(r.packed, f));
+    return values;
+}
+
+void Dataset::unpack(Row& r) const {
+    if (r.packed < 0) return;
+    r.values = valuesOf(r);
+    r.packed = -1;
 }
 
 void Dataset::fetchAll() {
@@ -234,7 +266,7 @@ bool Dataset::locate(const QString& fieldName, const Value& v) {
     checkBrowse("locate");
     fetchAll();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].values[static_cast<std::size_t>(f)] == v) {
+        if (cellOf(rows_[i], f) == v) {
             moveTo(static_cast<int>(i));
             return true;
         }
@@ -264,7 +296,7 @@ void Dataset::edit() {
         return;
     }
     if (beforeEdit) beforeEdit(*this);
-    buffer_ = rows_[static_cast<std::size_t>(cur_)].values;
+    buffer_ = valuesOf(rows_[static_cast<std::size_t>(cur_)]);
     beginEditing(State::Edit);
     if (afterEdit) afterEdit(*this);
 }
@@ -298,6 +330,7 @@ void Dataset::post() {
     }
     if (state_ == State::Edit) {
         Row& r = rows_[static_cast<std::size_t>(cur_)];
+        unpack(r);
         if (cached_) {
             if (r.status == UpdateStatus::Unmodified) {
                 r.original = r.values;
@@ -350,6 +383,7 @@ void Dataset::remove() {
         throw DatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name));
     if (beforeDelete) beforeDelete(*this);
     Row r = rows_[static_cast<std::size_t>(cur_)];
+    unpack(r);
     if (cached_) {
         if (r.status != UpdateStatus::Inserted) {
             if (r.status == UpdateStatus::Unmodified) r.original = r.values;
@@ -382,20 +416,19 @@ const Value& Dataset::value(int f) const {
     if (deferred_) fillDeferred(f);
     if (state_ == State::Edit || state_ == State::Insert) return buffer_[static_cast<std::size_t>(f)];
     if (cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return kNulo;
-    return rows_[static_cast<std::size_t>(cur_)].values[static_cast<std::size_t>(f)];
+    return cellOf(rows_[static_cast<std::size_t>(cur_)], f);
 }
 
 const Value& Dataset::valueAt(int row, int f) const {
     if (row == cur_) return value(f);
     if (row < 0 || row >= static_cast<int>(rows_.size()) || f < 0 || f >= fieldCount()) return kNulo;
-    return rows_[static_cast<std::size_t>(row)].values[static_cast<std::size_t>(f)];
+    return cellOf(rows_[static_cast<std::size_t>(row)], f);
 }
 
 Value Dataset::oldValue(int f) const {
     if (state_ == State::Insert || cur_ < 0) return Value();
     const Row& r = rows_[static_cast<std::size_t>(cur_)];
-    const auto& src = r.original.empty() ? r.values : r.original;
-    return src[static_cast<std::size_t>(f)];
+    return r.original.empty() ? cellOf(r, f) : r.original[static_cast<std::size_t>(f)];
 }
 
 void Dataset::setValue(int f, const Value& v) {
@@ -452,6 +485,7 @@ void Dataset::applyUpdates() {
 void Dataset::commitUpdates() {
     deleted_.clear();
     for (Row& r : rows_) {
+        if (!r.stored.empty()) unpack(r);
         for (const auto& [f, v] : r.stored) r.values[static_cast<std::size_t>(f)] = v;
         r.stored.clear();
         r.status = UpdateStatus::Unmodified;
@@ -486,9 +520,9 @@ void Dataset::cancelUpdates() {
     notify(Event::DataChanged);
 }
 
-const std::vector<Value>& Dataset::asRead() const {
+std::vector<Value> Dataset::asRead() const {
     const Row& r = rows_[static_cast<std::size_t>(cur_)];
-    return r.original.empty() ? r.values : r.original;
+    return r.original.empty() ? valuesOf(r) : r.original;
 }
 
 void Dataset::checkRecord() {
@@ -514,6 +548,7 @@ bool Dataset::refreshRecord() {
         if (afterRefresh) afterRefresh(*this);
         return false;
     }
+    unpack(r);
     if (r.status == UpdateStatus::Modified) r.values = r.original;
     for (const auto& [f, v] : *now) r.values[static_cast<std::size_t>(f)] = v;
     r.stored.clear();
@@ -528,7 +563,7 @@ bool Dataset::refreshRecord() {
 std::vector<Value> Dataset::recordValues() const {
     if (state_ == State::Edit || state_ == State::Insert) return buffer_;
     if (cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) return {};
-    return rows_[static_cast<std::size_t>(cur_)].values;
+    return valuesOf(rows_[static_cast<std::size_t>(cur_)]);
 }
 
 void Dataset::restoreRecord(const std::vector<Value>& values) {

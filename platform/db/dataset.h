@@ -1,6 +1,7 @@
 #pragma once
 // A set of rows with a cursor, typed fields, edit states and cached updates. On its own it is an in-memory
 // dataset; Query fills it from the database, and an UpdateSQL writes its changes back.
+#include "platform/db/column_store.h"
 #include "platform/db/value.h"
 
 #include <QString>
@@ -139,11 +140,13 @@ public:
     bool modified() const { return modified_; }
     UpdateStatus updateStatus() const;
 
-    /// The value of a field of the current record (the edit buffer while editing), valid until the dataset changes.
+    /// The value of a field of the current record (the edit buffer while editing), valid until the dataset
+    /// changes or a thousand more cells have been read (rows read from the database are kept compact and a cell
+    /// is made when read).
     const Value& value(int field) const;
     Value oldValue(int field) const;
     void setValue(int field, const Value& v);
-    /// Value at any row without moving the cursor (null out of range), valid until the dataset changes.
+    /// Value at any row without moving the cursor (null out of range), valid as value's.
     const Value& valueAt(int row, int field) const;
 
     // --- cached updates ---
@@ -190,12 +193,15 @@ public:
 
 protected:
     struct Row {
+        /// The row's values; empty while they are in the store (see stored).
         std::vector<Value> values;
         std::vector<Value> original;
         UpdateStatus status = UpdateStatus::Unmodified;
         int position = 0;  // where a deleted row stood
         /// The row as the database stored it, read back by the apply that wrote it; taken at commitUpdates.
         std::vector<std::pair<int, Value>> stored;
+        /// The row of the column store that holds its values as read, -1 when values holds them.
+        int packed = -1;
     };
     /// Fills the field definitions and rows; the base opens an in-memory dataset.
     virtual void doOpen();
@@ -207,6 +213,11 @@ protected:
     void setDatabase(Database* db);
     void defineFields(std::vector<FieldDef> defs);
     void appendFetched(std::vector<Value> values);
+    /// Appends a row read from the database kept compact: the writer takes its cells, endStoredRow adds it.
+    ColumnStore::RowWriter beginStoredRow() { return store_.beginRow(fieldCount()); }
+    void endStoredRow();
+    /// Once every row is read: gives back the room the store grew ahead.
+    void storeComplete() { store_.squeeze(); }
     void fetchAll();
     void discardFetchedBefore();  // one-way reading: keep only the current row
     void notify(Event e, int field = -1);
@@ -222,12 +233,18 @@ protected:
     virtual void fillDeferred(int f) const { (void)f; }
 
 private:
+    /// A cell of a row, valid as value's.
+    const Value& cellOf(const Row& r, int f) const;
+    /// Every value of a row.
+    std::vector<Value> valuesOf(const Row& r) const;
+    /// Takes a row's values out of the store, before they change.
+    void unpack(Row& r) const;
     void checkBrowse(const char* op);
     void setState(State s);
     void beginEditing(State s);
     void beginInsert(int at);
     /// The values the current row was read with.
-    const std::vector<Value>& asRead() const;
+    std::vector<Value> asRead() const;
 
     State state_ = State::Inactive;
     int cur_ = -1;
@@ -245,6 +262,11 @@ private:
     std::map<int, Observer> observers_;
     std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
     mutable std::map<QString, int> indexCache_;
+    ColumnStore store_;
+    /// The cells last made from the store, handed out by reference in turn.
+    static constexpr std::size_t kCellsMade = 1024;
+    mutable std::vector<Value> cellsMade_;
+    mutable std::size_t nextCell_ = 0;
 };
 
 } // namespace db

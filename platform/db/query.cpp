@@ -51,6 +51,54 @@ std::size_t textoFixo(const Query::FixedFormat& f, Numero v, char* out) {
 
 } // namespace
 
+namespace {
+
+// Passes the engine's columns on typed as the dataset types its values; a column with a fixed format passes its
+// text.
+class TypedVisitor : public RowVisitor {
+public:
+    using Formats = std::vector<std::optional<Query::FixedFormat>>;
+    TypedVisitor(Dataset& ds, const Formats& formats, RowVisitor& to) : ds_(ds), formats_(formats), to_(to) {}
+    bool null(int i) override { return to_.null(i); }
+    bool integer(int i, std::int64_t v) override {
+        if (const auto& f = formats_[static_cast<std::size_t>(i)])
+            return texto(i, textoFixo(*f, v, texto_));
+        FieldDef& d = ds_.fieldDef(i);
+        d.noteValueType(FieldType::Integer);
+        if (d.type == FieldType::Float) return to_.real(i, static_cast<double>(v));
+        return to_.integer(i, v);
+    }
+    bool real(int i, double v) override {
+        if (const auto& f = formats_[static_cast<std::size_t>(i)])
+            return texto(i, textoFixo(*f, v, texto_));
+        ds_.fieldDef(i).noteValueType(FieldType::Float);
+        return to_.real(i, v);
+    }
+    bool text(int i, std::string_view utf8) override {
+        if (formats_[static_cast<std::size_t>(i)]) return real(i, numeroDoTexto(utf8));
+        ds_.fieldDef(i).noteValueType(FieldType::Text);
+        return to_.text(i, utf8);
+    }
+    bool value(int i, const Value& v) override {
+        if (formats_[static_cast<std::size_t>(i)] && !v.isNull())
+            return text(i, v.toSqlText().toStdString());
+        FieldDef& d = ds_.fieldDef(i);
+        if (!v.isNull()) d.noteValueType(v.type());
+        if (d.type == FieldType::Float && v.type() == FieldType::Integer) return to_.value(i, Value(v.toDouble()));
+        return to_.value(i, v);
+    }
+
+private:
+    bool texto(int i, std::size_t n) { return to_.text(i, std::string_view(texto_, n)); }
+
+    Dataset& ds_;
+    const Formats& formats_;
+    RowVisitor& to_;
+    char texto_[decimal::kTextoFixoMaximo];
+};
+
+} // namespace
+
 Value Query::formatted(int i, const Value& raw) const {
     const auto& f = formats_[static_cast<std::size_t>(i)];
     if (!f || raw.isNull()) return raw;
@@ -137,7 +185,16 @@ bool Query::fetchRow() {
     if (!stmt_->step()) {
         reading_ = false;
         stmt_->reset();
+        storeComplete();
         return false;
+    }
+    if (!oneWay_) {
+        // Kept compact: the cells go from the engine's row to the store, typed as below, without a value each.
+        auto writer = beginStoredRow();
+        TypedVisitor typed(*this, formats_, writer);
+        stmt_->visitRow(typed);
+        endStoredRow();
+        return true;
     }
     std::vector<Value> values;
     const int n = stmt_->columnCount();
@@ -216,54 +273,6 @@ void Query::fillDeferred(int f) const {
     self->rows_.back().values[static_cast<std::size_t>(f)] = self->columnValue(f);
     made_[static_cast<std::size_t>(f)] = true;
 }
-
-namespace {
-
-// Passes the engine's columns on typed as the dataset types its values; a column with a fixed format passes its
-// text.
-class TypedVisitor : public RowVisitor {
-public:
-    using Formats = std::vector<std::optional<Query::FixedFormat>>;
-    TypedVisitor(Dataset& ds, const Formats& formats, RowVisitor& to) : ds_(ds), formats_(formats), to_(to) {}
-    bool null(int i) override { return to_.null(i); }
-    bool integer(int i, std::int64_t v) override {
-        if (const auto& f = formats_[static_cast<std::size_t>(i)])
-            return texto(i, textoFixo(*f, v, texto_));
-        FieldDef& d = ds_.fieldDef(i);
-        d.noteValueType(FieldType::Integer);
-        if (d.type == FieldType::Float) return to_.real(i, static_cast<double>(v));
-        return to_.integer(i, v);
-    }
-    bool real(int i, double v) override {
-        if (const auto& f = formats_[static_cast<std::size_t>(i)])
-            return texto(i, textoFixo(*f, v, texto_));
-        ds_.fieldDef(i).noteValueType(FieldType::Float);
-        return to_.real(i, v);
-    }
-    bool text(int i, std::string_view utf8) override {
-        if (formats_[static_cast<std::size_t>(i)]) return real(i, numeroDoTexto(utf8));
-        ds_.fieldDef(i).noteValueType(FieldType::Text);
-        return to_.text(i, utf8);
-    }
-    bool value(int i, const Value& v) override {
-        if (formats_[static_cast<std::size_t>(i)] && !v.isNull())
-            return text(i, v.toSqlText().toStdString());
-        FieldDef& d = ds_.fieldDef(i);
-        if (!v.isNull()) d.noteValueType(v.type());
-        if (d.type == FieldType::Float && v.type() == FieldType::Integer) return to_.value(i, Value(v.toDouble()));
-        return to_.value(i, v);
-    }
-
-private:
-    bool texto(int i, std::size_t n) { return to_.text(i, std::string_view(texto_, n)); }
-
-    Dataset& ds_;
-    const Formats& formats_;
-    RowVisitor& to_;
-    char texto_[decimal::kTextoFixoMaximo];
-};
-
-} // namespace
 
 void Query::visitRow(RowVisitor& visitor) {
     if (engineHoldsRow()) {
