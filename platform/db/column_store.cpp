@@ -80,6 +80,12 @@ void PackedIntegers::push(std::int64_t v) {
     ++size_;
 }
 
+void PackedIntegers::set(std::size_t i, std::int64_t v) {
+    const int w = widthFor(v);
+    if (w > width_) widen(w);
+    write(bytes_.data() + i * std::size_t(width_), width_, v);
+}
+
 void PackedIntegers::widen(int width) {
     std::vector<unsigned char> wider(size_ * std::size_t(width));
     for (std::size_t i = 0; i < size_; ++i) write(wider.data() + i * std::size_t(width), width, at(i));
@@ -176,27 +182,29 @@ void ColumnStore::Column::putText(std::string_view utf8) {
     if (kind_ != Kind::Text) return putOther(Value(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))));
     if (!block_) {
         std::uint32_t index = last_;
-        if (index >= entries_.size() || *entries_[index] != utf8) {
-            const auto found = dictionary_.find(utf8);
-            if (found != dictionary_.end()) {
-                index = found->second;
-            } else if (entries_.size() < kDictionaryLimit) {
-                index = std::uint32_t(entries_.size());
-                entries_.push_back(&dictionary_.emplace(std::string(utf8), index).first->first);
-            } else {
-                toBlock();
-            }
-        }
-        if (!block_) {
+        if ((index < entries_.size() && *entries_[index] == utf8) || entryOf(utf8, index)) {
             last_ = index;
             nums_.push(index);
             nulls_.push_back(false);
             return;
         }
+        toBlock();
     }
     blockBytes_.append(utf8);
     nums_.push(std::int64_t(blockBytes_.size()));
     nulls_.push_back(false);
+}
+
+bool ColumnStore::Column::entryOf(std::string_view utf8, std::uint32_t& index) {
+    const auto found = dictionary_.find(utf8);
+    if (found != dictionary_.end()) {
+        index = found->second;
+        return true;
+    }
+    if (entries_.size() >= kDictionaryLimit) return false;
+    index = std::uint32_t(entries_.size());
+    entries_.push_back(&dictionary_.emplace(std::string(utf8), index).first->first);
+    return true;
 }
 
 void ColumnStore::Column::toBlock() {
@@ -285,6 +293,59 @@ Value ColumnStore::Column::at(std::size_t row) const {
     return Value();
 }
 
+bool ColumnStore::Column::set(std::size_t row, const Value& v) {
+    if (row >= size()) return false;
+    if (v.isNull()) {
+        nulls_[row] = true;
+        return true;
+    }
+    if (kind_ == Kind::Empty) {
+        switch (v.type()) {
+        case FieldType::Integer:
+        case FieldType::Float: become(Kind::Number); break;
+        case FieldType::Date: become(Kind::Date); break;
+        case FieldType::Text: become(Kind::Text); break;
+        default: toValues();
+        }
+    }
+    switch (kind_) {
+    case Kind::Empty: return false;
+    case Kind::Values: values_[row] = v; break;
+    case Kind::Date:
+        if (v.type() != FieldType::Date) return false;
+        nums_.set(row, v.toDate().toJulianDay());
+        break;
+    case Kind::Number: {
+        std::int64_t n = 0;
+        if (v.type() == FieldType::Integer) {
+            n = v.toInt();
+            if (!raw_ && __builtin_mul_overflow(n, kWholeTens[decimals_], &n)) return false;
+        } else if (v.type() == FieldType::Float) {
+            if (raw_)
+                n = bitsOf(v.toDouble());
+            else if (!scaled(v.toDouble(), decimals_, n))
+                return false;
+        } else {
+            return false;
+        }
+        nums_.set(row, n);
+        reals_[row] = v.type() == FieldType::Float;
+        if (!raw_) largest_ = std::max(largest_, magnitude(n));
+        break;
+    }
+    case Kind::Text: {
+        if (v.type() != FieldType::Text || block_) return false;
+        const QByteArray utf8 = v.toString().toUtf8();
+        std::uint32_t index = 0;
+        if (!entryOf(std::string_view(utf8.constData(), std::size_t(utf8.size())), index)) return false;
+        nums_.set(row, index);
+        break;
+    }
+    }
+    nulls_[row] = false;
+    return true;
+}
+
 void ColumnStore::Column::squeeze() {
     nulls_.shrink_to_fit();
     nums_.squeeze();
@@ -303,6 +364,11 @@ void ColumnStore::clear() {
 Value ColumnStore::cell(int row, int column) const {
     if (row < 0 || row >= rows_ || column < 0 || column >= int(columns_.size())) return Value();
     return columns_[std::size_t(column)].at(std::size_t(row));
+}
+
+bool ColumnStore::set(int row, int column, const Value& v) {
+    if (row < 0 || row >= rows_ || column < 0 || column >= int(columns_.size())) return false;
+    return columns_[std::size_t(column)].set(std::size_t(row), v);
 }
 
 ColumnStore::RowWriter ColumnStore::beginRow(int columns) {

@@ -21,6 +21,7 @@ public:
     std::size_t size() const { return size_; }
     std::int64_t at(std::size_t i) const;
     void push(std::int64_t v);
+    void set(std::size_t i, std::int64_t v);
     void clear();
     void squeeze() { bytes_.shrink_to_fit(); }
 
@@ -41,6 +42,9 @@ public:
     int rowCount() const { return rows_; }
     /// The value of a cell (null out of range).
     Value cell(int row, int column) const;
+    /// Changes a cell in place when its column's form holds the value as it stands (false, and the cell as it
+    /// was or with another value, when it does not: the row must then be kept elsewhere).
+    bool set(int row, int column, const Value& v);
 
     /// Adds a row as a row visitor walks it: each column visited at most once; those it leaves are null.
     class RowWriter final : public RowVisitor {
@@ -74,6 +78,7 @@ private:
         /// A value none of the compact forms of the column's kind holds: every cell becomes a value.
         void putOther(const Value& v);
         Value at(std::size_t row) const;
+        bool set(std::size_t row, const Value& v);
         std::size_t size() const { return nulls_.size(); }
         void squeeze();
 
@@ -88,6 +93,8 @@ private:
         /// Rescales to `decimals` places; false when a number would no longer be exact.
         bool rescale(int decimals);
         void pushNumber(std::int64_t n, bool real);
+        /// The dictionary's index of the text, added when new; false when the dictionary is full.
+        bool entryOf(std::string_view utf8, std::uint32_t& index);
         /// The dictionary's texts one after another from now on.
         void toBlock();
         std::size_t textEnd() const { return nums_.size() == 0 ? 0 : static_cast<std::size_t>(nums_.at(nums_.size() - 1)); }

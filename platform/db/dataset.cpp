@@ -5,6 +5,7 @@
 #include "platform/db/update_sql.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace db {
 
@@ -145,7 +146,7 @@ void Dataset::appendFetched(std::vector<Value> values) {
 
 void Dataset::endStoredRow() {
     Row r;
-    r.packed = store_.endRow();
+    r.packed = r.home = store_.endRow();
     rows_.push_back(std::move(r));
 }
 
@@ -170,6 +171,50 @@ void Dataset::unpack(Row& r) const {
     if (r.packed < 0) return;
     r.values = valuesOf(r);
     r.packed = -1;
+}
+
+namespace {
+// The same value, of the same type (a real to the bit): what a cell of the store must hold to stand for it.
+bool mesmoValor(const Value& a, const Value& b) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+    case FieldType::Unknown: return true;
+    case FieldType::Integer: return a.toInt() == b.toInt();
+    case FieldType::Float: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case FieldType::DateTime: return a == b && a.toDateTime().timeSpec() == b.toDateTime().timeSpec();
+    default: return a == b;
+    }
+}
+} // namespace
+
+void Dataset::keepWritten(Row& r, const std::vector<Value>& before) {
+    if (r.packed >= 0) {
+        // Only the cells that changed go to the store.
+        for (int f = 0; f < fieldCount(); ++f) {
+            const auto i = static_cast<std::size_t>(f);
+            if (!mesmoValor(before[i], buffer_[i]) && !store_.set(r.packed, f, buffer_[i])) {
+                r.packed = -1;
+                break;
+            }
+        }
+        if (r.packed >= 0) return;
+    }
+    r.values = buffer_;
+    repack(r);
+}
+
+void Dataset::repack(Row& r) {
+    if (r.packed >= 0 || r.home < 0 || r.status != UpdateStatus::Unmodified || !r.original.empty() || !r.stored.empty())
+        return;
+    for (int f = 0; f < fieldCount(); ++f) {
+        const Value& v = r.values[static_cast<std::size_t>(f)];
+        if (!mesmoValor(store_.cell(r.home, f), v) && !store_.set(r.home, f, v)) return;
+    }
+    r.packed = r.home;
+    r.values = {};
 }
 
 void Dataset::fetchAll() {
@@ -330,19 +375,19 @@ void Dataset::post() {
     }
     if (state_ == State::Edit) {
         Row& r = rows_[static_cast<std::size_t>(cur_)];
-        unpack(r);
         if (cached_) {
+            unpack(r);
             if (r.status == UpdateStatus::Unmodified) {
                 r.original = r.values;
                 r.status = UpdateStatus::Modified;
             }
             r.values = buffer_;
         } else {
-            Row change = r;
-            change.original = r.values;
+            Row change;
+            change.original = valuesOf(r);
             change.values = buffer_;
             writeRow(UpdateStatus::Modified, change);
-            r.values = buffer_;
+            keepWritten(r, change.original);
         }
     } else {
         Row r;
@@ -490,6 +535,7 @@ void Dataset::commitUpdates() {
         r.stored.clear();
         r.status = UpdateStatus::Unmodified;
         r.original.clear();
+        repack(r);
     }
 }
 
@@ -514,6 +560,7 @@ void Dataset::cancelUpdates() {
     }
     deleted_.clear();
     rows_ = std::move(kept);
+    for (Row& r : rows_) repack(r);
     if (cur_ >= static_cast<int>(rows_.size())) cur_ = static_cast<int>(rows_.size()) - 1;
     if (cur_ < 0 && !rows_.empty()) cur_ = 0;
     eof_ = rows_.empty();
@@ -554,6 +601,7 @@ bool Dataset::refreshRecord() {
     r.stored.clear();
     r.original.clear();
     r.status = UpdateStatus::Unmodified;
+    repack(r);
     notify(Event::DataChanged);
     if (editing) edit();
     if (afterRefresh) afterRefresh(*this);

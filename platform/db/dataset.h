@@ -200,8 +200,10 @@ protected:
         int position = 0;  // where a deleted row stood
         /// The row as the database stored it, read back by the apply that wrote it; taken at commitUpdates.
         std::vector<std::pair<int, Value>> stored;
-        /// The row of the column store that holds its values as read, -1 when values holds them.
+        /// The row of the column store that holds its values, -1 when values holds them.
         int packed = -1;
+        /// The row of the column store it was read into (-1: none), where its values go back once written.
+        int home = -1;
     };
     /// Fills the field definitions and rows; the base opens an in-memory dataset.
     virtual void doOpen();
@@ -239,6 +241,11 @@ private:
     std::vector<Value> valuesOf(const Row& r) const;
     /// Takes a row's values out of the store, before they change.
     void unpack(Row& r) const;
+    /// Puts the values of a row read from the database back into the store once nothing of it is pending, when
+    /// the store holds them as they stand.
+    void repack(Row& r);
+    /// The current row was written with the edit buffer's values; `before` are the values it had.
+    void keepWritten(Row& r, const std::vector<Value>& before);
     void checkBrowse(const char* op);
     void setState(State s);
     void beginEditing(State s);

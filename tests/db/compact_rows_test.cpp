@@ -4,6 +4,7 @@
 // unique (past the point where a column stops sharing them), dates, blobs, columns whose kind changes on the way.
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/update_sql.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@ const Coluna kColunas[] = {
     {"GRANDE_E_CASAS", "CASE WHEN I = 1 THEN 12345678901234.5 WHEN I = 2 THEN 0.001 ELSE I END"},
     {"EXTREMOS_REAIS", "CASE I WHEN 7 THEN -0.0 WHEN 8 THEN 9e999 WHEN 9 THEN -9e999 WHEN 11 THEN 1e300 "
                        "WHEN 12 THEN 5e-324 ELSE -I * 0.01 - 0.005 END"},
-    {"REPETIDO", "'Item ' || (I % 8)"},
-    {"UNICO", "'Nota ' || I"},
+    {"REPETIDO", "R"},
+    {"UNICO", "N"},
     {"ACENTOS_E_NULOS", "CASE WHEN I % 3 = 0 THEN NULL WHEN I % 7 = 0 THEN '' ELSE 'Ação ' || (I % 5000) END"},
     {"DATA", "D"},
     {"DATA_HORA", "DT"},
@@ -46,10 +47,12 @@ class LinhasCompactas : public ::testing::Test {
 protected:
     void SetUp() override {
         conn = db::Connection::openSqlite(":memory:");
-        conn->exec("CREATE TABLE T (I INTEGER, V NUMBER(15,2), D DATE, DT DATETIME)");
+        conn->exec("CREATE TABLE T (I INTEGER PRIMARY KEY, V NUMBER(15,2), D DATE, DT DATETIME, N VARCHAR(20), "
+                   "R VARCHAR(20))");
         conn->exec("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 6000) "
                    "INSERT INTO T SELECT I, CASE WHEN I % 4 THEN I * 2.35 END, DATE('2027-01-01', '+' || (I % 400) "
-                   "|| ' days'), CASE WHEN I % 50 = 0 THEN '2027-01-02 10:11:12' END FROM N");
+                   "|| ' days'), CASE WHEN I % 50 = 0 THEN '2027-01-02 10:11:12' END, 'Nota ' || I, "
+                   "'Item ' || (I % 8) FROM N");
         database.attach(conn.get());
     }
     QString select() const {
@@ -127,6 +130,54 @@ TEST_F(LinhasCompactas, EditedRowsKeepTheirValuesAndTheOthersTheirs) {
     EXPECT_EQ(q.valueAt(10, q.fieldIndex("UNICO")).toString(), "Nota 11");
     EXPECT_EQ(q.valueAt(4499, q.fieldIndex("UNICO")).toString(), "Nota 4500");
     EXPECT_EQ(q.valueAt(4499, q.fieldIndex("CENTAVOS")).toDouble(), 4545.0);
+}
+
+// Rows written one at a time (as a grid's check box writes them) go back into the compact form where it holds
+// their new values and stay apart where it does not; either way every cell reads as the database now holds it.
+TEST_F(LinhasCompactas, WrittenRowsReadAsTheDatabaseHoldsThem) {
+    const QString sql = "SELECT I, V, D, DT, N, R FROM T ORDER BY I";
+    db::Query q(database);
+    q.setSql(sql);
+    db::UpdateSQL upd{database};
+    upd.modifySQL = QStringList{"UPDATE T SET V = :V, D = :D, DT = :DT, N = :N, R = :R WHERE I = :OLD_I"};
+    q.setUpdateObject(&upd);
+    q.open();
+    const struct {
+        int linha;
+        const char* campo;
+        db::Value valor;
+    } mudancas[] = {
+        {5, "V", db::Value(1234.56)},                        // held by the column's scale
+        {6, "V", db::Value(1.0 / 3)},                        // held by no scale: the row stays apart
+        {7, "V", db::Value()},
+        {8, "R", db::Value("Item novo")},                    // a new text of a column that shares its texts
+        {9, "N", db::Value("Nota nova")},                    // a text of a column of one text each: apart
+        {10, "D", db::Value(QDate(2030, 1, 1))},
+        {11, "DT", db::Value(QDateTime(QDate(2027, 3, 4), QTime(5, 6, 7)))},
+        {12, "V", db::Value(99999999999.99)},                // wider than the column's numbers so far
+    };
+    for (const auto& m : mudancas) {
+        q.moveTo(m.linha);
+        q.edit();
+        q.fieldByName(m.campo).setValue(m.valor);
+        q.post();
+    }
+    // Every row written, as "Marcar todas" writes them.
+    for (int r = 0; r < 6000; r += 3) {
+        q.moveTo(r);
+        q.edit();
+        q.fieldByName("V").setValue(db::Value(r * 0.01 + 0.07));
+        q.post();
+    }
+    db::Query lido(database);
+    lido.setSql(sql);
+    lido.open();
+    ASSERT_EQ(q.recordCount(), lido.recordCount());
+    for (int r = 0; r < q.recordCount(); ++r)
+        for (int f = 0; f < q.fieldCount(); ++f)
+            ASSERT_TRUE(mesmo(q.valueAt(r, f), lido.valueAt(r, f)))
+                << "row " << r << " " << q.fieldDef(f).name.toStdString() << ": "
+                << q.valueAt(r, f).toSqlText().toStdString() << " against " << lido.valueAt(r, f).toSqlText().toStdString();
 }
 
 } // namespace
