@@ -58,9 +58,9 @@ void presumidoMetodoAbc(db::Connection& c, db::Params& p) {
 
     // Purchases with presumed credit, less the returns of purchases (CFOP 5201 to 5210, 6201 to 6210).
     auto entradas = prepara(c, QStringLiteral("SELECT COALESCE(SUM(V.BASE_CALCULO_PIS), 0) FROM V_NOTA_ENTRADA_PIS_COFINS V "
-                                              "WHERE V.CODIGO_EMPRESA IN %1 AND %2 AND V.NOTA_DEVOLUCAO = 0 "
+                                              "WHERE %1 AND V.NOTA_DEVOLUCAO = 0 "
                                               "AND CAST(V.CST_PIS AS INTEGER) BETWEEN 60 AND 66")
-                                   .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_SAIDA_ENTRADA")),
+                                   .arg(doPeriodo("DATA_SAIDA_ENTRADA")),
                             periodo(e));
     entradas->step();
     const double entradaBruta = arredonda(entradas->column(0).toDouble());
@@ -75,8 +75,8 @@ void presumidoMetodoAbc(db::Connection& c, db::Params& p) {
                "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'EX' AND V.UTILIZA_METODO_PRESUMIDO_B = 1 THEN V.TOTAL_RATEIO END), 0), "
                "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'MI' AND V.UTILIZA_METODO_PRESUMIDO_C = 1 THEN V.TOTAL_RATEIO END), 0), "
                "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'EX' AND V.UTILIZA_METODO_PRESUMIDO_C = 1 THEN V.TOTAL_RATEIO END), 0) "
-               "FROM V_NOTA_SAIDA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2")
-               .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_EMISSAO")),
+               "FROM V_NOTA_SAIDA_PIS_COFINS V WHERE %1")
+               .arg(doPeriodo("DATA_EMISSAO")),
         periodo(e));
     saidas->step();
     const double entradaDevolucao = arredonda(saidas->column(0).toDouble());
@@ -243,10 +243,10 @@ void lancaAjustes(Linhas& linhas, std::vector<AjusteContribuicao> ajustes) {
 void deduzDevolucoes(db::Connection& c, const Entrada& e, Linhas& linhas) {
     auto devolucoes = prepara(
         c, QStringLiteral("SELECT V.ALIQUOTA_PIS, SUM(V.VALOR_PIS), V.ALIQUOTA_COFINS, SUM(V.VALOR_COFINS) "
-                          "FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2 "
+                          "FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE %1 "
                           "AND V.NOTA_DEVOLUCAO = 1 AND (V.VALOR_PIS > 0 OR V.VALOR_COFINS > 0) "
                           "GROUP BY V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS")
-               .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_SAIDA_ENTRADA")),
+               .arg(doPeriodo("DATA_SAIDA_ENTRADA")),
         periodo(e));
     while (devolucoes->step())
         for (int imposto : {3, 4}) {
@@ -312,10 +312,10 @@ void processaContribuicoes(db::Connection& c, const Entrada& e, int regime) {
     auto itens = prepara(
         c, QStringLiteral("SELECT V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS, SUM(V.VALOR_CONTABIL), "
                           "SUM(V.BASE_CALCULO_PIS), SUM(V.VALOR_PIS), SUM(V.BASE_CALCULO_COFINS), SUM(V.VALOR_COFINS) "
-                          "FROM V_NOTA_SAIDA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2 "
+                          "FROM V_NOTA_SAIDA_PIS_COFINS V WHERE %1 "
                           "AND V.RATEIO_CREDITO IN ('EX', 'MI', 'NT') AND (V.ALIQUOTA_PIS > 0 OR V.ALIQUOTA_COFINS > 0) "
                           "GROUP BY V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS")
-               .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_EMISSAO")),
+               .arg(doPeriodo("DATA_EMISSAO")),
         periodo(e));
     while (itens->step()) {
         const double receita = itens->column(2).toDouble();
@@ -406,7 +406,8 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
         const QString colunas = QStringLiteral(
             "CST_PIS, CST_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS, %1, CAST(CODIGO_BASE_CREDITO AS INTEGER), "
             "BASE_CALCULO_PIS, VALOR_PIS, BASE_CALCULO_COFINS, VALOR_COFINS, %2");
-        QStringList fontes{notasEntradaDoPeriodo(colunas.arg("NULL", "CFOP"))};
+        QStringList fontes{QStringLiteral("SELECT %1 FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE %2")
+                               .arg(colunas.arg("NULL", "CFOP"), doPeriodo("DATA_SAIDA_ENTRADA"))};
         for (const char* tabela : {"PC_OUTROS_CREDITOS", "PC_AQUISICAO_BEM", "PC_DEPRECIACAO"})
             fontes << QStringLiteral("SELECT %1 FROM %2 WHERE ID_APURACAO_PIS_COFINS = :ID")
                           .arg(colunas.arg("CODIGO_TIPO_CREDITO", "NULL"), tabela);
@@ -554,18 +555,21 @@ void processaInconsistencias(db::Connection& c, const Entrada& e) {
         "(ABS(COALESCE(V.VALOR_PIS, 0) - COALESCE(V.BASE_CALCULO_PIS, 0) * COALESCE(V.ALIQUOTA_PIS, 0) / 100) > 0.015 "
         "OR ABS(COALESCE(V.VALOR_COFINS, 0) - COALESCE(V.BASE_CALCULO_COFINS, 0) * COALESCE(V.ALIQUOTA_COFINS, 0) / 100) "
         "> 0.015)");
-    for (bool saida : {true, false})
+    for (bool saida : {true, false}) {
+        const char* data = saida ? "DATA_EMISSAO" : "DATA_SAIDA_ENTRADA";
         prepara(c,
                 QStringLiteral("INSERT INTO APURACAO_PIS_COFINS_INCONSIST (ID_APURACAO_PIS_COFINS, TIPO, ORIGEM, "
                                "CODIGO_EMPRESA, BLOCO_EFD, NUMERO_DOCUMENTO, DATA_EMISSAO, DESCRICAO, "
                                "DESCRICAO_INCONSISTENCIA) SELECT :ID, '%1', 'Nota Fiscal', V.CODIGO_EMPRESA, V.BLOCO_EFD, "
                                "V.DOCUMENTO, V.DATA_EMISSAO, V.DESCRICAO, "
                                "'Valor de PIS/COFINS diferente da base de cálculo vezes a alíquota' "
-                               "FROM %2 V WHERE V.CODIGO_EMPRESA IN %3 AND %4 AND %5")
+                               "FROM %2 V WHERE %3 AND %4 ORDER BY V.CODIGO_EMPRESA, V.%5, V.ID_NOTA_FISCAL, "
+                               "V.ID_ITEM_NOTA")
                     .arg(saida ? "S" : "E", saida ? "V_NOTA_SAIDA_PIS_COFINS" : "V_NOTA_ENTRADA_PIS_COFINS",
-                         QLatin1String(kEscopo), noPeriodo(saida ? "V.DATA_EMISSAO" : "V.DATA_SAIDA_ENTRADA"), difere),
+                         doPeriodo(data), difere, QLatin1String(data)),
                 periodo(e))
             ->step();
+    }
 }
 
 void processaApuracao(db::Connection& c, db::Params& p) {
