@@ -65,17 +65,18 @@ void presumidoMetodoAbc(db::Connection& c, db::Params& p) {
                             periodo(e));
     entradas->step();
     const double entradaBruta = arredonda(entradas->column(0).toDouble());
-    // Outgoing items: returns of purchases, and the MI and EX sales of the items of each method.
+    // Outgoing items: returns of purchases, and the MI and EX sales of the items of each method (the method's mark
+    // asked first: most items use none).
     auto saidas = prepara(
         c, QStringLiteral(
                "SELECT COALESCE(SUM(CASE WHEN (V.CFOP >= 5201 AND V.CFOP < 5211) OR (V.CFOP >= 6201 AND V.CFOP < 6211) "
                "THEN V.VALOR_CONTABIL END), 0), "
-               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'MI' AND V.UTILIZA_METODO_PRESUMIDO_A = 1 THEN V.TOTAL_RATEIO END), 0), "
-               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'EX' AND V.UTILIZA_METODO_PRESUMIDO_A = 1 THEN V.TOTAL_RATEIO END), 0), "
-               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'MI' AND V.UTILIZA_METODO_PRESUMIDO_B = 1 THEN V.TOTAL_RATEIO END), 0), "
-               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'EX' AND V.UTILIZA_METODO_PRESUMIDO_B = 1 THEN V.TOTAL_RATEIO END), 0), "
-               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'MI' AND V.UTILIZA_METODO_PRESUMIDO_C = 1 THEN V.TOTAL_RATEIO END), 0), "
-               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'EX' AND V.UTILIZA_METODO_PRESUMIDO_C = 1 THEN V.TOTAL_RATEIO END), 0) "
+               "COALESCE(SUM(CASE WHEN V.UTILIZA_METODO_PRESUMIDO_A = 1 AND V.RATEIO_CREDITO = 'MI' THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.UTILIZA_METODO_PRESUMIDO_A = 1 AND V.RATEIO_CREDITO = 'EX' THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.UTILIZA_METODO_PRESUMIDO_B = 1 AND V.RATEIO_CREDITO = 'MI' THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.UTILIZA_METODO_PRESUMIDO_B = 1 AND V.RATEIO_CREDITO = 'EX' THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.UTILIZA_METODO_PRESUMIDO_C = 1 AND V.RATEIO_CREDITO = 'MI' THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.UTILIZA_METODO_PRESUMIDO_C = 1 AND V.RATEIO_CREDITO = 'EX' THEN V.TOTAL_RATEIO END), 0) "
                "FROM V_NOTA_SAIDA_PIS_COFINS V WHERE %1")
                .arg(doPeriodo("DATA_EMISSAO")),
         periodo(e));
