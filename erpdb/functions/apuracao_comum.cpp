@@ -8,6 +8,12 @@ QString noPeriodo(const QString& coluna) {
     return QStringLiteral("%1 >= DATE(:DATA_INICIAL) AND %1 < DATE(:DATA_FINAL, '+1 day')").arg(coluna);
 }
 
+QString doPeriodo(const char* colunaData) {
+    return QStringLiteral("V.ID_NOTA_FISCAL IN (SELECT N.ID_NOTA_FISCAL FROM NOTA_FISCAL N WHERE N.CODIGO_EMPRESA IN %1 "
+                          "AND %2)")
+        .arg(QLatin1String(kEscopo), noPeriodo(QStringLiteral("N.%1").arg(QLatin1String(colunaData))));
+}
+
 std::unique_ptr<db::Statement> prepara(db::Connection& conn, const QString& sql, const Valores& valores) {
     auto st = conn.driver().prepare(sql);
     for (int i = 1, n = st->parameterCount(); i <= n; ++i) {

@@ -29,6 +29,12 @@ struct Percentuais {
 /// Reads nt, mi, ex, nt_cp, mi_cp, ex_cp from args[first]...; empty values count as 0.
 Percentuais percentuaisDe(const std::vector<db::Value>& args, std::size_t first);
 
+/// The items of V (a view of the documents' items) whose document is of the company scope and dated in the period
+/// by `colunaData` of NOTA_FISCAL (parameters :EMPRESA, :DATA_INICIAL, :DATA_FINAL). The period's documents come
+/// as a list of ids, so that their items are read in the order they are stored, each page once, rather than day
+/// by day across the whole table; statements that show the rows name their order.
+QString doPeriodo(const char* colunaData);
+
 /// The appropriation method of the assessment (proportional when it is unknown).
 calculo::Metodo metodoDaApuracao(db::Connection& conn, const db::Value& idApuracao);
 

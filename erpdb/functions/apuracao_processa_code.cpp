@@ -9,6 +9,7 @@
 #include "platform/db/errors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -58,25 +59,26 @@ void presumidoMetodoAbc(db::Connection& c, db::Params& p) {
 
     // Purchases with presumed credit, less the returns of purchases (CFOP 5201 to 5210, 6201 to 6210).
     auto entradas = prepara(c, QStringLiteral("SELECT COALESCE(SUM(V.BASE_CALCULO_PIS), 0) FROM V_NOTA_ENTRADA_PIS_COFINS V "
-                                              "WHERE V.CODIGO_EMPRESA IN %1 AND %2 AND V.NOTA_DEVOLUCAO = 0 "
+                                              "WHERE %1 AND V.NOTA_DEVOLUCAO = 0 "
                                               "AND CAST(V.CST_PIS AS INTEGER) BETWEEN 60 AND 66")
-                                   .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_SAIDA_ENTRADA")),
+                                   .arg(doPeriodo("DATA_SAIDA_ENTRADA")),
                             periodo(e));
     entradas->step();
     const double entradaBruta = arredonda(entradas->column(0).toDouble());
-    // Outgoing items: returns of purchases, and the MI and EX sales of the items of each method.
+    // Outgoing items: returns of purchases, and the MI and EX sales of the items of each method (the method's mark
+    // asked first: most items use none).
     auto saidas = prepara(
         c, QStringLiteral(
                "SELECT COALESCE(SUM(CASE WHEN (V.CFOP >= 5201 AND V.CFOP < 5211) OR (V.CFOP >= 6201 AND V.CFOP < 6211) "
                "THEN V.VALOR_CONTABIL END), 0), "
-               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'MI' AND V.UTILIZA_METODO_PRESUMIDO_A = 1 THEN V.TOTAL_RATEIO END), 0), "
-               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'EX' AND V.UTILIZA_METODO_PRESUMIDO_A = 1 THEN V.TOTAL_RATEIO END), 0), "
-               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'MI' AND V.UTILIZA_METODO_PRESUMIDO_B = 1 THEN V.TOTAL_RATEIO END), 0), "
-               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'EX' AND V.UTILIZA_METODO_PRESUMIDO_B = 1 THEN V.TOTAL_RATEIO END), 0), "
-               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'MI' AND V.UTILIZA_METODO_PRESUMIDO_C = 1 THEN V.TOTAL_RATEIO END), 0), "
-               "COALESCE(SUM(CASE WHEN V.RATEIO_CREDITO = 'EX' AND V.UTILIZA_METODO_PRESUMIDO_C = 1 THEN V.TOTAL_RATEIO END), 0) "
-               "FROM V_NOTA_SAIDA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2")
-               .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_EMISSAO")),
+               "COALESCE(SUM(CASE WHEN V.UTILIZA_METODO_PRESUMIDO_A = 1 AND V.RATEIO_CREDITO = 'MI' THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.UTILIZA_METODO_PRESUMIDO_A = 1 AND V.RATEIO_CREDITO = 'EX' THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.UTILIZA_METODO_PRESUMIDO_B = 1 AND V.RATEIO_CREDITO = 'MI' THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.UTILIZA_METODO_PRESUMIDO_B = 1 AND V.RATEIO_CREDITO = 'EX' THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.UTILIZA_METODO_PRESUMIDO_C = 1 AND V.RATEIO_CREDITO = 'MI' THEN V.TOTAL_RATEIO END), 0), "
+               "COALESCE(SUM(CASE WHEN V.UTILIZA_METODO_PRESUMIDO_C = 1 AND V.RATEIO_CREDITO = 'EX' THEN V.TOTAL_RATEIO END), 0) "
+               "FROM V_NOTA_SAIDA_PIS_COFINS V WHERE %1")
+               .arg(doPeriodo("DATA_EMISSAO")),
         periodo(e));
     saidas->step();
     const double entradaDevolucao = arredonda(saidas->column(0).toDouble());
@@ -124,6 +126,31 @@ void presumidoMetodoAbc(db::Connection& c, db::Params& p) {
                        sets);
     upd->step();
 }
+
+// A rate as the engine groups and orders it: empty first, then numbers, then texts.
+struct Aliquota {
+    int classe = 0;
+    double valor = 0;
+    QString texto;
+    explicit Aliquota(const db::Value& v)
+        : classe(v.isNull() ? 0 : v.isNumeric() ? 1 : 2), valor(v.toDouble()), texto(classe == 2 ? v.toString() : QString()) {}
+    bool operator<(const Aliquota& o) const {
+        if (classe != o.classe) return classe < o.classe;
+        return classe == 1 ? valor < o.valor : texto < o.texto;
+    }
+};
+
+// Items whose PIS or COFINS differs from their base times their rate by more than the rounding of a cent (of V).
+const char* const kDifereDaBase =
+    "(ABS(COALESCE(V.VALOR_PIS, 0) - COALESCE(V.BASE_CALCULO_PIS, 0) * COALESCE(V.ALIQUOTA_PIS, 0) / 100) > 0.015 "
+    "OR ABS(COALESCE(V.VALOR_COFINS, 0) - COALESCE(V.BASE_CALCULO_COFINS, 0) * COALESCE(V.ALIQUOTA_COFINS, 0) / 100) "
+    "> 0.015)";
+
+// Whether the period's outgoing and incoming items may hold such items: the steps that read all the items of a
+// direction tell, so that the inconsistencies read again only a direction that has them.
+struct Inconsistentes {
+    bool saidas = true, entradas = true;
+};
 
 // ---------------------------------------------------------------------------------------------- contributions
 
@@ -243,10 +270,10 @@ void lancaAjustes(Linhas& linhas, std::vector<AjusteContribuicao> ajustes) {
 void deduzDevolucoes(db::Connection& c, const Entrada& e, Linhas& linhas) {
     auto devolucoes = prepara(
         c, QStringLiteral("SELECT V.ALIQUOTA_PIS, SUM(V.VALOR_PIS), V.ALIQUOTA_COFINS, SUM(V.VALOR_COFINS) "
-                          "FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2 "
+                          "FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE %1 "
                           "AND V.NOTA_DEVOLUCAO = 1 AND (V.VALOR_PIS > 0 OR V.VALOR_COFINS > 0) "
                           "GROUP BY V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS")
-               .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_SAIDA_ENTRADA")),
+               .arg(doPeriodo("DATA_SAIDA_ENTRADA")),
         periodo(e));
     while (devolucoes->step())
         for (int imposto : {3, 4}) {
@@ -297,7 +324,7 @@ void aplicaAjustesDeBase(db::Connection& c, const Entrada& e, Linhas& linhas) {
 }
 
 
-void processaContribuicoes(db::Connection& c, const Entrada& e, int regime) {
+void processaContribuicoes(db::Connection& c, const Entrada& e, int regime, Inconsistentes& inconsistentes) {
     const int codigoItens = regime == 2 ? 51 : 1;
     // The contribution lines: per tax, code and rate, the revenue, base and contribution of the documents.
     Linhas linhas;
@@ -309,20 +336,26 @@ void processaContribuicoes(db::Connection& c, const Entrada& e, int regime) {
         l.base += base;
         l.valor += valor;
     };
+    // The items that contribute (those of a destination of the revenue with a rate) summed per pair of rates, in
+    // the order of the rates and each pair's items in the order they are read. All the period's items are read,
+    // once, which also tells whether any is inconsistent.
+    std::map<std::pair<Aliquota, Aliquota>, std::array<double, 5>> porAliquotas;
     auto itens = prepara(
-        c, QStringLiteral("SELECT V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS, SUM(V.VALOR_CONTABIL), "
-                          "SUM(V.BASE_CALCULO_PIS), SUM(V.VALOR_PIS), SUM(V.BASE_CALCULO_COFINS), SUM(V.VALOR_COFINS) "
-                          "FROM V_NOTA_SAIDA_PIS_COFINS V WHERE V.CODIGO_EMPRESA IN %1 AND %2 "
-                          "AND V.RATEIO_CREDITO IN ('EX', 'MI', 'NT') AND (V.ALIQUOTA_PIS > 0 OR V.ALIQUOTA_COFINS > 0) "
-                          "GROUP BY V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS")
-               .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_EMISSAO")),
+        c, QStringLiteral("SELECT V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS, V.VALOR_CONTABIL, V.BASE_CALCULO_PIS, V.VALOR_PIS, "
+                          "V.BASE_CALCULO_COFINS, V.VALOR_COFINS, V.RATEIO_CREDITO IN ('EX', 'MI', 'NT') AND "
+                          "(V.ALIQUOTA_PIS > 0 OR V.ALIQUOTA_COFINS > 0), %1 FROM V_NOTA_SAIDA_PIS_COFINS V WHERE %2")
+               .arg(QLatin1String(kDifereDaBase), doPeriodo("DATA_EMISSAO")),
         periodo(e));
+    inconsistentes.saidas = false;
     while (itens->step()) {
-        const double receita = itens->column(2).toDouble();
-        soma(3, codigoItens, itens->column(0).toDouble(), receita, itens->column(3).toDouble(),
-             itens->column(4).toDouble());
-        soma(4, codigoItens, itens->column(1).toDouble(), receita, itens->column(5).toDouble(),
-             itens->column(6).toDouble());
+        if (itens->column(8).toInt() == 1) inconsistentes.saidas = true;
+        if (itens->column(7).toInt() != 1) continue;
+        std::array<double, 5>& somas = porAliquotas[{Aliquota(itens->column(0)), Aliquota(itens->column(1))}];
+        for (int i = 0; i < 5; ++i) somas[std::size_t(i)] += itens->column(2 + i).toDouble();
+    }
+    for (const auto& [aliquotas, somas] : porAliquotas) {
+        soma(3, codigoItens, aliquotas.first.valor, somas[0], somas[1], somas[2]);
+        soma(4, codigoItens, aliquotas.second.valor, somas[0], somas[3], somas[4]);
     }
     auto outras = prepara(c,
                           "SELECT ALIQUOTA_PIS, ALIQUOTA_COFINS, VALOR_OPERACAO, BASE_CALCULO_PIS, VALOR_PIS, "
@@ -366,7 +399,8 @@ struct Credito {
     double aliquota = 0, base = 0, valor = 0, acrescimo = 0, reducao = 0;
     // Per credit base and situation: the whole base of the documents (stored as BASE_CALCULO_PIS_COFINS, the file's
     // VL_BC_TOT) and the part of this destination (BASE_CALCULO, its VL_BC).
-    std::map<std::pair<int, QString>, std::pair<double, double>> detalhes;
+    // The situation is a credit one (50 to 66): its two digits order as the number does.
+    std::map<std::pair<int, int>, std::pair<double, double>> detalhes;
 };
 
 // A credit of the period that a later period already used must still cover all its uses: a run that would leave
@@ -398,22 +432,26 @@ void recusaCreditoAbaixoDoUsado(db::Connection& c, const Entrada& e) {
     }
 }
 
-void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
+void processaCreditos(db::Connection& c, const Entrada& e, int regime, Inconsistentes& inconsistentes) {
     std::map<ChaveCredito, Credito> creditos;
     if (regime != 2) {
-        // Every credit row of the period split as the credit lists split it: the incoming items, other credits,
-        // fixed-asset acquisitions and depreciation.
+        // Every credit row of the period split as the credit lists split it: the incoming items (all of them,
+        // which also tells whether any is inconsistent), other credits, fixed-asset acquisitions and depreciation.
         const QString colunas = QStringLiteral(
             "CST_PIS, CST_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS, %1, CAST(CODIGO_BASE_CREDITO AS INTEGER), "
-            "BASE_CALCULO_PIS, VALOR_PIS, BASE_CALCULO_COFINS, VALOR_COFINS, %2");
-        QStringList fontes{notasEntradaDoPeriodo(colunas.arg("NULL", "CFOP"))};
+            "BASE_CALCULO_PIS, VALOR_PIS, BASE_CALCULO_COFINS, VALOR_COFINS, %2, %3");
+        QStringList fontes{QStringLiteral("SELECT %1 FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE %2")
+                               .arg(colunas.arg("NULL", "CFOP", QLatin1String(kDifereDaBase)),
+                                    doPeriodo("DATA_SAIDA_ENTRADA"))};
         for (const char* tabela : {"PC_OUTROS_CREDITOS", "PC_AQUISICAO_BEM", "PC_DEPRECIACAO"})
             fontes << QStringLiteral("SELECT %1 FROM %2 WHERE ID_APURACAO_PIS_COFINS = :ID")
-                          .arg(colunas.arg("CODIGO_TIPO_CREDITO", "NULL"), tabela);
+                          .arg(colunas.arg("CODIGO_TIPO_CREDITO", "NULL", "0"), tabela);
         const calculo::Metodo metodo = metodoDaApuracao(c, e.id);
+        inconsistentes.entradas = false;
         for (const QString& fonte : fontes) {
             auto st = prepara(c, fonte, periodo(e));
             while (st->step()) {
+                if (st->column(11).toInt() == 1) inconsistentes.entradas = true;
                 const int cstPis = cstDe(st->column(0)), cstCofins = cstDe(st->column(1));
                 const RateioLinha r = rateiaLinha(cstPis, cstCofins, st->column(6).toDouble(), st->column(7).toDouble(),
                                                   st->column(8).toDouble(), st->column(9).toDouble(),
@@ -435,7 +473,7 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
                         cr.aliquota = aliquota;
                         cr.base += d.base[x];
                         cr.valor += d.valor[x];
-                        auto& det = cr.detalhes[{baseCredito, QStringLiteral("%1").arg(cst, 2, 10, QChar('0'))}];
+                        auto& det = cr.detalhes[{baseCredito, cst}];
                         det.first += baseTotal;
                         det.second += d.base[x];
                     }
@@ -537,7 +575,7 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
                     ":PARTE, :TOTAL)",
                     {{"CREDITO", id},
                      {"BASE", d.first},
-                     {"CST", d.second},
+                     {"CST", QStringLiteral("%1").arg(d.second, 2, 10, QChar('0'))},
                      {"TOTAL", arredonda(bases.first)},
                      {"PARTE", arredonda(bases.second)}})
                 ->step();
@@ -547,34 +585,34 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime) {
 
 // ---------------------------------------------------------------------------------------------- inconsistencies
 
-void processaInconsistencias(db::Connection& c, const Entrada& e) {
+void processaInconsistencias(db::Connection& c, const Entrada& e, const Inconsistentes& inconsistentes) {
     prepara(c, "DELETE FROM APURACAO_PIS_COFINS_INCONSIST WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}})->step();
-    // Items whose PIS or COFINS differs from their base times their rate by more than the rounding of a cent.
-    const QString difere = QStringLiteral(
-        "(ABS(COALESCE(V.VALOR_PIS, 0) - COALESCE(V.BASE_CALCULO_PIS, 0) * COALESCE(V.ALIQUOTA_PIS, 0) / 100) > 0.015 "
-        "OR ABS(COALESCE(V.VALOR_COFINS, 0) - COALESCE(V.BASE_CALCULO_COFINS, 0) * COALESCE(V.ALIQUOTA_COFINS, 0) / 100) "
-        "> 0.015)");
-    for (bool saida : {true, false})
+    for (bool saida : {true, false}) {
+        if (!(saida ? inconsistentes.saidas : inconsistentes.entradas)) continue;
+        const char* data = saida ? "DATA_EMISSAO" : "DATA_SAIDA_ENTRADA";
         prepara(c,
                 QStringLiteral("INSERT INTO APURACAO_PIS_COFINS_INCONSIST (ID_APURACAO_PIS_COFINS, TIPO, ORIGEM, "
                                "CODIGO_EMPRESA, BLOCO_EFD, NUMERO_DOCUMENTO, DATA_EMISSAO, DESCRICAO, "
                                "DESCRICAO_INCONSISTENCIA) SELECT :ID, '%1', 'Nota Fiscal', V.CODIGO_EMPRESA, V.BLOCO_EFD, "
                                "V.DOCUMENTO, V.DATA_EMISSAO, V.DESCRICAO, "
                                "'Valor de PIS/COFINS diferente da base de cálculo vezes a alíquota' "
-                               "FROM %2 V WHERE V.CODIGO_EMPRESA IN %3 AND %4 AND %5")
+                               "FROM %2 V WHERE %3 AND %4 ORDER BY V.CODIGO_EMPRESA, V.%5, V.ID_NOTA_FISCAL, "
+                               "V.ID_ITEM_NOTA")
                     .arg(saida ? "S" : "E", saida ? "V_NOTA_SAIDA_PIS_COFINS" : "V_NOTA_ENTRADA_PIS_COFINS",
-                         QLatin1String(kEscopo), noPeriodo(saida ? "V.DATA_EMISSAO" : "V.DATA_SAIDA_ENTRADA"), difere),
+                         doPeriodo(data), QLatin1String(kDifereDaBase), QLatin1String(data)),
                 periodo(e))
             ->step();
+    }
 }
 
 void processaApuracao(db::Connection& c, db::Params& p) {
     const Entrada e = entrada(p);
     const db::Value regime = c.scalar(
         "SELECT CODIGO_INCIDENCIA_TRIBUTARIA FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}});
-    processaContribuicoes(c, e, int(regime.toInt()));
-    processaCreditos(c, e, int(regime.toInt()));
-    processaInconsistencias(c, e);
+    Inconsistentes inconsistentes;
+    processaContribuicoes(c, e, int(regime.toInt()), inconsistentes);
+    processaCreditos(c, e, int(regime.toInt()), inconsistentes);
+    processaInconsistencias(c, e, inconsistentes);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Cost of the assessment on synthetic months: the demo ERP plus January 2027 of the head office with N outgoing
 // and N incoming items (invoices of eight items each) covering every destination and credit situation. For each
 // size (100,000 and 400,000 items each way unless sizes are given), in a process of its own, it prints:
-//  - the run (presumido_metodo_abc and ProcessaApuracaoPisCofins in one transaction) against the best single
-//    aggregate query over the same items (the statement joined notes-first and items-first, both printed);
+//  - the run (presumido_metodo_abc and ProcessaApuracaoPisCofins in one transaction, each also timed on its own)
+//    against the best single aggregate query over the same items (the statement joined notes-first and
+//    items-first, both printed);
 //  - opening each page's document list with the detail form's own statements (every row fetched) against a bare
 //    SELECT of the same rows with every cell made a value, and the memory each list holds;
 //  - exporting the outgoing list to XLSX, and the rows an XLS file holds to XLS, through the grid export, with
@@ -213,12 +214,18 @@ int mede(int itensPorSentido) {
             p.add(QStringLiteral("p_percentual_%1").arg(QLatin1String(c)).toLower()).set(num(QStringLiteral("PERC_%1").arg(c).toLatin1()));
         return p;
     };
+    double presumido = 0, processa = 0;
     t.restart();
     {
         db::Params a = parametros(true), b = parametros(false);
         db::Transaction tx(*conn);
+        QElapsedTimer p;
+        p.start();
         conn->callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.PRESUMIDO_METODO_ABC", a);
+        presumido = segundos(p);
+        p.restart();
         conn->callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.PROCESSAAPURACAOPISCOFINS", b);
+        processa = segundos(p);
         tx.commit();
     }
     const double run = segundos(t);
@@ -226,6 +233,7 @@ int mede(int itensPorSentido) {
     std::printf("aggregate, items first:     %8.3f s   (%s result)\n", itensPrimeiro,
                 r1 == r2 ? "the same" : "A DIFFERENT");
     std::printf("run (both procedures):      %8.3f s   %.2fx the best aggregate (target within 3x)\n", run, run / base);
+    std::printf("     presumido_metodo_abc   %8.3f s,  ProcessaApuracaoPisCofins %.3f s\n", presumido, processa);
 
     // Each page's document list, every row fetched, against a bare SELECT of its statement.
     d.paginaContribuicao().carregarContribuicao();

@@ -311,4 +311,69 @@ TEST_F(ApuracaoRunCode, CumulativeRegimeDeductsReturnsFromTheContribution) {
     }
 }
 
+// Items whose PIS or COFINS is not their base times their rate (by more than a cent and a half) are stored as the
+// run's inconsistencies: the outgoing ones by issue date and the incoming ones by entry date, of the head office
+// and its branch, each in the order of company, date and document; the associated company's and those of other
+// months are not. Under either regime; a run after the items are mended stores none.
+TEST_F(ApuracaoRunCode, RunStoresItemsWhoseTaxIsNotTheirBaseTimesTheRate) {
+    const struct {
+        const char* documento;
+        const char* conjunto;
+    } erros[] = {
+        {"5001", "VALOR_PIS = 165.02"},    // 10.000 at 1,65 %: two cents off
+        {"5003", "VALOR_PIS = 1"},         // no base
+        {"5002", "VALOR_COFINS = 2"},      // the branch's
+        {"71009", "VALOR_PIS = 9.92"},     // the branch's, incoming
+        {"71001", "VALOR_COFINS = 304.01"}, // one cent off: within the rounding
+        {"301", "VALOR_PIS = 1"},          // the associated company's
+        {"5101", "VALOR_PIS = 1"},         // November's
+        {"72001", "VALOR_PIS = 1"},        // issued in October (below), entered in November
+        {"71002", "VALOR_PIS = 34"},       // issued in September (below), entered in October
+    };
+    for (const auto& k : erros)
+        c().exec(QStringLiteral("UPDATE ITEM_NOTA SET %1 WHERE ID_NOTA_FISCAL = (SELECT ID_NOTA_FISCAL FROM NOTA_FISCAL "
+                                "WHERE NUMERO_DOCUMENTO = :DOC)")
+                     .arg(QLatin1String(k.conjunto)),
+                 {{"DOC", QString::fromLatin1(k.documento)}});
+    c().exec("UPDATE NOTA_FISCAL SET DATA_EMISSAO = '2026-10-30' WHERE NUMERO_DOCUMENTO = '72001'");
+    c().exec("UPDATE NOTA_FISCAL SET DATA_EMISSAO = '2026-09-28' WHERE NUMERO_DOCUMENTO = '71002'");
+    auto inconsistencias = [this] {
+        QStringList linhas;
+        db::Query q;
+        q.setSql("SELECT TIPO, ORIGEM, CODIGO_EMPRESA, BLOCO_EFD, NUMERO_DOCUMENTO, DATA_EMISSAO, DESCRICAO, "
+                 "DESCRICAO_INCONSISTENCIA FROM APURACAO_PIS_COFINS_INCONSIST WHERE ID_APURACAO_PIS_COFINS = :ID "
+                 "ORDER BY ID_APURACAO_PIS_COFINS_INCONSIST");
+        q.bind("ID", outubro());
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList l;
+            for (int i = 0; i < q.fieldCount(); ++i) l << q.value(i).toString();
+            linhas << l.join('|');
+        }
+        return linhas.join(QLatin1Char('\n')).toStdString();
+    };
+    const QString msg = QStringLiteral("|Valor de PIS/COFINS diferente da base de cálculo vezes a alíquota");
+    const std::string esperadas = QStringList{
+        "S|Nota Fiscal|1|C100|5001|05/10/2026|" + c().scalar("SELECT DESCRICAO FROM ITEM_NOTA WHERE ID_ITEM_NOTA = 154").toString() + msg,
+        "S|Nota Fiscal|1|C100|5003|20/10/2026|" + c().scalar("SELECT DESCRICAO FROM ITEM_NOTA WHERE ID_ITEM_NOTA = 156").toString() + msg,
+        "S|Nota Fiscal|2|C100|5002|12/10/2026|" + c().scalar("SELECT DESCRICAO FROM ITEM_NOTA WHERE ID_ITEM_NOTA = 155").toString() + msg,
+        "E|Nota Fiscal|1|C100|71002|28/09/2026|" + c().scalar("SELECT DESCRICAO FROM ITEM_NOTA WHERE ID_ITEM_NOTA = 160").toString() + msg,
+        "E|Nota Fiscal|2|C100|71009|22/10/2026|" + c().scalar("SELECT DESCRICAO FROM ITEM_NOTA WHERE ID_ITEM_NOTA = 167").toString() + msg,
+    }.join(QLatin1Char('\n')).toStdString();
+    for (int regime : {1, 2, 1}) {
+        c().exec("UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = :R WHERE ID_APURACAO_PIS_COFINS = :ID",
+                 {{"R", regime}, {"ID", outubro()}});
+        apura();
+        EXPECT_EQ(inconsistencias(), esperadas) << "regime " << regime;
+    }
+    c().exec("UPDATE ITEM_NOTA SET VALOR_PIS = ROUND(BASE_CALCULO_PIS * ALIQUOTA_PIS / 100, 2), "
+             "VALOR_COFINS = ROUND(BASE_CALCULO_COFINS * ALIQUOTA_COFINS / 100, 2)");
+    for (int regime : {1, 2}) {
+        c().exec("UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = :R WHERE ID_APURACAO_PIS_COFINS = :ID",
+                 {{"R", regime}, {"ID", outubro()}});
+        apura();
+        EXPECT_EQ(inconsistencias(), "") << "regime " << regime;
+    }
+}
+
 } // namespace
