@@ -184,11 +184,19 @@ bool mesmoValor(const Value& a, const Value& b) {
         const double x = a.toDouble(), y = b.toDouble();
         return std::memcmp(&x, &y, sizeof x) == 0;
     }
+    case FieldType::Date: return a.toDate() == b.toDate();
+    case FieldType::Text: return a.toString() == b.toString();
     case FieldType::DateTime: return a == b && a.toDateTime().timeSpec() == b.toDateTime().timeSpec();
     default: return a == b;
     }
 }
 } // namespace
+
+std::vector<Value> Dataset::takeAsEdited(const Row& r) {
+    std::vector<Value> values = r.packed >= 0 && asEdited_.size() == defs_.size() ? std::move(asEdited_) : valuesOf(r);
+    asEdited_.clear();
+    return values;
+}
 
 void Dataset::keepWritten(Row& r, const std::vector<Value>& before) {
     if (r.packed >= 0) {
@@ -342,6 +350,7 @@ void Dataset::edit() {
     }
     if (beforeEdit) beforeEdit(*this);
     buffer_ = valuesOf(rows_[static_cast<std::size_t>(cur_)]);
+    asEdited_ = buffer_;
     beginEditing(State::Edit);
     if (afterEdit) afterEdit(*this);
 }
@@ -376,7 +385,10 @@ void Dataset::post() {
     if (state_ == State::Edit) {
         Row& r = rows_[static_cast<std::size_t>(cur_)];
         if (cached_) {
-            unpack(r);
+            if (r.packed >= 0) {
+                r.values = takeAsEdited(r);
+                r.packed = -1;
+            }
             if (r.status == UpdateStatus::Unmodified) {
                 r.original = r.values;
                 r.status = UpdateStatus::Modified;
@@ -384,7 +396,7 @@ void Dataset::post() {
             r.values = buffer_;
         } else {
             Row change;
-            change.original = valuesOf(r);
+            change.original = takeAsEdited(r);
             change.values = buffer_;
             writeRow(UpdateStatus::Modified, change);
             keepWritten(r, change.original);
@@ -412,6 +424,7 @@ void Dataset::cancel() {
     if (state_ != State::Edit && state_ != State::Insert) return;
     if (beforeCancel) beforeCancel(*this);
     buffer_.clear();
+    asEdited_.clear();
     modified_ = false;
     setState(State::Browse);
     if (afterCancel) afterCancel(*this);

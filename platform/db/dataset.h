@@ -244,6 +244,8 @@ private:
     /// Puts the values of a row read from the database back into the store once nothing of it is pending, when
     /// the store holds them as they stand.
     void repack(Row& r);
+    /// The values of the row being edited as edit read them (read again when there are none).
+    std::vector<Value> takeAsEdited(const Row& r);
     /// The current row was written with the edit buffer's values; `before` are the values it had.
     void keepWritten(Row& r, const std::vector<Value>& before);
     void checkBrowse(const char* op);
@@ -259,6 +261,9 @@ private:
     bool bof_ = true;
     bool allFetched_ = true;
     std::vector<Value> buffer_;
+    /// The values of the row being edited as edit read them from the store (they stand for it until the edit
+    /// ends: nothing else changes a row while it is edited).
+    std::vector<Value> asEdited_;
     bool modified_ = false;
     int insertAt_ = -1;
     bool cached_ = false;
