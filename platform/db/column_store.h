@@ -39,7 +39,6 @@ class ColumnStore {
 public:
     /// Empties the store.
     void clear();
-    int rowCount() const { return rows_; }
     /// The value of a cell (null out of range).
     Value cell(int row, int column) const;
     /// Changes a cell in place when its column's form holds the value as it stands (false, and the cell as it
