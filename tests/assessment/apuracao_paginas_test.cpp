@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -193,8 +194,28 @@ TEST(PaginaContribuicao, BulkTickingCommitsEveryRow) {
             t.erp.conn->exec("UPDATE ITEM_NOTA SET CONFERIDO = :C WHERE ID_ITEM_NOTA = :I", {{"C", c.antes[i]}, {"I", ids[i]}});
         abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
             d.PageControl1->setCurrentWidget(d.TabSheet2);
+            // The list as read, to see each written row keep every other figure.
+            db::Query& lista = d.Q_NotasSaida;
+            std::vector<std::vector<db::Value>> lidas;
+            for (int r = 0; r < lista.recordCount(); ++r) {
+                lidas.emplace_back();
+                for (int f = 0; f < lista.fieldCount(); ++f) lidas.back().push_back(lista.valueAt(r, f));
+            }
             d.findChild<QToolButton*>(QLatin1String(c.botao))->click();
             EXPECT_FALSE(t.erp.conn->inTransaction()) << "each row committed on its own";
+            // The list shows what was written, and nothing else of its rows changed.
+            const int conferido = lista.fieldIndex("CONFERIDO"), id = lista.fieldIndex("ID_ITEM_NOTA");
+            ASSERT_EQ(lista.recordCount(), int(lidas.size()));
+            for (int r = 0; r < lista.recordCount(); ++r) {
+                const auto i = std::find(ids.begin(), ids.end(), lista.valueAt(r, id)) - ids.begin();
+                ASSERT_LT(std::size_t(i), ids.size());
+                EXPECT_EQ(lista.valueAt(r, conferido).toInt(), c.depois[std::size_t(i)]) << c.botao << " row " << r;
+                for (int f = 0; f < lista.fieldCount(); ++f)
+                    if (f != conferido)
+                        EXPECT_TRUE(lista.valueAt(r, f) == lidas[std::size_t(r)][std::size_t(f)] &&
+                                    lista.valueAt(r, f).type() == lidas[std::size_t(r)][std::size_t(f)].type())
+                            << c.botao << " row " << r << " " << lista.fieldDef(f).name.toStdString();
+            }
         });
         for (std::size_t i = 0; i < ids.size(); ++i) {
             EXPECT_EQ(escalar(t, "SELECT CONFERIDO FROM ITEM_NOTA WHERE ID_ITEM_NOTA = :I", {{"I", ids[i]}}).toInt(),
