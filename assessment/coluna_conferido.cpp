@@ -2,6 +2,7 @@
 
 #include "forms/base/db_controls.h"
 #include "forms/base/detail_grid5.h"
+#include "forms/base/gravacao_registro.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/ui/guard.h"
@@ -64,12 +65,7 @@ void ColunaConferido::marca(TDBGrid* grid, const QString& campo, int row, int va
 }
 
 void ColunaConferido::salva(db::Dataset& ds) {
-    db::Database* database = ds.database();
-    if (!database || !database->connected()) {
-        ds.post();
-        return;
-    }
-    db::Transaction tx(database->connection());  // rolled back on failure; the row stays in edit state
-    ds.post();                                   // the update object writes the row
-    tx.commit();
+    // Rolled back on failure, and the row is back as read: a check box leaves nothing half-typed to keep. A row
+    // another session deleted meanwhile leaves the list, and the user is told.
+    GravaEmTransacao(ds, [&ds] { ds.post(); }, [&ds] { ds.cancel(); });
 }

@@ -22,7 +22,8 @@ public:
     /// Puts the row in edit state, gives the flag its new value and saves the row (below).
     static void marca(TDBGrid* grid, const QString& campo, int row, int valor);
     /// Posts the edited row in a transaction of its own and commits it; on failure the transaction is rolled back,
-    /// the row stays in edit state and the error passes on.
+    /// the row is back as read and the error passes on (a row deleted by another session is read again, leaves
+    /// the list and the user is told; see GravaEmTransacao).
     static void salva(db::Dataset& ds);
 
 private:

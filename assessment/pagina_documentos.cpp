@@ -101,6 +101,8 @@ void preparaConferido(db::UpdateSQL& upd, bool comPresumido) {
             (comPresumido ? QStringLiteral(",") : QString())};
     if (comPresumido) upd.modifySQL << QStringLiteral("  CREDITO_PRESUMIDO_PIS_COFINS = :CREDITO_PRESUMIDO_PIS_COFINS");
     upd.modifySQL << QStringLiteral("WHERE ID_ITEM_NOTA = :OLD_ID_ITEM_NOTA");
+    // Guards only that the item is still there: another session's check of the same item is no change to refuse.
+    upd.fetchRowSQL = QStringList{QStringLiteral("SELECT ID_ITEM_NOTA FROM ITEM_NOTA WHERE ID_ITEM_NOTA = :OLD_ID_ITEM_NOTA")};
 }
 
 } // namespace paginas

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <map>
 
 /// Readable failures: texts print as text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -453,6 +455,56 @@ TEST(Reabrir, RefusedByALockLeavesTheScreenAsItWasAndTheNextClickReopens) {
     EXPECT_FALSE(naTela.isNull()) << "the screen's March stays closed";
     EXPECT_TRUE(t.de("2020-03-01", "DATA_FECHAMENTO").isNull()) << "the second click reopened March";
     EXPECT_TRUE(t.de("2020-03-01", "USUARIO_FECHAMENTO").isNull());
+}
+
+
+// "Marcar todas" while B deleted one of the items the list shows and ticked another: the deleted item is refused
+// with what happened and leaves the list, which is back to browsing; the next click ticks every other item (B's
+// too) and the list shows them so, each row keeping its figures.
+TEST(ConferidoDasNotas, TickingAllAfterAnotherSessionDeletedOrTickedAnItem) {
+    DuasSessoes t(1);
+    db::Value excluido, marcadoPorB;
+    std::map<std::int64_t, QString> mostradas;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        db::Query& lista = d.Q_NotasSaida;
+        const int id = lista.fieldIndex("ID_ITEM_NOTA"), conferido = lista.fieldIndex("CONFERIDO");
+        auto figuras = [&](int r) {
+            QStringList l;
+            for (int f = 0; f < lista.fieldCount(); ++f)
+                if (f != conferido) l << lista.valueAt(r, f).toSqlText();
+            return l.join('|');
+        };
+        const int linhas = lista.recordCount();
+        ASSERT_GE(linhas, 3);
+        for (int r = 0; r < linhas; ++r) mostradas[lista.valueAt(r, id).toInt()] = figuras(r);
+        excluido = lista.valueAt(1, id);
+        marcadoPorB = lista.valueAt(2, id);
+        t.b->exec("DELETE FROM ITEM_NOTA WHERE ID_ITEM_NOTA = :I", {{"I", excluido}});
+        t.b->exec("UPDATE ITEM_NOTA SET CONFERIDO = 1, USUARIO_CONFERIDO = 'OUTRO' WHERE ID_ITEM_NOTA = :I",
+                  {{"I", marcadoPorB}});
+
+        auto* marcar = d.findChild<QToolButton*>("B_SelecionarTodos_NFS");
+        marcar->click();
+        EXPECT_EQ(lista.state(), db::Dataset::State::Browse);
+        EXPECT_FALSE(t.erp.conn->inTransaction());
+        ASSERT_EQ(lista.recordCount(), linhas - 1);
+        EXPECT_FALSE(lista.locate("ID_ITEM_NOTA", excluido));
+
+        marcar->click();
+        for (int r = 0; r < lista.recordCount(); ++r) {
+            const std::int64_t item = lista.valueAt(r, id).toInt();
+            EXPECT_EQ(lista.valueAt(r, conferido).toInt(), 1) << "item " << item;
+            EXPECT_EQ(figuras(r), mostradas[item]) << "item " << item;
+            EXPECT_EQ(t.valor("SELECT CONFERIDO FROM ITEM_NOTA WHERE ID_ITEM_NOTA = :I", {{"I", item}}).toInt(), 1)
+                << "item " << item;
+        }
+    });
+    ASSERT_EQ(t.mensagens.texts().size(), 1) << t.mensagens.texts().join(" | ").toStdString();
+    EXPECT_TRUE(t.mensagens.texts()[0].startsWith("Este registro foi excluído por outro usuário"));
+    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM ITEM_NOTA WHERE ID_ITEM_NOTA = :I", {{"I", excluido}}).toInt(), 0);
+    EXPECT_EQ(t.valor("SELECT USUARIO_CONFERIDO FROM ITEM_NOTA WHERE ID_ITEM_NOTA = :I", {{"I", marcadoPorB}}).toString(),
+              "DEMO");
 }
 
 }  // namespace
