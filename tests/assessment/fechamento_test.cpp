@@ -195,7 +195,8 @@ TEST(PeriodoApurado, KeepsItsPeriodAndClosesAsTheMonthItRan) {
         d.b_Apurar->click();
         t.digitaDataInicial(QStringLiteral("01/11/2026"));
         inicio = t.apuracoes()["DATA_INICIAL"].asDate();
-        contribuicao = d.findChild<TDBText*>("lblVALOR_CONT_PIS_CUMULATIVO")->text();
+        contribuicao = d.findChild<TDBText*>("lblVALOR_CONT_PIS_CUMULATIVO")->text() + " + " +
+                       d.findChild<TDBText*>("lblVALOR_CONT_COFINS_CUMULATIVO")->text();
         d.b_fechamento->click();
     });
     EXPECT_EQ(t.mensagens.texts(),
@@ -203,7 +204,7 @@ TEST(PeriodoApurado, KeepsItsPeriodAndClosesAsTheMonthItRan) {
                            "Não é permitido alterar a data da apuração.\rA apuração do período já foi realizada, os "
                            "dados não serão atualizados."}));
     EXPECT_EQ(inicio, QDate(2026, 10, 1));
-    EXPECT_NE(contribuicao, "0,00");
+    EXPECT_EQ(contribuicao, "50,70 + 234,00");  // October's run (284,70)
     EXPECT_FALSE(t.de("2026-10-01", "DATA_FECHAMENTO").isNull()) << "October closed";
     EXPECT_FALSE(t.de("2026-10-01", "DATA_APURACAO").isNull());
     EXPECT_EQ(t.valor("SELECT COUNT(*) FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 3").toInt(), 1);
