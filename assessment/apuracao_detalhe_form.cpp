@@ -210,9 +210,11 @@ void TF_ApuracaoPISCOFINSDetalhe::B_NovoClick() {
 }
 
 void TF_ApuracaoPISCOFINSDetalhe::fecharDadosApuracao() {
-    for (db::Query* q : {&Q_NotasSaida, &Q_OutrasReceitasAuferidas, &Q_ReceitaBruta, &Q_NotasEntrada,
-                         &Q_Creditos_base_credito, &Q_Resumo, &Q_OutrosCreditos, &Q_OutrasContribuicoes,
-                         &Q_PC_Ajuste_Contribuicao, &Q_PC_Ajuste_Creditos})
+    // Every dataset that holds rows of an assessment (all but the revenue-code lists).
+    for (db::Query* q : {&Q_NotasSaida, &Q_ResumoApuracaoContribuicao, &Q_OutrasReceitasAuferidas, &Q_ReceitaBruta,
+                         &Q_NotasEntrada, &Q_Creditos_base_credito, &Q_Resumo, &Q_OutrosCreditos,
+                         &Q_OutrasContribuicoes, &Q_PC_Ajuste_Contribuicao, &Q_PC_Ajuste_Contribuicao_BC,
+                         &Q_PC_Ajuste_Creditos, &qryCalculoPresumido, &Q_Depreciacao, &Q_Aquisicao})
         q->close();
 }
 
@@ -291,6 +293,9 @@ bool TF_ApuracaoPISCOFINSDetalhe::alteracaoDataBloqueada() {
             "Existem Ajustes de Contribuição informados no período, os dados não serão atualizados.");
     else if (!t["USUARIO_FECHAMENTO"].isNull() && !t["DATA_FECHAMENTO"].isNull())
         motivo = QStringLiteral("A apuração na data atual já está fechada, os dados não serão atualizados.");
+    // The results of a run (contributions, credits, their uses, the stamp) belong to the period it ran on.
+    else if (!t["DATA_APURACAO"].isNull())
+        motivo = QStringLiteral("A apuração do período já foi realizada, os dados não serão atualizados.");
     if (motivo.isEmpty()) return false;
     ui::showMessage(ui::MsgKind::Information, QStringLiteral("Não é permitido alterar a data da apuração.\r") + motivo,
                     windowTitle(), this);
@@ -308,6 +313,7 @@ void TF_ApuracaoPISCOFINSDetalhe::PageControl1Change() {
         carregarCreditos();
     } else if (pagina == TabSheet6) {
         carregarFechamento();
+        processamento_->mostrarAvisoInconsistencias();
     }
 }
 

@@ -2,10 +2,11 @@
 
 #include "assessment/apuracao_detalhe_form.h"
 #include "assessment/apuracao_registro.h"
-#include "assessment/fechamento/pagina_fechamento.h"
-#include "forms/base/db_field_controls.h"
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
+#include "forms/base/db_field_controls.h"
+#include "forms/base/gravacao_registro.h"
+#include "platform/db/database.h"
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/message_box.h"
@@ -173,6 +174,7 @@ void TF_ApuracaoPisCofins::MainTableBeforePost() {
     if (r != apuracao::Recusa::Nenhuma) {
         ui::showMessage(apuracao::tipoMensagem(r), apuracao::mensagem(r));
         QWidget* foco = nullptr;
+        if (r == apuracao::Recusa::DataInicial) foco = detalhe_->cxDBDateEdit1;
         if (r == apuracao::Recusa::DataFinal) foco = detalhe_->cxDBDateEdit2;
         if (r == apuracao::Recusa::Escritorio) foco = detalhe_->dbeEscritorioContador;
         if (foco && foco->isEnabled() && foco->isVisible()) foco->setFocus();
@@ -182,9 +184,18 @@ void TF_ApuracaoPisCofins::MainTableBeforePost() {
 }
 
 void TF_ApuracaoPisCofins::MainTableBeforeDelete() {
-    if (apuracao::periodoFechado(*MainTable)) {
+    db::Dataset& t = *MainTable;
+    if (apuracao::periodoFechado(t)) {
         ui::showMessage(ui::MsgKind::Information, apuracao::kMsgExclusaoFechado);
         core::abort();
     }
-    detalhe_->fechamento().antesDeExcluir(*MainTable);
+    // The assessment goes with every row it owns, in the transaction that deletes it (the record editor's): the
+    // record as this list read it, then what other months hold of it, then its rows.
+    if (!t.database()->connection().inTransaction())
+        throw core::Error(QStringLiteral("A exclusão da apuração deve ocorrer dentro de uma transação."));
+    t.checkRecord();
+    if (const QString recusa = apuracao::recusaExclusaoPorCreditos(t["ID_APURACAO_PIS_COFINS"].value());
+        !recusa.isEmpty())
+        throw GravacaoRecusada(recusa);
+    apuracao::excluiDependentes(t["ID_APURACAO_PIS_COFINS"].value());
 }

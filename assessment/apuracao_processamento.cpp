@@ -127,16 +127,14 @@ void ApuracaoProcessamento::mostraColunasPresumido(bool mostrar) {
 
 void ApuracaoProcessamento::b_ApurarClick() {
     db::Dataset& t = *f_.lista().MainTable;
-    db::Connection& conn = t.database()->connection();
     const QDate inicio = t["DATA_INICIAL"].asDate(), fim = t["DATA_FINAL"].asDate();
 
     // 1. An earlier period of the company still open.
-    if (conn.scalar("SELECT COUNT(*) FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = :E AND DATA_INICIAL < :I "
-                    "AND USUARIO_FECHAMENTO IS NULL AND DATA_FECHAMENTO IS NULL",
-                    {{"E", t["CODIGO_EMPRESA"].value()}, {"I", db::Value(inicio)}})
-            .toInt() > 0) {
-        ui::showMessage(ui::MsgKind::Information,
-                        QStringLiteral("Não é possível realizar a apuração pois existem períodos anteriores abertos!"));
+    if (const QString recusa = apuracao::recusaPeriodosAnterioresAbertos(
+            apuracao::kMsgPeriodosAnterioresAbertosApuracao, t["CODIGO_EMPRESA"].value(),
+            t["ID_APURACAO_PIS_COFINS"].value(), inicio);
+        !recusa.isEmpty()) {
+        ui::showMessage(ui::MsgKind::Information, recusa);
         return;
     }
     // 2. Inconsistencies, contingency emissions included: nothing is run.

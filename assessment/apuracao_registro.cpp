@@ -1,5 +1,6 @@
 #include "assessment/apuracao_registro.h"
 
+#include "assessment/pagina_documentos.h"
 #include "data/rotinas.h"
 #include "platform/db/query.h"
 
@@ -217,6 +218,7 @@ bool copiaUltimaApuracao(db::Dataset& t, const db::Value& empresa) {
 }
 
 Recusa verificaGravacao(db::Dataset& t) {
+    if (t["DATA_INICIAL"].isNull() || t["DATA_FINAL"].isNull()) return Recusa::DataInicial;
     const QDate inicio = t["DATA_INICIAL"].asDate();
     const QDate fim = t["DATA_FINAL"].asDate();
     if (inicio.isValid() && fim.isValid() && fim < inicio) return Recusa::DataFinal;
@@ -252,6 +254,8 @@ Recusa verificaGravacao(db::Dataset& t) {
 
 QString mensagem(Recusa r) {
     switch (r) {
+    // The period rule fills the final date from the start: the start is the field to fill (as its edit says).
+    case Recusa::DataInicial: return QStringLiteral("O campo Data Inicial deve ser informado.");
     case Recusa::DataFinal: return QStringLiteral("A data inicial deve ser menor que a data final !");
     case Recusa::TipoContribuicao:
         return QStringLiteral("Tipo contribuição não pode ser diferente de Contribuição Exclusivamente a Alíquota "
@@ -287,6 +291,60 @@ bool existeOutraApuracaoNoMes(const db::Value& empresa, const db::Value& id, con
         .bind("DATA_INICIAL", db::Value(primeiroDiaDoMes(inicio)))
         .open();
     return q["N"].asInteger() > 0;
+}
+
+QString recusaExclusaoPorCreditos(const db::Value& id) {
+    // A use of one of its credits that another month recorded, or dated after its period.
+    db::Query q;
+    q.setSql(QStringList{
+        QStringLiteral("SELECT MIN(U.PERIODO_UTILIZACAO) AS PERIODO FROM PC_UTILIZACAO_CREDITO U"),
+        QStringLiteral("JOIN PC_APURACAO_CREDITO C ON C.ID_PC_APURACAO_CREDITO = U.ID_PC_APURACAO_CREDITO"),
+        QStringLiteral("JOIN APURACAO_PIS_COFINS A ON A.ID_APURACAO_PIS_COFINS = C.ID_APURACAO_PIS_COFINS"),
+        QStringLiteral("WHERE C.ID_APURACAO_PIS_COFINS = :ID"),
+        QStringLiteral("  AND (U.ID_APURACAO_PIS_COFINS <> :ID OR DATE(U.PERIODO_UTILIZACAO) > DATE(A.DATA_FINAL))")});
+    q.bind("ID", id).open();
+    const db::Value outro = q["PERIODO"].value();
+    if (outro.isNull()) return QString();
+    return QStringLiteral("Não é possível excluir o período de apuração pois seus créditos foram utilizados em "
+                          "períodos posteriores (%1)! Retire primeiro essas utilizações.")
+        .arg(outro.toDate().toString(QStringLiteral("MM/yyyy")));
+}
+
+void excluiDependentes(const db::Value& id) {
+    auto exec = [&id](const QString& sql) {
+        db::Query q;
+        q.setSql(sql);
+        q.bind("ID", id).execSQL();
+    };
+    const QString creditos = QStringLiteral(
+        "(SELECT ID_PC_APURACAO_CREDITO FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID)");
+    // The uses it recorded name it; a deduction stored without that name belongs to it by its date, when it uses
+    // a credit of the company's scope.
+    db::Query usos;
+    usos.setSql(QStringList{
+        QStringLiteral("DELETE FROM PC_UTILIZACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID"),
+        QStringLiteral("   OR ID_PC_APURACAO_CREDITO IN %1").arg(creditos),
+        QStringLiteral("   OR (ID_APURACAO_PIS_COFINS IS NULL AND TIPO_UTILIZACAO = 'DESC'"),
+        QStringLiteral("       AND DATE(PERIODO_UTILIZACAO) BETWEEN DATE(:DATA_INICIAL) AND DATE(:DATA_FINAL)"),
+        QStringLiteral("       AND ID_PC_APURACAO_CREDITO IN (SELECT C.ID_PC_APURACAO_CREDITO FROM PC_APURACAO_CREDITO C"),
+        QStringLiteral("           LEFT JOIN APURACAO_PIS_COFINS A ON A.ID_APURACAO_PIS_COFINS = C.ID_APURACAO_PIS_COFINS"),
+        QStringLiteral("           WHERE COALESCE(A.CODIGO_EMPRESA, C.CODIGO_EMPRESA) IN %1))")
+            .arg(QLatin1String(paginas::kEscopo))});
+    db::Query mes;
+    mes.setSql(QStringLiteral("SELECT CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL FROM APURACAO_PIS_COFINS "
+                              "WHERE ID_APURACAO_PIS_COFINS = :ID"));
+    mes.bind("ID", id).open();
+    auto doMes = [&mes](const char* c) { return mes.isEmpty() ? db::Value() : mes[c].value(); };
+    usos.bind("ID", id)
+        .bind("CODIGO_EMPRESA", doMes("CODIGO_EMPRESA"))
+        .bind("DATA_INICIAL", doMes("DATA_INICIAL"))
+        .bind("DATA_FINAL", doMes("DATA_FINAL"))
+        .execSQL();
+    exec(QStringLiteral("DELETE FROM PC_APURACAO_CREDITO_DETALHE WHERE ID_PC_APURACAO_CREDITO IN %1").arg(creditos));
+    for (const char* t : {"PC_APURACAO_CREDITO", "PC_CONTRIBUICAO", "PC_OUTRAS_CONTRIBUICOES", "PC_OUTROS_CREDITOS",
+                          "PC_AJUSTE_CONTRIBUICAO", "PC_AJUSTE_CONTRIBUICAO_BC", "PC_AJUSTE_CREDITO", "PC_AQUISICAO_BEM",
+                          "PC_DEPRECIACAO", "APURACAO_PIS_COFINS_INCONSIST"})
+        exec(QStringLiteral("DELETE FROM %1 WHERE ID_APURACAO_PIS_COFINS = :ID").arg(QLatin1String(t)));
 }
 
 QString versaoEfd(const QDate& inicio) {

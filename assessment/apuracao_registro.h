@@ -40,7 +40,7 @@ void padroesNovaApuracao(db::Dataset& t, const db::Value& empresa, const db::Val
 bool copiaUltimaApuracao(db::Dataset& t, const db::Value& empresa);
 
 /// What keeps a record from being saved, in the order the checks run.
-enum class Recusa { Nenhuma, DataFinal, TipoContribuicao, Escritorio, PeriodoSobreposto };
+enum class Recusa { Nenhuma, DataInicial, DataFinal, TipoContribuicao, Escritorio, PeriodoSobreposto };
 /// Runs the save checks on the dataset's current record; the first that fails decides. The overlap check runs
 /// only for a new record.
 Recusa verificaGravacao(db::Dataset& t);
@@ -54,6 +54,14 @@ QString descricaoTipoEscrituracao(const db::Value& tipo);
 bool periodoFechado(db::Dataset& t);
 inline const QString kMsgExclusaoFechado =
     QStringLiteral("Não é possível excluir o período de apuração pois o mesmo se encontra fechado!");
+
+/// Why the assessment may not be deleted for what other months hold of it (its credits used by them), naming
+/// the earliest such month; an empty text when nothing stops it.
+QString recusaExclusaoPorCreditos(const db::Value& idApuracao);
+/// Deletes, inside the caller's transaction, every row the stored assessment owns: its entry rows, its run's
+/// results (contributions, credits with their details, inconsistencies) and the credit uses it recorded (of its
+/// own credits or of earlier months', which get those amounts back).
+void excluiDependentes(const db::Value& idApuracao);
 
 /// Whether another assessment of the company (other key) starts on the first day of the month of `inicio`.
 bool existeOutraApuracaoNoMes(const db::Value& empresa, const db::Value& id, const QDate& inicio);

@@ -48,12 +48,18 @@ bool semAlteracoesAposApuracao(const QString& tabela, const db::Value& idApuraca
     return n.toInt() == 0;
 }
 
-bool existePeriodoAnteriorAberto(const db::Value& empresa, const QDate& inicio) {
-    return escalar(QStringLiteral("SELECT COUNT(*) FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = :EMPRESA "
-                                  "AND DATE(DATA_INICIAL) < DATE(:INICIO) AND USUARIO_FECHAMENTO IS NULL "
-                                  "AND DATA_FECHAMENTO IS NULL"),
-                   {{"EMPRESA", empresa}, {"INICIO", db::Value(inicio)}})
-               .toInt() > 0;
+QString recusaPeriodosAnterioresAbertos(const QString& mensagem, const db::Value& empresa, const db::Value& id,
+                                        const QDate& inicio) {
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT DATA_INICIAL FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = :EMPRESA "
+                            "AND ID_APURACAO_PIS_COFINS <> :ID AND DATE(DATA_INICIAL) < DATE(:INICIO) "
+                            "AND USUARIO_FECHAMENTO IS NULL AND DATA_FECHAMENTO IS NULL ORDER BY DATA_INICIAL"));
+    q.bind("EMPRESA", empresa).bind("ID", id.isNull() ? db::Value(0) : id).bind("INICIO", db::Value(inicio)).open();
+    QStringList meses;
+    for (q.first(); !q.eof(); q.next()) meses << q["DATA_INICIAL"].asDate().toString(QStringLiteral("MM/yyyy"));
+    if (meses.isEmpty()) return QString();
+    return mensagem + (meses.size() == 1 ? QStringLiteral(" Período aberto: %1.") : QStringLiteral(" Períodos abertos: %1."))
+                          .arg(meses.join(QStringLiteral(", ")));
 }
 
 bool existePeriodoPosteriorFechado(const db::Value& empresa, const QDate& fim) {
@@ -71,8 +77,11 @@ QString recusaFechamento(db::Dataset& r, db::Dataset* resumo) {
         ((*resumo)["TOTAL_PIS_DEVIDO"].asFloat() < 0 || (*resumo)["TOTAL_COFINS_DEVIDO"].asFloat() < 0))
         return QStringLiteral(
             "Não é possível fechar o período pois os Totais da Contribuição Devida não podem ser negativos!");
-    if (existePeriodoAnteriorAberto(r["CODIGO_EMPRESA"].value(), r["DATA_INICIAL"].asDate()))
-        return QStringLiteral("Não é possível fechar o período de apuração pois existem períodos anteriores abertos!");
+    if (QString anteriores = recusaPeriodosAnterioresAbertos(kMsgPeriodosAnterioresAbertosFechamento,
+                                                             r["CODIGO_EMPRESA"].value(),
+                                                             r["ID_APURACAO_PIS_COFINS"].value(), r["DATA_INICIAL"].asDate());
+        !anteriores.isEmpty())
+        return anteriores;
     const QDateTime apuracao = r["DATA_APURACAO"].asDateTime();
     for (const TabelaLancamentos& t : tabelasFechamento())
         if (!semAlteracoesAposApuracao(QLatin1String(t.tabela), r["ID_APURACAO_PIS_COFINS"].value(), apuracao))
@@ -115,39 +124,6 @@ bool existemInconsistencias(db::Dataset& r, bool semContingencia) {
 bool existemNotasContingencia(db::Dataset& r) {
     return contaInconsistencias(r, QStringLiteral(" AND FORMA_EMISSAO IN %1").arg(QLatin1String(kFormasContingencia))) >=
            1;
-}
-
-// ------------------------------------------------------------------------------------------ deleting
-
-QString recusaExclusaoPorCreditos(const db::Value& id) {
-    const db::Value outro = escalar(
-        QStringLiteral("SELECT MIN(U.PERIODO_UTILIZACAO) FROM PC_UTILIZACAO_CREDITO U "
-                       "JOIN PC_APURACAO_CREDITO C ON C.ID_PC_APURACAO_CREDITO = U.ID_PC_APURACAO_CREDITO "
-                       "JOIN APURACAO_PIS_COFINS A ON A.ID_APURACAO_PIS_COFINS = :ID "
-                       "WHERE C.ID_APURACAO_PIS_COFINS = :ID AND DATE(U.PERIODO_UTILIZACAO) > DATE(A.DATA_FINAL)"),
-        {{"ID", id}});
-    if (outro.isNull()) return QString();
-    return QStringLiteral("Não é possível excluir o período de apuração pois seus créditos foram utilizados em "
-                          "períodos posteriores (%1)! Retire primeiro essas utilizações.")
-        .arg(outro.toDate().toString(QStringLiteral("MM/yyyy")));
-}
-
-void excluiDependentes(const db::Value& id) {
-    const std::vector<std::pair<QString, db::Value>> chave{{"ID", id}};
-    auto exec = [&chave](const QString& sql) {
-        db::Query q;
-        q.setSql(sql);
-        for (const auto& [nome, valor] : chave) q.bind(nome, valor);
-        q.execSQL();
-    };
-    const QString credito = QStringLiteral(
-        "(SELECT ID_PC_APURACAO_CREDITO FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID)");
-    exec(QStringLiteral("DELETE FROM PC_UTILIZACAO_CREDITO WHERE ID_PC_APURACAO_CREDITO IN %1").arg(credito));
-    exec(QStringLiteral("DELETE FROM PC_APURACAO_CREDITO_DETALHE WHERE ID_PC_APURACAO_CREDITO IN %1").arg(credito));
-    for (const char* t : {"PC_APURACAO_CREDITO", "PC_CONTRIBUICAO", "PC_OUTRAS_CONTRIBUICOES", "PC_OUTROS_CREDITOS",
-                          "PC_AJUSTE_CONTRIBUICAO", "PC_AJUSTE_CONTRIBUICAO_BC", "PC_AJUSTE_CREDITO", "PC_AQUISICAO_BEM",
-                          "PC_DEPRECIACAO", "APURACAO_PIS_COFINS_INCONSIST"})
-        exec(QStringLiteral("DELETE FROM %1 WHERE ID_APURACAO_PIS_COFINS = :ID").arg(QLatin1String(t)));
 }
 
 } // namespace apuracao

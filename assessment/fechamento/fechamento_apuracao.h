@@ -1,6 +1,6 @@
 #pragma once
 // Closing and reopening a period: the checks that refuse them, in the order they run, with their texts; the
-// inconsistency tests of a period; what deleting an assessment takes with it.
+// inconsistency tests of a period.
 #include "platform/db/dataset.h"
 
 #include <QDateTime>
@@ -20,8 +20,10 @@ const std::vector<TabelaLancamentos>& tabelasFechamento();
 /// tables of tabelasFechamento are accepted (anything else fails).
 bool semAlteracoesAposApuracao(const QString& tabela, const db::Value& idApuracao, const QDateTime& dataApuracao);
 
-/// Whether the company has an earlier assessment that is still open.
-bool existePeriodoAnteriorAberto(const db::Value& empresa, const QDate& inicio);
+/// The refusal `mensagem` naming the company's months before `inicio` that are still open (the assessment `id`
+/// itself never counts, wherever its edited start lies), or an empty text when there is none.
+QString recusaPeriodosAnterioresAbertos(const QString& mensagem, const db::Value& empresa, const db::Value& id,
+                                        const QDate& inicio);
 /// Whether the company has a later assessment that is closed.
 bool existePeriodoPosteriorFechado(const db::Value& empresa, const QDate& fim);
 
@@ -37,13 +39,11 @@ bool existemInconsistencias(db::Dataset& registro, bool semContingencia);
 /// Whether the period of the record has documents issued in contingency without authorisation.
 bool existemNotasContingencia(db::Dataset& registro);
 
-/// Why the assessment may not be deleted for what depends on it (its credits used in other periods), or an
-/// empty text.
-QString recusaExclusaoPorCreditos(const db::Value& idApuracao);
-/// Deletes the entry rows, credits and credit uses of a deleted assessment (inside the caller's transaction).
-void excluiDependentes(const db::Value& idApuracao);
-
 inline const QString kMsgPeriodosAnterioresAbertosCreditos =
     QStringLiteral("Não é possível gerenciar os créditos pois existem períodos anteriores abertos!");
+inline const QString kMsgPeriodosAnterioresAbertosApuracao =
+    QStringLiteral("Não é possível realizar a apuração pois existem períodos anteriores abertos!");
+inline const QString kMsgPeriodosAnterioresAbertosFechamento =
+    QStringLiteral("Não é possível fechar o período de apuração pois existem períodos anteriores abertos!");
 
 } // namespace apuracao

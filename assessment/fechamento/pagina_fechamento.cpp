@@ -103,13 +103,6 @@ PaginaFechamento::PaginaFechamento(TF_ApuracaoPISCOFINSDetalhe& form) : QObject(
     B_ExportaNotaEntrada = botaoExportar(form_.TSNotasEntrada, "B_ExportaNotaEntrada");
     liga(btnExportaExcel, &PaginaFechamento::btnExportaExcelClick);
     liga(B_ExportaNotaEntrada, &PaginaFechamento::B_ExportaNotaEntradaClick);
-
-    // Deleting an assessment takes its entry rows, credits and their uses with it, in the same transaction.
-    form_.OnCommit = [this](bool excluindo) {
-        if (!excluindo || exclusaoPendente_.isEmpty()) return;
-        const QString id = std::exchange(exclusaoPendente_, QString());
-        apuracao::excluiDependentes(db::Value(static_cast<std::int64_t>(id.toLongLong())));
-    };
 }
 
 db::Dataset& PaginaFechamento::registro() {
@@ -189,16 +182,6 @@ void PaginaFechamento::detalhesCredito(int imposto, int tipoPeriodo) {
     ui::execModal(*dialogo);
     dialogo.reset();
     apuracao::abreResumo(form_.Q_Resumo, t);
-}
-
-void PaginaFechamento::antesDeExcluir(db::Dataset& t) {
-    exclusaoPendente_.clear();
-    const QString recusa = apuracao::recusaExclusaoPorCreditos(t["ID_APURACAO_PIS_COFINS"].value());
-    if (!recusa.isEmpty()) {
-        ui::showMessage(ui::MsgKind::Information, recusa);
-        core::abort();
-    }
-    exclusaoPendente_ = t["ID_APURACAO_PIS_COFINS"].asString();
 }
 
 // ---------------------------------------------------------------------------------------------- EFD file

@@ -42,15 +42,10 @@ public:
     QToolButton* btnExportaExcel = nullptr;
     QToolButton* B_ExportaNotaEntrada = nullptr;
 
-    /// Before a record is deleted: refuses while its credits are used by later periods, and remembers the key
-    /// so that the deletion takes the assessment's rows with it.
-    void antesDeExcluir(db::Dataset& registro);
-
 private:
     db::Dataset& registro();
     void gerarArquivoEFD(bool notasSaida, bool notasEntrada);
 
     TF_ApuracaoPISCOFINSDetalhe& form_;
     apuracao::LogotipoCache logotipo_;
-    QString exclusaoPendente_;
 };

@@ -413,9 +413,14 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::atualizaRodape() {
 
 bool TF_ApuracaoPISCOFINSDetalheResultadoApuracao::FormClose() { return true; }
 
+QString TF_ApuracaoPISCOFINSDetalheResultadoApuracao::periodosAnterioresAbertos() const {
+    return apuracao::recusaPeriodosAnterioresAbertos(apuracao::kMsgPeriodosAnterioresAbertosCreditos, empresa_,
+                                                     idApuracao_, inicio_);
+}
+
 void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::B_GravaClick() {
-    if (apuracao::existePeriodoAnteriorAberto(empresa_, inicio_)) {
-        ui::showMessage(ui::MsgKind::Information, apuracao::kMsgPeriodosAnterioresAbertosCreditos);
+    if (const QString recusa = periodosAnterioresAbertos(); !recusa.isEmpty()) {
+        ui::showMessage(ui::MsgKind::Information, recusa);
         core::abort();
     }
     if (Q_Resultado.state() == db::Dataset::State::Edit) Q_Resultado.post();
@@ -460,8 +465,7 @@ void TF_ApuracaoPISCOFINSDetalheResultadoApuracao::B_GravaClick() {
                     if (!registro_->oldValue(registro_->fieldIndex("DATA_FECHAMENTO")).isNull())
                         throw GravacaoRecusada(kMsgPeriodoFechado);
                 }
-                if (apuracao::existePeriodoAnteriorAberto(empresa_, inicio_))
-                    throw GravacaoRecusada(apuracao::kMsgPeriodosAnterioresAbertosCreditos);
+                if (const QString recusa = periodosAnterioresAbertos(); !recusa.isEmpty()) throw GravacaoRecusada(recusa);
                 for (const Uso& u : usos) {
                     db::Query apaga;
                     apaga.setSql(QStringLiteral("DELETE FROM PC_UTILIZACAO_CREDITO /*PRG# 8847*/ WHERE ID_PC_APURACAO_CREDITO = :CREDITO "

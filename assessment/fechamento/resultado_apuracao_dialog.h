@@ -56,6 +56,8 @@ private:
     /// Puts each sum under its column.
     void alinhaRodape();
     double valor(const char* campo);
+    /// Why the uses may not be saved for earlier months still open, naming them (or an empty text).
+    QString periodosAnterioresAbertos() const;
 
     ResultadoApuracaoModel* model_;
     QWidget* rodapeColunas_ = nullptr;

@@ -716,7 +716,8 @@ TEST(ApuracaoRun, RefusedWhileAnEarlierPeriodIsOpenOrOnlyContingencyDocumentsAre
         ListaApuracao t;
         abre(t, "2026-11-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_Apurar->click(); });
         EXPECT_EQ(t.mensagens.texts(),
-                  QStringList{"Não é possível realizar a apuração pois existem períodos anteriores abertos!"});
+                  QStringList{"Não é possível realizar a apuração pois existem períodos anteriores abertos! "
+                              "Período aberto: 10/2026."});
     }
     ListaApuracao t;
     t.erp.conn->exec("UPDATE APURACAO_PIS_COFINS SET USUARIO_FECHAMENTO = 'DEMO', DATA_FECHAMENTO = '2026-11-12 10:00:00' "

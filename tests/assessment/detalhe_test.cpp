@@ -6,6 +6,7 @@
 #include "platform/ui/guard.h"
 #include "tests/assessment/apuracao_fixture.h"
 
+#include <QToolButton>
 #include <map>
 
 using testing_assessment::ListaApuracao;
@@ -238,6 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Existem Ajustes de Contribuição informados no período, os dados não serão atualizados."},
         BloqueioCaso{"Closed", "2026-09-01", "", "01/02/2027",
                      "A apuração na data atual já está fechada, os dados não serão atualizados."},
+        BloqueioCaso{"RunMonth", "2026-10-01", "", "01/12/2026",
+                     "A apuração do período já foi realizada, os dados não serão atualizados."},
         BloqueioCaso{"BaseAdjustmentsDoNotBlock", "2026-11-01", "Q_PC_Ajuste_Contribuicao_BC", "15/01/2027", nullptr},
         BloqueioCaso{"AcquisitionsDoNotBlock", "2026-11-01", "Q_Aquisicao", "15/01/2027", nullptr},
         BloqueioCaso{"DepreciationDoesNotBlock", "2026-11-01", "Q_Depreciacao", "15/01/2027", nullptr},
@@ -432,6 +435,46 @@ TEST(DetalheContador, CpfOutsideTheColumnIsRefused) {
                                   "'123,5' não é um valor válido: o campo aceita apenas números inteiros"}));
     EXPECT_EQ(cpf, antes);
     EXPECT_EQ(t.coluna("2026-11-01", "CPF_CONTADOR").toString(), "98765432100");
+}
+
+// A new assessment opened after November shows nothing of November (its entry lists, presumed totals and
+// documents), offers no change or deletion of a row, and saving it without a start date names the field and keeps
+// the form open.
+TEST(DetalheNovo, ShowsNothingOfTheAssessmentOpenedBefore) {
+    ListaApuracao t;
+    auto linhas = [](TF_ApuracaoPISCOFINSDetalhe& d) {
+        std::map<QString, int> n;
+        for (TDBGrid* g : d.findChildren<TDBGrid*>()) n[g->objectName()] = g->model() ? g->model()->rowCount() : 0;
+        return n;
+    };
+    std::map<QString, int> novembro, novo;
+    QStringList oferecidos;
+    bool aberto = false;
+    t.posiciona("2026-11-01");
+    t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        for (QWidget* p : {d.TabSheet2, d.tbsCreditos, d.TabSheet6}) d.PageControl1->setCurrentWidget(p);
+        d.PageControl3->setCurrentWidget(d.TabSheet1);
+        novembro = linhas(d);
+    });
+    t.lista->B_Altera->click();
+    t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        novo = linhas(d);
+        for (const ListaLancamentos* l : {&d.ajustesContribuicao, &d.ajustesBC, &d.outrasContribuicoes, &d.ajustesCreditos,
+                                          &d.outrosCreditos, &d.aquisicao, &d.depreciacao})
+            for (QToolButton* b : {l->mod, l->exc})
+                if (b->isEnabled()) oferecidos << b->objectName();
+        d.B_Grava->click();
+        aberto = d.isVisible();
+    });
+    t.lista->B_Novo->click();
+    for (const char* g : {"cxGridDBTableView4", "cxGridDBBandedTableView20", "cxGridDBBandedTableView11",
+                          "grdCalculoPresumido"})
+        EXPECT_GT(novembro[g], 0) << g << ": November has rows there";
+    for (const auto& [grade, n] : novo) EXPECT_EQ(n, 0) << grade.toStdString();
+    EXPECT_TRUE(oferecidos.isEmpty()) << oferecidos.join(' ').toStdString();
+    EXPECT_EQ(t.mensagens.texts(), QStringList{"O campo Data Inicial deve ser informado."});
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(t.erp.conn->scalar("SELECT COUNT(*) FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1").toInt(), 4);
 }
 
 TEST(DetalheNovo, NewFromTheEditorSavesAndPreparesTheNextRecord) {

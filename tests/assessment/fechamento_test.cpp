@@ -180,7 +180,62 @@ TEST(FecharRecusa, NeverAssessedOrEarlierPeriodOpen) {
     t.noFechamento("2026-11-01", [](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_fechamento->click(); });
     EXPECT_EQ(t.mensagens.texts(),
               (QStringList{"Não é possível fechar o período pois a apuração ainda não foi realizada!",
-                           "Não é possível fechar o período de apuração pois existem períodos anteriores abertos!"}));
+                           "Não é possível fechar o período de apuração pois existem períodos anteriores abertos! "
+                           "Período aberto: 10/2026."}));
+}
+
+// The associated company's October, run on its closing page: the run's results belong to October, so its period
+// is no longer moved, and "&Fechar" closes October with its figures.
+TEST(PeriodoApurado, KeepsItsPeriodAndClosesAsTheMonthItRan) {
+    Tela t(3);
+    QDate inicio;
+    QString contribuicao;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.mensagens.answers = {ui::MsgResult::Yes};
+        d.b_Apurar->click();
+        t.digitaDataInicial(QStringLiteral("01/11/2026"));
+        inicio = t.apuracoes()["DATA_INICIAL"].asDate();
+        contribuicao = d.findChild<TDBText*>("lblVALOR_CONT_PIS_CUMULATIVO")->text() + " + " +
+                       d.findChild<TDBText*>("lblVALOR_CONT_COFINS_CUMULATIVO")->text();
+        d.b_fechamento->click();
+    });
+    EXPECT_EQ(t.mensagens.texts(),
+              (QStringList{"Deseja Realmente Processar a Apuração de 01/10/2026 a 31/10/2026?",
+                           "Não é permitido alterar a data da apuração.\rA apuração do período já foi realizada, os "
+                           "dados não serão atualizados."}));
+    EXPECT_EQ(inicio, QDate(2026, 10, 1));
+    EXPECT_EQ(contribuicao, "50,70 + 234,00");  // October's run (284,70)
+    EXPECT_FALSE(t.de("2026-10-01", "DATA_FECHAMENTO").isNull()) << "October closed";
+    EXPECT_FALSE(t.de("2026-10-01", "DATA_APURACAO").isNull());
+    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 3").toInt(), 1);
+}
+
+// A month not yet run moved to the next month is no earlier open month of itself: its run goes ahead for the new
+// period.
+TEST(PeriodoAlterado, TheMonthItselfIsNoEarlierOpenPeriod) {
+    Tela t(3);
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.digitaDataInicial(QStringLiteral("01/11/2026"));
+        t.mensagens.answers = {ui::MsgResult::No};
+        d.b_Apurar->click();
+    });
+    EXPECT_EQ(t.mensagens.texts(), QStringList{"Deseja Realmente Processar a Apuração de 01/11/2026 a 30/11/2026?"});
+}
+
+// The red warning and its documents button show as soon as the closing page opens, on a period with
+// inconsistencies only (November's sale issued in contingency).
+TEST(PaginaFechamento, InconsistencyWarningShowsWhenThePageOpens) {
+    Tela t;
+    for (const auto& [mes, inconsistente] : {std::pair{"2026-10-01", false}, std::pair{"2026-11-01", true}}) {
+        bool painel = !inconsistente, botao = !inconsistente;
+        t.noFechamento(mes, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            painel = d.pnlPeriodoInconsistencia->isVisible();
+            botao = d.btnVisualizarDocInconsistencias->isVisible();
+        });
+        EXPECT_EQ(painel, inconsistente) << mes;
+        EXPECT_EQ(botao, inconsistente) << mes;
+    }
+    EXPECT_TRUE(t.mensagens.texts().isEmpty());
 }
 
 TEST(Reabrir, LaterPeriodsFirst) {
@@ -597,6 +652,60 @@ TEST(ExcluirApuracao, TakesItsRowsOrIsRefusedWhileLaterPeriodsUseItsCredits) {
                             "SELECT COUNT(*) FROM PC_UTILIZACAO_CREDITO WHERE ID_PC_APURACAO_CREDITO = 9101",
                             "SELECT COUNT(*) FROM PC_AJUSTE_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID"})
         EXPECT_EQ(t.valor(sql, {{"ID", out}}).toInt(), 0) << sql;
+}
+
+// The wholesaler's March 2020 recorded the use of February's credits (120,00 PIS, 500,00 COFINS). Reopened and
+// deleted, it takes with it every row that names it, and February's credits are whole again: a new March, run on
+// the same documents, deducts nothing of earlier periods.
+TEST(ExcluirApuracao, TakesTheUsesItRecordedAndGivesTheEarlierCreditsBack) {
+    Tela t(11);
+    const db::Value marco = t.id("2020-03-01");
+    const QString usosEmMarco = QStringLiteral("SELECT COALESCE(SUM(VALOR_CREDITO_UTILIZADO), 0) FROM PC_UTILIZACAO_CREDITO "
+                                               "WHERE DATE(PERIODO_UTILIZACAO) BETWEEN '2020-03-01' AND '2020-03-31'");
+    ASSERT_DOUBLE_EQ(t.valor(usosEmMarco).toDouble(), 620.00);
+    t.noFechamento("2020-03-01", [](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_fechamento->click(); });
+    ASSERT_TRUE(t.de("2020-03-01", "DATA_FECHAMENTO").isNull());
+    t.posiciona("2020-03-01");
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    t.lista->B_Exclui->click();
+    EXPECT_EQ(t.mensagens.texts(), QStringList{"Deseja excluir registro?"});
+    EXPECT_TRUE(t.id("2020-03-01").isNull());
+    EXPECT_FALSE(t.iniciosDaLista().contains("2020-03-01"));
+    // No table keeps a row of it.
+    const QString tabelas = t.valor("SELECT GROUP_CONCAT(M.NAME, ' ') FROM SQLITE_MASTER M, PRAGMA_TABLE_INFO(M.NAME) C "
+                                    "WHERE M.TYPE = 'table' AND C.NAME = 'ID_APURACAO_PIS_COFINS' "
+                                    "AND M.NAME <> 'APURACAO_PIS_COFINS'")
+                                .toString();
+    ASSERT_TRUE(tabelas.contains("PC_UTILIZACAO_CREDITO")) << tabelas.toStdString();
+    for (const QString& tabela : tabelas.split(' '))
+        EXPECT_EQ(t.valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_APURACAO_PIS_COFINS = :ID").arg(tabela),
+                          {{"ID", marco}})
+                      .toInt(),
+                  0)
+            << tabela.toStdString();
+    EXPECT_DOUBLE_EQ(t.valor(usosEmMarco).toDouble(), 0);
+
+    std::map<QString, QString> mostrado;
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.digitaDataInicial(QStringLiteral("01/03/2020"));
+        d.PageControl1->setCurrentWidget(d.TabSheet6);
+        d.b_Apurar->click();
+        for (const char* c : {"VALOR_CONTRIBUICAO_PIS", "VALOR_CONTRIBUICAO_COFINS", "CREDITO_ATUAL_PIS",
+                              "CREDITO_ATUAL_COFINS", "CREDITO_ANTERIOR_PIS", "CREDITO_ANTERIOR_COFINS",
+                              "TOTAL_PIS_DEVIDO", "TOTAL_COFINS_DEVIDO"})
+            mostrado[c] = d.findChild<TDBText*>(QStringLiteral("lbl") + c)->text();
+    });
+    t.lista->B_Novo->click();
+    // The month's documents alone (its entries went with the old March), nothing deducted.
+    EXPECT_EQ(mostrado, (std::map<QString, QString>{{"VALOR_CONTRIBUICAO_PIS", "54,00"},
+                                                    {"VALOR_CONTRIBUICAO_COFINS", "248,78"},
+                                                    {"CREDITO_ATUAL_PIS", "0,00"},
+                                                    {"CREDITO_ATUAL_COFINS", "0,00"},
+                                                    {"CREDITO_ANTERIOR_PIS", "0,00"},
+                                                    {"CREDITO_ANTERIOR_COFINS", "0,00"},
+                                                    {"TOTAL_PIS_DEVIDO", "54,00"},
+                                                    {"TOTAL_COFINS_DEVIDO", "248,78"}}));
 }
 
 } // namespace

@@ -393,6 +393,55 @@ TEST(ExcluirApuracao, PeriodAnotherSessionClosedOrDeletedMeanwhileIsNotDeleted) 
     }
 }
 
+// A's list shows the wholesaler's March 2020 reopened; B then records a use. A use of one of March's credits in
+// April keeps March from being deleted (named in the refusal, nothing deleted); another use March records of
+// February's credits goes with March like the ones A's list saw.
+TEST(ExcluirApuracao, UsesAnotherSessionRecordedMeanwhile) {
+    for (const bool emAbril : {true, false}) {
+        SCOPED_TRACE(emAbril ? "a use of March's credit in April" : "another use in March");
+        DuasSessoes t(11);
+        t.noFechamento("2020-03-01", [](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_fechamento->click(); });
+        const db::Value marco = t.id("2020-03-01"), abril = t.id("2020-04-01");
+        ASSERT_TRUE(t.de("2020-03-01", "DATA_FECHAMENTO").isNull());
+        const db::Value credito = emAbril ? t.valor("SELECT MIN(ID_PC_APURACAO_CREDITO) FROM PC_APURACAO_CREDITO "
+                                                    "WHERE ID_APURACAO_PIS_COFINS = :ID",
+                                                    {{"ID", marco}})
+                                          : t.valor("SELECT MIN(ID_PC_APURACAO_CREDITO) FROM PC_APURACAO_CREDITO "
+                                                    "WHERE ID_APURACAO_PIS_COFINS = :ID",
+                                                    {{"ID", t.id("2020-02-01")}});
+        ASSERT_FALSE(credito.isNull());
+        t.b->exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_UTILIZACAO_CREDITO, VALOR_CREDITO_UTILIZADO, "
+                  "ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, PERIODO_UTILIZACAO, TIPO_UTILIZACAO, USUARIO_CRIACAO, "
+                  "DATA_CRIACAO) VALUES (NEXTVAL('SQ_PC_UTILIZACAO_CREDITO'), 0.35, :C, :A, :P, 'DESC', 'OUTRO', "
+                  "'2026-12-17 09:00:00')",
+                  {{"C", credito}, {"A", emAbril ? abril : marco}, {"P", QString::fromLatin1(emAbril ? "2020-04-30" : "2020-03-31")}});
+        const int usosAntes = t.valor("SELECT COUNT(*) FROM PC_UTILIZACAO_CREDITO").toInt();
+        t.posiciona("2020-03-01");
+        t.mensagens.answers = {ui::MsgResult::Yes};
+        t.lista->B_Exclui->click();
+        if (emAbril) {
+            EXPECT_EQ(t.mensagens.texts(),
+                      (QStringList{"Deseja excluir registro?",
+                                   "Não é possível excluir o período de apuração pois seus créditos foram utilizados em "
+                                   "períodos posteriores (04/2020)! Retire primeiro essas utilizações."}));
+            EXPECT_FALSE(t.id("2020-03-01").isNull());
+            EXPECT_TRUE(t.iniciosDaLista().contains("2020-03-01"));
+            EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_UTILIZACAO_CREDITO").toInt(), usosAntes);
+            EXPECT_GT(t.valor("SELECT COUNT(*) FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", marco}})
+                          .toInt(),
+                      0);
+        } else {
+            EXPECT_EQ(t.mensagens.texts(), QStringList{"Deseja excluir registro?"});
+            EXPECT_TRUE(t.id("2020-03-01").isNull());
+            EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_UTILIZACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID OR "
+                              "DATE(PERIODO_UTILIZACAO) BETWEEN '2020-03-01' AND '2020-03-31'",
+                              {{"ID", marco}})
+                          .toInt(),
+                      0);
+        }
+    }
+}
+
 // ------------------------------------------------------------------------------------------ closing and reopening
 
 // A closes October while, in the same moment, B reopens September (when A's closing takes the server time, after

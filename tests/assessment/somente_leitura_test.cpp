@@ -297,6 +297,29 @@ TEST(SomenteLeitura, TheReadOnlyUserChangesNoRowThroughAnyControlOfTheDetailForm
     EXPECT_TRUE(credito);
 }
 
+// The wholesaler's March 2020, reopened, before a user without the delete right: the list offers no delete, and
+// neither its menu item nor the record editor's deletion takes the month or the uses it recorded.
+TEST(SemDireitoDeExcluir, TheAssessmentAndTheUsesItRecordedStay) {
+    testing_assessment::ListaApuracao t(QStringLiteral("CONSULTA"));
+    t.erp.conn->exec("INSERT INTO USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('CONSULTA', 11)");
+    t.erp.conn->exec("UPDATE APURACAO_PIS_COFINS SET USUARIO_FECHAMENTO = NULL, DATA_FECHAMENTO = NULL "
+                     "WHERE CODIGO_EMPRESA = 11 AND DATA_INICIAL = '2020-03-01'");
+    t.lista->Q_Empresa.close();
+    t.lista->Q_Empresa.open();
+    ASSERT_TRUE(t.lista->DBLookupComboBox1->chooseKey(db::Value(11)));
+    t.posiciona("2020-03-01");
+    const QStringList antes = banco(*t.erp.conn);
+    EXPECT_FALSE(t.lista->B_Exclui->isEnabled());
+    EXPECT_FALSE(t.lista->Exclui1->isEnabled());
+    t.mensagens.answers.assign(3, ui::MsgResult::Yes);
+    t.lista->B_Exclui->click();
+    t.lista->Exclui1->trigger();
+    t.detalhe().ExcluiRegistro(t.apuracoes(), false, ui::MsgResult::Yes);
+    EXPECT_EQ(banco(*t.erp.conn), antes);
+    EXPECT_TRUE(t.iniciosDaLista().contains("2020-03-01"));
+    EXPECT_TRUE(t.mensagens.texts().isEmpty()) << t.mensagens.texts().join('|').toStdString();
+}
+
 TEST(SemDireitoDeExcluir, TheEntryListsKeepTheirRowsAndOfferNoDelete) {
     Tela t;
     t.exec("UPDATE USUARIO_PERMISSAO SET NO_DELETE = 1 WHERE USUARIO = 'DEMO'");
