@@ -185,7 +185,10 @@ TEST(ExportaNotas, DocumentGridsAsShownToXlsxAndXls) {
             for (int c = 0; c < celulas.size(); ++c)
                 EXPECT_PRED2(mesmaCelula, celulas[c], e.grade.linhas[linha][c]) << "row " << linha << ", " << e.grade.titulos[c].toStdString();
         }
-        EXPECT_EQ(testing_report::spreadsheetMergedRanges(e.arquivo), e.grade.faixasUnidas);
+        // Which captions are merged does not depend on the format (the writers' merging of both is tested
+        // with them): one of the two files of each grid is enough.
+        if (e.arquivo.endsWith(QLatin1String(".xls")))
+            EXPECT_EQ(testing_report::spreadsheetMergedRanges(e.arquivo), e.grade.faixasUnidas);
     }
     // The outgoing grid of March 2020 starts as the screen does: the check column and the document's own columns
     // under no band, then the invoice's under "Nota Fiscal de Saída"; each tax's base under the tax's band.
