@@ -25,7 +25,8 @@ void install(db::Connection& conn, const QString& user);
 /// is an explicit step: make_demo_db).
 std::unique_ptr<db::Connection> open(const QString& path, const QString& user,
                                      db::Connection::OpenMode mode = db::Connection::OpenMode::CreateWhenMissing);
-/// Lets a db::Database open sessions of its own from its parameters ("SERVER NAME" = file, "USER NAME").
+/// Lets a db::Database open sessions of its own from its parameters ("SERVER NAME" = file, which must exist,
+/// "USER NAME").
 void installConnectionFactory();
 
 // Stored code, by area (each registers its procedures and functions).
