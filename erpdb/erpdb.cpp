@@ -67,15 +67,17 @@ void install(db::Connection& conn, const QString& user) {
     registerApuracaoReceitaCode(conn);
 }
 
-std::unique_ptr<db::Connection> open(const QString& path, const QString& user) {
-    auto conn = db::Connection::openSqlite(path);
+std::unique_ptr<db::Connection> open(const QString& path, const QString& user, db::Connection::OpenMode mode) {
+    auto conn = db::Connection::openSqlite(path, mode);
     // A database file keeps a write-ahead journal, so that the many short transactions of the screens (one per
     // ticked row) commit cheaply. The page cache stays at the driver's 32 MB and the file is not memory-mapped: a
     // mapped file or a larger cache made neither the long lists nor the EFD file faster, and made a large month's
     // run hold hundreds of megabytes.
     if (path != QLatin1String(":memory:"))
         conn->driver().execScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
-    if (conn->scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt() == 0) createSchema(*conn);
+    if (mode == db::Connection::OpenMode::CreateWhenMissing &&
+        conn->scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt() == 0)
+        createSchema(*conn);
     install(*conn, user);
     return conn;
 }
@@ -90,7 +92,7 @@ void installConnectionFactory() {
             if (name == "USER NAME") user = line.mid(eq + 1);
         }
         if (path.isEmpty()) throw db::DatabaseError(QStringLiteral("No database file given (SERVER NAME)"));
-        return open(path, user);
+        return open(path, user, db::Connection::OpenMode::Existing);
     });
 }
 

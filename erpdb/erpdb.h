@@ -20,9 +20,13 @@ void createSchema(db::Connection& conn);
 bool schemaIsCurrent(db::Connection& conn);
 /// Per-session set-up: private scratch and session tables, stored code, the session's user.
 void install(db::Connection& conn, const QString& user);
-/// Opens the database file (creating the schema when it is empty) and installs the stored code.
-std::unique_ptr<db::Connection> open(const QString& path, const QString& user);
-/// Lets a db::Database open sessions of its own from its parameters ("SERVER NAME" = file, "USER NAME").
+/// Opens the database file and installs the stored code. A missing file is created and an empty one gets the
+/// schema; with OpenMode::Existing, a missing file is refused and an empty one left as it is (creating a database
+/// is an explicit step: make_demo_db).
+std::unique_ptr<db::Connection> open(const QString& path, const QString& user,
+                                     db::Connection::OpenMode mode = db::Connection::OpenMode::CreateWhenMissing);
+/// Lets a db::Database open sessions of its own from its parameters ("SERVER NAME" = file, which must exist,
+/// "USER NAME").
 void installConnectionFactory();
 
 // Stored code, by area (each registers its procedures and functions).

@@ -2,7 +2,7 @@
 #include <QString>
 
 struct HostOptions {
-    QString database;        // the ERP database file (created with its schema when missing)
+    QString database;        // the ERP database file (it must exist: make_demo_db creates one)
     QString module;          // the module library to load
     QString user;            // database user of the session
     QString language = "1";  // LANGUAGE handed to the module

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName("Zolva ERP");
     try {
-        auto conn = erpdb::open(o.database, o.user);
+        // The database must exist: a mistyped name is refused, not made into a new empty database.
+        auto conn = erpdb::open(o.database, o.user, db::Connection::OpenMode::Existing);
         if (conn->scalar("SELECT COUNT(*) FROM EMPRESA WHERE CODIGO_EMPRESA = :C", {{"C", static_cast<std::int64_t>(o.company.toLongLong())}})
                 .toInt() == 0) {
             std::fprintf(stderr, "erp_host: company %s does not exist in %s\n", qPrintable(o.company),

@@ -11,6 +11,7 @@ mkdir -p "$(dirname "$db")"
 args=(--database "$db" --module "$build/libapuracao_pis_cofins.so")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
+  mkdir -p "$root/demo"
   args+=(--screenshot "$root/demo/screen.png")
 fi
 exec "$build/hostprogram/erp_host" "${args[@]}" "$@"

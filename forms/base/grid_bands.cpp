@@ -53,6 +53,18 @@ int TGridBands::bandOf(int column) const {
     return -1;
 }
 
+QString TGridBands::captionOf(int column) const {
+    const int banda = bandOf(column);
+    return banda >= 0 ? bands_[size_t(banda)].caption : QString();
+}
+
+const TGridBands* TGridBands::of(const TDBGrid* grid) {
+    if (!grid || !grid->parentWidget()) return nullptr;
+    for (const TGridBands* b : grid->parentWidget()->findChildren<TGridBands*>(Qt::FindDirectChildrenOnly))
+        if (b->grid_ == grid) return b;
+    return nullptr;
+}
+
 std::vector<TGridBands::Span> TGridBands::spans() const {
     std::vector<Span> r;
     QHeaderView* h = grid_->horizontalHeader();

@@ -24,6 +24,10 @@ public:
     };
     /// The shown bands, left to right; a band whose columns are all hidden is not shown.
     std::vector<Span> spans() const;
+    /// The caption of the band of a grid column (a model column), empty when it has none.
+    QString captionOf(int column) const;
+    /// The bands over a grid, or null when it has none.
+    static const TGridBands* of(const TDBGrid* grid);
 
     QSize sizeHint() const override;
 

@@ -1,6 +1,7 @@
 #include "forms/base/grid_export.h"
 
 #include "forms/base/db_controls.h"
+#include "forms/base/grid_bands.h"
 #include "platform/core/errors.h"
 #include "platform/report/value_format.h"
 #include "platform/report/workbook.h"
@@ -9,6 +10,8 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <algorithm>
 
 namespace {
 
@@ -27,9 +30,13 @@ QString excelFormat(const QString& displayFormat) {
 std::vector<ColunaExportacao> ColunasDaGrade(TDBGrid* grid) {
     std::vector<ColunaExportacao> cols;
     QAbstractItemModel* model = grid->model();
-    for (int c = 0; c < model->columnCount(); ++c) {
+    const QHeaderView* h = grid->horizontalHeader();
+    const TGridBands* bandas = TGridBands::of(grid);
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
         if (grid->isColumnHidden(c)) continue;
-        cols.push_back({grid->fieldNameOf(c), model->headerData(c, Qt::Horizontal).toString(), grid->columnWidth(c)});
+        cols.push_back({grid->fieldNameOf(c), model->headerData(c, Qt::Horizontal).toString(), grid->columnWidth(c),
+                        bandas ? bandas->captionOf(c) : QString()});
     }
     return cols;
 }
@@ -40,11 +47,15 @@ QString EscolheArquivoExportacao() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     // The dialog matches the patterns in any letter case.
-    dialog.setNameFilters({QStringLiteral("Excel XLSX (*.xlsx)"), QStringLiteral("Excel XLS (*.xls)")});
-    dialog.setDefaultSuffix(QStringLiteral("Null"));
+    const QString xls = QStringLiteral("Excel XLS (*.xls)");
+    dialog.setNameFilters({QStringLiteral("Excel XLSX (*.xlsx)"), xls});
     if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     QString file = dialog.selectedFiles().first();
-    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".Null");
+    // A name typed without an extension takes the chosen type's (trailing dots are no extension).
+    if (QFileInfo(file).suffix().isEmpty()) {
+        while (file.endsWith(QLatin1Char('.'))) file.chop(1);
+        file += dialog.selectedNameFilter() == xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx");
+    }
     if (QFileInfo::exists(file) &&
         ui::showMessage(ui::MsgKind::YesNo, QStringLiteral("Arquivo já existe. Deseja substituí-lo?")) != ui::MsgResult::Yes)
         return QString();
@@ -62,6 +73,21 @@ void ExportaGridExcelArquivo(db::Dataset& ds, const std::vector<ColunaExportacao
     report::Sheet sheet;
     sheet.name = QStringLiteral("Sheet1");
     sheet.headerRows = 1;
+    // The bands' line: each caption over the run of its columns, as the grid shows them side by side.
+    if (std::any_of(colunas.begin(), colunas.end(), [](const ColunaExportacao& c) { return !c.banda.isEmpty(); })) {
+        std::vector<db::Value> bandas(colunas.size());
+        for (size_t i = 0; i < colunas.size();) {
+            size_t fim = i;
+            while (fim + 1 < colunas.size() && colunas[fim + 1].banda == colunas[i].banda) ++fim;
+            if (!colunas[i].banda.isEmpty()) {
+                bandas[i] = colunas[i].banda;
+                if (fim > i) sheet.merged.push_back({0, int(i), int(fim)});
+            }
+            i = fim + 1;
+        }
+        sheet.rows.push_back(std::move(bandas));
+        sheet.headerRows = 2;
+    }
     std::vector<int> fields;
     std::vector<db::Value> header;
     for (const ColunaExportacao& c : colunas) {

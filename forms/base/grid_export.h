@@ -1,6 +1,7 @@
 #pragma once
 // Export of a grid to a spreadsheet file: the format follows the file's extension (.xlsx or .xls); the grid's
-// shown columns with their titles, every row, numbers and dates as typed cells.
+// shown columns in the order shown with their titles under their bands' captions, every row, numbers and dates as
+// typed cells.
 #include "platform/db/dataset.h"
 
 #include <QString>
@@ -13,6 +14,7 @@ struct ColunaExportacao {
     QString campo;   // field name
     QString titulo;  // column title
     int largura = 0; // width in screen pixels (0: the program's default)
+    QString banda;   // caption of the column's band (empty: none, or a band without a title)
 };
 
 /// Rows of data an .xls file takes under its header line (the legacy format holds 65,530 lines in all here).
@@ -24,11 +26,12 @@ constexpr int LimiteLinhasXls = 65529;
 bool LimiteLinhasXlsRespeitado(const QString& arquivo, int linhas);
 
 /// The file chosen in the export dialog, or an empty string (cancelled, or an existing file not to be
-/// replaced).
+/// replaced). A name typed without an extension takes that of the type chosen in the dialog.
 QString EscolheArquivoExportacao();
 
 /// Exports the grid's shown columns to the file; an empty name does nothing. Fails with "Extensão de arquivo
-/// não suportada!" for an extension other than .xls and .xlsx.
+/// não suportada!" for an extension other than .xls and .xlsx. When a column has a band, the captions of the
+/// bands make a first line, each merged over its columns, above the titles.
 void ExportaGridExcelArquivo(TDBGrid* grid, const QString& arquivo);
 void ExportaGridExcelArquivo(db::Dataset& dataset, const std::vector<ColunaExportacao>& colunas, const QString& arquivo);
 
@@ -36,5 +39,5 @@ void ExportaGridExcelArquivo(db::Dataset& dataset, const std::vector<ColunaExpor
 void ExportaGridExcel(TDBGrid* grid);
 void ExportaGridExcel(db::Dataset& dataset, const std::vector<ColunaExportacao>& colunas);
 
-/// The columns a grid shows.
+/// The columns a grid shows, left to right as shown, each with its band.
 std::vector<ColunaExportacao> ColunasDaGrade(TDBGrid* grid);

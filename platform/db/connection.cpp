@@ -8,8 +8,8 @@ namespace db {
 Connection::Connection(std::unique_ptr<Driver> driver) : driver_(std::move(driver)) {}
 Connection::~Connection() = default;
 
-std::unique_ptr<Connection> Connection::openSqlite(const QString& path) {
-    return std::make_unique<Connection>(std::make_unique<SqliteDriver>(path));
+std::unique_ptr<Connection> Connection::openSqlite(const QString& path, OpenMode mode) {
+    return std::make_unique<Connection>(std::make_unique<SqliteDriver>(path, mode == OpenMode::CreateWhenMissing));
 }
 
 QDateTime Connection::serverNow() const {

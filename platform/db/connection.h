@@ -24,8 +24,10 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    /// Whether opening a database file that does not exist creates it or is refused.
+    enum class OpenMode { CreateWhenMissing, Existing };
     /// Opens an SQLite database file (":memory:" for a private one).
-    static std::unique_ptr<Connection> openSqlite(const QString& path);
+    static std::unique_ptr<Connection> openSqlite(const QString& path, OpenMode mode = OpenMode::CreateWhenMissing);
 
     Driver& driver() { return *driver_; }
 

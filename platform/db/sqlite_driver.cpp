@@ -591,17 +591,22 @@ sqlite3_stmt* rawStatement(const Statement* st) {
 
 } // namespace
 
-SqliteDriver::SqliteDriver(const QString& path) : path_(path) {
+SqliteDriver::SqliteDriver(const QString& path, bool create) : path_(path) {
     // The engine's memory statistics take a global lock on every allocation; nothing here reads them. The setting
     // only holds when made before the engine's first use (later calls are refused and change nothing).
     static const int semEstatisticas = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     (void)semEstatisticas;
     installFileLocks();
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                             SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("cannot open database");
         DatabaseError error = engineError(db_, rc, QStringLiteral("%1: %2").arg(path, msg), path);
+        // A file that must exist and does not, in a folder that does: the file is what is missing.
+        if (!create && error.kind() == DatabaseError::Kind::CantOpen && !QFileInfo::exists(path) &&
+            QFileInfo(QFileInfo(path).absolutePath()).isDir())
+            error = DatabaseError(error.message(), rc, DatabaseError::Kind::CantOpen,
+                                  cantOpenExplanation(path, QStringLiteral("o arquivo não existe")));
         sqlite3_close(db_);
         db_ = nullptr;
         throw error;

@@ -9,8 +9,9 @@ namespace db {
 /// double-quoted string literals, Unicode UPPER/LOWER, foreign keys enforced.
 class SqliteDriver : public Driver {
 public:
-    /// Opens (or creates) the database file; ":memory:" for a private in-memory database.
-    explicit SqliteDriver(const QString& path);
+    /// Opens the database file; ":memory:" for a private in-memory database. A missing file is created, or, when
+    /// `create` is false, refused with the file named ("o arquivo não existe").
+    explicit SqliteDriver(const QString& path, bool create = true);
     ~SqliteDriver() override;
 
     std::unique_ptr<Statement> prepare(const QString& sql) override;

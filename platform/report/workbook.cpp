@@ -9,6 +9,12 @@ const std::vector<db::Value>& Sheet::row(int r, std::vector<db::Value>& scratch)
     return scratch;
 }
 
+const MergedCells* Sheet::mergeAt(int r, int c) const {
+    for (const MergedCells& m : merged)
+        if (m.row == r && m.firstColumn == c) return &m;
+    return nullptr;
+}
+
 std::optional<double> excelSerial(const QDateTime& dt) {
     // The spreadsheet programs count 1900 as a leap year: 1 is 01/01/1900, 59 is 28/02/1900, 60 stands for a
     // 29/02/1900 that never was and 61 is 01/03/1900. Nothing before 1900 or after 9999 has a serial.

@@ -15,10 +15,17 @@ struct SheetColumn {
     QString numberFormat; // Excel format of the column's numbers ("#,##0.00"); empty: general
 };
 
+/// Cells of one row joined into one: the first cell's value, centred over them.
+struct MergedCells {
+    int row = 0;
+    int firstColumn = 0, lastColumn = 0;
+};
+
 struct Sheet {
     QString name;
     std::vector<SheetColumn> columns;
     int headerRows = 0; // the first rows are written in bold
+    std::vector<MergedCells> merged;
     std::vector<std::vector<db::Value>> rows;
     /// Rows made one at a time after the held rows, so that a big sheet is never held whole: how many, and
     /// the function that fills the cells of one (0 is the first made row). The writers ask for the rows in
@@ -29,6 +36,8 @@ struct Sheet {
     int rowCount() const { return int(rows.size()) + madeRows; }
     /// The cells of row r: a held row, or a made one filled into `scratch`.
     const std::vector<db::Value>& row(int r, std::vector<db::Value>& scratch) const;
+    /// The merged range that starts at cell (r, c), or null.
+    const MergedCells* mergeAt(int r, int c) const;
 };
 
 struct Workbook {

@@ -6,7 +6,9 @@
 
 #include <QtEndian>
 #include <limits>
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace report {
 
@@ -64,9 +66,26 @@ QByteArray font(bool bold) {
         .string(QStringLiteral("Arial"), true).bytes();
 }
 
-QByteArray xf(quint16 fontIndex, quint16 formatIndex, bool style, quint8 used) {
-    return Record(0x00E0).u16(fontIndex).u16(formatIndex).u16(style ? 0xFFF5 : 0x0001).u8(0x20).u8(0).u8(0).u8(used)
-        .u32(0).u32(0).u16(0x20C0).bytes();
+QByteArray xf(quint16 fontIndex, quint16 formatIndex, bool style, quint8 used, bool centred = false) {
+    // Alignment: bottom, and horizontally general or centred.
+    return Record(0x00E0).u16(fontIndex).u16(formatIndex).u16(style ? 0xFFF5 : 0x0001).u8(centred ? 0x22 : 0x20).u8(0)
+        .u8(0).u8(used).u32(0).u32(0).u16(0x20C0).bytes();
+}
+
+/// The MERGEDCELLS records of a sheet (each holds at most 1,027 ranges).
+QByteArray mergedCells(const std::vector<MergedCells>& merged) {
+    constexpr size_t kPerRecord = 1027;
+    QByteArray out;
+    for (size_t i = 0; i < merged.size(); i += kPerRecord) {
+        const size_t n = std::min(kPerRecord, merged.size() - i);
+        Record r(0x00E5);
+        r.u16(quint16(n));
+        for (size_t k = i; k < i + n; ++k)
+            r.u16(quint16(merged[k].row)).u16(quint16(merged[k].row)).u16(quint16(merged[k].firstColumn))
+                .u16(quint16(merged[k].lastColumn));
+        out += r.bytes();
+    }
+    return out;
 }
 
 /// Longest text a LABEL record holds.
@@ -87,11 +106,11 @@ void writeXls(const Workbook& book, const QString& fileName) {
     // The target is checked before the workbook is built.
     core::SafeFile file(fileName);
 
-    // Cell formats: number format text -> FORMAT index; (format index, bold) -> XF index.
+    // Cell formats: number format text -> FORMAT index; (format index, bold, centred) -> XF index.
     std::map<QString, quint16> formatIndex;
-    std::map<std::pair<quint16, bool>, quint16> xfIndex;
-    std::vector<std::pair<quint16, bool>> cellXfs;
-    auto xfFor = [&](const QString& numberFormat, bool bold) -> quint16 {
+    std::map<std::tuple<quint16, bool, bool>, quint16> xfIndex;
+    std::vector<std::tuple<quint16, bool, bool>> cellXfs;
+    auto xfFor = [&](const QString& numberFormat, bool bold, bool centred = false) -> quint16 {
         quint16 fmt = 0;
         if (!numberFormat.isEmpty()) {
             auto it = formatIndex.find(numberFormat);
@@ -99,8 +118,8 @@ void writeXls(const Workbook& book, const QString& fileName) {
                 it = formatIndex.emplace(numberFormat, quint16(kFirstCustomFormat + formatIndex.size())).first;
             fmt = it->second;
         }
-        if (fmt == 0 && !bold) return kDefaultCellXf;
-        auto key = std::make_pair(fmt, bold);
+        if (fmt == 0 && !bold && !centred) return kDefaultCellXf;
+        auto key = std::make_tuple(fmt, bold, centred);
         auto it = xfIndex.find(key);
         if (it != xfIndex.end()) return it->second;
         const quint16 idx = quint16(kDefaultCellXf + 1 + cellXfs.size());
@@ -120,7 +139,7 @@ void writeXls(const Workbook& book, const QString& fileName) {
             const db::Value& v = row[c];
             if (v.isNull()) continue;
             const SheetColumn* col = c < s.columns.size() ? &s.columns[c] : nullptr;
-            const quint16 x = xfFor(cellNumberFormat(v, col), bold);
+            const quint16 x = xfFor(cellNumberFormat(v, col), bold, s.mergeAt(r, int(c)) != nullptr);
             switch (v.type()) {
             case db::FieldType::Integer:
             case db::FieldType::Float:
@@ -149,6 +168,7 @@ void writeXls(const Workbook& book, const QString& fileName) {
     struct SheetPlan {
         QByteArray head;
         qint64 cellBytes = 0;
+        QByteArray tail;  // after the cells
     };
     std::vector<SheetPlan> plans;
     QByteArray buffer;
@@ -169,8 +189,11 @@ void writeXls(const Workbook& book, const QString& fileName) {
                 ws += Record(0x007D).u16(quint16(c)).u16(quint16(c))
                           .u16(quint16(std::min(255.0, s.columns[c].width) * 256)).u16(kDefaultCellXf).u16(0).u16(0).bytes();
         ws += Record(0x023E).u16(si == 0 ? 0x06B6 : 0x00B6).u16(0).u16(0).u16(64).u16(0).u16(0).u16(0).u32(0).bytes();
+        plan.tail = mergedCells(s.merged);
     }
-    auto sheetSize = [](const SheetPlan& p) { return qint64(p.head.size()) + p.cellBytes + eof().size(); };
+    auto sheetSize = [](const SheetPlan& p) {
+        return qint64(p.head.size()) + p.cellBytes + p.tail.size() + eof().size();
+    };
 
     // Workbook globals.
     QByteArray g = bof(0x0005);
@@ -183,7 +206,7 @@ void writeXls(const Workbook& book, const QString& fileName) {
     g += xf(0, 0, true, 0);
     for (int i = 1; i < 15; ++i) g += xf(i < 3 ? 1 : (i < 5 ? 2 : 0), 0, true, 0xF4);
     g += xf(0, 0, false, 0);
-    for (const auto& [fmt, bold] : cellXfs) g += xf(bold ? 5 : 0, fmt, false, 0x0C);
+    for (const auto& [fmt, bold, centred] : cellXfs) g += xf(bold ? 5 : 0, fmt, false, centred ? 0x1C : 0x0C, centred);
     g += Record(0x0293).u16(0x8000).u8(0).u8(0xFF).bytes(); // STYLE: Normal
 
     // BOUNDSHEET records have fixed sizes, so the offsets of the substreams are known before writing them.
@@ -226,6 +249,7 @@ void writeXls(const Workbook& book, const QString& fileName) {
         file.write(buffer);
         if (written != plans[si].cellBytes)
             throw core::Error(core::fileWriteError(fileName, QStringLiteral("as linhas da planilha mudaram durante a gravação")));
+        file.write(plans[si].tail);
         file.write(eof());
     }
     file.write(frame.tail);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <map>
+#include <tuple>
 #include <xlsxwriter.h>
 
 namespace report {
@@ -69,15 +70,16 @@ void writeXlsx(const Workbook& book, const QString& fileName) {
     lxw_workbook* wb = workbook_new_opt(partName.constData(), &options);
     if (!wb) check(LXW_ERROR_CREATING_XLSX_FILE, fileName);
 
-    std::map<std::pair<QString, bool>, lxw_format*> formats;
-    auto formatFor = [&](const QString& numberFormat, bool bold) -> lxw_format* {
-        if (numberFormat.isEmpty() && !bold) return nullptr;
-        auto key = std::make_pair(numberFormat, bold);
+    std::map<std::tuple<QString, bool, bool>, lxw_format*> formats;
+    auto formatFor = [&](const QString& numberFormat, bool bold, bool centred = false) -> lxw_format* {
+        if (numberFormat.isEmpty() && !bold && !centred) return nullptr;
+        auto key = std::make_tuple(numberFormat, bold, centred);
         auto it = formats.find(key);
         if (it != formats.end()) return it->second;
         lxw_format* f = workbook_add_format(wb);
         if (!numberFormat.isEmpty()) format_set_num_format(f, numberFormat.toUtf8().constData());
         if (bold) format_set_bold(f);
+        if (centred) format_set_align(f, LXW_ALIGN_CENTER);
         formats.emplace(key, f);
         return f;
     };
@@ -97,11 +99,18 @@ void writeXlsx(const Workbook& book, const QString& fileName) {
                 const auto& row = s.row(r, made);
                 for (size_t c = 0; c < row.size(); ++c) {
                     const db::Value& v = row[c];
+                    const auto rr = lxw_row_t(r);
+                    const auto cc = lxw_col_t(c);
+                    if (const MergedCells* m = s.mergeAt(r, int(c))) {
+                        const QString text = v.isNull() ? QString() : cellText(v).left(kMaxCellText);
+                        check(worksheet_merge_range(ws, rr, cc, rr, lxw_col_t(m->lastColumn), text.toUtf8().constData(),
+                                                    formatFor(QString(), bold, true)),
+                              fileName);
+                        continue;
+                    }
                     if (v.isNull()) continue;
                     const SheetColumn* col = c < s.columns.size() ? &s.columns[c] : nullptr;
                     lxw_format* f = formatFor(cellNumberFormat(v, col), bold);
-                    const auto rr = lxw_row_t(r);
-                    const auto cc = lxw_col_t(c);
                     switch (v.type()) {
                     case db::FieldType::Integer:
                     case db::FieldType::Float: check(worksheet_write_number(ws, rr, cc, v.toDouble(), f), fileName); break;

@@ -1,6 +1,7 @@
 #include "data/data_module.h"
 #include "data/installation_settings.h"
 #include "platform/core/errors.h"
+#include "platform/db/errors.h"
 #include "erpdb/erpdb.h"
 #include "tests/support/odd_targets.h"
 
@@ -65,6 +66,24 @@ TEST(AfterConnectRole, AWrongOrMissingRolePasswordFails) {
     EXPECT_THROW(dm.Database1.open(), std::exception);
     db::Database::setConnectionFactory(nullptr);
     qunsetenv("ZOLVA_SETTINGS");
+}
+
+// A session of its own on a database file that does not exist is refused with the file named; no database is made
+// there.
+TEST(AfterConnectDatabase, AMissingFileIsRefusedAndNotCreated) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("digitado-errado.db");
+    erpdb::installConnectionFactory();
+    TDataModule_Library dm;
+    dm.Database1.setParams({"SERVER NAME=" + path, "USER NAME=DEMO"});
+    try {
+        dm.Database1.open();
+        ADD_FAILURE() << "opened";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_EQ(e.explanation(), db::cantOpenExplanation(path, QStringLiteral("o arquivo não existe")));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    db::Database::setConnectionFactory(nullptr);
 }
 
 // The settings file read as written: the value after the first "=", whatever characters it holds; a file that is

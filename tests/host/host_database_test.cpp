@@ -82,6 +82,24 @@ TEST_F(HostDatabase, MissingFolder) {
                   file + QStringLiteral(": unable to open database file"));
 }
 
+// A database file that does not exist (a mistyped name) is refused and not created: creating the database is an
+// explicit step of its own (make_demo_db). An empty file is no database of the system either, and stays empty.
+TEST_F(HostDatabase, MissingOrEmptyFile) {
+    const QString missing = QDir(work.path()).filePath(QStringLiteral("erp-digitado-errado.db"));
+    expectRefused(host(missing), db::cantOpenExplanation(missing, QStringLiteral("o arquivo não existe")),
+                  missing + QStringLiteral(": unable to open database file"));
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList()) << "nothing written in the folder";
+
+    const QString empty = QDir(work.path()).filePath(QStringLiteral("vazio.db"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const Run r = host(empty);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_FALSE(r.screen);
+    EXPECT_TRUE(r.errors.contains(QStringLiteral("O banco de dados não tem um objeto que o sistema usa"))) << r.errors.toStdString();
+    auto c = db::Connection::openSqlite(empty, db::Connection::OpenMode::Existing);
+    EXPECT_EQ(c->scalar("SELECT COUNT(*) FROM sqlite_master").toInt(), 0) << "no schema made";
+}
+
 TEST_F(HostDatabase, DroppedTable) {
     const QString file = copy(work.path());
     {

@@ -123,11 +123,12 @@ TEST(GridExportLimite, OutgoingExportLimitByExtensionAndRows) {
 
 TEST_F(GridExport, ChoosingTheFile) {
     testing_ui::ScriptedModals modals;
-    auto pick = [&](const QString& name, int result = QDialog::Accepted) {
+    auto pick = [&](const QString& name, int result = QDialog::Accepted, const QString& type = QString()) {
         modals.drivers.push_back([=](QDialog& d) {
             auto& fd = static_cast<QFileDialog&>(d);
             EXPECT_EQ(fd.windowTitle(), QStringLiteral("Exportar dados do grid"));
             EXPECT_EQ(fd.nameFilters(), (QStringList{"Excel XLSX (*.xlsx)", "Excel XLS (*.xls)"}));
+            if (!type.isEmpty()) fd.selectNameFilter(type);
             fd.selectFile(name);
             return result;
         });
@@ -139,9 +140,29 @@ TEST_F(GridExport, ChoosingTheFile) {
     EXPECT_EQ(EscolheArquivoExportacao(), dir.filePath("novo.xlsx"));
     pick(dir.filePath("novo.xlsx"), QDialog::Rejected);
     EXPECT_EQ(EscolheArquivoExportacao(), QString());
-    pick(dir.filePath("semextensao"));
-    EXPECT_EQ(EscolheArquivoExportacao(), dir.filePath("semextensao.Null"));
+    // A name without an extension takes the chosen type's; one with another extension keeps it (and the export
+    // refuses it).
+    const struct {
+        const char* typed;
+        const char* type;  // empty: the dialog's first
+        const char* chosen;
+    } names[] = {{"semextensao", "", "semextensao.xlsx"},
+                 {"semextensao", "Excel XLS (*.xls)", "semextensao.xls"},
+                 {"semextensao", "Excel XLSX (*.xlsx)", "semextensao.xlsx"},
+                 {"ponto.", "Excel XLS (*.xls)", "ponto.xls"},
+                 {"planilha.XLS", "Excel XLSX (*.xlsx)", "planilha.XLS"},
+                 {"notas.csv", "Excel XLS (*.xls)", "notas.csv"}};
+    for (const auto& n : names) {
+        pick(dir.filePath(n.typed), QDialog::Accepted, QString::fromLatin1(n.type));
+        EXPECT_EQ(EscolheArquivoExportacao(), dir.filePath(n.chosen)) << n.typed << " " << n.type;
+    }
     EXPECT_TRUE(messages.shown.empty());
+    // The question is asked of the name with the extension added.
+    pick(dir.filePath("existe"));
+    messages.answers = {ui::MsgResult::No};
+    EXPECT_EQ(EscolheArquivoExportacao(), QString());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Arquivo já existe. Deseja substituí-lo?")});
+    messages.shown.clear();
 
     pick(existing);
     messages.answers = {ui::MsgResult::No};

@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -166,12 +167,12 @@ inline QString pdfText(const QString& file, int page = 0) {
 
 inline bool haveLibreOffice() { return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty(); }
 
-/// The first sheet of a spreadsheet as CSV rows (UTF-8, comma-separated, cells as displayed), read by
-/// LibreOffice. Conversions run one at a time across all test processes (a lock file in the temporary folder):
+/// A spreadsheet converted by LibreOffice with the filter given (e.g. "xlsx", "csv:..."), as the bytes of the
+/// converted file. Conversions run one at a time across all test processes (a lock file in the temporary folder):
 /// the first starts of a newly installed LibreOffice, run side by side, set up its shared installation together
 /// and one of them may end without converting. A conversion that left no file is tried again with a new profile;
 /// when every try failed the test fails with what LibreOffice said.
-inline QStringList spreadsheetAsCsv(const QString& file) {
+inline QByteArray convertedByLibreOffice(const QString& file, const QString& filter, const QString& extension) {
     QLockFile lock(QDir(QDir::tempPath()).filePath(QStringLiteral("erp-tests-libreoffice.lock")));
     lock.setStaleLockTime(0);
     lock.lock();
@@ -183,8 +184,7 @@ inline QStringList spreadsheetAsCsv(const QString& file) {
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral("soffice"),
                 {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
-                 QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-                 QStringLiteral("--outdir"), out.path(), file});
+                 QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), out.path(), file});
         const bool finished = p.waitForFinished(240000);
         if (!finished) p.kill(), p.waitForFinished();
         said += QStringLiteral("try %1: exit %2%3\n%4\n")
@@ -192,14 +192,38 @@ inline QStringList spreadsheetAsCsv(const QString& file) {
                     .arg(p.exitCode())
                     .arg(finished ? QString() : QStringLiteral(" (timed out)"))
                     .arg(QString::fromUtf8(p.readAll()));
-        QFile csv(QDir(out.path()).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".csv")));
-        if (!csv.open(QIODevice::ReadOnly)) continue;
-        QStringList lines = QString::fromUtf8(csv.readAll()).split('\n');
-        while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-        return lines;
+        QFile converted(QDir(out.path()).filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.') + extension));
+        if (converted.open(QIODevice::ReadOnly)) return converted.readAll();
     }
     ADD_FAILURE() << "LibreOffice did not convert " << file.toStdString() << ":\n" << said.toStdString();
     return {};
+}
+
+/// The first sheet of a spreadsheet as CSV rows (UTF-8, comma-separated, cells as displayed), read by
+/// LibreOffice.
+inline QStringList spreadsheetAsCsv(const QString& file) {
+    QStringList lines = QString::fromUtf8(convertedByLibreOffice(
+                                              file, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                                              QStringLiteral("csv")))
+                            .split('\n');
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+/// The merged ranges of the first sheet of a spreadsheet ("A1:C1", ...), as LibreOffice reads them (it writes the
+/// sheet again as .xlsx, whose first sheet lists them).
+inline QStringList spreadsheetMergedRanges(const QString& file) {
+    QTemporaryDir dir;
+    const QString xlsx = QDir(dir.path()).filePath(QStringLiteral("lido.xlsx"));
+    QFile out(xlsx);
+    if (!out.open(QIODevice::WriteOnly)) return {};
+    out.write(convertedByLibreOffice(file, QStringLiteral("xlsx:Calc MS Excel 2007 XML"), QStringLiteral("xlsx")));
+    out.close();
+    const QString sheet = run(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+    QStringList ranges;
+    static const QRegularExpression re(QStringLiteral("<mergeCell ref=\"([A-Z]+[0-9]+:[A-Z]+[0-9]+)\""));
+    for (auto it = re.globalMatch(sheet); it.hasNext();) ranges << it.next().captured(1);
+    return ranges;
 }
 
 } // namespace testing_report

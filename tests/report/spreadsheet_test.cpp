@@ -98,6 +98,29 @@ TEST_P(SpreadsheetFormats, RowsMadeOneAtATimeGiveTheSameFile) {
     }
 }
 
+// A caption line above the titles, each caption merged over its columns; the cells below keep their values.
+TEST_P(SpreadsheetFormats, MergedCaptionsOverTheirColumns) {
+    if (!haveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    report::Workbook b;
+    report::Sheet& s = b.sheets.emplace_back();
+    s.headerRows = 2;
+    s.columns = {{}, {}, {12, QStringLiteral("#,##0.00")}, {}, {12, QStringLiteral("#,##0.00")}, {}};
+    s.rows.push_back({db::Value(), QStringLiteral("PIS"), db::Value(), QStringLiteral("COFINS"), db::Value(),
+                      QStringLiteral("ICMS")});
+    s.rows.push_back({QStringLiteral("Nota"), QStringLiteral("Base Cálculo"), QStringLiteral("Valor"),
+                      QStringLiteral("Base Cálculo"), QStringLiteral("Valor"), QStringLiteral("Valor")});
+    s.rows.push_back({QStringLiteral("000123"), 1000.0, 16.5, 1000.0, 76.0, 180.0});
+    s.merged = {{0, 1, 2}, {0, 3, 4}};
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("faixas.") + GetParam());
+    if (QString(GetParam()) == "xls") report::writeXls(b, file);
+    else report::writeXlsx(b, file);
+    EXPECT_EQ(spreadsheetAsCsv(file), (QStringList{QStringLiteral(",PIS,,COFINS,,ICMS"),
+                                                   QStringLiteral("Nota,Base Cálculo,Valor,Base Cálculo,Valor,Valor"),
+                                                   QStringLiteral("000123,1000,16.50,1000,76.00,180")}));
+    EXPECT_EQ(spreadsheetMergedRanges(file), (QStringList{QStringLiteral("B1:C1"), QStringLiteral("D1:E1")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, SpreadsheetFormats, ::testing::Values("xlsx", "xls"));
 
 TEST(SpreadsheetSerials, CountFromTheFirstDayOf1900) {
