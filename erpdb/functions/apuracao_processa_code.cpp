@@ -270,25 +270,30 @@ void lancaAjustes(Linhas& linhas, std::vector<AjusteContribuicao> ajustes) {
 // anything is stored. The base stays that of the sales.
 void deduzDevolucoes(db::Connection& c, const Entrada& e, Linhas& linhas, int codigoItens) {
     auto devolucoes = prepara(
-        c, QStringLiteral("SELECT V.ALIQUOTA_PIS, SUM(CASE WHEN V.VALOR_PIS > 0 THEN V.VALOR_PIS END), V.ALIQUOTA_COFINS, "
-                          "SUM(CASE WHEN V.VALOR_COFINS > 0 THEN V.VALOR_COFINS END) "
+        c, QStringLiteral("SELECT V.ID_NOTA_FISCAL, V.ALIQUOTA_PIS, V.VALOR_PIS, V.ALIQUOTA_COFINS, V.VALOR_COFINS "
                           "FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE %1 "
-                          "AND V.NOTA_DEVOLUCAO = 1 AND (V.VALOR_PIS > 0 OR V.VALOR_COFINS > 0) "
-                          "GROUP BY V.ID_NOTA_FISCAL, V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS")
+                          "AND V.NOTA_DEVOLUCAO = 1 AND (V.VALOR_PIS > 0 OR V.VALOR_COFINS > 0)")
                .arg(doPeriodo("DATA_SAIDA_ENTRADA")),
         periodo(e));
-    // Per tax and rate: the rate and the sum of the notes' rounded amounts.
-    std::map<std::pair<int, std::int64_t>, std::pair<double, std::int64_t>> porAliquota;
+    // Per tax, rate and note: the rate and the note's amount.
+    std::map<std::tuple<int, std::int64_t, std::int64_t>, std::pair<double, double>> porNota;
     while (devolucoes->step())
         for (int imposto : {3, 4}) {
-            const int coluna = imposto == 3 ? 0 : 2;
-            const std::int64_t valor = centavos(devolucoes->column(coluna + 1).toDouble());
+            const int coluna = imposto == 3 ? 1 : 3;
+            const double valor = devolucoes->column(coluna + 1).toDouble();
             if (valor <= 0) continue;
             const double aliquota = devolucoes->column(coluna).toDouble();
-            auto& soma = porAliquota[{imposto, aliquotaChave(aliquota)}];
-            soma.first = aliquota;
-            soma.second += valor;
+            auto& nota = porNota[{imposto, aliquotaChave(aliquota), devolucoes->column(0).toInt()}];
+            nota.first = aliquota;
+            nota.second += valor;
         }
+    // Per tax and rate: the rate and the sum of the notes' rounded amounts.
+    std::map<std::pair<int, std::int64_t>, std::pair<double, std::int64_t>> porAliquota;
+    for (const auto& [chave, nota] : porNota) {
+        auto& soma = porAliquota[{std::get<0>(chave), std::get<1>(chave)}];
+        soma.first = nota.first;
+        soma.second += centavos(nota.second);
+    }
     for (const auto& [chave, soma] : porAliquota) {
         const auto& [aliquota, valor] = soma;
         const int imposto = chave.first;
