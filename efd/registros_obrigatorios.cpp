@@ -14,6 +14,39 @@ QString juntaFaltas(const QStringList& itens) {
 
 } // namespace
 
+QString faltaAjusteDasDevolucoes(int idApuracao, int codigoEmpresa) {
+    db::Query q;
+    q.setSql(QStringLiteral(
+        "SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL, E.CODIGO_AJUSTE_PIS_COFINS,\n"
+        "       (SELECT COUNT(*) FROM AJUSTE_PIS_COFINS J WHERE J.CODIGO_AJUSTE = E.CODIGO_AJUSTE_PIS_COFINS) AS CADASTRADO,\n"
+        "       (SELECT COUNT(DISTINCT V.ID_NOTA_FISCAL) FROM V_NOTA_ENTRADA_PIS_COFINS V\n"
+        "         WHERE V.NOTA_DEVOLUCAO = 1 AND (V.VALOR_PIS > 0 OR V.VALOR_COFINS > 0)\n"
+        "           AND V.DATA_SAIDA_ENTRADA >= A.DATA_INICIAL\n"
+        "           AND V.DATA_SAIDA_ENTRADA < DATE(A.DATA_FINAL, '+1 day')\n"
+        "           AND V.CODIGO_EMPRESA IN (SELECT :CODIGO_EMPRESA UNION SELECT F.CODIGO_EMPRESA_FILIAL FROM FILIAL F\n"
+        "                                     WHERE F.CODIGO_EMPRESA = :CODIGO_EMPRESA AND F.COLIGADA = 0)) AS NOTAS\n"
+        "  FROM APURACAO_PIS_COFINS A\n"
+        "  JOIN EMPRESA E ON E.CODIGO_EMPRESA = A.CODIGO_EMPRESA\n"
+        " WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO AND A.CODIGO_INCIDENCIA_TRIBUTARIA = 2"));
+    q.bind(QStringLiteral("ID_APURACAO"), idApuracao).bind(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa).open();
+    if (q.isEmpty() || q.fieldByName(QStringLiteral("CADASTRADO")).asInteger() > 0) return QString();
+    const std::int64_t notas = q.fieldByName(QStringLiteral("NOTAS")).asInteger();
+    if (notas == 0) return QString();
+    const db::Field& codigo = q.fieldByName(QStringLiteral("CODIGO_AJUSTE_PIS_COFINS"));
+    const QString empresa = QStringLiteral("empresa %1 (%2)")
+                                .arg(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger())
+                                .arg(q.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString());
+    const QString porque = QStringLiteral("com que o arquivo detalha a redução de cada devolução de venda do período "
+                                          "(%1 %2)")
+                               .arg(notas)
+                               .arg(notas == 1 ? QStringLiteral("nota") : QStringLiteral("notas"));
+    if (vazio(codigo))
+        return QStringLiteral("Registros M220 e M620: a %1 não tem o código de ajuste de PIS/COFINS, %2.").arg(empresa, porque);
+    return QStringLiteral("Registros M220 e M620: o código de ajuste de PIS/COFINS %1 da %2 não está na tabela de "
+                          "ajustes; é o código %3.")
+        .arg(codigo.asString(), empresa, porque);
+}
+
 QStringList faltasRegistrosObrigatorios(int idApuracao, int codigoEmpresa) {
     QStringList faltas;
     db::Query apuracao;
@@ -66,6 +99,8 @@ QStringList faltasRegistrosObrigatorios(int idApuracao, int codigoEmpresa) {
     if (!contador.isEmpty())
         faltas << QStringLiteral("Registro 0100: falta %1 do contador na apuração.").arg(juntaFaltas(contador));
     if (semIncidencia) faltas << QStringLiteral("Registro 0110: a apuração não tem o código de incidência tributária.");
+    faltas << faltaAjusteDasDevolucoes(idApuracao, codigoEmpresa);
+    faltas.removeAll(QString());
     return faltas;
 }
 

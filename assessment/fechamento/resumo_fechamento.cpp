@@ -45,8 +45,10 @@ QString soma(int imposto, const QString& credito, bool pedidos, bool limitaDispo
 
 // The contribution of the period of one tax, before the regime decides its column. The documents' groups make the
 // contribution lines of the tax (code and rate, as the run stores them); a line whose calculation-base adjustments
-// do not even out owes its adjusted base times its rate. An adjustment counts once: under the line of its code and
-// rate or, without a rate, under the line the run gave it (PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO).
+// do not even out, and under the cumulative regime every line, owes its (adjusted) base times its rate. An
+// adjustment counts once: under the line of its code and rate or, without a rate, under the line the run gave it
+// (PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO). Under the cumulative regime the returns come off, each note's
+// amount of a rate rounded once, as the run takes them off.
 QString contribuicao(bool pis) {
     const QString aliq = pis ? QStringLiteral("ALIQ_PIS") : QStringLiteral("ALIQ_COFINS");
     const QString base = pis ? QStringLiteral("BASE_PIS") : QStringLiteral("BASE_COFINS");
@@ -54,7 +56,8 @@ QString contribuicao(bool pis) {
     const QString imposto = pis ? QStringLiteral("3") : QStringLiteral("4");
     const QString devolucao = pis ? QStringLiteral("VALOR_PIS") : QStringLiteral("VALOR_COFINS");
     return QStringLiteral(
-               "(COALESCE((SELECT SUM(CASE WHEN AJ <> 0 THEN ROUND((ROUND(BASE, 2) + AJ) * ALIQ / 100, 2) ELSE VALOR END)\n"
+               "(COALESCE((SELECT SUM(CASE WHEN AJ <> 0 OR :CODIGO_INCIDENCIA_TRIBUTARIA = 2\n"
+               "                           THEN ROUND((ROUND(BASE, 2) + AJ) * ALIQ / 100, 2) ELSE VALOR END)\n"
                "  FROM (\n"
                "   SELECT L.*, COALESCE((SELECT SUM(CASE WHEN B.TIPO_AJUSTE = 1 THEN B.VALOR ELSE -B.VALOR END)\n"
                "                           FROM PC_AJUSTE_CONTRIBUICAO_BC B\n"
@@ -74,13 +77,16 @@ QString contribuicao(bool pis) {
                "               FROM PC_AJUSTE_CONTRIBUICAO J\n"
                "              WHERE J.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS AND J.CODIGO_TIPO_IMPOSTO = %4\n"
                "                AND J.TIPO_AJUSTE IN (0, 1)), 0)\n"
-               " - CASE WHEN :CODIGO_INCIDENCIA_TRIBUTARIA = 2 THEN COALESCE((SELECT SUM(D.%5)\n"
-               "               FROM V_NOTA_ENTRADA_PIS_COFINS D\n"
-               "              WHERE D.NOTA_DEVOLUCAO = 1 AND D.CODIGO_EMPRESA IN %6\n"
-               "                AND DATE(D.DATA_SAIDA_ENTRADA) BETWEEN DATE(:DATA_INICIAL) AND DATE(:DATA_FINAL)\n"
-               "                AND (COALESCE(D.VALOR_PIS, 0) > 0 OR COALESCE(D.VALOR_COFINS, 0) > 0)), 0)\n"
+               " - CASE WHEN :CODIGO_INCIDENCIA_TRIBUTARIA = 2 THEN COALESCE((SELECT SUM(DEVOLVIDO) FROM\n"
+               "              (SELECT ROUND(SUM(D.%5), 2) AS DEVOLVIDO\n"
+               "                 FROM V_NOTA_ENTRADA_PIS_COFINS D\n"
+               "                WHERE D.NOTA_DEVOLUCAO = 1 AND D.CODIGO_EMPRESA IN %6\n"
+               "                  AND DATE(D.DATA_SAIDA_ENTRADA) BETWEEN DATE(:DATA_INICIAL) AND DATE(:DATA_FINAL)\n"
+               "                  AND D.%5 > 0\n"
+               "                GROUP BY D.ID_NOTA_FISCAL, ROUND(D.%7, 4))), 0)\n"
                "   ELSE 0 END)")
-        .arg(aliq, base, valor, imposto, devolucao, QLatin1String(kEscopo));
+        .arg(aliq, base, valor, imposto, devolucao, QLatin1String(kEscopo),
+             pis ? QStringLiteral("ALIQUOTA_PIS") : QStringLiteral("ALIQUOTA_COFINS"));
 }
 
 } // namespace
@@ -97,7 +103,9 @@ QStringList sqlResumo() {
         "     AND DATE(V.DATA_EMISSAO) BETWEEN DATE(:DATA_INICIAL) AND DATE(:DATA_FINAL)\n"
         "     AND V.RATEIO_CREDITO IN ('EX', 'MI', 'NT')\n"
         "  UNION ALL\n"
-        "  SELECT O.CST_PIS, COALESCE(O.ALIQUOTA_PIS, 0), COALESCE(O.ALIQUOTA_COFINS, 0), O.TIPO_CONTRIBUICAO,\n"
+        "  SELECT O.CST_PIS, COALESCE(O.ALIQUOTA_PIS, 0), COALESCE(O.ALIQUOTA_COFINS, 0),\n"
+        "         CASE WHEN :CODIGO_INCIDENCIA_TRIBUTARIA = 2 AND O.TIPO_CONTRIBUICAO IN (1, 2)\n"
+        "              THEN O.TIPO_CONTRIBUICAO + 50 ELSE O.TIPO_CONTRIBUICAO END,\n"
         "         COALESCE(O.BASE_CALCULO_PIS, 0), COALESCE(O.VALOR_PIS, 0), COALESCE(O.BASE_CALCULO_COFINS, 0),\n"
         "         COALESCE(O.VALOR_COFINS, 0)\n"
         "    FROM PC_OUTRAS_CONTRIBUICOES O\n"

@@ -158,19 +158,54 @@ void demoApuracaoDocumentos(db::Connection& c) {
         {1, 1, "cliente", "5101", "2026-11-04", {{1, "P001", 5102, 6000, "01", 1.65, 7.6, "MI", nullptr, 1}}, 0, "SCAN"},
         {1, 1, "exterior", "5102", "2026-11-10", {{1, "P001", 7101, 3000, "08", 0, 0, "EX", nullptr, 2}}},
         {1, 0, "fornecedor", "72001", "2026-11-05", {{1, "P001", 1102, 2500, "50", 1.65, 7.6, nullptr, "01", 1}}, 0, "Normal", 1},
-        // The associated company, cumulative regime: sales at 0,65 % and 3 % and a return.
+        // The associated company, cumulative regime: sales at 0,65 % and 3 % (one of three items of 123,45, whose
+        // PIS and COFINS each round on their own) and two returns, the first naming the sale it returns.
         {3, 1, "cliente", "301", "2026-10-07", {{1, "P001", 5102, 7000, "01", 0.65, 3, "MI", nullptr, 1}}},
         {3, 1, "cliente", "302", "2026-10-19", {{2, "P002", 5102, 1500, "01", 0.65, 3, "MI", nullptr, 1}}},
+        {3, 1, "cliente", "303", "2026-10-26",
+         {{1, "P001", 5102, 123.45, "01", 0.65, 3, "MI", nullptr, 1},
+          {1, "P001", 5102, 123.45, "01", 0.65, 3, "MI", nullptr, 1},
+          {1, "P001", 5102, 123.45, "01", 0.65, 3, "MI", nullptr, 1}}},
         {3, 0, "cliente", "801", "2026-10-23", {{1, "P001", 1202, 700, "01", 0.65, 3, nullptr, nullptr, 1}}, 1},
+        {3, 0, "cliente", "802", "2026-10-29", {{2, "P002", 1202, 350.35, "01", 0.65, 3, nullptr, nullptr, 1}}, 1},
     };
     for (const Nota& n : notas) insereNota(c, n, entidades);
 
-    // The associated company's October assessment, under the cumulative regime.
+    // The associated company's October, under the cumulative regime, closed: the run, the closing and its file
+    // carry the returns as reductions of the documents' line with the company's adjustment code. Beside the
+    // documents, two entries of other contributions: a rent at the basic rates and a resale at specific rates.
+    c.exec("INSERT INTO NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL_DEVOLUCAO, ID_NOTA_FISCAL_REFERENCIADA) "
+           "SELECT D.ID_NOTA_FISCAL, R.ID_NOTA_FISCAL FROM NOTA_FISCAL D, NOTA_FISCAL R WHERE D.CODIGO_EMPRESA = 3 "
+           "AND D.NUMERO_DOCUMENTO = '801' AND R.CODIGO_EMPRESA = 3 AND R.NUMERO_DOCUMENTO = '301'");
+    c.exec("UPDATE EMPRESA SET CODIGO_AJUSTE_PIS_COFINS = 6 WHERE CODIGO_EMPRESA = 3");
+    // Its chart of the accounts its documents' items are booked to (0500 describes them).
+    c.exec("INSERT INTO CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO, "
+           "GRUPO_CONTAS, ATIVA, POSSUI_CENTRO_CUSTO, DATA_CRIACAO) VALUES "
+           "(3001, 3, '11041', '1.1.04.001', 'Mercadorias para revenda', 1, 1, 0, '2019-03-01'), "
+           "(3002, 3, '41011', '4.1.01.001', 'Receita de vendas de mercadorias', 4, 1, 0, '2019-03-01')");
     c.exec("INSERT INTO APURACAO_PIS_COFINS (ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, DESCRICAO, DATA_INICIAL, DATA_FINAL, "
            "TIPO_ESCRITURACAO, INDICADOR_SITUACAO_ESPECIAL, NATUREZA_PESSOA_JURIDICA, ATIVIDADE_PREPONDERANTE, "
+           "NOME_CONTADOR, CPF_CONTADOR, CRC_CONTADOR, ID_ENTIDADE_ESCRITORIO, "
            "CODIGO_INCIDENCIA_TRIBUTARIA, METODO_APROPRIACAO_CREDITOS, TIPO_CONTRIBUICAO, DEDUZIR_DEVOLUCAO_VENDAS, "
-           "UTILIZA_METODO_AJUS_PRESUMIDO) SELECT NEXTVAL('SQ_APURACAO_PIS_COFINS'), 3, 'Apuração Outubro/2026', "
-           "'2026-10-01', '2026-10-31', 0, 0, 0, 2, 2, 1, 1, 0, 0");
+           "UTILIZA_METODO_AJUS_PRESUMIDO, ID_CODIGO_RECEITA_PIS, ID_CODIGO_RECEITA_COFINS, USUARIO_APURACAO, "
+           "DATA_APURACAO, USUARIO_FECHAMENTO, DATA_FECHAMENTO) SELECT NEXTVAL('SQ_APURACAO_PIS_COFINS'), 3, "
+           "'Apuração Outubro/2026', '2026-10-01', '2026-10-31', 0, 0, 0, 2, 'Maria Aparecida Souza', 11144477735, "
+           "'1SP123456O8', (SELECT ID_ENTIDADE FROM ENTIDADE WHERE CPF_CNPJ = '45997418000153'), 2, 1, 1, 0, 0, "
+           "(SELECT ID_CODIGO_RECEITA_PIS_COFINS FROM CODIGO_RECEITA_PIS_COFINS WHERE CODIGO_RECEITA = '810902'), "
+           "(SELECT ID_CODIGO_RECEITA_PIS_COFINS FROM CODIGO_RECEITA_PIS_COFINS WHERE CODIGO_RECEITA = '217201'), "
+           "'DEMO', '2026-11-09 15:30:00', 'DEMO', '2026-11-11 08:40:00'");
+    c.exec("INSERT INTO PC_OUTRAS_CONTRIBUICOES (ID_PC_OUTRAS_CONTRIBUICOES, ID_APURACAO_PIS_COFINS, "
+           "ID_OPERACAO_PIS_COFINS, ID_ENTIDADE, DATA, VALOR_OPERACAO, CST_PIS, CST_COFINS, BASE_CALCULO_PIS, "
+           "BASE_CALCULO_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS, VALOR_PIS, VALOR_COFINS, DESCRICAO, CODIGO_EMPRESA, "
+           "TIPO_CONTRIBUICAO, USUARIO_CRIACAO, DATA_CRIACAO) "
+           "SELECT NEXTVAL('SQ_PC_OUTRAS_CONTRIBUICOES'), A.ID_APURACAO_PIS_COFINS, 12, :ENTIDADE, O.DATA, O.VALOR, "
+           "O.CST, O.CST, O.VALOR, O.VALOR, O.PIS, O.COFINS, O.VALOR * O.PIS / 100, O.VALOR * O.COFINS / 100, "
+           "O.DESCRICAO, 3, O.TIPO, 'DEMO', O.CRIACAO FROM APURACAO_PIS_COFINS A, "
+           "(SELECT '2026-10-30' AS DATA, 1000.37 AS VALOR, '01' AS CST, 0.65 AS PIS, 3 AS COFINS, "
+           "'ALUGUEL DO DEPÓSITO DE CONTAGEM' AS DESCRICAO, 1 AS TIPO, '2026-11-05 14:10:00' AS CRIACAO "
+           "UNION ALL SELECT '2026-10-22', 480.33, '02', 2.1, 9.9, 'REVENDA DE MEDICAMENTOS AO AMBULATÓRIO DA FROTA', 2, "
+           "'2026-11-05 14:20:00') O WHERE A.CODIGO_EMPRESA = 3 AND A.DATA_INICIAL = '2026-10-01'",
+           {{"ENTIDADE", entidades.value(QStringLiteral("cliente"))}});
 }
 
 } // namespace erpdb::demo

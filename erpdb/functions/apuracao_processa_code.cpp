@@ -263,36 +263,53 @@ void lancaAjustes(Linhas& linhas, std::vector<AjusteContribuicao> ajustes) {
 }
 
 // Under the cumulative regime a return of a taxed sale is excluded from the contribution: the PIS and COFINS of
-// the period's incoming return notes come off the line that takes an amount of their rate without a code, whole,
-// as the contribution summary, the closing page and the file take them off. Returns larger than what is left of
-// that line would make it negative: the run refuses them, naming the tax, the rate and the line, before anything
-// is stored. The base stays that of the sales.
-void deduzDevolucoes(db::Connection& c, const Entrada& e, Linhas& linhas) {
+// the period's incoming return notes come off the documents' line (`codigoItens`) of their rate, each note's
+// amount of a rate rounded once, as the closing page takes them off and the file details each of them (M220/M620)
+// under that line. Returns larger than what is left of that line, or of a rate the documents have no line of,
+// would make the contribution negative: the run refuses them, naming the tax, the rate and the line, before
+// anything is stored. The base stays that of the sales.
+void deduzDevolucoes(db::Connection& c, const Entrada& e, Linhas& linhas, int codigoItens) {
     auto devolucoes = prepara(
-        c, QStringLiteral("SELECT V.ALIQUOTA_PIS, SUM(V.VALOR_PIS), V.ALIQUOTA_COFINS, SUM(V.VALOR_COFINS) "
+        c, QStringLiteral("SELECT V.ID_NOTA_FISCAL, V.ALIQUOTA_PIS, V.VALOR_PIS, V.ALIQUOTA_COFINS, V.VALOR_COFINS "
                           "FROM V_NOTA_ENTRADA_PIS_COFINS V WHERE %1 "
-                          "AND V.NOTA_DEVOLUCAO = 1 AND (V.VALOR_PIS > 0 OR V.VALOR_COFINS > 0) "
-                          "GROUP BY V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS")
+                          "AND V.NOTA_DEVOLUCAO = 1 AND (V.VALOR_PIS > 0 OR V.VALOR_COFINS > 0)")
                .arg(doPeriodo("DATA_SAIDA_ENTRADA")),
         periodo(e));
+    // Per tax, rate and note: the rate and the note's amount.
+    std::map<std::tuple<int, std::int64_t, std::int64_t>, std::pair<double, double>> porNota;
     while (devolucoes->step())
         for (int imposto : {3, 4}) {
-            const int coluna = imposto == 3 ? 0 : 2;
-            const double valor = arredonda(devolucoes->column(coluna + 1).toDouble());
+            const int coluna = imposto == 3 ? 1 : 3;
+            const double valor = devolucoes->column(coluna + 1).toDouble();
             if (valor <= 0) continue;
             const double aliquota = devolucoes->column(coluna).toDouble();
-            Contribuicao* linha = linhaQueRecebe(linhas, imposto, std::nullopt, aliquota);
-            const double resta = linha ? arredonda(linha->valor) : 0;
-            if (centavos(valor) > centavos(resta))
-                throw db::DatabaseError(
-                    QStringLiteral("ORA-20002: As devoluções de vendas de %1 de %2 à alíquota de %3 % são maiores que "
-                                   "a contribuição da sua linha no período, de %4. Corrija as devoluções antes de "
-                                   "apurar o período.")
-                        .arg(imposto == 3 ? QStringLiteral("PIS") : QStringLiteral("COFINS"),
-                             decimal::format(valor, 2, ',', '.'), decimal::format(aliquota, 4),
-                             decimal::format(resta, 2, ',', '.')));
-            linha->valor -= valor;
+            auto& nota = porNota[{imposto, aliquotaChave(aliquota), devolucoes->column(0).toInt()}];
+            nota.first = aliquota;
+            nota.second += valor;
         }
+    // Per tax and rate: the rate and the sum of the notes' rounded amounts.
+    std::map<std::pair<int, std::int64_t>, std::pair<double, std::int64_t>> porAliquota;
+    for (const auto& [chave, nota] : porNota) {
+        auto& soma = porAliquota[{std::get<0>(chave), std::get<1>(chave)}];
+        soma.first = nota.first;
+        soma.second += centavos(nota.second);
+    }
+    for (const auto& [chave, soma] : porAliquota) {
+        const auto& [aliquota, valor] = soma;
+        const int imposto = chave.first;
+        Contribuicao* linha = linhaQueRecebe(linhas, imposto, codigoItens, aliquota);
+        if (linha && aliquotaChave(linha->aliquota) != chave.second) linha = nullptr;
+        const std::int64_t resta = linha ? centavos(linha->valor) : 0;
+        if (valor > resta)
+            throw db::DatabaseError(
+                QStringLiteral("ORA-20002: As devoluções de vendas de %1 de %2 à alíquota de %3 % são maiores que "
+                               "a contribuição da sua linha no período, de %4. Corrija as devoluções antes de apurar o "
+                               "período.")
+                    .arg(imposto == 3 ? QStringLiteral("PIS") : QStringLiteral("COFINS"),
+                         decimal::format(double(valor) / 100, 2, ',', '.'), decimal::format(aliquota, 4),
+                         decimal::format(double(resta) / 100, 2, ',', '.')));
+        linha->valor -= double(valor) / 100;
+    }
 }
 
 // The calculation-base adjustments (PC_AJUSTE_CONTRIBUICAO_BC) of a line: those of its tax and code at its rate
@@ -323,6 +340,10 @@ void aplicaAjustesDeBase(db::Connection& c, const Entrada& e, Linhas& linhas) {
     }
 }
 
+
+// The contribution code of an entry of other contributions (PC_OUTRAS_CONTRIBUICOES): its type, 1 (basic rate) or 2
+// (specific rates), is code 01 or 02 of the non-cumulative regime and 51 or 52 of the cumulative one.
+int codigoDaOperacao(int tipo, int regime) { return regime == 2 && (tipo == 1 || tipo == 2) ? tipo + 50 : tipo; }
 
 void processaContribuicoes(db::Connection& c, const Entrada& e, int regime, Inconsistentes& inconsistentes) {
     const int codigoItens = regime == 2 ? 51 : 1;
@@ -363,17 +384,20 @@ void processaContribuicoes(db::Connection& c, const Entrada& e, int regime, Inco
                           "WHERE ID_APURACAO_PIS_COFINS = :ID",
                           {{"ID", e.id}});
     while (outras->step()) {
-        const int codigo = int(outras->column(7).toInt());
+        const int codigo = codigoDaOperacao(int(outras->column(7).toInt()), regime);
         const double receita = outras->column(2).toDouble();
         soma(3, codigo, outras->column(0).toDouble(), receita, outras->column(3).toDouble(),
              outras->column(4).toDouble());
         soma(4, codigo, outras->column(1).toDouble(), receita, outras->column(5).toDouble(),
              outras->column(6).toDouble());
     }
+    // Under the cumulative regime a line owes its base times its rate, rounded once (the file's VL_CONT_APUR).
+    if (regime == 2)
+        for (auto& [k, l] : linhas) l.valor = calculo::contribuicao(arredonda(l.base), l.aliquota);
     const std::vector<AjusteContribuicao> manuais = ajustesContribuicao(c, e);
     abreLinhasDosAjustes(linhas, manuais);
     aplicaAjustesDeBase(c, e, linhas);
-    if (regime == 2) deduzDevolucoes(c, e, linhas);
+    if (regime == 2) deduzDevolucoes(c, e, linhas, codigoItens);
     lancaAjustes(linhas, manuais);
     prepara(c, "DELETE FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}})->step();
     for (const auto& [k, l] : linhas)

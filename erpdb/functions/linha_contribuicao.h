@@ -1,6 +1,7 @@
 #pragma once
 // Which contribution line of a tax takes an amount entered against the contribution: a manual adjustment
-// (PC_AJUSTE_CONTRIBUICAO) or, under the cumulative regime, the returns of a rate. One rule for the run, which
+// (PC_AJUSTE_CONTRIBUICAO) or, under the cumulative regime, the returns of a rate (with the documents' code 51,
+// whose line of that rate takes them; the run refuses returns of a rate that line lacks). One rule for the run, which
 // adds the amounts into its lines, and for the EFD file, whose M210/M610 lines and M220/M620 lists read the
 // same placement through the SQL function PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO.
 #include <cstdint>

@@ -256,11 +256,14 @@ TEST(PaginaContribuicao, CumulativeRegimeHasNoGrossRevenueAndDeductsReturns) {
         db::Query& r = d.Q_ResumoApuracaoContribuicao;
         ASSERT_TRUE(r.locate("CST_PIS", db::Value(" -")));
         EXPECT_EQ(r["DESCRICAO"].asString(), "Ajustes (Reduções)");
-        EXPECT_DOUBLE_EQ(r["VALOR_PIS"].asFloat(), -4.55);
-        EXPECT_DOUBLE_EQ(r["VALOR_COFINS"].asFloat(), -21.00);
+        EXPECT_DOUBLE_EQ(r["VALOR_PIS"].asFloat(), -6.83);  // the returns, 4,55 + 2,28
+        EXPECT_DOUBLE_EQ(r["VALOR_COFINS"].asFloat(), -31.51);
+        // The sales and the rent of other contributions at the basic rates are one row of code 51: 9.870,72 at
+        // 0,65 % (64,16, the items' own PIS within a cent of it).
         ASSERT_TRUE(r.locate("CST_PIS", db::Value("01")));
         EXPECT_EQ(r["CODIGO_CONTRIBUICAO"].asInteger(), 51);
-        EXPECT_DOUBLE_EQ(r["VALOR_PIS"].asFloat(), 55.25);  // 8.500 at 0,65 %
+        EXPECT_DOUBLE_EQ(r["BASE_PIS"].asFloat(), 9870.72);
+        EXPECT_NEAR(r["VALOR_PIS"].asFloat(), 64.16, 0.01);
     });
 }
 

@@ -140,6 +140,43 @@ struct Conferencia {
         EXPECT_EQ(v(13), pagina("TOTAL_%1_DEVIDO"));
     }
 
+    // Each M210/M610 line: its increases and reductions are the sums of its M220/M620 lines of each kind, its
+    // contribution of the period is what it finds plus increases less reductions and, under the cumulative regime
+    // (codes 51 to 54), what it finds is its (adjusted) base times its rate, to the cent. The fields are counted
+    // from the line's end, which is the same in every layout.
+    void linhasDeContribuicao(const QString& m210, const QString& m220) const {
+        QStringList pai;
+        qint64 acrescimos = 0, reducoes = 0;
+        auto confere = [&] {
+            if (pai.isEmpty()) return;
+            SCOPED_TRACE(pai.join('|').toStdString());
+            const int n = int(pai.size());
+            auto v = [&pai, n](int doFim) { return centavos(pai.value(n - doFim)); };
+            EXPECT_EQ(v(6), acrescimos) << "VL_AJUS_ACRES";
+            EXPECT_EQ(v(5), reducoes) << "VL_AJUS_REDUC";
+            EXPECT_EQ(v(2), v(7) + v(6) - v(5) - v(4) + v(3)) << "VL_CONT_PER";
+            const int codigo = pai.value(2).toInt();
+            if (codigo >= 51 && codigo <= 54) {
+                const QString base = pai.value(n == 18 ? 7 : 4);  // VL_BC_CONT_AJUS from layout 005, else VL_BC_CONT
+                const qint64 esperado = qRound64(double(centavos(base)) * (QString(pai.value(n - 10)).replace(',', '.').toDouble()) / 100);
+                EXPECT_EQ(v(7), esperado) << "VL_CONT_APUR";
+            }
+        };
+        for (const QString& l : linhas) {
+            const QString reg = l.section('|', 1, 1);
+            if (reg == m210) {
+                confere();
+                pai = l.split('|');
+                acrescimos = reducoes = 0;
+            } else if (reg == m220) {
+                EXPECT_FALSE(pai.isEmpty()) << l.toStdString();
+                const QStringList f = l.split('|');
+                (f.value(2) == QLatin1String("1") ? acrescimos : reducoes) += centavos(f.value(3));
+            }
+        }
+        confere();
+    }
+
     // Blocks A to F with a taxed situation (01, 02, 03, 05) have the contribution lines of that tax.
     void contribuicaoDasOperacoes() const {
         bool pis = false, cofins = false;
@@ -208,7 +245,7 @@ TEST(ArquivosDaDemo, EveryClosedMonthsFileReconcilesWithItselfAndTheClosingPage)
     ASSERT_FALSE(campos().isEmpty());
     QTemporaryDir pasta;
     int arquivos = 0;
-    for (int empresa : {1, 11}) {
+    for (int empresa : {1, 3, 11}) {
         Tela t(empresa);
         const QStringList meses = t.valor("SELECT GROUP_CONCAT(DATA_INICIAL, ',') FROM (SELECT DATA_INICIAL FROM "
                                           "APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = :E AND DATA_FECHAMENTO IS NOT NULL "
@@ -225,12 +262,14 @@ TEST(ArquivosDaDemo, EveryClosedMonthsFileReconcilesWithItselfAndTheClosingPage)
             const Conferencia c{a.linhas, a.fechamento};
             c.totais("PIS", "M200", "M210", "M100", "M205", "1100");
             c.totais("COFINS", "M600", "M610", "M500", "M605", "1500");
+            c.linhasDeContribuicao("M210", "M220");
+            c.linhasDeContribuicao("M610", "M620");
             c.contribuicaoDasOperacoes();
             c.cadastros(a.linhas.first().section('|', 2, 2) != QLatin1String("002"));
             c.contagens();
         }
     }
-    EXPECT_EQ(arquivos, 12);
+    EXPECT_EQ(arquivos, 13);
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST_P(MesesFechados, ReopenedLatestFirstRunAgainAndClosedAgainKeepTheirFigures)
         EXPECT_EQ(t.de(m, "USUARIO_APURACAO || ' ' || DATA_APURACAO"), db::Value(QStringLiteral("DEMO 2026-12-10 10:00:00")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Empresas, MesesFechados, ::testing::Values(1, 11),
+INSTANTIATE_TEST_SUITE_P(Empresas, MesesFechados, ::testing::Values(1, 3, 11),
                          [](const ::testing::TestParamInfo<int>& i) { return "Empresa" + std::to_string(i.param); });
 
 } // namespace

@@ -2,6 +2,12 @@
 // lines of one record type that the file then has (none when the list is empty).
 #include "tests/efd/efd_fixture.h"
 
+#include "efd/registros_obrigatorios.h"
+#include "platform/core/errors.h"
+#include "platform/db/errors.h"
+
+#include <QFile>
+
 #include <functional>
 
 namespace testing_efd {
@@ -14,6 +20,7 @@ struct Caso {
     QString prefixo;        // the lines looked at: those that begin with it
     QStringList esperado;   // those lines, in file order
     int quantidade = -1;    // or only how many there are
+    bool apura = false;     // the month run again after the changes, before the file
 };
 
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
@@ -23,6 +30,7 @@ protected:
     void confere() {
         const Caso& c = GetParam();
         for (const std::string& s : c.sql) exec(QString::fromStdString(s));
+        if (c.apura) apura();
         auto w = escritor();
         if (c.ajuste) c.ajuste(*w);
         QStringList obtido;
@@ -203,33 +211,30 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoF, ::testing::Values(
 const std::string kUso = "INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, "
                          "TIPO_UTILIZACAO, VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES ";
 const char* kCumulativo = "UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE ID_APURACAO_PIS_COFINS = 201205";
+// Under the cumulative regime the month's adjustments are entered under its codes (51, 52), and it has no credits.
+const char* kAjustesCumulativos = "UPDATE PC_AJUSTE_CONTRIBUICAO SET CODIGO_CONTRIBUICAO = CODIGO_CONTRIBUICAO + 50 "
+                                  "WHERE ID_APURACAO_PIS_COFINS = 201205";
+const char* kSemAjustesDeCredito = "DELETE FROM PC_AJUSTE_CREDITO WHERE ID_APURACAO_PIS_COFINS = 201205";
+const char* kAjustesBcCumulativos = "UPDATE PC_AJUSTE_CONTRIBUICAO_BC SET CODIGO_CONTRIBUICAO = CODIGO_CONTRIBUICAO + 50 "
+                                    "WHERE ID_APURACAO_PIS_COFINS = 201205";
 
 using BlocoM = BlocoTest;
 TEST_P(BlocoM, Linhas) { confere(); }
 INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
-    Caso{"CumulativoM200", {kCumulativo}, {}, "|M200|",
-         {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|130,83|0,00|0,00|130,83|130,83|"}},
-    // The return (PIS at 1,65%) reduces the contribution of its own rate once, not every contribution code.
-    Caso{"CumulativoM210DevolucaoReduzSoOSeuCodigo", {kCumulativo}, {}, "|M210|",
-         {"|M210|01|6110,79|6901,82|1,6500|||115,53|10,00|1,65|0,00|0,00|123,88|",
-          "|M210|02|1500,50|1500,50|0,6500|||9,75|0,00|1,15|0,00|0,00|8,60|"}},
-    Caso{"CumulativoM220DevolucaoSoSobOM210DoSeuCodigo", {kCumulativo}, {}, "|M2",
+    Caso{"CumulativoM200", {kCumulativo, kAjustesCumulativos, kAjustesBcCumulativos, kSemAjustesDeCredito}, {},
+         "|M200|", {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|130,83|0,00|0,00|130,83|130,83|"}, -1, true},
+    // Run under the cumulative regime: the documents and the rent make line 51 at 1,65 %, which owes its adjusted
+    // base times its rate (6.901,82 x 1,65 % = 113,88) and takes the return of that rate (1,65) beside its own
+    // adjustment; the financial revenue's line 52 at 0,65 % takes only its own.
+    Caso{"CumulativoDevolucaoSoNaLinhaDosDocumentosDaSuaAliquota",
+         {kCumulativo, kAjustesCumulativos, kAjustesBcCumulativos, kSemAjustesDeCredito}, {}, "|M2",
          {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|130,83|0,00|0,00|130,83|130,83|",
-          "|M210|01|6110,79|6901,82|1,6500|||115,53|10,00|1,65|0,00|0,00|123,88|",
+          "|M210|51|6110,79|6901,82|1,6500|||113,88|10,00|1,65|0,00|0,00|122,23|",
           "|M220|1|10,00|01|0009876-12.2011.4.03.6100|Acréscimo por decisão judicial|31052012|",
           "|M220|0|1,65|01|88012|Devolução Ref. NFe 1001 = NFe 88012|22052012|",
-          "|M210|02|1500,50|1500,50|0,6500|||9,75|0,00|1,15|0,00|0,00|8,60|",
-          "|M220|0|1,15|06|ATO 15/2012|Redução de arredondamento|31052012|"}},
-    Caso{"CumulativoDevolucaoDeOutraAliquotaSobOSeuCodigo",
-         {kCumulativo, "UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 0.65 WHERE ID_NOTA_FISCAL = 2001"}, {}, "|M2",
-         {"|M200|0,00|0,00|0,00|0,00|0,00|0,00|0,00|130,83|0,00|0,00|130,83|130,83|",
-          "|M210|01|6110,79|6901,82|1,6500|||113,88|10,00|0,00|0,00|0,00|123,88|",
-          "|M220|1|10,00|01|0009876-12.2011.4.03.6100|Acréscimo por decisão judicial|31052012|",
-          "|M210|02|1500,50|1500,50|0,6500|||11,40|0,00|2,80|0,00|0,00|8,60|",
-          "|M220|0|1,15|06|ATO 15/2012|Redução de arredondamento|31052012|",
-          "|M220|0|1,65|01|88012|Devolução Ref. NFe 1001 = NFe 88012|22052012|"}},
-    Caso{"CumulativoSemCodigoDeAjusteNaTabela", {kCumulativo, "DELETE FROM AJUSTE_PIS_COFINS WHERE CODIGO_AJUSTE = 1"},
-         {}, "|M220|0|1,65|", {}},
+          "|M210|52|1500,50|1500,50|0,6500|||9,75|0,00|1,15|0,00|0,00|8,60|",
+          "|M220|0|1,15|06|ATO 15/2012|Redução de arredondamento|31052012|"},
+         -1, true},
     Caso{"NaoCumulativoSemDevolucao", {}, {}, "|M220|", {}, 2},
     // A code with an adjustment and no contribution gets its M210 with zero base, parent of that M220.
     Caso{"CodigoSoComAjusteGanhaM210ComBaseZero",
@@ -290,6 +295,33 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
          {"|M800|04|500,00|||", "|M810|101|500,00|||", "|M800|06|856,00|||", "|M810||700,00|||",
           "|M810|121|156,00|||"}}),
     nomeDoCaso);
+
+// Under the cumulative regime a return has to find the documents' line of its rate, and the file the company's
+// adjustment code to detail it: a return at a rate the documents have no line of refuses the run (the line of
+// other contributions at that rate does not take it), and a company whose code is not in the adjustment table
+// refuses the file, naming it, before anything is written.
+TEST_F(BlocoTest, CumulativoSemLinhaOuSemCodigoParaADevolucaoRecusa) {
+    for (const char* s : {kCumulativo, kAjustesCumulativos, kAjustesBcCumulativos, kSemAjustesDeCredito}) exec(s);
+    exec("UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 0.65 WHERE ID_NOTA_FISCAL = 2001");
+    try {
+        apura();
+        ADD_FAILURE() << "the run took the return at 0,65 %";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_EQ(e.message(), "ORA-20002: As devoluções de vendas de PIS de 1,65 à alíquota de 0,6500 % são maiores que a "
+                               "contribuição da sua linha no período, de 0,00. Corrija as devoluções antes de apurar o "
+                               "período.");
+    }
+    exec("UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 1.65 WHERE ID_NOTA_FISCAL = 2001");
+    apura();
+    exec("DELETE FROM AJUSTE_PIS_COFINS WHERE CODIGO_AJUSTE = 1");
+    auto w = escritor();
+    EXPECT_THROW(gera(*w), core::Error);
+    EXPECT_FALSE(QFile::exists(w->fCaminhoEfd));
+    EXPECT_EQ(efd::faltaAjusteDasDevolucoes(apuracao(), 11),
+              "Registros M220 e M620: o código de ajuste de PIS/COFINS 1 da empresa 11 (Zolva Atacado de Alimentos Ltda) "
+              "não está na tabela de ajustes; é o código com que o arquivo detalha a redução de cada devolução de venda "
+              "do período (1 nota).");
+}
 
 // --- block 1 ---------------------------------------------------------------------------------------------------
 using Bloco1 = BlocoTest;

@@ -100,14 +100,6 @@ TEST_F(ControleDeCreditos, CreditoDescontadoEPedidoEmRessarcimento) {
 // entered under it would be refused: here it is an increase.
 using ContribuicaoApurada = EfdFixture;
 TEST_F(ContribuicaoApurada, AntesDosAjustesMaisAjustesEOApurado) {
-    const auto apura = [this] {
-        db::Params p;
-        p.add("p_codigo_empresa").set(11);
-        p.add("p_data_inicial").set(QDate(2012, 5, 1));
-        p.add("p_data_final").set(QDate(2012, 5, 31));
-        p.add("p_id_apuracao_pis_cofins").set(apuracao());
-        erp.conn->callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.ProcessaApuracaoPisCofins", p);
-    };
     const auto contribuicoes = [this] {  // tax|code|rate -> cents
         QMap<QString, qint64> r;
         const QString linhas = erp.conn

@@ -72,6 +72,15 @@ QStringList EfdFixture::gera(TF_ExportacaoEFDContribuicoes& w) {
 
 QStringList EfdFixture::gera() { return gera(*escritor()); }
 
+void EfdFixture::apura() {
+    db::Params p;
+    p.add("p_codigo_empresa").set(11);
+    p.add("p_data_inicial").set(QDate(2012, 5, 1));
+    p.add("p_data_final").set(QDate(2012, 5, 31));
+    p.add("p_id_apuracao_pis_cofins").set(apuracao());
+    erp.conn->callProcedure("ZOLVA_FIS.PKG_APURACAO_PIS_COFINS.ProcessaApuracaoPisCofins", p);
+}
+
 QStringList EfdFixture::linhas(const QStringList& arquivo, const QString& reg) {
     QStringList r;
     for (const QString& l : arquivo)

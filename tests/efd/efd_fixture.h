@@ -51,6 +51,8 @@ protected:
     QStringList gera();
     /// Runs one statement on the demo database.
     void exec(const QString& sql);
+    /// Runs the assessment of May 2012 again with the assessment's stored procedure, as "&Apurar" does.
+    void apura();
 
     testing_erp::ErpFixture erp;
     testing_ui::ScriptedMessages mensagens;

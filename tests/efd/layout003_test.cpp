@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
     Caso{"SemM205EmPeriodoDesde31DeMarco", {}, [](auto& w) { w.fDataInicial = QDate(2014, 3, 31); }, "^\\|M[26]05\\|", {}},
     Caso{"M205DoRegimeCumulativo",
          {"UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE ID_APURACAO_PIS_COFINS = 201404"}, {},
-         "^\\|M[26]05\\|", {"|M205|12|691201|120,45|", "|M605|12|585601|523,91|"}},
+         "^\\|M[26]05\\|", {"|M205|12|691201|120,46|", "|M605|12|585601|523,92|"}},
     Caso{"M205SemCodigoDeReceita",
          {"UPDATE APURACAO_PIS_COFINS SET ID_CODIGO_RECEITA_PIS = NULL WHERE ID_APURACAO_PIS_COFINS = 201404"}, {},
          "^\\|M205\\|", {"|M205|08|0|2,10|"}},

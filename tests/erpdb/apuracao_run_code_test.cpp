@@ -271,15 +271,16 @@ TEST_F(ApuracaoRunCode, GrossRevenueByDestination) {
               0);
 }
 
-// The associated company's October under the cumulative regime: sales of 7.000 and 1.500 at 0,65 % and 3 % (55,25
-// and 255,00) and a return note of 700 (4,55 and 21,00). A return above the contribution is not deducted.
+// The associated company's October under the cumulative regime: sales and a rent of other contributions of 9.870,72
+// at 0,65 % and 3 % (a line of 64,16 and 296,12, its base times its rate), a return note of 700 (4,55 and 21,00,
+// set below) and one of 350,35 (2,28 and 10,51). The returns come off that line; returns above it refuse the run.
 TEST_F(ApuracaoRunCode, CumulativeRegimeDeductsReturnsFromTheContribution) {
-    // The last returns exceed the PIS line (55,25): the run refuses them and the lines stay as the run before left
+    // The last returns exceed the PIS line (64,16): the run refuses them and the lines stay as the run before left
     // them.
     struct Caso {
         double pisDevolvido, cofinsDevolvido, pis, cofins;
         bool recusa;
-    } casos[] = {{4.55, 21.00, 50.70, 234.00, false}, {55.25, 255.00, 0, 0, false}, {60.00, 21.00, 0, 0, true}};
+    } casos[] = {{4.55, 21.00, 57.33, 264.61, false}, {55.25, 255.00, 6.63, 30.61, false}, {62.00, 21.00, 6.63, 30.61, true}};
     const db::Value id = c().scalar("SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 3 "
                                     "AND DATA_INICIAL = '2026-10-01'");
     for (const Caso& k : casos) {
@@ -297,7 +298,7 @@ TEST_F(ApuracaoRunCode, CumulativeRegimeDeductsReturnsFromTheContribution) {
         } catch (const db::DatabaseError& e) {
             c().rollback();
             EXPECT_TRUE(k.recusa) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains("As devoluções de vendas de PIS de 60,00")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("As devoluções de vendas de PIS de 64,28")) << e.message().toStdString();
         }
         auto valor = [&](int imposto) {
             return c()

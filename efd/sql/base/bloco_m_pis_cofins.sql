@@ -200,10 +200,11 @@ SELECT '{M2}00' AS REG, /*PRG# 8794*/
 --@ #AJUSTES_CONTRIBUICAO_{TRIBUTO}
 -- The adjustments of the contribution, each once under the contribution line that takes it, the one whose
 -- contribution the assessment run adjusted with it (LINHA: PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO, the run's
--- own placement): those entered in the assessment and, under the cumulative regime when the company's adjustment
--- code is in the table, one reduction per returned document and rate. An adjustment of a code without a line at
--- a rate (without a code and without any line: 01) counts under a line of zero base of its code (LINHA: minus the
--- code).
+-- own placement): those entered in the assessment and, under the cumulative regime, one reduction per return note
+-- and rate with the company's adjustment code (the launch refuses a month with returns whose company has none),
+-- under the documents' line of code 51 at that rate, whether or not the note names the sales it returns. An
+-- adjustment of a code without a line at a rate (without a code and without any line: 01) counts under a line of
+-- zero base of its code (LINHA: minus the code). Each amount is rounded once, as the run takes it.
 ESCOPO AS (
   SELECT :CODIGO_EMPRESA AS CODIGO_EMPRESA
   UNION
@@ -217,22 +218,30 @@ CODIGOS AS (
      AND C.ALIQUOTA > 0
 ),
 ITENS_DEVOLVIDOS AS (
-  SELECT E.DOCUMENTO, E.DATA_SAIDA_ENTRADA, R.ID_NOTA_FISCAL AS ID_REFERENCIADA,
-         R.NUMERO_DOCUMENTO AS REFERENCIADA, E.ALIQUOTA_{TRIBUTO} AS ALIQUOTA, E.VALOR_{TRIBUTO} AS VALOR
+  SELECT E.ID_NOTA_FISCAL, E.DOCUMENTO, E.DATA_SAIDA_ENTRADA, E.ALIQUOTA_{TRIBUTO} AS ALIQUOTA,
+         E.VALOR_{TRIBUTO} AS VALOR
     FROM V_NOTA_ENTRADA_PIS_COFINS E
-    JOIN NOTA_FISCAL_DEVOLUCAO D ON D.ID_NOTA_FISCAL_DEVOLUCAO = E.ID_NOTA_FISCAL
-    JOIN NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_REFERENCIADA
    WHERE :codigo_incidencia_tributaria = 2
-     AND EXISTS (SELECT 1 FROM AJUSTE_PIS_COFINS J WHERE J.CODIGO_AJUSTE = :CODIGO_AJUSTE)
      AND E.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM ESCOPO)
      AND E.DATA_SAIDA_ENTRADA >= :DATA_INICIAL AND E.DATA_SAIDA_ENTRADA < DATE(:DATA_FINAL, '+1 day')
      AND E.NOTA_DEVOLUCAO = 1
      AND E.VALOR_{TRIBUTO} > 0
 ),
+DEVOLUCOES AS (
+  SELECT I.ID_NOTA_FISCAL, I.DOCUMENTO, I.DATA_SAIDA_ENTRADA, I.ALIQUOTA, ROUND(SUM(I.VALOR), 2) AS VALOR,
+         (SELECT GROUP_CONCAT(X.NUMERO_DOCUMENTO, ', ')
+            FROM (SELECT R.NUMERO_DOCUMENTO
+                    FROM NOTA_FISCAL_DEVOLUCAO D
+                    JOIN NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_REFERENCIADA
+                   WHERE D.ID_NOTA_FISCAL_DEVOLUCAO = I.ID_NOTA_FISCAL
+                   ORDER BY R.NUMERO_DOCUMENTO) X) AS REFERENCIADAS
+    FROM ITENS_DEVOLVIDOS I
+   GROUP BY I.ID_NOTA_FISCAL, I.DOCUMENTO, I.DATA_SAIDA_ENTRADA, ROUND(I.ALIQUOTA, 4)
+),
 LANCAMENTOS AS (
   SELECT A.CODIGO_CONTRIBUICAO,
          A.TIPO_AJUSTE AS IND_AJ,
-         A.VALOR,
+         ROUND(A.VALOR, 2) AS VALOR,
          LPAD(A.CODIGO_AJUSTE, 2, '0') AS COD_AJ,
          A.NUMERO_DOCUMENTO AS NUM_DOC,
          A.DESCRICAO_AJUSTE AS DESCR_AJ,
@@ -242,10 +251,11 @@ LANCAMENTOS AS (
    WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS
      AND A.CODIGO_TIPO_IMPOSTO = {TIPO_IMPOSTO}
   UNION ALL
-  SELECT NULL, 0, SUM(I.VALOR), LPAD(:CODIGO_AJUSTE, 2, '0'), I.DOCUMENTO,
-         'Devolução Ref. NFe ' || I.REFERENCIADA || ' = NFe ' || I.DOCUMENTO, I.DATA_SAIDA_ENTRADA, I.ALIQUOTA
-    FROM ITENS_DEVOLVIDOS I
-   GROUP BY I.DOCUMENTO, I.DATA_SAIDA_ENTRADA, I.ID_REFERENCIADA, I.REFERENCIADA, I.ALIQUOTA
+  SELECT 51, 0, D.VALOR, LPAD(:CODIGO_AJUSTE, 2, '0'), D.DOCUMENTO,
+         CASE WHEN D.REFERENCIADAS IS NULL THEN 'Devolução NFe ' || D.DOCUMENTO
+              ELSE 'Devolução Ref. NFe ' || D.REFERENCIADAS || ' = NFe ' || D.DOCUMENTO END,
+         D.DATA_SAIDA_ENTRADA, D.ALIQUOTA
+    FROM DEVOLUCOES D
 ),
 NAS_LINHAS AS (
   SELECT L.*,
