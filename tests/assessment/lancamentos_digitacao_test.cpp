@@ -12,6 +12,9 @@
 
 using testing_assessment::ListaApuracao;
 
+/// Readable failures: texts print as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 const QString kPergunta = QStringLiteral("Dados alterados. Deseja gravar o registro?");
