@@ -41,6 +41,8 @@ struct CasoDialogo {
     const char* valor;  // the amount typed
 };
 
+void PrintTo(const CasoDialogo& c, std::ostream* os) { *os << c.nome; }
+
 class DialogoDaLista : public ::testing::TestWithParam<CasoDialogo> {};
 
 // October 2026, whose lists are still empty: the amount typed is not lost without a question, by Esc or by "Sair",

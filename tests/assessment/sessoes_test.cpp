@@ -396,6 +396,8 @@ QStringList diferencasDaLeituraNova(db::Query& lista, const char* chave) {
     return d;
 }
 
+void PrintTo(const CasoLista& c, std::ostream* os) { *os << c.nome; }
+
 class DuasSessoesNaLista : public ::testing::TestWithParam<CasoLista> {};
 
 TEST_P(DuasSessoesNaLista, ChangeOverAnAmountAnotherSessionSavedIsRefusedAndTheRowShownAsStored) {
