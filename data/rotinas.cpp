@@ -121,8 +121,10 @@ void HabilitaControles(QWidget* container, bool habilita) {
 }
 
 bool RegistroAlterado(db::Dataset* query) {
-    if (!query || !query->active() || query->isEmpty()) return false;
+    if (!query || !query->active()) return false;
     const auto state = query->state();
+    // A record being inserted is the dataset's record, also the first one of an empty dataset.
+    if (query->isEmpty() && state != db::Dataset::State::Insert) return false;
     for (int i = 0; i < query->fieldCount(); ++i) {
         db::Field f = query->field(i);
         if (f.dataType() == db::FieldType::Blob) {

@@ -103,9 +103,7 @@ ContaObjeto::ContaObjeto(DialogoLancamento& d, std::function<db::Value()> empres
     edContaContabil = new TDBEdit(&d);
     edContaContabil->setObjectName("edContaContabil");
     edContaContabil->bind(ds, "CONTA");
-    b_ContaContabil = new QToolButton(&d);
-    b_ContaContabil->setObjectName("b_ContaContabil");
-    b_ContaContabil->setText("...");
+    b_ContaContabil = d.pesquisa("b_ContaContabil");
     descricaoConta = new TDBText(&d);
     descricaoConta->setObjectName("DESC_CONTA_CONTABIL");
     descricaoConta->bind(ds, "DESC_CONTA_CONTABIL");
@@ -132,9 +130,7 @@ ContaObjeto::ContaObjeto(DialogoLancamento& d, std::function<db::Value()> empres
     edObjetoCusto = new TDBEdit(&d);
     edObjetoCusto->setObjectName("edObjetoCusto");
     edObjetoCusto->bind(ds, "CODIGO_OBJETO_CUSTO");
-    b_ObjetoCusto = new QToolButton(&d);
-    b_ObjetoCusto->setObjectName("b_ObjetoCusto");
-    b_ObjetoCusto->setText("...");
+    b_ObjetoCusto = d.pesquisa("b_ObjetoCusto");
     descricaoObjeto = new TDBText(&d);
     descricaoObjeto->setObjectName("DESC_OBJETO_CUSTO");
     descricaoObjeto->bind(ds, "DESC_OBJETO_CUSTO");

@@ -121,6 +121,7 @@ QToolButton* DialogoLancamento::pesquisa(const QString& nome, const QString& dic
     b->setObjectName(nome);
     b->setText(QStringLiteral("..."));
     b->setToolTip(dica);
+    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 

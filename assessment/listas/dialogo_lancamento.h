@@ -34,6 +34,9 @@ public:
     QString rotuloDe(const QString& campo) const;
     /// The control of a field (nullptr when none).
     QWidget* controleDe(const QString& campo) const;
+    /// A search button "..." beside a field: it opens its search on a click (F3 in the field clicks it) and never
+    /// takes the focus, so that Enter and Tab go from field to field.
+    QToolButton* pesquisa(const QString& nome, const QString& dica = QString());
 
 protected:
     /// A lookup list of the dialog, reopened at every show.
@@ -48,7 +51,6 @@ protected:
                          std::initializer_list<std::pair<int, const char*>> itens);
     TDBLookupComboBox* combo(const QString& nome, const QString& campo, db::Query& lista, const QString& chave,
                              const QString& exibido);
-    QToolButton* pesquisa(const QString& nome, const QString& dica = QString());
     void focaSePuder(QWidget* w);
 
     db::Dataset& dados_;

@@ -130,7 +130,8 @@ SqlLista sqlAjustesBC() {
                                "CODIGO_AJUSTE, NUMERO_DOCUMENTO, DATA, VALOR, DESCRICAO_AJUSTE, USUARIO_ALTERACAO, "
                                "DATA_ALTERACAO, CODIGO_CONTA_CONTABIL, CST, CODIGO_CONTRIBUICAO, ALIQUOTA")
                     .split(", ");
-    s.leCarimbos = false;  // the list shows the session's user and time in place of the stamps
+    // The list shows the session's user and time in place of the stamps.
+    s.calculadas = QStringList{"USUARIO_ALTERACAO", "DATA_ALTERACAO"};
     // Every row of the assessment is listed, also one whose account is gone (blank account), since the contribution
     // summary adds them all.
     s.consulta = QStringLiteral(
@@ -201,6 +202,7 @@ SqlLista sqlOutrosCreditos() {
                     .append(kCarimbos)
                     .split(", ") +
                 divisao();
+    s.calculadas = divisao();  // split again by the function
     s.consulta = daFuncao("PKG_APURACAO_PIS_COFINS_PPL_OUTROS_CREDITOS", s.colunas.mid(0, s.colunas.size() - divisao().size()),
                           "F.CODIGO_ENTIDADE, F.NOME_ENTIDADE, F.DESC_ORIGEM, F.DESC_CST, F.DESC_OPERACAO, F.CONTA, "
                           "F.DESC_CONTA_CONTABIL, F.DESC_OBJETO_CUSTO",
@@ -251,6 +253,7 @@ SqlLista sqlAquisicao() {
                     .append(kCarimbos)
                     .split(", ") +
                 divisao();
+    s.calculadas = divisao();  // split again by the function
     s.consulta = daFuncao("PKG_APURACAO_PIS_COFINS_PPL_AQUISICAO_BEM", s.colunas.mid(0, s.colunas.size() - divisao().size()),
                           "F.GRUPO_BEM, F.DESC_ORIGEM, F.DESC_PARCELAS, F.VALOR_PARCELAS, F.DESCRICAO_CST, F.CONTA, "
                           "F.DESC_CONTA_CONTABIL, F.DESC_OBJETO_CUSTO",
@@ -271,6 +274,7 @@ SqlLista sqlDepreciacao() {
                     .append(kCarimbos)
                     .split(", ") +
                 divisao();
+    s.calculadas = divisao();  // split again by the function
     s.consulta = daFuncao("PKG_APURACAO_PIS_COFINS_PPL_DEPRECIACAO", s.colunas.mid(0, s.colunas.size() - divisao().size()),
                           "F.VALOR_BASE, F.GRUPO_BEM, F.DESC_ORIGEM, F.DESCRICAO_CST, F.CONTA, F.DESC_CONTA_CONTABIL, "
                           "F.DESC_OBJETO_CUSTO",
@@ -297,12 +301,13 @@ void instala(const SqlLista& sql, db::Query& lista, db::UpdateSQL& gravacao) {
     gravacao.modifySQL = QStringList{QStringLiteral("UPDATE %1 SET %2").arg(sql.tabela, atribuicoes.join(", ")),
                                      QStringLiteral("WHERE %1 = :OLD_%1").arg(sql.chave)};
     gravacao.deleteSQL = QStringList{QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(sql.tabela, sql.chave)};
-    // A change or deletion meets the row as it was read: still there, with the stamps it was read with.
-    QStringList guardadas{sql.chave};
-    for (const QString& c : kCarimbos.split(", "))
-        if (sql.leCarimbos && sql.colunas.contains(c)) guardadas << c;
-    gravacao.fetchRowSQL = QStringList{QStringLiteral("SELECT %1 FROM %2").arg(guardadas.join(", "), sql.tabela),
-                                       QStringLiteral("WHERE %1 = :OLD_%1").arg(sql.chave)};
+    // The row as the list reads it (the list's own parameters bound as the list has them), by its key; a change
+    // or deletion meets it still there, with every stored column the list reads as it was read.
+    gravacao.fetchRowSQL = QStringList{QStringLiteral("SELECT * FROM ("), sql.consulta,
+                                       QStringLiteral(") WHERE %1 = :OLD_%1").arg(sql.chave)};
+    gravacao.guardedFields.clear();
+    for (const QString& c : sql.colunas)
+        if (!sql.calculadas.contains(c)) gravacao.guardedFields << c;
 }
 
 } // namespace lancamentos

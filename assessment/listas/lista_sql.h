@@ -17,7 +17,8 @@ struct SqlLista {
     QString chave;
     QStringList colunas;  // stored columns, the key first
     QStringList soNaInclusao;  // columns the insert writes and the modify leaves as they are
-    bool leCarimbos = true;    // the query reads the stored stamps (a change or deletion then meets them)
+    /// Stored columns the query computes instead of reading them (a change or deletion does not meet them).
+    QStringList calculadas;
     QString consulta;
 };
 
@@ -29,7 +30,9 @@ SqlLista sqlOutrasContribuicoes();
 SqlLista sqlAquisicao();
 SqlLista sqlDepreciacao();
 
-/// Gives the list's query its statement and the update object its three statements.
+/// Gives the list's query its statement and the update object its three statements and the fetch statement,
+/// which reads one row as the list's query reads it: a change or deletion meets every stored column the query
+/// reads as it was read, and a row read again shows what a new read of the list shows.
 void instala(const SqlLista& sql, db::Query& lista, db::UpdateSQL& gravacao);
 
 } // namespace lancamentos

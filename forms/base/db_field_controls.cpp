@@ -42,11 +42,16 @@ void TDBDateEdit::readFromField() {
     reading_ = false;
 }
 
+QString TDBDateEdit::digitos() const { return QString(text()).remove('/').remove('_').remove(' '); }
+
+void TDBDateEdit::mousePressEvent(QMouseEvent* e) {
+    QLineEdit::mousePressEvent(e);
+    if (digitos().isEmpty()) setCursorPosition(0);
+}
+
 void TDBDateEdit::writeToField() {
     if (reading_ || !link_.usable()) return;
-    QString digits = text();
-    digits.remove('/').remove('_').remove(' ');
-    if (digits.isEmpty()) {
+    if (digitos().isEmpty()) {
         if (!required) {
             link_.write(db::Value());
             return;

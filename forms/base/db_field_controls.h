@@ -44,8 +44,12 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;
+    /// A click into the empty edit puts the cursor at its first position, wherever it fell in the mask.
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    /// The digits typed so far.
+    QString digitos() const;
     FieldLink link_;
     bool reading_ = false;
 };

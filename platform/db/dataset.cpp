@@ -399,15 +399,18 @@ void Dataset::post() {
             change.original = takeAsEdited(r);
             change.values = buffer_;
             writeRow(UpdateStatus::Modified, change);
+            readBack(buffer_);
             keepWritten(r, change.original);
         }
     } else {
         Row r;
         r.values = buffer_;
-        if (cached_)
+        if (cached_) {
             r.status = UpdateStatus::Inserted;
-        else
+        } else {
             writeRow(UpdateStatus::Inserted, r);
+            readBack(r.values);
+        }
         int at = std::clamp(insertAt_, 0, static_cast<int>(rows_.size()));
         rows_.insert(rows_.begin() + at, std::move(r));
         cur_ = at;
@@ -525,6 +528,12 @@ void Dataset::writeRow(UpdateStatus kind, const Row& row) {
         return;
     }
     if (database_) throw DatabaseError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(name));
+}
+
+void Dataset::readBack(std::vector<Value>& values) {
+    if (!update_) return;
+    if (auto now = update_->fetchRow(*this, values))
+        for (const auto& [f, v] : *now) values[static_cast<std::size_t>(f)] = v;
 }
 
 void Dataset::applyUpdates() {

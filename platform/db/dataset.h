@@ -40,6 +40,20 @@ struct FieldDef {
             type = FieldType::Float;
         }
     }
+    /// A value the database gave for this field, as the dataset's own read holds it: the field notes its type
+    /// (see noteValueType), a whole number of a decimal field becomes a real and the text of a date field its
+    /// date (a statement that reads the column through an expression or a compound select declares no type);
+    /// anything else stays as given (a text of a field typed as a number by its first values stays that text).
+    Value read(Value v) {
+        if (v.isNull()) return v;
+        noteValueType(v.type());
+        if (type == FieldType::Float && v.type() == FieldType::Integer) return Value(v.toDouble());
+        if ((type == FieldType::Date || type == FieldType::DateTime) && v.type() == FieldType::Text) {
+            const QDateTime dt = parseDateTime(v.toString());
+            if (dt.isValid()) return type == FieldType::Date && dt.time() == QTime(0, 0) ? Value(dt.date()) : Value(dt);
+        }
+        return v;
+    }
 };
 
 /// One field of a dataset's current record.
@@ -248,6 +262,9 @@ private:
     std::vector<Value> takeAsEdited(const Row& r);
     /// The current row was written with the edit buffer's values; `before` are the values it had.
     void keepWritten(Row& r, const std::vector<Value>& before);
+    /// A row just written at once: the columns of the update object's fetch statement take the values stored,
+    /// read back by the row's key as written.
+    void readBack(std::vector<Value>& values);
     void checkBrowse(const char* op);
     void setState(State s);
     void beginEditing(State s);

@@ -82,10 +82,7 @@ public:
     bool value(int i, const Value& v) override {
         if (formats_[static_cast<std::size_t>(i)] && !v.isNull())
             return text(i, v.toSqlText().toStdString());
-        FieldDef& d = ds_.fieldDef(i);
-        if (!v.isNull()) d.noteValueType(v.type());
-        if (d.type == FieldType::Float && v.type() == FieldType::Integer) return to_.value(i, Value(v.toDouble()));
-        return to_.value(i, v);
+        return to_.value(i, ds_.fieldDef(i).read(v));
     }
 
 private:
@@ -206,10 +203,8 @@ bool Query::fetchRow() {
             v = formatted(i, v);
             continue;
         }
-        // Columns without a declared type take the type of their values (see FieldDef::noteValueType).
-        FieldDef& d = fieldDef(i);
-        if (!v.isNull()) d.noteValueType(v.type());
-        if (d.type == FieldType::Float && v.type() == FieldType::Integer) v = Value(v.toDouble());
+        // Columns without a declared type take the type of their values (see FieldDef::read).
+        v = fieldDef(i).read(std::move(v));
     }
     appendFetched(std::move(values));
     return true;
@@ -226,12 +221,8 @@ void Query::doClose() {
 
 Value Query::columnValue(int i) {
     if (formats_[static_cast<std::size_t>(i)]) return formatted(i, stmt_->column(i));
-    Value v = stmt_->column(i);
-    // Columns without a declared type take the type of their values (see FieldDef::noteValueType).
-    FieldDef& d = fieldDef(i);
-    if (!v.isNull()) d.noteValueType(v.type());
-    if (d.type == FieldType::Float && v.type() == FieldType::Integer) v = Value(v.toDouble());
-    return v;
+    // Columns without a declared type take the type of their values (see FieldDef::read).
+    return fieldDef(i).read(stmt_->column(i));
 }
 
 bool Query::engineHoldsRow() const {

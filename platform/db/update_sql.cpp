@@ -16,6 +16,13 @@ constexpr int kFetch = 3;
 
 bool hasText(const QStringList& text) { return !text.join(QString()).trimmed().isEmpty(); }
 
+// Whether the database holds the same value: it stores no empty text, so an empty text and null are one value.
+bool mesmoGuardado(const Value& a, const Value& b) {
+    auto vazio = [](const Value& v) { return v.isNull() || (v.type() == FieldType::Text && v.toString().isEmpty()); };
+    if (vazio(a) || vazio(b)) return vazio(a) && vazio(b);
+    return a == b;
+}
+
 // The value as the column of that declared numeric type stores it: a text is read as a decimal number (either
 // separator); one that is none is refused naming the field.
 Value numeroDaColuna(const Value& v, FieldType tipo, const QString& campo, const QString& dataset) {
@@ -48,9 +55,14 @@ Query& UpdateSQL::prepared(int k, const QStringList& text) {
 }
 
 void UpdateSQL::bind(Query& q, int k, Dataset& ds, const std::vector<Value>& values, const std::vector<Value>& original) {
+    auto* propria = k == kFetch ? dynamic_cast<Query*>(&ds) : nullptr;
     for (Param& p : q.params()) {
         QString n = p.name;
         bool old = n.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive);
+        if (const Param* daConsulta = propria && !old ? propria->params().find(n) : nullptr) {
+            p.set(daConsulta->value);
+            continue;
+        }
         int f = ds.fieldIndex(old ? n.mid(4) : n);
         if (f < 0) throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(ds.name, old ? n.mid(4) : n));
         const Value& v = (old ? original : values)[static_cast<std::size_t>(f)];
@@ -79,7 +91,7 @@ std::optional<std::vector<std::pair<int, Value>>> UpdateSQL::fetchRow(Dataset& d
     for (int i = 0; i < q.fieldCount(); ++i) {
         const int f = ds.fieldIndex(q.fieldDef(i).name);
         if (f < 0) throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(ds.name, q.fieldDef(i).name));
-        row.emplace_back(f, q.value(i).convertedTo(ds.fieldDef(f).type));
+        row.emplace_back(f, ds.fieldDef(f).read(q.value(i)));
     }
     return row;
 }
@@ -90,9 +102,10 @@ void UpdateSQL::checkRow(Dataset& ds, const std::vector<Value>& original) {
     if (!now) refuse(ds, true, {});
     std::vector<RecordChanged::Change> changes;
     for (const auto& [f, v] : *now) {
-        const Value before = original[static_cast<std::size_t>(f)].convertedTo(ds.fieldDef(f).type);
-        if (before.isNull() != v.isNull() || (!v.isNull() && !(before == v)))
-            changes.push_back({ds.fieldDef(f).name, before, v});
+        const QString& campo = ds.fieldDef(f).name;
+        if (!guardedFields.isEmpty() && !guardedFields.contains(campo, Qt::CaseInsensitive)) continue;
+        const Value& before = original[static_cast<std::size_t>(f)];
+        if (!mesmoGuardado(before, v)) changes.push_back({campo, before, v});
     }
     if (!changes.empty()) refuse(ds, false, std::move(changes));
 }

@@ -4,7 +4,8 @@
 //
 // A change or deletion must meet the row that was read: it fails with RecordChanged when its statement touches
 // no row (another session deleted it), and, when the update object has a fetch statement, when a column that
-// statement returns no longer holds in the database the value the row was read with.
+// statement returns (or, when guardedFields names some, one of those) no longer holds in the database the value
+// the row was read with.
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 
@@ -27,8 +28,13 @@ public:
 
     QStringList insertSQL, modifySQL, deleteSQL;
     /// Reads the row as the database holds it now, by the OLD_ values of its key. The columns it returns are
-    /// the ones a change or deletion guards and the ones a refresh of the row reads again.
+    /// the ones a refresh of the row, and the read-back of a row written, read again, each as the dataset's own
+    /// read gives it; and the ones a change or deletion guards. Its other parameters take the dataset's own
+    /// parameter of that name when the dataset is a query that has one (so that it may read the row as the
+    /// dataset's own statement does), else the field's value.
     QStringList fetchRowSQL;
+    /// The columns of the fetch statement a change or deletion guards (any letter case); empty: all of them.
+    QStringList guardedFields;
     /// The text of a refused write (what changed); describeRecordChanged when empty.
     std::function<QString(Dataset& ds, bool deleted, const std::vector<RecordChanged::Change>& changes)> describeChange;
 

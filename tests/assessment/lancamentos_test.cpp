@@ -156,10 +156,20 @@ TEST_P(ListasDeLancamentos, SavesStampCreationAndChange) {
         novaChave = t.erp.conn->scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(chave, tabela));
         if (c.carimbos) {
             criadoPor = coluna("USUARIO_CRIACAO");
-            // The new row, as the grid shows it: its creation text is user and server time.
+            // The new row, as the grid shows it: its creation text is user and server time, as a new read of the
+            // list gives it (the contribution adjustments show the seconds too).
             ASSERT_TRUE(l.grid->dataset()->locate(chave, novaChave));
             textoCriacao = l.grid->dataset()->fieldByName("CRIACAO").asString();
-            esperadoCriacao = "DEMO - " + coluna("DATA_CRIACAO").toDateTime().toString("dd/MM/yyyy hh:mm");
+            auto& lista = static_cast<db::Query&>(*l.grid->dataset());
+            db::Query nova;
+            nova.setSql(lista.sql());
+            for (const db::Param& p : lista.params()) nova.bind(p.name, p.value);
+            nova.open();
+            ASSERT_TRUE(nova.locate(chave, novaChave));
+            esperadoCriacao = nova["CRIACAO"].asString();
+            EXPECT_TRUE(esperadoCriacao.startsWith(
+                "DEMO - " + coluna("DATA_CRIACAO").toDateTime().toString("dd/MM/yyyy hh:mm")))
+                << esperadoCriacao.toStdString();
         }
         alteradoAntes = coluna("USUARIO_ALTERACAO");
         ASSERT_TRUE(l.grid->dataset()->locate(chave, novaChave));

@@ -367,6 +367,116 @@ TEST(ListasDeLancamentos, RowSavedIntoAMonthDeletedMeanwhileIsRefusedAndTheFormC
     EXPECT_FALSE(t.iniciosDaLista().contains("2026-11-01"));
 }
 
+// B changes the amount of the row A is changing in a list's dialog (as the 7,50 and 99,00): A's save is
+// refused and the dialog shows the row as stored, every column as a new read of the list gives it; A's next save
+// keeps B's amount. Every list, those without stamps and those read through the database's functions included.
+struct CasoLista {
+    const char* nome;
+    ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*lista;
+    const char* tabela;
+    const char* chave;
+    const char* valor;      // the amount B changes
+    const char* descricao;  // the text A types
+};
+
+/// The differences between the current row of a list and the same row in a new read of the list's query.
+QStringList diferencasDaLeituraNova(db::Query& lista, const char* chave) {
+    db::Query nova;
+    nova.setSql(lista.sql());
+    for (const db::Param& p : lista.params()) nova.bind(p.name, p.value);
+    nova.open();
+    const db::Value id = lista[chave].value();
+    if (!nova.locate(chave, id)) return {QStringLiteral("row %1 not in a new read").arg(id.toString())};
+    QStringList d;
+    for (int i = 0; i < lista.fieldCount(); ++i) {
+        const db::Value a = lista.value(i), b = nova.value(nova.fieldIndex(lista.fieldDef(i).name));
+        if (a.isNull() != b.isNull() || (!a.isNull() && !(a == b)))
+            d << QStringLiteral("%1: %2 / %3").arg(lista.fieldDef(i).name, a.toString(), b.toString());
+    }
+    return d;
+}
+
+void PrintTo(const CasoLista& c, std::ostream* os) { *os << c.nome; }
+
+class DuasSessoesNaLista : public ::testing::TestWithParam<CasoLista> {};
+
+TEST_P(DuasSessoesNaLista, ChangeOverAnAmountAnotherSessionSavedIsRefusedAndTheRowShownAsStored) {
+    const CasoLista& c = GetParam();
+    DuasSessoes t(1);
+    QStringList depoisDaRecusa, depoisDaGravacao;
+    bool abertoDepoisDaRecusa = false, fechouDepoisDaGravacao = false;
+    db::Value id;
+    t.noFechamento("2026-11-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        ListaLancamentos& l = d.*c.lista;
+        auto& dados = static_cast<db::Query&>(*l.grid->dataset());
+        // A manual row of the demo month (the depreciation process wrote the other).
+        dados.first();
+        while (!dados.eof() && dados.fieldIndex("ORIGEM_LANCAMENTO") >= 0 && dados["ORIGEM_LANCAMENTO"].asString() != "M")
+            dados.next();
+        ASSERT_FALSE(dados.eof());
+        id = dados[c.chave].value();
+        t.modais.drivers.push_back([&](QDialog& f) {
+            auto& dlg = static_cast<lancamentos::DialogoLancamento&>(f);
+            f.show();
+            t.b->exec(QStringLiteral("UPDATE %1 SET %2 = 1234.56 WHERE %3 = %4")
+                          .arg(QLatin1String(c.tabela), QLatin1String(c.valor), QLatin1String(c.chave), id.toString()));
+            auto* descricao = qobject_cast<TDBEdit*>(dlg.controleDe(QLatin1String(c.descricao)));
+            EXPECT_NE(descricao, nullptr);
+            if (!descricao) return int(QDialog::Rejected);
+            descricao->setText(QStringLiteral("Revisto por A"));
+            descricao->writeToField();
+            dlg.B_Grava->click();
+            abertoDepoisDaRecusa = f.isVisible();
+            depoisDaRecusa = diferencasDaLeituraNova(dados, c.chave);
+            auto* valor = qobject_cast<TDBEdit*>(dlg.controleDe(QLatin1String(c.valor)));
+            EXPECT_EQ(valor ? valor->text().remove('.') : QString(), "1234,56") << "the dialog shows B's amount";
+            descricao->setText(QStringLiteral("Revisto por A"));
+            descricao->writeToField();
+            dlg.B_Grava->click();
+            fechouDepoisDaGravacao = !f.isVisible();
+            f.hide();
+            return int(QDialog::Accepted);
+        });
+        l.mod->click();
+        ASSERT_TRUE(dados.locate(c.chave, id));
+        depoisDaGravacao = diferencasDaLeituraNova(dados, c.chave);
+    });
+    ASSERT_GE(t.mensagens.texts().size(), 1);
+    EXPECT_TRUE(t.mensagens.texts()[0].startsWith("Este registro foi alterado por outro usuário"))
+        << t.mensagens.texts()[0].toStdString();
+    EXPECT_TRUE(t.mensagens.texts()[0].contains(QLatin1String(c.valor))) << t.mensagens.texts()[0].toStdString();
+    EXPECT_EQ(t.mensagens.texts().size(), 1) << t.mensagens.texts().join(" | ").toStdString();
+    EXPECT_TRUE(abertoDepoisDaRecusa);
+    EXPECT_EQ(depoisDaRecusa, QStringList()) << "after the refusal";
+    EXPECT_TRUE(fechouDepoisDaGravacao);
+    EXPECT_EQ(depoisDaGravacao, QStringList()) << "read back after the save";
+    EXPECT_EQ(t.valor(QStringLiteral("SELECT %1 || ' ' || %2 FROM %3 WHERE %4 = :ID")
+                          .arg(QLatin1String(c.valor), QLatin1String(c.descricao), QLatin1String(c.tabela),
+                               QLatin1String(c.chave)),
+                      {{"ID", id}})
+                  .toString(),
+              "1234.56 Revisto por A");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutraSessao, DuasSessoesNaLista,
+    ::testing::Values(
+        CasoLista{"AjustesContribuicao", &TF_ApuracaoPISCOFINSDetalhe::ajustesContribuicao, "PC_AJUSTE_CONTRIBUICAO",
+                  "ID_PC_AJUSTE_CONTRIBUICAO", "VALOR", "DESCRICAO_AJUSTE"},
+        CasoLista{"AjustesBC", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC",
+                  "ID_PC_AJUSTE_CONTRIBUICAO_BC", "VALOR", "DESCRICAO_AJUSTE"},
+        CasoLista{"OutrasContribuicoes", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "PC_OUTRAS_CONTRIBUICOES",
+                  "ID_PC_OUTRAS_CONTRIBUICOES", "VALOR_OPERACAO", "DESCRICAO"},
+        CasoLista{"AjustesCreditos", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO",
+                  "ID_PC_AJUSTE_CREDITO", "VALOR", "DESCRICAO_AJUSTE"},
+        CasoLista{"OutrosCreditos", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "PC_OUTROS_CREDITOS",
+                  "ID_PC_OUTROS_CREDITOS", "VALOR_OPERACAO", "DESCRICAO"},
+        CasoLista{"Aquisicao", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "PC_AQUISICAO_BEM", "ID_PC_AQUISICAO_BEM",
+                  "VALOR_OPERACAO", "DESCRICAO_BEM"},
+        CasoLista{"Depreciacao", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "PC_DEPRECIACAO", "ID_PC_DEPRECIACAO",
+                  "VALOR_OPERACAO", "DESCRICAO_BEM"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // ------------------------------------------------------------------------------------------ the list's Exclui
 
 // A's list still shows November open (or present) after B closed (or deleted) it: "Exclui" deletes nothing.

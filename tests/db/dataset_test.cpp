@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/update_sql.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -273,6 +274,76 @@ TEST_F(CachedUpdates, ARowIsReadBackAsStoredSoThatItsNextChangeMeetsIt) {
         EXPECT_NO_THROW(applyInTransaction()) << nome;
         EXPECT_EQ(q.fieldByName("NOME").asString(), QString::fromLatin1(nome).toUpper());
     }
+}
+
+} // namespace
+
+namespace {
+
+// Two sessions on one database file: this dataset's (A) and another user's (B).
+struct DuasSessoesNoArquivo : ::testing::Test {
+    QTemporaryDir pasta;
+    std::unique_ptr<db::Connection> a, b;
+    db::Database database{"Data_Base"};
+    db::UpdateSQL upd{database};
+    db::Query q{database};
+    void SetUp() override {
+        const QString arquivo = pasta.filePath("erp.db");
+        a = db::Connection::openSqlite(arquivo);
+        // NOTA has no declared type: its first values, numbers, type it as a number.
+        a->exec("CREATE TABLE LANCAMENTO (ID INTEGER PRIMARY KEY, HISTORICO VARCHAR(40), VALOR NUMERIC(15,2), NOTA)");
+        a->exec("INSERT INTO LANCAMENTO VALUES (1, 'Frete de outubro', 120.35, 10), (2, 'Aluguel', 1000.00, 20)");
+        b = db::Connection::openSqlite(arquivo);
+        database.attach(a.get());
+        upd.modifySQL = QStringList{"UPDATE LANCAMENTO SET HISTORICO = :HISTORICO, VALOR = :VALOR, NOTA = :NOTA "
+                                    "WHERE ID = :OLD_ID"};
+        upd.fetchRowSQL = QStringList{"SELECT HISTORICO, VALOR, NOTA FROM LANCAMENTO WHERE ID = :OLD_ID"};
+        q.setSql("SELECT ID, HISTORICO, VALOR, NOTA FROM LANCAMENTO ORDER BY ID");
+        q.setUpdateObject(&upd);
+        q.open();
+    }
+    /// The first row as a new read of the same statement gives it.
+    std::vector<db::Value> leituraNova() {
+        db::Query nova{database};
+        nova.setSql(q.sql());
+        nova.open();
+        return nova.recordValues();
+    }
+};
+
+TEST_F(DuasSessoesNoArquivo, AnEmptiedTextWrittenAtOnceReadsAsStoredAndItsNextChangeMeetsIt) {
+    // The database keeps no empty text: the history is stored empty (null), and the row shows it so.
+    q.edit();
+    q.fieldByName("HISTORICO").setValue(QString());
+    q.post();
+    EXPECT_TRUE(a->scalar("SELECT HISTORICO FROM LANCAMENTO WHERE ID = 1").isNull());
+    EXPECT_EQ(q.recordValues(), leituraNova());
+    // Nobody touched the row: its next change is written.
+    q.edit();
+    q.fieldByName("VALOR").setValue(130.45);
+    EXPECT_NO_THROW(q.post());
+    EXPECT_EQ(a->scalar("SELECT VALOR FROM LANCAMENTO WHERE ID = 1").toDouble(), 130.45);
+    // Once B wrote a history, A's change that did not see it is refused.
+    b->exec("UPDATE LANCAMENTO SET HISTORICO = 'Frete corrigido' WHERE ID = 1");
+    q.edit();
+    q.fieldByName("VALOR").setValue(140.55);
+    EXPECT_THROW(q.post(), db::RecordChanged);
+    EXPECT_EQ(a->scalar("SELECT HISTORICO || VALOR FROM LANCAMENTO WHERE ID = 1").toString(), "Frete corrigido130.45");
+}
+
+TEST_F(DuasSessoesNoArquivo, AColumnTypedByItsFirstValuesReadsAStoredTextAgainAsTheText) {
+    ASSERT_EQ(q.fieldByName("NOTA").dataType(), db::FieldType::Integer);
+    b->exec("UPDATE LANCAMENTO SET NOTA = 'NF 4410', VALOR = 120.37 WHERE ID = 1");
+    EXPECT_THROW(q.checkRecord(), db::RecordChanged);
+    ASSERT_TRUE(q.refreshRecord());
+    EXPECT_EQ(q.fieldByName("NOTA").asString(), "NF 4410");
+    EXPECT_EQ(q.recordValues(), leituraNova());
+    // Read again as stored, the row's next change is written.
+    EXPECT_NO_THROW(q.checkRecord());
+    q.edit();
+    q.fieldByName("VALOR").setValue(121.99);
+    EXPECT_NO_THROW(q.post());
+    EXPECT_EQ(a->scalar("SELECT NOTA || ' ' || VALOR FROM LANCAMENTO WHERE ID = 1").toString(), "NF 4410 121.99");
 }
 
 } // namespace
