@@ -314,14 +314,25 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
          {"|C001|0|", "|C010|12345678000195|2|", "|C860|59|900004321|11042014|151|152|",
           "|C870|P001|5102|18,00|0,00|01|18,00|1,6500|0,29|01|18,00|7,6000|1,36|4.1.01.001|",
           "|C870|P002|5102|50,00|0,00|01|50,00|1,6500|0,82|01|50,00|7,6000|3,80|4.1.01.001|", "|C990|6|"}},
-    // A coupon item's amount is its total plus its freight, cut to cents: 18,00 + 2,357 gives 20,35; the item
-    // without freight keeps its total.
-    Caso{"ItemDeCupomSatComFrete",
+    // A coupon item's amount is its total plus its freight, cut to cents: 18,00 + 2,357 gives 20,35, and its
+    // discount of 1,239 gives 1,23; the item without freight and discount keeps its total.
+    Caso{"ItemDeCupomSatComFreteEDesconto",
          {kSemOutrosDocumentos, kSemReducaoZ, kFilialSemAtividade[1],
-          "UPDATE ITEM_NOTA SET VALOR_FRETE = 2.357 WHERE ID_NOTA_FISCAL = 106004 AND CODIGO_PRODUTO = 'P001'"},
+          "UPDATE ITEM_NOTA SET VALOR_FRETE = 2.357, VALOR_DESCONTO = 1.239 WHERE ID_NOTA_FISCAL = 106004 "
+          "AND CODIGO_PRODUTO = 'P001'"},
          {}, "^\\|C870\\|",
-         {"|C870|P001|5102|20,35|0,00|01|18,00|1,6500|0,29|01|18,00|7,6000|1,36|4.1.01.001|",
+         {"|C870|P001|5102|20,35|1,23|01|18,00|1,6500|0,29|01|18,00|7,6000|1,36|4.1.01.001|",
           "|C870|P002|5102|50,00|0,00|01|50,00|1,6500|0,82|01|50,00|7,6000|3,80|4.1.01.001|"}},
+    // Under a situation of tax type 3 a coupon item has a PIS base only when its PIS, cut to cents, is above zero.
+    Caso{"ItemDeCupomSatDeTipo3BaseSoComPis",
+         {kSemOutrosDocumentos, kSemReducaoZ, kFilialSemAtividade[1],
+          "INSERT INTO SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, OPERACAO, "
+          "CODIGO_TIPO_TRIBUTACAO) VALUES ('05', 'Operação Tributável por Substituição Tributária', 'S', 3)",
+          "UPDATE ITEM_NOTA SET CST_PIS = '05' WHERE ID_NOTA_FISCAL = 106004",
+          "UPDATE ITEM_NOTA SET VALOR_PIS = 0.004 WHERE ID_NOTA_FISCAL = 106004 AND CODIGO_PRODUTO = 'P001'"},
+         {}, "^\\|C870\\|",
+         {"|C870|P001|5102|18,00|0,00|05|0,00|1,6500|0,00|01|18,00|7,6000|1,36|4.1.01.001|",
+          "|C870|P002|5102|50,00|0,00|05|50,00|1,6500|0,82|01|50,00|7,6000|3,80|4.1.01.001|"}},
     // The items, units and CFOPs of SAT coupons are listed in block 0 even when no other document has them.
     Caso{"ItensSoDeCuponsSatNoBloco0",
          {kSemOutrosDocumentos, kSemReducaoZ, "UPDATE ITEM_NOTA SET CFOP = 5405 WHERE ID_NOTA_FISCAL = 106004"},
