@@ -142,6 +142,38 @@ TEST(ResultadoFechamento, EarlierCreditUsedBeyondWhatItHadDoesNotLowerTheTaxDue)
     }
 }
 
+// Another April credit of each tax (80,00) used on 30/04 and on 01/06 and asked back (PER) in May: only May's
+// deductions lower May's tax due; the refund request shows in its own row and lowers nothing.
+TEST(ResultadoFechamento, OnlyTheMonthsDeductionsLowerTheTaxDue) {
+    const struct {
+        int imposto;
+        const char* sufixo;
+        std::map<QString, QString> esperado;
+    } casos[] = {
+        {3, "PIS", {{"CREDITO_ANTERIOR_PIS", "120,00"}, {"CREDITO_GERAL_PIS_EXB", "30,00"}, {"TOTAL_PIS_DEVIDO", "12,48"}}},
+        {4, "COFINS",
+         {{"CREDITO_ANTERIOR_COFINS", "500,00"}, {"CREDITO_GERAL_COFINS_EXB", "30,00"}, {"TOTAL_COFINS_DEVIDO", "34,35"}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sufixo);
+        Tela t(11);
+        const db::Value abril = t.id("2012-04-01");
+        t.exec("INSERT INTO PC_APURACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, "
+               "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_RECEITA, CODIGO_TIPO_CREDITO, PERIODO_APURACAO, "
+               "VALOR_CREDITO_DISPONIVEL) VALUES (403, :A, 11, :I, 1, 1, '2012-04-01', 80.00)",
+               {{"A", abril}, {"I", c.imposto}});
+        t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, TIPO_UTILIZACAO, VALOR_CREDITO_UTILIZADO, "
+               "PERIODO_UTILIZACAO) VALUES (403, 'DESC', 20.00, '2012-04-30'), (403, 'DESC', 15.50, '2012-06-01'), "
+               "(403, 'PER', 30.00, '2012-05-31')");
+        std::map<QString, QString> mostrado;
+        t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            for (const auto& [campo, valor] : c.esperado)
+                mostrado[campo] = d.findChild<TDBText*>("lbl" + campo)->text();
+        });
+        EXPECT_EQ(mostrado, c.esperado);
+    }
+}
+
 // ------------------------------------------------------------------------------------------ closing
 
 struct RecusaCaso {
