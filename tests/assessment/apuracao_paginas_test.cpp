@@ -697,6 +697,54 @@ TEST(ApuracaoRun, PercentagesAreThoseOfTheMomentOfTheRun) {
     EXPECT_EQ(t.coluna("2026-10-01", "DEDUZIR_DEVOLUCAO_VENDAS").toInt(), 0);
 }
 
+// October run with the presumed-credit method ticked and unticked: ticked, the run stores each method's sales,
+// bases and values and the page's grid shows them; unticked, no method is worked out: every figure of A, B and C
+// reads 0, in the grid and in the record.
+TEST(ApuracaoRun, PresumedMethodsOnlyWithTheMethodTicked) {
+    const struct {
+        bool marcado;
+        QStringList linhas;  // per method: sales MI, PIS base and value MI, COFINS base and value EX
+    } casos[] = {
+        // Method A, as the stored code's own test works it out: the purchases of 3.000 apportioned by the sales
+        // flagged for it; no sale is flagged for B or C.
+        {true, {"A|10000.00|1875.00|18.56|937.50|42.75", "B|0.00|0.00|0.00|0.00|0.00", "C|0.00|0.00|0.00|0.00|0.00"}},
+        {false, {"A|0.00|0.00|0.00|0.00|0.00", "B|0.00|0.00|0.00|0.00|0.00", "C|0.00|0.00|0.00|0.00|0.00"}},
+    };
+    const QStringList colunas = {"VENDA_MI", "VENDA_EX", "RATEIO_PIS_MI", "RATEIO_PIS_EX", "RATEIO_COFINS_MI",
+                                 "RATEIO_COFINS_EX", "BASE_PIS_MI", "BASE_PIS_EX", "BASE_COFINS_MI", "BASE_COFINS_EX",
+                                 "VALOR_PIS_MI", "VALOR_PIS_EX", "VALOR_COFINS_MI", "VALOR_COFINS_EX"};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.marcado ? "ticked" : "unticked");
+        ListaApuracao t;
+        t.mensagens.answers = {ui::MsgResult::Yes};
+        QStringList linhas;
+        abre(t, "2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            d.cbxUtilizarMetodos->clickTo(c.marcado);
+            d.PageControl1->setCurrentWidget(d.TabSheet6);
+            d.b_Apurar->click();
+            db::Query& q = d.qryCalculoPresumido;
+            for (q.first(); !q.eof(); q.next()) {
+                QStringList l{q["METODO"].asString()};
+                for (const char* campo : {"PRESUMIDO_VENDA_MI", "PRESUMIDO_BASE_PIS_MI", "PRESUMIDO_VALOR_PIS_MI",
+                                          "PRESUMIDO_BASE_COFINS_EX", "PRESUMIDO_VALOR_COFINS_EX"})
+                    l << QString::number(q[campo].asFloat(), 'f', 2);
+                linhas << l.join('|');
+            }
+        });
+        EXPECT_EQ(linhas, c.linhas) << linhas.join(" / ").toStdString();
+        QStringList soma;
+        for (const QString& coluna : colunas)
+            for (const char* metodo : {"A", "B", "C"})
+                soma << QStringLiteral("ABS(COALESCE(PRESUMIDO_%1_%2, 0))").arg(coluna, QLatin1String(metodo));
+        const double guardado = escalar(t, "SELECT " + soma.join(" + ") +
+                                               " FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = :ID",
+                                        {{"ID", idDe(t, 1, "2026-10-01")}})
+                                    .toDouble();
+        if (c.marcado) EXPECT_GT(guardado, 0);
+        else EXPECT_EQ(guardado, 0);
+    }
+}
+
 TEST(ApuracaoRun, AnsweringNoChangesNothing) {
     ListaApuracao t;
     const db::Value antes = t.coluna("2026-10-01", "DATA_APURACAO");

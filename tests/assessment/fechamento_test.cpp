@@ -102,6 +102,78 @@ TEST(ResultadoFechamento, EarlierCreditUsesCountOnceEach) {
     EXPECT_EQ(pedidos, "50,00");
 }
 
+// May deducts April's whole credit of each tax (120,00 of PIS, 500,00 of COFINS). One cent more used of it in May
+// is more than it had: that credit's uses count for nothing and the total due is not lowered by them, while another
+// earlier credit used within what it had (7,00 of 20,00) still counts; the other tax keeps its figures.
+TEST(ResultadoFechamento, EarlierCreditUsedBeyondWhatItHadDoesNotLowerTheTaxDue) {
+    const struct {
+        int imposto;
+        const char* sufixo;
+        std::map<QString, QString> esperado;
+    } casos[] = {
+        {3, "PIS", {{"CREDITO_ANTERIOR_PIS", "7,00"}, {"TOTAL_PIS_DEVIDO", "125,48"},
+                    {"CREDITO_ANTERIOR_COFINS", "500,00"}, {"TOTAL_COFINS_DEVIDO", "34,35"}}},
+        {4, "COFINS", {{"CREDITO_ANTERIOR_PIS", "120,00"}, {"TOTAL_PIS_DEVIDO", "12,48"},
+                       {"CREDITO_ANTERIOR_COFINS", "7,00"}, {"TOTAL_COFINS_DEVIDO", "527,35"}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sufixo);
+        Tela t(11);
+        const db::Value abril = t.id("2012-04-01"), maio = t.id("2012-05-01");
+        t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+               "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) SELECT U.ID_PC_APURACAO_CREDITO, :M, 'DESC', 0.01, "
+               "'2012-05-31' FROM PC_UTILIZACAO_CREDITO U JOIN PC_APURACAO_CREDITO C ON C.ID_PC_APURACAO_CREDITO = "
+               "U.ID_PC_APURACAO_CREDITO WHERE C.ID_APURACAO_PIS_COFINS = :A AND C.CODIGO_TIPO_IMPOSTO = :I "
+               "AND U.PERIODO_UTILIZACAO = '2012-05-31'",
+               {{"M", maio}, {"A", abril}, {"I", c.imposto}});
+        t.exec("INSERT INTO PC_APURACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, "
+               "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_RECEITA, CODIGO_TIPO_CREDITO, PERIODO_APURACAO, "
+               "VALOR_CREDITO_DISPONIVEL) VALUES (403, :A, 11, :I, 1, 1, '2012-04-01', 20.00)",
+               {{"A", abril}, {"I", c.imposto}});
+        t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
+               "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (403, :M, 'DESC', 7.00, '2012-05-31')",
+               {{"M", maio}});
+        std::map<QString, QString> mostrado;
+        t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            for (const auto& [campo, valor] : c.esperado)
+                mostrado[campo] = d.findChild<TDBText*>("lbl" + campo)->text();
+        });
+        EXPECT_EQ(mostrado, c.esperado);
+    }
+}
+
+// Another April credit of each tax (80,00) used on 30/04 and on 01/06 and asked back (PER) in May: only May's
+// deductions lower May's tax due; the refund request shows in its own row and lowers nothing.
+TEST(ResultadoFechamento, OnlyTheMonthsDeductionsLowerTheTaxDue) {
+    const struct {
+        int imposto;
+        const char* sufixo;
+        std::map<QString, QString> esperado;
+    } casos[] = {
+        {3, "PIS", {{"CREDITO_ANTERIOR_PIS", "120,00"}, {"CREDITO_GERAL_PIS_EXB", "30,00"}, {"TOTAL_PIS_DEVIDO", "12,48"}}},
+        {4, "COFINS",
+         {{"CREDITO_ANTERIOR_COFINS", "500,00"}, {"CREDITO_GERAL_COFINS_EXB", "30,00"}, {"TOTAL_COFINS_DEVIDO", "34,35"}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sufixo);
+        Tela t(11);
+        const db::Value abril = t.id("2012-04-01");
+        t.exec("INSERT INTO PC_APURACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, "
+               "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_RECEITA, CODIGO_TIPO_CREDITO, PERIODO_APURACAO, "
+               "VALOR_CREDITO_DISPONIVEL) VALUES (403, :A, 11, :I, 1, 1, '2012-04-01', 80.00)",
+               {{"A", abril}, {"I", c.imposto}});
+        t.exec("INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, TIPO_UTILIZACAO, VALOR_CREDITO_UTILIZADO, "
+               "PERIODO_UTILIZACAO) VALUES (403, 'DESC', 20.00, '2012-04-30'), (403, 'DESC', 15.50, '2012-06-01'), "
+               "(403, 'PER', 30.00, '2012-05-31')");
+        std::map<QString, QString> mostrado;
+        t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            for (const auto& [campo, valor] : c.esperado)
+                mostrado[campo] = d.findChild<TDBText*>("lbl" + campo)->text();
+        });
+        EXPECT_EQ(mostrado, c.esperado);
+    }
+}
+
 // ------------------------------------------------------------------------------------------ closing
 
 struct RecusaCaso {
@@ -780,6 +852,11 @@ TEST(DocumentosInconsistentes, TheFunctionsRowsFirstThenTheRecordedOnes) {
            "NUMERO_DOCUMENTO, DESCRICAO, DESCRICAO_INCONSISTENCIA) VALUES (:ID, 'E', 'Nota Fiscal', 11, '777', "
            "'ARROZ 5KG', 'Valor de PIS/COFINS diferente')",
            {{"ID", t.id("2012-05-01")}});
+    // What April's run recorded is April's: May's list does not show it.
+    t.exec("INSERT INTO APURACAO_PIS_COFINS_INCONSIST (ID_APURACAO_PIS_COFINS, TIPO, ORIGEM, CODIGO_EMPRESA, "
+           "NUMERO_DOCUMENTO, DESCRICAO, DESCRICAO_INCONSISTENCIA) VALUES (:ID, 'S', 'Nota Fiscal', 11, '778', "
+           "'FEIJÃO 1KG', 'Valor de PIS/COFINS diferente')",
+           {{"ID", t.id("2012-04-01")}});
     QStringList linhas;
     QString titulo;
     bool botoesOcultos = false;

@@ -492,6 +492,44 @@ TEST(AjusteDeBase, OfASituationWithoutSalesCountsOnItsRateLineEverywhere) {
                      181.50);
 }
 
+// October's sale of 10.000,00 (situation 01) with a PIS base raised by 1.234,56 and a COFINS base lowered by 333,33:
+// the adjusted bases owe 11.234,56 x 1,65 % = 185,37024 and 9.666,67 x 7,6 % = 734,66692, rounded to cents (one
+// down, one up) alike on the summary's row, on the closing page and in what the run stores.
+TEST(AjusteDeBase, ContributionOnTheAdjustedBaseIsRoundedToCents) {
+    Tela t;
+    t.mensagens.answers = {ui::MsgResult::Yes};
+    std::map<QString, double> pagina, fechamento;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        for (const auto& [imposto, tipo, valor, aliquota] :
+             {std::tuple{3, 1, 1234.56, 1.65}, std::tuple{4, 0, 333.33, 7.6}}) {
+            noLancamento(t, {{"CODIGO_TIPO_IMPOSTO", db::Value(imposto)}, {"TIPO_AJUSTE", db::Value(tipo)},
+                             {"CODIGO_AJUSTE", db::Value(1)}, {"NUMERO_DOCUMENTO", db::Value("BC-3")},
+                             {"DESCRICAO_AJUSTE", db::Value("Base")}, {"DATA", db::Value(QDate(2026, 10, 20))},
+                             {"VALOR", db::Value(valor)}, {"CST", db::Value("01")}, {"ALIQUOTA", db::Value(aliquota)}});
+            d.ajustesBC.add->click();
+        }
+        d.PageControl1->setCurrentWidget(d.TabSheet6);
+        d.b_Apurar->click();
+        fechamento = {{"PIS", d.Q_Resumo["VALOR_CONTRIBUICAO_PIS"].asFloat()},
+                      {"COFINS", d.Q_Resumo["VALOR_CONTRIBUICAO_COFINS"].asFloat()}};
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        db::Query& r = d.Q_ResumoApuracaoContribuicao;
+        ASSERT_TRUE(r.locate("CST_PIS", db::Value("01")));
+        pagina = {{"PIS", r["VALOR_PIS"].asFloat()}, {"COFINS", r["VALOR_COFINS"].asFloat()}};
+    });
+    const std::map<QString, double> esperado = {{"PIS", 185.37}, {"COFINS", 734.67}};
+    EXPECT_EQ(pagina, esperado);
+    EXPECT_EQ(fechamento, esperado);
+    for (const auto& [imposto, valor] : {std::pair{3, 185.37}, std::pair{4, 734.67}})
+        EXPECT_DOUBLE_EQ(t.valor("SELECT SUM(VALOR_CONTRIBUICAO) FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID "
+                                 "AND CODIGO_TIPO_IMPOSTO = :I",
+                                 {{"ID", t.id("2026-10-01")}, {"I", imposto}})
+                             .toDouble(),
+                         valor)
+            << imposto;
+}
+
 // ------------------------------------------------------------------------------------------ a new assessment
 
 // A new assessment, never saved, run with "&Apurar": the pending edit is saved first and the month is run.

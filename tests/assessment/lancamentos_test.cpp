@@ -521,6 +521,61 @@ TEST(AjustesContribuicao, ReturnsOfTheCumulativeRegimeAreReadOnlyRows) {
     EXPECT_DOUBLE_EQ(linhas[2].aliquota, 3);
 }
 
+// The automatic rows take the returns issued in November (entered then or later), of the head office and of its own
+// branch; not a return issued the day before the period or the day after it, nor one of the associated company.
+// The same month under the non-cumulative regime has none.
+TEST(AjustesContribuicao, AutomaticRowsTakeTheReturnsIssuedInThePeriod) {
+    for (const int regime : {2, 1}) {
+        SCOPED_TRACE(regime);
+        ListaApuracao t;
+        t.devolucaoCumulativaDeNovembro();  // 812, issued on 14/11: PIS 10,00, COFINS 46,00
+        const struct {
+            int id, empresa;
+            const char* numero;
+            const char* emissao;
+            const char* entrada;
+            double pis, cofins;
+        } devolucoes[] = {
+            {9102, 1, "813", "2026-10-31 16:20:00", "2026-11-03", 3.17, 14.62},
+            {9103, 1, "814", "2026-11-30 17:45:00", "2026-12-02", 1.23, 5.68},
+            {9104, 2, "815", "2026-11-01 08:05:00", "2026-11-01", 2.41, 11.09},
+            {9105, 3, "816", "2026-11-20", "2026-11-20", 4.05, 18.70},
+            {9106, 1, "817", "2026-12-01 00:10:00", "2026-12-01", 0.99, 4.57},
+        };
+        for (const auto& v : devolucoes) {
+            t.erp.conn->exec("INSERT INTO NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, TIPO_DOCUMENTO, EMITENTE, MODELO, "
+                             "NUMERO_DOCUMENTO, DATA_EMISSAO, DATA_SAIDA_ENTRADA, NOTA_DEVOLUCAO) VALUES (:ID, :E, 0, 0, '55', "
+                             ":N, :EM, :EN, 1)",
+                             {{"ID", v.id}, {"E", v.empresa}, {"N", v.numero}, {"EM", v.emissao}, {"EN", v.entrada}});
+            t.erp.conn->exec("INSERT INTO ITEM_NOTA (ID_NOTA_FISCAL, CST_PIS, ALIQUOTA_PIS, VALOR_PIS, CST_COFINS, "
+                             "ALIQUOTA_COFINS, VALOR_COFINS) VALUES (:ID, '01', 0.65, :P, '01', 3, :C)",
+                             {{"ID", v.id}, {"P", v.pis}, {"C", v.cofins}});
+            t.erp.conn->exec("INSERT INTO NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL_DEVOLUCAO, ID_NOTA_FISCAL_REFERENCIADA) "
+                             "VALUES (:ID, 9100)",
+                             {{"ID", v.id}});
+        }
+        t.erp.conn->exec("UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = :R WHERE CODIGO_EMPRESA = 1 AND "
+                         "DATA_INICIAL = '2026-11-01'",
+                         {{"R", regime}});
+        t.lista->B_Localiza->click();
+        std::map<QString, double> automaticas;  // "document tax" -> amount
+        int manuais = 0;
+        naApuracaoAberta(t, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+            db::Query& q = d.Q_PC_Ajuste_Contribuicao;
+            for (q.first(); !q.eof(); q.next())
+                if (q["TIPO"].asString() == "A")
+                    automaticas[q["NUMERO_DOCUMENTO"].asString() + " " + q["CODIGO_TIPO_IMPOSTO"].asString()] =
+                        q["VALOR"].asFloat();
+                else
+                    ++manuais;
+        });
+        EXPECT_EQ(manuais, 1);
+        const std::map<QString, double> esperadas = {{"812 3", 10.00}, {"812 4", 46.00}, {"814 3", 1.23},
+                                                     {"814 4", 5.68},  {"815 3", 2.41},  {"815 4", 11.09}};
+        EXPECT_EQ(automaticas, regime == 2 ? esperadas : decltype(esperadas){});
+    }
+}
+
 TEST(Depreciacao, AutomaticRowOpensLockedAndIsNotDeleted) {
     ListaApuracao t;
     bool descricaoEditavel = true, valorEditavel = true;
@@ -789,6 +844,26 @@ INSTANTIATE_TEST_SUITE_P(Contas, SaidaDaConta,
                                            CasoConta{"3104", db::Value(), true, "Depreciação de máquinas"},
                                            CasoConta{"9999", db::Value(10), false, ""}),
                          [](const auto& info) { return std::string("Conta") + info.param.conta; });
+
+// The company of a row is the head office or its own branch: the associated company (3) is not offered, nor an own
+// branch the user may not use (4, made a branch here); the same in each of the four dialogs.
+TEST(ConsultasCompartilhadas, CompanyListHoldsTheCompanyAndItsOwnBranchesTheUserMayUse) {
+    for (ListaLancamentos TF_ApuracaoPISCOFINSDetalhe::*lista :
+         {&TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes,
+          &TF_ApuracaoPISCOFINSDetalhe::aquisicao, &TF_ApuracaoPISCOFINSDetalhe::depreciacao}) {
+        ListaApuracao t;
+        t.erp.conn->exec("INSERT INTO FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, COLIGADA, ATIVO) VALUES (1, 4, 0, 1)");
+        QStringList empresas;
+        numaLinhaNova(t, lista, [&](lancamentos::DialogoLancamento& d) {
+            auto* combo = d.findChild<TDBLookupComboBox*>("dlcEmpresa");
+            ASSERT_NE(combo, nullptr);
+            for (int i = 0; i < combo->count(); ++i) empresas << combo->itemText(i);
+        });
+        EXPECT_EQ(empresas, (QStringList{QStringLiteral("( 01) Zolva Distribuidora de Alimentos Ltda"),
+                                         QStringLiteral("( 02) Zolva Distribuidora de Alimentos Ltda - Filial Campinas")}))
+            << t.modais.opened.back().toStdString();
+    }
+}
 
 TEST(ConsultasCompartilhadas, AccountSearchNeedsTheRowCompany) {
     ListaApuracao t;

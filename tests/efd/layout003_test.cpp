@@ -198,6 +198,41 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
           "UPDATE NOTA_FISCAL SET DATA_EMISSAO = '2014-03-25', DATA_SAIDA_ENTRADA = '2014-04-02' "
           "WHERE CODIGO_EMPRESA = 12 AND DATA_EMISSAO >= '2014-04-01'"},
          {}, "^\\|0140\\|", {}, 1},
+    // An inactive branch whose only activity of the month is a fixed-asset acquisition is an establishment, with
+    // the acquisition under its own F010 and in the credit of M105; one acquired in the month before is not.
+    Caso{"FilialInativaSoComAquisicaoNoPeriodoEntra",
+         {kFilialSemAtividade[0], kFilialSemAtividade[1],
+          "UPDATE PC_AQUISICAO_BEM SET CODIGO_EMPRESA = 12 WHERE ID_APURACAO_PIS_COFINS = 201404"},
+         {}, "^\\|(0140|F010|F130|M105\\|10)\\|",
+         {"|0140|11|Zolva Atacado de Alimentos Ltda|12345678000195|SP|110042490114|3550308|4.567.890-1||",
+          "|0140|12|Zolva Atacado de Alimentos Ltda - Filial Campinas|12345678000276|SP|244123456110|3509502|||",
+          "|F010|12345678000195|", "|F010|12345678000276|",
+          "|F130|10|04|0|1|042014|12000,00|0,00|12000,00|3|50|1000,00|1,6500|16,50|50|1000,00|7,6000|76,00|1.2.03.001|920|"
+          "EMPILHADEIRA ELÉTRICA|",
+          "|M105|10|50|1000,00|0,00|1000,00|1000,00||0,00|Aquisição de bens incorporados ao ativo imobilizado (com bas|"}},
+    Caso{"FilialInativaComAquisicaoDoMesAnteriorFora",
+         {kFilialSemAtividade[0], kFilialSemAtividade[1],
+          "UPDATE PC_AQUISICAO_BEM SET CODIGO_EMPRESA = 12, ID_APURACAO_PIS_COFINS = 201403, "
+          "DATA_OPERACAO = '2014-03-08' WHERE ID_APURACAO_PIS_COFINS = 201404"},
+         {}, "^\\|(0140|F010|F130)\\|",
+         {"|0140|11|Zolva Atacado de Alimentos Ltda|12345678000195|SP|110042490114|3550308|4.567.890-1||",
+          "|F010|12345678000195|"}},
+    // Each other kind of activity of the month makes an inactive branch an establishment.
+    Caso{"FilialInativaSoComNotaDeEntradaNoPeriodoEntra",
+         {kFilialSemAtividade[0], kFilialSemAtividade[1], "UPDATE NOTA_FISCAL SET CODIGO_EMPRESA = 12 WHERE ID_NOTA_FISCAL = 102004"},
+         {}, "^\\|0140\\|", {}, 2},
+    Caso{"FilialInativaSoComOutroCreditoNoPeriodoEntra",
+         {kFilialSemAtividade[0], kFilialSemAtividade[1],
+          "UPDATE PC_OUTROS_CREDITOS SET CODIGO_EMPRESA = 12 WHERE ID_APURACAO_PIS_COFINS = 201404"},
+         {}, "^\\|0140\\|", {}, 2},
+    Caso{"FilialInativaComOutroCreditoDoMesAnteriorFora",
+         {kFilialSemAtividade[0], kFilialSemAtividade[1],
+          "UPDATE PC_OUTROS_CREDITOS SET CODIGO_EMPRESA = 12 WHERE ID_APURACAO_PIS_COFINS = 201403"},
+         {}, "^\\|0140\\|", {}, 1},
+    Caso{"FilialInativaSoComDepreciacaoDaApuracaoEntra",
+         {kFilialSemAtividade[0], kFilialSemAtividade[1],
+          "UPDATE PC_DEPRECIACAO SET CODIGO_EMPRESA = 12 WHERE ID_APURACAO_PIS_COFINS = 201404"},
+         {}, "^\\|0140\\|", {}, 2},
     Caso{"FilialAtivaSemAtividadeEntra",
          {kFilialSemAtividade[0], kFilialSemAtividade[1], "UPDATE FILIAL SET ATIVO = 1 WHERE CODIGO_EMPRESA_FILIAL = 12"},
          {}, "^\\|0140\\|", {}, 2},
@@ -279,6 +314,25 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
          {"|C001|0|", "|C010|12345678000195|2|", "|C860|59|900004321|11042014|151|152|",
           "|C870|P001|5102|18,00|0,00|01|18,00|1,6500|0,29|01|18,00|7,6000|1,36|4.1.01.001|",
           "|C870|P002|5102|50,00|0,00|01|50,00|1,6500|0,82|01|50,00|7,6000|3,80|4.1.01.001|", "|C990|6|"}},
+    // A coupon item's amount is its total plus its freight, cut to cents: 18,00 + 2,357 gives 20,35, and its
+    // discount of 1,239 gives 1,23; the item without freight and discount keeps its total.
+    Caso{"ItemDeCupomSatComFreteEDesconto",
+         {kSemOutrosDocumentos, kSemReducaoZ, kFilialSemAtividade[1],
+          "UPDATE ITEM_NOTA SET VALOR_FRETE = 2.357, VALOR_DESCONTO = 1.239 WHERE ID_NOTA_FISCAL = 106004 "
+          "AND CODIGO_PRODUTO = 'P001'"},
+         {}, "^\\|C870\\|",
+         {"|C870|P001|5102|20,35|1,23|01|18,00|1,6500|0,29|01|18,00|7,6000|1,36|4.1.01.001|",
+          "|C870|P002|5102|50,00|0,00|01|50,00|1,6500|0,82|01|50,00|7,6000|3,80|4.1.01.001|"}},
+    // Under a situation of tax type 3 a coupon item has a PIS base only when its PIS, cut to cents, is above zero.
+    Caso{"ItemDeCupomSatDeTipo3BaseSoComPis",
+         {kSemOutrosDocumentos, kSemReducaoZ, kFilialSemAtividade[1],
+          "INSERT INTO SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, OPERACAO, "
+          "CODIGO_TIPO_TRIBUTACAO) VALUES ('05', 'Operação Tributável por Substituição Tributária', 'S', 3)",
+          "UPDATE ITEM_NOTA SET CST_PIS = '05' WHERE ID_NOTA_FISCAL = 106004",
+          "UPDATE ITEM_NOTA SET VALOR_PIS = 0.004 WHERE ID_NOTA_FISCAL = 106004 AND CODIGO_PRODUTO = 'P001'"},
+         {}, "^\\|C870\\|",
+         {"|C870|P001|5102|18,00|0,00|05|0,00|1,6500|0,00|01|18,00|7,6000|1,36|4.1.01.001|",
+          "|C870|P002|5102|50,00|0,00|05|50,00|1,6500|0,82|01|50,00|7,6000|3,80|4.1.01.001|"}},
     // The items, units and CFOPs of SAT coupons are listed in block 0 even when no other document has them.
     Caso{"ItensSoDeCuponsSatNoBloco0",
          {kSemOutrosDocumentos, kSemReducaoZ, "UPDATE ITEM_NOTA SET CFOP = 5405 WHERE ID_NOTA_FISCAL = 106004"},
