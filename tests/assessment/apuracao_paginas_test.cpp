@@ -581,6 +581,8 @@ TEST(ApuracaoRun, RunStoresTheFiguresStampsAndLocksTheReturnsChoice) {
         EXPECT_EQ(t.apuracoes().state(), db::Dataset::State::Edit);
     });
     EXPECT_EQ(t.mensagens.texts(), QStringList{"Deseja Realmente Processar a Apuração de 01/10/2026 a 31/10/2026?"});
+    // The question carries the information icon, with Yes and No.
+    EXPECT_EQ(t.mensagens.shown.at(0).kind, ui::MsgKind::InformationYesNo);
     EXPECT_FALSE(grupoHabilitado);
     EXPECT_FALSE(avisoVisivel);
     const db::Value id = idDe(t, 1, "2026-10-01");
