@@ -15,7 +15,7 @@ struct Item {
     QString text;
     Font font;
     Qt::Alignment alignment = Qt::AlignLeft;
-    bool wordWrap = false;
+    bool wordWrap = false; // drawn in lines (the band grew to hold them)
     QImage image;
     double penWidth = 0.2;
     QColor color = Qt::black;
@@ -39,8 +39,11 @@ struct Document {
 /// where it was.
 Document generate(Report& report);
 
-/// Height in millimetres that the text takes when wrapped into the width (millimetres).
+/// Height in millimetres that the text takes when wrapped into the width (millimetres): at word boundaries, and
+/// inside a word only when the word alone is wider.
 double textHeight(const QString& text, const Font& font, double width);
+/// Width in millimetres that the text takes on one line.
+double textWidth(const QString& text, const Font& font);
 
 } // namespace report
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextOption>
 
 namespace report {
 
@@ -38,9 +39,14 @@ void renderPage(const Document& doc, int page, QPainter& painter) {
         case Item::Kind::Text: {
             painter.setPen(it.color);
             painter.setFont(toQFont(it.font));
-            int flags = int(it.alignment);
-            if (it.wordWrap) flags |= Qt::TextWordWrap;
-            painter.drawText(r, flags, it.text);
+            if (it.wordWrap) {
+                // In lines as the layout measured them: a word wider than the line breaks inside it.
+                QTextOption option(it.alignment);
+                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                painter.drawText(r, it.text, option);
+            } else {
+                painter.drawText(r, int(it.alignment), it.text);
+            }
             break;
         }
         case Item::Kind::Line:

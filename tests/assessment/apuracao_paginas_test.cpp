@@ -441,6 +441,7 @@ TEST(GradesDocumentos, BandsOverTheColumnsAndFooterSums) {
             QWidget* pagina = d.*k.pagina;
             for (auto* abas : {d.PageControl2, d.PageControl3})
                 if (abas->indexOf(pagina) >= 0) abas->setCurrentWidget(pagina);
+            QApplication::processEvents();  // the page laid out as it shows
             auto* grade = pagina->findChild<TDBGrid*>(k.grade);
             ASSERT_TRUE(grade) << k.grade;
             auto* bandas = pagina->findChild<TGridBands*>(QLatin1String(k.grade) + "Bandas");
