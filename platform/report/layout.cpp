@@ -22,13 +22,13 @@ QFont toQFont(const Font& f) {
 
 namespace {
 
-constexpr double kMeasureDpi = 1200.0;
+constexpr double kMeasureDpi = kMeasureResolution;
 /// A text that comes within this many millimetres of its element's width wraps too (what a device's rounding may add).
 constexpr double kCutTolerance = 0.05;
 /// Millimetres kept blank between a text that runs on into free room and the next text of its line.
 constexpr double kGap = 1.0;
 
-const QImage& measureDevice() {
+const QImage& measureImage() {
     static QImage img = [] {
         QImage i(1, 1, QImage::Format_RGB32);
         i.setDotsPerMeterX(int(kMeasureDpi / 0.0254 + 0.5));
@@ -46,7 +46,7 @@ namespace {
 /// word alone is wider); the height the lines take, in millimetres.
 double wrappedHeight(const QString& text, const Font& font, double width) {
     const double toPx = kMeasureDpi / 25.4;
-    QTextLayout layout(text.isEmpty() ? QStringLiteral(" ") : text, toQFont(font), &const_cast<QImage&>(measureDevice()));
+    QTextLayout layout(text.isEmpty() ? QStringLiteral(" ") : text, toQFont(font), measureDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -62,10 +62,12 @@ double wrappedHeight(const QString& text, const Font& font, double width) {
 
 } // namespace
 
+QPaintDevice* measureDevice() { return &const_cast<QImage&>(measureImage()); }
+
 double textHeight(const QString& text, const Font& font, double width) { return wrappedHeight(text, font, width); }
 
 double textWidth(const QString& text, const Font& font) {
-    QFontMetricsF fm(toQFont(font), const_cast<QImage*>(&measureDevice()));
+    QFontMetricsF fm(toQFont(font), measureDevice());
     return fm.horizontalAdvance(text) / (kMeasureDpi / 25.4);
 }
 
@@ -179,7 +181,7 @@ private:
             const bool sameLine = f.rect.top() < e.rect.bottom() && f.rect.bottom() > e.rect.top();
             if (sameLine && f.rect.left() >= e.rect.right() - 0.01) room = std::min(room, drawnLeft(f, sumLevel));
         }
-        return needed <= room - e.rect.left() ? needed : e.rect.width();
+        return needed <= room - e.rect.left() ? room - e.rect.left() : e.rect.width();
     }
 
     /// A text wider than the width it may take wraps, and its band grows to hold it: a printed text is never cut.

@@ -48,7 +48,13 @@ double textWidth(const QString& text, const Font& font);
 } // namespace report
 
 #include <QFont>
+class QPaintDevice;
 namespace report {
 /// The Qt font of a report font (no hinting, so sizes scale the same on every device).
 QFont toQFont(const Font& font);
+/// Texts are measured, and laid out in lines, at this resolution (dots per inch) on every device, so that a line
+/// breaks where the layout measured it whatever the device draws at.
+constexpr double kMeasureResolution = 1200.0;
+/// The device texts are measured on.
+QPaintDevice* measureDevice();
 } // namespace report
