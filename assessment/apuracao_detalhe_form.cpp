@@ -357,7 +357,7 @@ void TF_ApuracaoPISCOFINSDetalhe::resizeEvent(QResizeEvent* e) {
 void TF_ApuracaoPISCOFINSDetalhe::FormResize() {
     // The halves are kept by the pages' own layouts, with equal stretch: a page sized while hidden is right when
     // it shows, and after every resize. The acquisition panel takes half of its page; the contribution panel half
-    // of what the gross-revenue panel leaves.
+    // of what the gross-revenue panel at the foot of its page leaves (each summary grid as wide as the page).
     if (auto* l = qobject_cast<QBoxLayout*>(TabSheet1->layout())) {
         l->setStretchFactor(pnlAquisicao, 1);
         l->setStretchFactor(pnlDepreciasao, 1);

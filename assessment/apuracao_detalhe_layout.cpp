@@ -9,6 +9,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <tuple>
@@ -58,6 +60,16 @@ QToolButton* botao(QWidget* parent, const QString& name, const QString& caption,
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setMinimumHeight(26);
     return b;
+}
+
+/// A stamp's date keeps the room a date and time take, also while it is empty.
+void reservaDataHora(QLabel* data) {
+    data->setMinimumWidth(data->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 8);
+}
+
+/// A stamp's user keeps the room of a user name of sixteen letters, also while it is empty.
+void reservaUsuario(QLabel* usuario) {
+    usuario->setMinimumWidth(usuario->fontMetrics().horizontalAdvance(QString(16, QLatin1Char('N'))));
 }
 
 QLabel* link(QWidget* parent, const QString& name) {
@@ -325,17 +337,30 @@ void TF_ApuracaoPISCOFINSDetalhe::criaContribuicao() {
                            "MImodifica_ajustesBC", "MIexclui_ajustesBC"},
                           "PMAjustesContribuicaoBC");
 
-    auto* resumo = new QHBoxLayout(TSResumo);
-    pnlApuracaoContribuicao = new QWidget(TSResumo);
-    pnlApuracaoContribuicao->setObjectName("pnlApuracaoContribuicao");
-    (new QVBoxLayout(pnlApuracaoContribuicao))
-        ->addWidget(grade(pnlApuracaoContribuicao, "cxGrid2DBBandedTableView4", &Q_ResumoApuracaoContribuicao));
-    auto* outras = new QWidget(TSResumo);
-    outras->setObjectName("pnlOutrasReceitas");
-    (new QVBoxLayout(outras))->addWidget(grade(outras, "grdOutrasReceitas", &Q_OutrasReceitasAuferidas));
-    pnlReceitaBruta = new QWidget(TSResumo);
-    pnlReceitaBruta->setObjectName("pnlReceitaBruta");
-    (new QVBoxLayout(pnlReceitaBruta))->addWidget(grade(pnlReceitaBruta, "cxGrid4DBBandedTableView1", &Q_ReceitaBruta));
+    // One above the other, each grid as wide as the page: the contribution, the other revenues and, at the foot,
+    // the gross revenue with its shares.
+    auto* resumo = new QVBoxLayout(TSResumo);
+    resumo->setContentsMargins(4, 4, 4, 4);
+    resumo->setSpacing(2);
+    // A panel of the page with its grid, edge to edge.
+    auto painel = [this](const char* nome, const char* nomeGrade, db::Query* dados) {
+        auto* p = new QWidget(TSResumo);
+        p->setObjectName(QLatin1String(nome));
+        auto* v = new QVBoxLayout(p);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(2);
+        auto* g = grade(p, QLatin1String(nomeGrade), dados);
+        v->addWidget(g);
+        return std::pair{p, g};
+    };
+    pnlApuracaoContribuicao = painel("pnlApuracaoContribuicao", "cxGrid2DBBandedTableView4", &Q_ResumoApuracaoContribuicao).first;
+    QWidget* outras = painel("pnlOutrasReceitas", "grdOutrasReceitas", &Q_OutrasReceitasAuferidas).first;
+    TDBGrid* receitaBruta = nullptr;
+    std::tie(pnlReceitaBruta, receitaBruta) = painel("pnlReceitaBruta", "cxGrid4DBBandedTableView1", &Q_ReceitaBruta);
+    // Its three destinations, whole, with room for a scroll bar.
+    receitaBruta->setFixedHeight(3 * receitaBruta->verticalHeader()->defaultSectionSize() +
+                                 receitaBruta->fontMetrics().height() + 12 + 2 * receitaBruta->frameWidth() +
+                                 receitaBruta->horizontalScrollBar()->sizeHint().height());
     resumo->addWidget(pnlApuracaoContribuicao);
     resumo->addWidget(outras, 1);
     resumo->addWidget(pnlReceitaBruta);
@@ -453,6 +478,8 @@ void TF_ApuracaoPISCOFINSDetalhe::criaFechamento() {
     data->setObjectName("DBTextDataFechamento");
     data->bind(t, "DATA_FECHAMENTO");
     b_fechamento = botao(fechamento, "b_fechamento", QStringLiteral("&Fechar"), QStringLiteral("Realiza Fechamento"));
+    reservaDataHora(data);
+    reservaUsuario(usuario);
     ff->addWidget(new QLabel(QStringLiteral("Usuário"), fechamento));
     ff->addWidget(usuario);
     ff->addWidget(new QLabel(QStringLiteral("Data"), fechamento));
@@ -477,13 +504,26 @@ void TF_ApuracaoPISCOFINSDetalhe::criaFechamento() {
     lblDetalhesCreditoAnteriorPis = link(resultado, "lblDetalhesCreditoAnteriorPis");
     lblDetalhesCreditoAtualCofins = link(resultado, "lblDetalhesCreditoAtualCofins");
     lblDetalhesCreditoAnteriorCofins = link(resultado, "lblDetalhesCreditoAnteriorCofins");
-    fr->addWidget(new QLabel(QStringLiteral("Última apuração"), resultado), 0, 0);
-    fr->addWidget(usuarioApuracao, 0, 1);
-    fr->addWidget(dataApuracao, 0, 2);
+    // The page keeps its layout whether the month was run or not: the stamp of the run has a line of its own
+    // before the buttons (its texts do not size the figures' columns), its date the room a date and time take,
+    // and the warning keeps its place while hidden.
+    auto* ultimaApuracao = new QHBoxLayout();
+    ultimaApuracao->addWidget(new QLabel(QStringLiteral("Última apuração"), resultado));
+    ultimaApuracao->addWidget(usuarioApuracao);
+    ultimaApuracao->addWidget(dataApuracao);
+    ultimaApuracao->addStretch(1);
+    reservaUsuario(usuarioApuracao);
+    reservaDataHora(dataApuracao);
+    fr->addLayout(ultimaApuracao, 0, 0, 1, 3);
     fr->addWidget(b_Apurar, 0, 3);
     fr->addWidget(b_ImprimirApuracao, 0, 4);
     fr->addWidget(pnlPeriodoInconsistencia, 1, 0, 1, 4);
     fr->addWidget(btnVisualizarDocInconsistencias, 1, 4);
+    for (QWidget* aviso : {pnlPeriodoInconsistencia, static_cast<QWidget*>(btnVisualizarDocInconsistencias)}) {
+        QSizePolicy politica = aviso->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        aviso->setSizePolicy(politica);
+    }
     fr->addWidget(new QLabel(QStringLiteral("PIS/Pasep"), resultado), 2, 1);
     fr->addWidget(new QLabel(QStringLiteral("COFINS"), resultado), 2, 3);
     // The result of the period (Q_Resumo), one row per figure; the credit rows carry their "Detalhes" links.

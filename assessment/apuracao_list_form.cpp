@@ -91,14 +91,12 @@ void TF_ApuracaoPisCofins::FormShow() {
     const db::Value empresa = EmpresaAtual();
     if (!empresa.isNull() && !Q_Empresa.isEmpty() && Q_Empresa["CODIGO_EMPRESA"].value() != empresa)
         Q_Empresa.locate("CODIGO_EMPRESA", empresa);
-    DBGrid1->resizeColumnsToContents();
     DBLookupComboBox1->setFocus();
 }
 
 void TF_ApuracaoPisCofins::Q_EmpresaAfterScroll() {
     MainTable->close();
     MainTable->open();
-    DBGrid1->resizeColumnsToContents();
 }
 
 void TF_ApuracaoPisCofins::MainTableBeforeOpen() {
@@ -147,7 +145,6 @@ void TF_ApuracaoPisCofins::B_LocalizaClick() {
     TF_EntryGrid5::B_LocalizaClick();
     MainTable->close();
     MainTable->open();
-    DBGrid1->resizeColumnsToContents();
 }
 
 void TF_ApuracaoPisCofins::MainTableBeforeInsert() { detalhe_->fecharDadosApuracao(); }

@@ -140,7 +140,7 @@ void ApuracaoProcessamento::b_ApurarClick() {
     // 2. Inconsistencies, contingency emissions included: nothing is run.
     if (!existemInconsistencias(QStringLiteral("N"))) {
         // 3. The question.
-        if (ui::showMessage(ui::MsgKind::YesNo, QStringLiteral("Deseja Realmente Processar a Apuração de %1 a %2?")
+        if (ui::showMessage(ui::MsgKind::InformationYesNo, QStringLiteral("Deseja Realmente Processar a Apuração de %1 a %2?")
                                                     .arg(dataTexto(inicio), dataTexto(fim))) != ui::MsgResult::Yes)
             return;
         // 4. The pending edit is saved; it meets the record as this form read it (another session's run or

@@ -32,7 +32,8 @@ void ColunaConferido::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const int lado = QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth);
     caixa.rect = QRect(option.rect.center().x() - lado / 2, option.rect.center().y() - lado / 2, lado, lado);
     const db::Dataset* ds = grid_->dataset();
-    const bool marcado = ds && ds->valueAt(index.row(), index.column()).toInt() == 1;
+    const int row = grid_->datasetRow(index.row());
+    const bool marcado = ds && row >= 0 && ds->valueAt(row, index.column()).toInt() == 1;
     caixa.state = QStyle::State_Enabled | (marcado ? QStyle::State_On : QStyle::State_Off);
     QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &caixa, painter);
 }
@@ -44,10 +45,10 @@ bool ColunaConferido::editorEvent(QEvent* event, QAbstractItemModel* model, cons
                         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     const bool espaco = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
     if (!clique && !espaco) return false;
-    const int row = index.row();
+    const int row = grid_->datasetRow(index.row());
     ui::guarded([this, row, &index] {
         db::Dataset* ds = grid_->dataset();
-        if (!ds) return;
+        if (!ds || row < 0) return;
         marca(grid_, campo_, row, ds->valueAt(row, index.column()).toInt() == 1 ? 0 : 1);
     });
     return true;

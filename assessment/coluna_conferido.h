@@ -19,7 +19,7 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
-    /// Puts the row in edit state, gives the flag its new value and saves the row (below).
+    /// Puts the dataset's row in edit state, gives the flag its new value and saves the row (below).
     static void marca(TDBGrid* grid, const QString& campo, int row, int valor);
     /// Posts the edited row in a transaction of its own and commits it; on failure the transaction is rolled back,
     /// the row is back as read and the error passes on (a row deleted by another session is read again, leaves

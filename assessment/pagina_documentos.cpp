@@ -24,13 +24,17 @@ void marcaTodas(TDBGrid* grid, const QString& campo, Marcacao m) {
     db::Dataset* ds = grid->dataset();
     if (!ds || !ds->active() || ds->isEmpty()) return;
     const int coluna = ds->fieldIndex(campo);
-    ds->first();
+    // In the order the grid shows (as the user sorted it), from its first row.
+    const int linhas = ds->recordCount();
+    std::vector<int> ordem(std::size_t(linhas), 0);
+    for (int mostrada = 0; mostrada < linhas; ++mostrada) ordem[std::size_t(mostrada)] = grid->datasetRow(mostrada);
+    ds->moveTo(ordem.front());
     ds->disableControls();
     struct Reativa {
         db::Dataset* ds;
         ~Reativa() { ds->enableControls(); }
     } reativa{ds};
-    for (int row = 0; row < ds->recordCount(); ++row) {
+    for (const int row : ordem) {
         const int atual = int(ds->valueAt(row, coluna).toInt());
         const int novo = m == Marcacao::Marcar ? 1 : m == Marcacao::Desmarcar ? 0 : (atual == 0 ? 1 : 0);
         ColunaConferido::marca(grid, campo, row, novo);

@@ -25,7 +25,7 @@ extern const char* const kEscopo;
 QString noPeriodo(const QString& coluna);
 
 enum class Marcacao { Marcar, Desmarcar, Inverter };
-/// Every row of the grid in its order, from the first: edit, flag 1, 0 or flipped, post (each saved on its own).
+/// Every row of the grid in the order it shows them (as the user sorted it), from the first: edit, flag 1, 0 or flipped, post (each saved on its own).
 /// An empty list stays as it is; a failure stops the run, the rows before it stay saved.
 void marcaTodas(TDBGrid* grid, const QString& campo, Marcacao m);
 

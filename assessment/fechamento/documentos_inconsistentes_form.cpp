@@ -66,7 +66,6 @@ void TF_Documentos_InconsistentesPISCOFINS::FormShow() {
     TF_Print_Form5::FormShow();
     Q_DocumentosInconsistentes.close();
     Q_DocumentosInconsistentes.open();
-    cxGrid1->resizeColumnsToContents();
 }
 
 void TF_Documentos_InconsistentesPISCOFINS::Q_DocumentosInconsistentesBeforeOpen() {

@@ -15,6 +15,7 @@ RodapeLista::RodapeLista(TDBGrid* grid, const QStringList& somados, QWidget* par
     : QTableWidget(1, 0, parent), grid_(grid), somados_(somados) {
     setObjectName(grid->objectName() + "Rodape");
     horizontalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(1);  // as narrow as the grid's narrowest column
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -28,7 +29,7 @@ RodapeLista::RodapeLista(TDBGrid* grid, const QStringList& somados, QWidget* par
     setFont(f);
     connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { alinha(); });
     connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { alinha(); });
-    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(), &QScrollBar::setValue);
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { acompanhaRolagem(); });
     // While the dataset's controls are disabled (a change to every row, such as marking them all) the rows change
     // one by one: the sums wait for the notification that ends the batch instead of summing every row each time.
     auto aposMudanca = [this] {
@@ -65,7 +66,14 @@ void RodapeLista::alinha() {
         horizontalHeader()->moveSection(horizontalHeader()->visualIndex(c), h->visualIndex(c));
     }
     setContentsMargins(grid_->verticalHeader()->isVisible() ? grid_->verticalHeader()->width() : 0, 0, 0, 0);
+    acompanhaRolagem();
+}
+
+void RodapeLista::acompanhaRolagem() {
     horizontalScrollBar()->setValue(grid_->horizontalScrollBar()->value());
+    // Scrolled to its end, the grid may show its columns further left than the footer could scroll by itself.
+    horizontalHeader()->setOffset(grid_->horizontalHeader()->offset());
+    viewport()->update();
 }
 
 bool RodapeLista::desalinhado() const {

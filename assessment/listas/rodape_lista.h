@@ -23,6 +23,8 @@ protected:
 private:
     void alinha();
     bool desalinhado() const;
+    /// Scrolls with the grid, to the same place.
+    void acompanhaRolagem();
     TDBGrid* grid_;
     QStringList somados_;
 };

@@ -2,6 +2,10 @@
 
 #include "platform/core/decimal.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+#include <numeric>
+
 DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 // A model that goes away only leaves its dataset: it announces no reset, since the grid and the footers that listen
@@ -17,6 +21,9 @@ void DatasetModel::setDataset(db::Dataset* dataset) {
     ds_ = dataset;
     observer_ = 0;
     rows_ = cols_ = 0;
+    sortField_.clear();
+    order_.clear();
+    position_.clear();
     dsAlive_.reset();
     if (ds_) {
         dsAlive_ = ds_->lifeToken();
@@ -43,6 +50,7 @@ void DatasetModel::onEvent(db::Dataset::Event e, int field) {
             beginResetModel();
             rows_ = rows;
             cols_ = cols;
+            ordena();
             endResetModel();
         }
         emit currentRowChanged(ds_->active() ? ds_->recNo() : -1);
@@ -50,7 +58,7 @@ void DatasetModel::onEvent(db::Dataset::Event e, int field) {
     }
     case db::Dataset::Event::FieldChanged:
     case db::Dataset::Event::StateChanged: {
-        const int r = ds_->recNo();
+        const int r = shownRow(ds_->recNo());
         if (r >= 0 && r < rows_ && cols_ > 0) emit dataChanged(index(r, 0), index(r, cols_ - 1));
         break;
     }
@@ -81,6 +89,14 @@ bool parseNumberFormat(const QString& fmt, int& places, bool& grouped) {
 }
 } // namespace
 
+namespace {
+/// "yyyy-mm-dd", optionally followed by " hh:mm" or " hh:mm:ss": how the engine writes a date as text.
+bool dataIso(const QString& t) {
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$"));
+    return t.size() >= 10 && t.size() <= 19 && t[4] == '-' && iso.match(t).hasMatch();
+}
+} // namespace
+
 QString DatasetModel::displayText(const db::Value& v, const db::FieldDef& def) {
     if (v.isNull()) return QString();
     if (v.isNumeric()) {
@@ -90,17 +106,28 @@ QString DatasetModel::displayText(const db::Value& v, const db::FieldDef& def) {
             return decimal::format(v.toDouble(), places, ',', grouped ? QChar('.') : QChar());
     }
     if (v.type() == db::FieldType::Blob) return QStringLiteral("(BLOB)");
+    // A date that reaches a column without a declared type (an expression, a union, a table function's column)
+    // as the engine's text shows as every other date does.
+    if (v.type() == db::FieldType::Text && (def.type != db::FieldType::Text || def.typeOfValues)) {
+        const QString texto = v.toString();
+        if (dataIso(texto)) {
+            const QDateTime dt = db::parseDateTime(texto);
+            if (dt.isValid()) return dt.time() == QTime(0, 0) ? db::Value(dt.date()).toString() : db::Value(dt).toString();
+        }
+    }
     return v.toString();
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!ds_ || dsAlive_.expired() || !index.isValid() || index.row() >= rows_ || index.column() >= cols_)
         return QVariant();
+    const int row = datasetRow(index.row());
+    if (row < 0) return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
-        return displayText(ds_->valueAt(index.row(), index.column()), ds_->fieldDef(index.column()));
+        return displayText(ds_->valueAt(row, index.column()), ds_->fieldDef(index.column()));
     }
     if (role == Qt::ForegroundRole && rowColor) {
-        const QColor c = rowColor(index.row());
+        const QColor c = rowColor(row);
         return c.isValid() ? QVariant(c) : QVariant();
     }
     if (role == Qt::TextAlignmentRole) {
@@ -118,6 +145,87 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     if (!ds_ || dsAlive_.expired() || section < 0 || section >= cols_) return QVariant();
     const db::FieldDef& d = ds_->fieldDef(section);
     return d.displayLabel.isEmpty() ? d.name : d.displayLabel;
+}
+
+namespace {
+
+/// A number in text, as a column of codes holds it ("5001"): such texts sort by their value.
+bool numeroEmTexto(const QString& s, double& valor) {
+    if (s.isEmpty() || s.size() > 18) return false;
+    for (QChar c : s)
+        if (!c.isDigit()) return false;
+    valor = s.toDouble();
+    return true;
+}
+
+/// Order of two values of a column: empty first, numbers by value, dates by date, texts without regard to case.
+int compara(const db::Value& a, const db::Value& b) {
+    if (a.isNull() || b.isNull()) return int(!a.isNull()) - int(!b.isNull());
+    auto ehData = [](const db::Value& v) { return v.type() == db::FieldType::Date || v.type() == db::FieldType::DateTime; };
+    if (a.isNumeric() && b.isNumeric()) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (ehData(a) && ehData(b)) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const QString x = a.toString(), y = b.toString();
+    double nx = 0, ny = 0;
+    if (numeroEmTexto(x, nx) && numeroEmTexto(y, ny) && nx != ny) return nx < ny ? -1 : 1;
+    return x.compare(y, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+int DatasetModel::sortColumn() const {
+    return sortField_.isEmpty() || !dataset() || !dataset()->active() ? -1 : dataset()->fieldIndex(sortField_);
+}
+
+int DatasetModel::datasetRow(int shownRow) const {
+    if (shownRow < 0 || shownRow >= rows_) return -1;
+    return order_.empty() ? shownRow : order_[std::size_t(shownRow)];
+}
+
+int DatasetModel::shownRow(int datasetRow) const {
+    if (datasetRow < 0 || datasetRow >= rows_) return -1;
+    return position_.empty() ? datasetRow : position_[std::size_t(datasetRow)];
+}
+
+void DatasetModel::ordena() {
+    order_.clear();
+    position_.clear();
+    const int coluna = sortColumn();
+    if (coluna < 0 || rows_ <= 1) return;
+    // Each value read once; rows of equal values keep the dataset's order.
+    std::vector<db::Value> valores(static_cast<std::size_t>(rows_));
+    for (int r = 0; r < rows_; ++r) valores[std::size_t(r)] = ds_->valueAt(r, coluna);
+    order_.resize(std::size_t(rows_));
+    std::iota(order_.begin(), order_.end(), 0);
+    const bool desc = sortOrder_ == Qt::DescendingOrder;
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        const int c = compara(valores[std::size_t(a)], valores[std::size_t(b)]);
+        return desc ? c > 0 : c < 0;
+    });
+    position_.resize(order_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) position_[std::size_t(order_[i])] = int(i);
+}
+
+void DatasetModel::sortRows(int column, Qt::SortOrder order) {
+    db::Dataset* ds = dataset();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The rows the view keeps (its current row, its selection) follow their dataset rows to their new places.
+    const QModelIndexList antes = persistentIndexList();
+    std::vector<int> linhas;
+    for (const QModelIndex& i : antes) linhas.push_back(datasetRow(i.row()));
+    sortField_ = ds && column >= 0 && column < cols_ ? ds->fieldDef(column).name : QString();
+    sortOrder_ = order;
+    ordena();
+    QModelIndexList depois;
+    for (std::size_t k = 0; k < linhas.size(); ++k)
+        depois << (linhas[k] < 0 ? QModelIndex() : index(shownRow(linhas[k]), antes[int(k)].column()));
+    changePersistentIndexList(antes, depois);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void defineField(db::Dataset& ds, const QString& name, db::FieldType type, const QString& label,

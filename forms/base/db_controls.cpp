@@ -8,6 +8,8 @@
 #include "platform/ui/guard.h"
 
 #include <QFocusEvent>
+#include <QMouseEvent>
+#include <QStyleOptionHeader>
 #include <QHash>
 #include <algorithm>
 #include <QHeaderView>
@@ -15,7 +17,42 @@
 
 // ---------------------------------------------------------------- TDBGrid
 
+/// The titles of a grid: a title much wider than its column's values goes on two lines.
+class GridTitles : public QHeaderView {
+public:
+    explicit GridTitles(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    /// The title of a column on two lines (`text` with a line break), or on one when `text` is empty.
+    void setLines(int logical, const QString& text) {
+        if (text.isEmpty()) lines_.remove(logical);
+        else lines_.insert(logical, text);
+    }
+    void clearLines() { lines_.clear(); }
+
+protected:
+    QSize sectionSizeFromContents(int logical) const override {
+        QSize size = QHeaderView::sectionSizeFromContents(logical);
+        const auto it = lines_.constFind(logical);
+        if (it == lines_.constEnd()) return size;
+        const QFontMetrics fm(font());
+        const QString title = model() ? model()->headerData(logical, Qt::Horizontal).toString() : QString();
+        int widest = 0;
+        for (const QString& l : it->split('\n')) widest = std::max(widest, fm.horizontalAdvance(l));
+        size.setWidth(size.width() - fm.horizontalAdvance(title) + widest);
+        size.setHeight(size.height() + fm.lineSpacing());
+        return size;
+    }
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logical) const override {
+        QHeaderView::initStyleOptionForIndex(option, logical);
+        if (const auto it = lines_.constFind(logical); it != lines_.constEnd()) option->text = *it;
+    }
+
+private:
+    QHash<int, QString> lines_;
+};
+
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(this)) {
+    setHorizontalHeader(new GridTitles(this));
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -26,28 +63,46 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setSectionsClickable(true);
 
     // The dataset's cursor drives the selection, and a click moves the cursor.
     connect(model_, &DatasetModel::currentRowChanged, this, [this](int row) {
-        if (row < 0) return;
+        const int shown = model_->shownRow(row);
+        if (shown < 0) return;
         const QModelIndex cur = currentIndex();
-        if (cur.isValid() && cur.row() == row) return;
+        if (cur.isValid() && cur.row() == shown) return;
         const QSignalBlocker block(selectionModel());
-        setCurrentIndex(model_->index(row, cur.isValid() ? cur.column() : 0));
-        selectRow(row);
+        setCurrentIndex(model_->index(shown, cur.isValid() ? cur.column() : 0));
+        selectRow(shown);
     });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyVisibility(); });
+    // Read again, the header starts its columns anew: the widths come back from what the grid kept.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { fitting_ = true; });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        applyVisibility();
+        fitColumns();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (fitting_ || size <= 0) return;
+        const QString field = fieldNameOf(column);
+        widths_.insert(field, size);
+        // Only a drag on the titles is the user's: the forms' own sizing is not.
+        if (dragging_) userSized_.insert(field);
+    });
+    horizontalHeader()->viewport()->installEventFilter(this);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur, const QModelIndex&) {
                 ui::guarded([&] {
                     db::Dataset* ds = dataset();
-                    if (ds && ds->active() && cur.isValid() && cur.row() != ds->recNo()) ds->moveTo(cur.row());
+                    const int row = cur.isValid() ? model_->datasetRow(cur.row()) : -1;
+                    if (ds && ds->active() && row >= 0 && row != ds->recNo()) ds->moveTo(row);
                 });
             });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (onTitleClick) ui::guarded([&] { onTitleClick(column); });
+        ui::guarded([&] {
+            if (onTitleClick) onTitleClick(column);
+            else sortRowsBy(column);
+        });
     });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
         if (onDblClick) ui::guarded([&] { onDblClick(); });
@@ -65,11 +120,84 @@ void TDBGrid::applyVisibility() {
         const db::FieldDef& d = ds->fieldDef(c);
         setColumnHidden(c, !d.visible || (HideRowId && d.name.compare("ROWID", Qt::CaseInsensitive) == 0));
     }
-    if (ds && ds->active() && ds->recNo() >= 0) {
+    if (ds && ds->active() && model_->shownRow(ds->recNo()) >= 0) {
+        const int shown = model_->shownRow(ds->recNo());
         const QSignalBlocker block(selectionModel());
-        setCurrentIndex(model_->index(ds->recNo(), 0));
-        selectRow(ds->recNo());
+        setCurrentIndex(model_->index(shown, 0));
+        selectRow(shown);
     }
+}
+
+bool TDBGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            dragging_ = true;
+        else if (event->type() == QEvent::MouseButtonRelease) dragging_ = false;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+int TDBGrid::neededWidth(int column) const {
+    // A memo's text wraps in its rows rather than widen its column past this.
+    constexpr int kLimite = 600;
+    return std::min(kLimite, std::max(horizontalHeader()->sectionSizeHint(column), sizeHintForColumn(column)));
+}
+
+void TDBGrid::fitColumns() {
+    fitting_ = true;
+    struct Fim {
+        bool& f;
+        ~Fim() { f = false; }
+    } fim{fitting_};
+    auto* h = static_cast<GridTitles*>(horizontalHeader());
+    h->clearLines();
+    const QFontMetrics fm(h->font());
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (isColumnHidden(c)) continue;
+        // A title much wider than the values goes on two lines, broken where its lines come out most even.
+        const QString title = model_->headerData(c, Qt::Horizontal).toString();
+        const int oneLine = h->sectionSizeHint(c);
+        if (title.contains(' ') && oneLine > sizeHintForColumn(c) + 16) {
+            QString best;
+            int bestWidth = fm.horizontalAdvance(title);
+            for (int i = title.indexOf(' '); i > 0; i = title.indexOf(' ', i + 1)) {
+                const QString a = title.left(i), b = title.mid(i + 1);
+                const int w = std::max(fm.horizontalAdvance(a), fm.horizontalAdvance(b));
+                if (w < bestWidth) {
+                    bestWidth = w;
+                    best = a + '\n' + b;
+                }
+            }
+            h->setLines(c, best);
+            if (h->sectionSizeHint(c) > oneLine - 16) h->setLines(c, QString());
+        }
+        const QString field = fieldNameOf(c);
+        const auto kept = widths_.constFind(field);
+        int width = 0;
+        if (kept != widths_.constEnd() && userSized_.contains(field)) width = *kept;
+        else width = std::max(kept != widths_.constEnd() ? *kept : 0, neededWidth(c));
+        h->resizeSection(c, width);
+        widths_.insert(field, width);
+    }
+    // The titles' height follows their lines.
+    if (model_->columnCount() > 0) h->headerDataChanged(Qt::Horizontal, 0, model_->columnCount() - 1);
+    // The sort shown follows the rows' sort (by its field, after the columns were read again).
+    if (const int sorted = model_->sortColumn(); sorted >= 0) {
+        h->setSortIndicatorShown(true);
+        h->setSortIndicator(sorted, model_->sortOrder());
+    }
+}
+
+void TDBGrid::sortRowsBy(int column) {
+    if (!dataset() || !dataset()->active() || column < 0 || column >= model_->columnCount()) return;
+    const Qt::SortOrder order = model_->sortColumn() == column && model_->sortOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    model_->sortRows(column, order);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column, order);
+    // The current row stays in sight.
+    if (currentIndex().isValid()) scrollTo(currentIndex());
 }
 
 int TDBGrid::ownColumnWidth(int column) const {
@@ -104,12 +232,8 @@ void TDBGrid::nextColumn() {
 void TDBGrid::sortByColumn(int column, sqltext::WhereMarker where, const QString& direction) {
     auto* query = dynamic_cast<db::Query*>(dataset());
     if (!query) return;
-    // Reopening the query resets the columns: the widths the user sees survive the re-sort, by field name.
-    QHash<QString, int> widths;
-    for (int c = 0; c < model_->columnCount(); ++c) widths.insert(fieldNameOf(c), ownColumnWidth(c));
+    // Read again, the columns keep their widths (fitColumns).
     sqltext::sortByField(*query, fieldNameOf(column), where, direction);
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (const auto it = widths.constFind(fieldNameOf(c)); it != widths.constEnd()) setColumnWidth(c, *it);
 }
 
 // ---------------------------------------------------------------- TDBEdit

@@ -5,9 +5,11 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <algorithm>
+#include <vector>
 
 TGridBands::TGridBands(TDBGrid* grid, std::vector<GridBand> bands, QWidget* parent)
     : QWidget(parent), grid_(grid), bands_(std::move(bands)) {
@@ -18,9 +20,18 @@ TGridBands::TGridBands(TDBGrid* grid, std::vector<GridBand> bands, QWidget* pare
     connect(h, &QHeaderView::sectionResized, this, repinta);
     connect(h, &QHeaderView::sectionMoved, this, repinta);
     connect(h, &QHeaderView::geometriesChanged, this, repinta);
+    h->installEventFilter(this);
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, repinta);
     connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] { arrange(); });
     arrange();
+}
+
+bool TGridBands::eventFilter(QObject* watched, QEvent* event) {
+    // The titles on two lines make the bands as tall.
+    if (watched == grid_->horizontalHeader() && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->size().height() != static_cast<QResizeEvent*>(event)->oldSize().height())
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 QSize TGridBands::sizeHint() const {
@@ -42,8 +53,29 @@ void TGridBands::arrange() {
                     h->moveSection(h->visualIndex(c), posicao++);
                     break;
                 }
+    fitCaptions();
     updateGeometry();
     update();
+}
+
+void TGridBands::fitCaptions() {
+    QHeaderView* h = grid_->horizontalHeader();
+    const QFontMetrics fm(font());
+    for (const Span& s : spans()) {
+        const int falta = fm.horizontalAdvance(s.caption) + 16 - s.width;
+        if (s.caption.isEmpty() || falta <= 0) continue;
+        // Shared out among the band's shown columns.
+        std::vector<int> colunas;
+        for (int v = 0; v < h->count(); ++v) {
+            const int c = h->logicalIndex(v);
+            const int x = h->x() + h->sectionViewportPosition(c);
+            if (!h->isSectionHidden(c) && h->sectionSize(c) > 0 && x >= s.left && x < s.left + s.width) colunas.push_back(c);
+        }
+        for (std::size_t i = 0; i < colunas.size(); ++i) {
+            const int parte = falta / int(colunas.size()) + (int(i) < falta % int(colunas.size()) ? 1 : 0);
+            h->resizeSection(colunas[i], h->sectionSize(colunas[i]) + parte);
+        }
+    }
 }
 
 int TGridBands::bandOf(int column) const {
@@ -85,6 +117,8 @@ std::vector<TGridBands::Span> TGridBands::spans() const {
 }
 
 void TGridBands::paintEvent(QPaintEvent*) {
+    // Columns shown, hidden or sized since: a caption that lost its room gets it back.
+    fitCaptions();
     QPainter p(this);
     QHeaderView* h = grid_->horizontalHeader();
     // Only over the titles: not over the row header nor past the last visible title.

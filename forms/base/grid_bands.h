@@ -1,7 +1,8 @@
 #pragma once
 // Column bands of a grid: a line above its titles with one caption over each group of columns, kept over its
 // columns as they are resized, moved, hidden or scrolled. When the grid's dataset opens, the columns of each band
-// are brought together in the band's order; columns of no band are not shown.
+// are brought together in the band's order; columns of no band are not shown. A band's caption is never cut: its
+// columns widen to hold it.
 #include <QStringList>
 #include <QWidget>
 #include <vector>
@@ -33,9 +34,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void arrange();
+    /// A band whose columns are narrower than its caption widens them by what the caption lacks, shared out.
+    void fitCaptions();
     int bandOf(int column) const;
     TDBGrid* grid_;
     std::vector<GridBand> bands_;

@@ -4,7 +4,9 @@
 #include "platform/report/value_format.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace report {
@@ -20,9 +22,13 @@ QFont toQFont(const Font& f) {
 
 namespace {
 
-constexpr double kMeasureDpi = 1200.0;
+constexpr double kMeasureDpi = kMeasureResolution;
+/// A text that comes within this many millimetres of its element's width wraps too (what a device's rounding may add).
+constexpr double kCutTolerance = 0.05;
+/// Millimetres kept blank between a text that runs on into free room and the next text of its line.
+constexpr double kGap = 1.0;
 
-const QImage& measureDevice() {
+const QImage& measureImage() {
     static QImage img = [] {
         QImage i(1, 1, QImage::Format_RGB32);
         i.setDotsPerMeterX(int(kMeasureDpi / 0.0254 + 0.5));
@@ -34,11 +40,35 @@ const QImage& measureDevice() {
 
 } // namespace
 
-double textHeight(const QString& text, const Font& font, double width) {
-    QFontMetricsF fm(toQFont(font), const_cast<QImage*>(&measureDevice()));
+namespace {
+
+/// The text laid out in lines of at most `width` millimetres (at word boundaries, and inside a word only when the
+/// word alone is wider); the height the lines take, in millimetres.
+double wrappedHeight(const QString& text, const Font& font, double width) {
     const double toPx = kMeasureDpi / 25.4;
-    QRectF r = fm.boundingRect(QRectF(0, 0, width * toPx, 1e7), Qt::TextWordWrap, text.isEmpty() ? QStringLiteral(" ") : text);
-    return r.height() / toPx;
+    QTextLayout layout(text.isEmpty() ? QStringLiteral(" ") : text, toQFont(font), measureDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width * toPx, 1.0));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height / toPx;
+}
+
+} // namespace
+
+QPaintDevice* measureDevice() { return &const_cast<QImage&>(measureImage()); }
+
+double textHeight(const QString& text, const Font& font, double width) { return wrappedHeight(text, font, width); }
+
+double textWidth(const QString& text, const Font& font) {
+    QFontMetricsF fm(toQFont(font), measureDevice());
+    return fm.horizontalAdvance(text) / (kMeasureDpi / 25.4);
 }
 
 QStringList Page::texts() const {
@@ -123,11 +153,49 @@ private:
         }
     }
 
-    double bandHeight(const Band& b) const {
+    static bool isText(const Element& e) {
+        return e.kind != Element::Kind::Line && e.kind != Element::Kind::Box && e.kind != Element::Kind::Image;
+    }
+
+    /// Where the next thing drawn on an element's line starts: an image or box at its left edge, a text where its
+    /// text begins (a right-aligned number leaves the blank before it free); an empty text takes no room.
+    double drawnLeft(const Element& f, int sumLevel) const {
+        if (!isText(f)) return f.rect.left();
+        const QString text = elementText(f, sumLevel);
+        if (text.isEmpty()) return std::numeric_limits<double>::max();
+        const double w = std::min(textWidth(text, f.font), f.rect.width());
+        if (f.alignment & Qt::AlignRight) return f.rect.right() - w - kGap;
+        if (f.alignment & Qt::AlignHCenter) return f.rect.center().x() - w / 2 - kGap;
+        return f.rect.left();
+    }
+
+    /// The width a text takes: its element's, or, for a left-aligned text wider than that, the blank room to its
+    /// right on its line (up to the next thing drawn there, or the printable width) when the text fits there.
+    double widthOf(const Band& b, const Element& e, const QString& text, int sumLevel) const {
+        const double needed = textWidth(text, e.font) + kCutTolerance;
+        if (needed <= e.rect.width() || (e.alignment & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)))
+            return e.rect.width();
+        double room = r_.printableWidth();
+        for (const Element& f : b.elements) {
+            if (&f == &e || !f.visible || f.kind == Element::Kind::Line) continue;
+            const bool sameLine = f.rect.top() < e.rect.bottom() && f.rect.bottom() > e.rect.top();
+            if (sameLine && f.rect.left() >= e.rect.right() - 0.01) room = std::min(room, drawnLeft(f, sumLevel));
+        }
+        return needed <= room - e.rect.left() ? room - e.rect.left() : e.rect.width();
+    }
+
+    /// A text wider than the width it may take wraps, and its band grows to hold it: a printed text is never cut.
+    bool wraps(const Band& b, const Element& e, const QString& text, int sumLevel) const {
+        return isText(e) && (e.wordWrap || textWidth(text, e.font) + kCutTolerance > widthOf(b, e, text, sumLevel));
+    }
+
+    double bandHeight(const Band& b, int sumLevel) const {
         double h = b.height;
         for (const Element& e : b.elements) {
-            if (!e.visible || !e.wordWrap) continue;
-            const double needed = e.rect.top() + textHeight(elementText(e, 0), e.font, e.rect.width());
+            if (!e.visible || !isText(e)) continue;
+            const QString text = elementText(e, sumLevel);
+            if (!wraps(b, e, text, sumLevel)) continue;
+            const double needed = e.rect.top() + textHeight(text, e.font, e.rect.width());
             h = std::max(h, needed);
         }
         return h;
@@ -187,7 +255,7 @@ private:
     void printBand(Band& band, int sumLevel) {
         if (band.beforePrint) band.beforePrint(band);
         if (!band.visible || band.empty()) return;
-        const double h = bandHeight(band);
+        const double h = bandHeight(band, sumLevel);
         if (y_ + h > contentBottom() + 1e-6 && pageHasContent_) {
             finishPage();
             startPage();
@@ -200,7 +268,7 @@ private:
     void place(Band& band) {
         if (band.beforePrint) band.beforePrint(band);
         if (!band.visible || band.empty()) return;
-        output(band, 0, bandHeight(band));
+        output(band, 0, bandHeight(band, 0));
     }
 
     void output(const Band& band, int sumLevel, double h) {
@@ -225,8 +293,9 @@ private:
                 it.text = elementText(e, sumLevel);
                 it.font = e.font;
                 it.alignment = e.alignment;
-                it.wordWrap = e.wordWrap;
-                if (e.wordWrap) it.rect.setHeight(std::max(e.rect.height(), h - e.rect.top()));
+                it.wordWrap = wraps(band, e, it.text, sumLevel);
+                if (it.wordWrap) it.rect.setHeight(std::max(e.rect.height(), h - e.rect.top()));
+                else it.rect.setWidth(widthOf(band, e, it.text, sumLevel));
                 if (e.kind == Element::Kind::System &&
                     (e.system == SystemValue::PageCount || e.system == SystemValue::PageOfPages))
                     pending_.push_back({doc_.pageCount() - 1, int(page.items.size()), e.system, e.text});

@@ -15,7 +15,7 @@ struct Item {
     QString text;
     Font font;
     Qt::Alignment alignment = Qt::AlignLeft;
-    bool wordWrap = false;
+    bool wordWrap = false; // drawn in lines (the band grew to hold them)
     QImage image;
     double penWidth = 0.2;
     QColor color = Qt::black;
@@ -39,13 +39,22 @@ struct Document {
 /// where it was.
 Document generate(Report& report);
 
-/// Height in millimetres that the text takes when wrapped into the width (millimetres).
+/// Height in millimetres that the text takes when wrapped into the width (millimetres): at word boundaries, and
+/// inside a word only when the word alone is wider.
 double textHeight(const QString& text, const Font& font, double width);
+/// Width in millimetres that the text takes on one line.
+double textWidth(const QString& text, const Font& font);
 
 } // namespace report
 
 #include <QFont>
+class QPaintDevice;
 namespace report {
 /// The Qt font of a report font (no hinting, so sizes scale the same on every device).
 QFont toQFont(const Font& font);
+/// Texts are measured, and laid out in lines, at this resolution (dots per inch) on every device, so that a line
+/// breaks where the layout measured it whatever the device draws at.
+constexpr double kMeasureResolution = 1200.0;
+/// The device texts are measured on.
+QPaintDevice* measureDevice();
 } // namespace report

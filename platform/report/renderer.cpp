@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextOption>
 
 namespace report {
 
@@ -36,11 +37,26 @@ void renderPage(const Document& doc, int page, QPainter& painter) {
         const QRectF r = toDevice(it.rect);
         switch (it.kind) {
         case Item::Kind::Text: {
+            // Drawn with the glyphs and lines of the resolution the layout measured at, scaled to the device: a
+            // text takes the room, and breaks into the lines, that the layout gave it on every device.
+            const double m = kMeasureResolution / 25.4;
+            painter.save();
+            painter.scale(kx / m, ky / m);
             painter.setPen(it.color);
-            painter.setFont(toQFont(it.font));
-            int flags = int(it.alignment);
-            if (it.wordWrap) flags |= Qt::TextWordWrap;
-            painter.drawText(r, flags, it.text);
+            // The size the text has at the measuring resolution, in the device's points (scaled back above).
+            QFont font = toQFont(it.font);
+            font.setPointSizeF(it.font.pointSize * kMeasureResolution / dev->logicalDpiY());
+            painter.setFont(font);
+            const QRectF rm(it.rect.left() * m, it.rect.top() * m, it.rect.width() * m, it.rect.height() * m);
+            if (it.wordWrap) {
+                // In lines as the layout measured them: a word wider than the line breaks inside it.
+                QTextOption option(it.alignment);
+                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                painter.drawText(rm, it.text, option);
+            } else {
+                painter.drawText(rm, int(it.alignment), it.text);
+            }
+            painter.restore();
             break;
         }
         case Item::Kind::Line:

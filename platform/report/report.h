@@ -51,7 +51,7 @@ struct Element {
     SystemValue system = SystemValue::PageNumber;
     Font font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    bool wordWrap = false; // the text wraps and the band grows to hold it
+    bool wordWrap = false; // the text wraps and the band grows to hold it (a text wider than its rect always does)
     QImage image;          // Image: drawn stretched into rect; nothing when null
     double penWidth = 0.2; // millimetres, for lines and boxes
     QColor color = Qt::black;

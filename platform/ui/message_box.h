@@ -7,8 +7,8 @@ class QWidget;
 
 namespace ui {
 
-/// YesNo asks with the question icon; WarningYesNo asks with the warning icon.
-enum class MsgKind { Warning, Information, Error, YesNo, WarningYesNo, YesNoCancel, OkCancel };
+/// YesNo asks with the question icon; WarningYesNo with the warning icon; InformationYesNo with the information icon.
+enum class MsgKind { Warning, Information, Error, YesNo, WarningYesNo, InformationYesNo, YesNoCancel, OkCancel };
 enum class MsgResult { Ok, Yes, No, Cancel };
 
 /// Shows a message box and returns the answer (Ok for the single-button kinds).

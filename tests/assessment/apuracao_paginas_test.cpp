@@ -444,6 +444,7 @@ TEST(GradesDocumentos, BandsOverTheColumnsAndFooterSums) {
             QWidget* pagina = d.*k.pagina;
             for (auto* abas : {d.PageControl2, d.PageControl3})
                 if (abas->indexOf(pagina) >= 0) abas->setCurrentWidget(pagina);
+            QApplication::processEvents();  // the page laid out as it shows
             auto* grade = pagina->findChild<TDBGrid*>(k.grade);
             ASSERT_TRUE(grade) << k.grade;
             auto* bandas = pagina->findChild<TGridBands*>(QLatin1String(k.grade) + "Bandas");
@@ -584,6 +585,8 @@ TEST(ApuracaoRun, RunStoresTheFiguresStampsAndLocksTheReturnsChoice) {
         EXPECT_EQ(t.apuracoes().state(), db::Dataset::State::Edit);
     });
     EXPECT_EQ(t.mensagens.texts(), QStringList{"Deseja Realmente Processar a Apuração de 01/10/2026 a 31/10/2026?"});
+    // The question carries the information icon, with Yes and No.
+    EXPECT_EQ(t.mensagens.shown.at(0).kind, ui::MsgKind::InformationYesNo);
     EXPECT_FALSE(grupoHabilitado);
     EXPECT_FALSE(avisoVisivel);
     const db::Value id = idDe(t, 1, "2026-10-01");

@@ -31,13 +31,14 @@ TEST(ApuracaoDetalheTamanho, FitsA1280x720ScreenAndSplitsItsPanesInHalves) {
         EXPECT_NEAR(d.pnlAquisicao->height(), d.TabSheet1->height() / 2, 20);
         mostraPagina(d.PageControl1, d.TabSheet2);
         mostraPagina(d.PageControl2, d.TSResumo);
-        const int aoLado = d.pnlReceitaBruta->isVisible() ? d.pnlReceitaBruta->width() : 0;
-        EXPECT_NEAR(d.pnlApuracaoContribuicao->width(), (d.TSResumo->width() - aoLado) / 2, 20);
+        // The contribution takes half of what the gross revenue at the foot of the page leaves.
+        auto aoPe = [&] { return d.pnlReceitaBruta->isVisible() ? d.pnlReceitaBruta->height() : 0; };
+        EXPECT_NEAR(d.pnlApuracaoContribuicao->height(), (d.TSResumo->height() - aoPe()) / 2, 20);
+        EXPECT_NEAR(d.pnlApuracaoContribuicao->width(), d.TSResumo->width(), 20);
         // And again after a resize.
         d.resize(1100, 600);
         QApplication::processEvents();
-        EXPECT_NEAR(d.pnlApuracaoContribuicao->width(),
-                    (d.TSResumo->width() - (d.pnlReceitaBruta->isVisible() ? d.pnlReceitaBruta->width() : 0)) / 2, 20);
+        EXPECT_NEAR(d.pnlApuracaoContribuicao->height(), (d.TSResumo->height() - aoPe()) / 2, 20);
         mostraPagina(d.PageControl1, d.tbsCreditos);
         EXPECT_NEAR(d.pnlAquisicao->height(), d.TabSheet1->height() / 2, 20);
     });

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     };
     // The closed month: its result, then the first page of its printed assessment.
     t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
-        foto(d, "assessment_closing.png", QSize(1280, 760));
+        foto(d, "assessment_closing.png", QSize(1280, 720));
         t.modais.drivers.push_back([&](QDialog& f) {
             const report::Document& doc = static_cast<TF_Preview&>(f).ppViewer1->document();
             ok = !doc.pages.empty() && report::renderImage(doc, 0, 110).save(pasta + "/assessment_report_page1.png") && ok;

@@ -630,6 +630,60 @@ TEST(ImprimirApuracao, PdfOfTheDemoMonthHasItsSectionsAndTotals) {
     EXPECT_TRUE(texto.contains(QRegularExpression("Fechamento:\\s+DEMO - ")));
 }
 
+// May 2012 printed: every text whole. A text wider than its place goes on in lines under it (the line grows), so
+// the total's caption and the situations' descriptions read whole in the PDF, and no drawn text passes its place.
+TEST(ImprimirApuracao, EveryTextPrintsWhole) {
+    Tela t(11);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath("apuracao.pdf");
+    report::Document doc;
+    QStringList descricoes;
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.modais.drivers.push_back([&](QDialog& dlg) {
+            doc = static_cast<TF_Preview&>(dlg).ppViewer1->document();
+            report::writePdf(doc, pdf);
+            return int(QDialog::Accepted);
+        });
+        d.b_ImprimirApuracao->click();
+        db::Query& c = d.Q_ResumoApuracaoContribuicao;
+        for (c.first(); !c.eof(); c.next()) descricoes << c["DESCRICAO"].asString();
+    });
+    ASSERT_GE(doc.pageCount(), 1);
+    ASSERT_FALSE(descricoes.isEmpty());
+    // Each text within its place, and no two texts of a line over one another (where the drawn text lies, by its
+    // alignment).
+    int textos = 0;
+    for (const report::Page& p : doc.pages) {
+        std::vector<std::pair<const report::Item*, std::pair<double, double>>> linhas;
+        for (const report::Item& it : p.items) {
+            if (it.kind != report::Item::Kind::Text || it.text.isEmpty()) continue;
+            ++textos;
+            if (it.wordWrap)
+                EXPECT_LE(report::textHeight(it.text, it.font, it.rect.width()), it.rect.height() + 0.05) << it.text.toStdString();
+            else
+                EXPECT_LE(report::textWidth(it.text, it.font), it.rect.width()) << it.text.toStdString();
+            const double w = it.wordWrap ? it.rect.width() : report::textWidth(it.text, it.font);
+            const double x = it.alignment & Qt::AlignRight     ? it.rect.right() - w
+                             : it.alignment & Qt::AlignHCenter ? it.rect.center().x() - w / 2
+                                                               : it.rect.left();
+            for (const auto& [outro, faixa] : linhas)
+                if (outro->rect.top() < it.rect.bottom() - 0.3 && outro->rect.bottom() > it.rect.top() + 0.3)
+                    EXPECT_TRUE(x >= faixa.second || x + w <= faixa.first)
+                        << it.text.toStdString() << " over " << outro->text.toStdString();
+            linhas.push_back({&it, {x, x + w}});
+        }
+    }
+    EXPECT_GT(textos, 50);
+    QProcess p;
+    p.start("pdftotext", {"-raw", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    QStringList esperados{QStringLiteral("TOTAL DA CONTRIBUIÇÃO"), QStringLiteral("Total da Contribuição Não Cumulativa do Periodo")};
+    for (const QString& s : descricoes)
+        if (!s.isEmpty()) esperados << s;
+    for (const QString& s : esperados) EXPECT_TRUE(texto.contains(s)) << s.toStdString();
+}
+
 // October 2026 without its entry rows, run with "Apurar" and printed: the sections read the pages' datasets, so
 // the printed totals are the month's figures worked out by hand (documents only: PIS 165,00 and COFINS 760,00 of
 // contribution; PIS credits of the basic rate MI 132,67, NT 17,00 and EX 28,53, and 9,90 of export of another type).

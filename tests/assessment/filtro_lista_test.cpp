@@ -1,13 +1,17 @@
 // The filter dialog on the assessment list, run from the list's own button in its own modal loop: criteria
 // typed into the dialog's controls against the list's own statement.
+#include "forms/base/db_controls.h"
 #include "forms/base/filtro_global2.h"
 #include "platform/db/query.h"
 #include "tests/assessment/apuracao_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <map>
 
 using testing_assessment::ListaApuracao;
 using testing_ui::onNextModal;
@@ -131,6 +135,46 @@ TEST(ListaFiltroCasos, AnErrorWhileReadingKeepsTheOldRows) {
     EXPECT_EQ(t.mensagens.texts(), QStringList{QStringLiteral("Erro no Critério de Seleção!")});
     EXPECT_TRUE(t.lista->MainTable->active());
     EXPECT_EQ(t.iniciosDaLista(), todas);
+}
+
+/// The shown columns' widths, by field.
+std::map<QString, int> larguras(TDBGrid* g) {
+    std::map<QString, int> m;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (!g->isColumnHidden(c)) m[g->fieldNameOf(c)] = g->columnWidth(c);
+    return m;
+}
+
+// On a 1280x720 screen the columns are as wide as their titles and values; a filter and a search keep their widths,
+// also the one the user narrowed by dragging its title's edge.
+TEST(ListaFiltroCasos, TheColumnsKeepTheirWidthsAfterFilterAndSearch) {
+    ListaApuracao t;
+    t.lista->setWindowState(Qt::WindowNoState);
+    t.lista->resize(1280, 690);
+    QApplication::processEvents();
+    TDBGrid* g = t.lista->DBGrid1;
+    QHeaderView* h = g->horizontalHeader();
+    const int descricao = g->dataset()->fieldIndex("DESCRICAO");
+    const int inicio = g->dataset()->fieldIndex("DATA_INICIAL");
+    const QFontMetrics fm(g->font());
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        for (int c : {descricao, inicio})
+            EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(g->model()->index(r, c).data().toString()) + 4) << c;
+    int total = 0;
+    for (const auto& [campo, largura] : larguras(g)) total += largura;
+    EXPECT_LT(total, g->viewport()->width());  // the last column does not take the rest
+    // The user narrows the period's start a little.
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(inicio) + h->sectionSize(inicio) - 1, 5));
+    QTest::mouseMove(h->viewport(), QPoint(h->sectionViewportPosition(inicio) + h->sectionSize(inicio) - 11, 5));
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(inicio) + h->sectionSize(inicio) - 11, 5));
+    const std::map<QString, int> antes = larguras(g);
+    filtra(t, [&](TF_FiltroGlobal2& d) { digita(d, {"DESCRICAO", "CONTENDO", "Set"}); });
+    ASSERT_EQ(t.iniciosDaLista().size(), 1);
+    EXPECT_EQ(larguras(g), antes);
+    t.lista->B_Localiza->click();
+    EXPECT_EQ(larguras(g), antes);
+    filtra(t, [&](TF_FiltroGlobal2& d) { d.B_Remove->click(); });
+    EXPECT_EQ(larguras(g), antes);
 }
 
 } // namespace

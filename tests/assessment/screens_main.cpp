@@ -1,6 +1,5 @@
 // assessment_screens <folder>: pictures of the assessment list and of the detail form's pages (parameters,
 // contribution, credits, and the closing page after a run of October 2026) on the demo ERP, for the documentation.
-#include "forms/base/db_controls.h"
 #include "tests/assessment/apuracao_fixture.h"
 
 #include <QApplication>
@@ -19,7 +18,7 @@ int main(int argc, char** argv) {
     t.posiciona("2026-10-01");
     t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
         d.setWindowState(Qt::WindowNoState);
-        d.resize(1280, 760);
+        d.resize(1280, 720);
         QApplication::processEvents();
         ok = d.grab().save(pasta + "/assessment_detail_parameters.png") && ok;
         auto foto = [&](QWidget* pagina, QTabWidget* abas, QWidget* aba, const char* nome) {
@@ -30,8 +29,6 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
             d.resize(d.width() - 1, d.height());
             QApplication::processEvents();
-            for (TDBGrid* g : d.findChildren<TDBGrid*>())
-                if (g->isVisible()) g->resizeColumnsToContents();
             ok = d.grab().save(pasta + "/" + QLatin1String(nome)) && ok;
         };
         foto(d.TabSheet2, d.PageControl2, d.TSNotasSaidas, "assessment_detail_contribution_documents.png");

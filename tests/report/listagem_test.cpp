@@ -109,7 +109,7 @@ TEST(Listagem, WidthsOfAShownWideGridComeFromItsColumns) {
     grid.show();
     grid.resize(1800, 400);
     QApplication::processEvents();
-    ASSERT_GT(grid.columnWidth(3), 1000);  // the stretched last column
+    EXPECT_LT(grid.columnWidth(3), 1000);  // the last column does not take the rest of a wide grid
     TF_Listagem5 l;
     l.CriaRelatorio(&grid);
     EXPECT_EQ(l.QuickRep.orientation, report::Orientation::Portrait);

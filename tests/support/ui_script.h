@@ -33,7 +33,8 @@ struct ScriptedMessages {
             }
             switch (kind) {
             case ui::MsgKind::YesNo:
-            case ui::MsgKind::WarningYesNo: return ui::MsgResult::No;
+            case ui::MsgKind::WarningYesNo:
+            case ui::MsgKind::InformationYesNo: return ui::MsgResult::No;
             case ui::MsgKind::YesNoCancel:
             case ui::MsgKind::OkCancel: return ui::MsgResult::Cancel;
             default: return ui::MsgResult::Ok;

@@ -87,6 +87,36 @@ TEST(MessageBoxTexts, ButtonsInTheInterfaceLanguage) {
     ui::LanguageDispatcher::instance().setActiveLanguage(1);
 }
 
+// Each kind of message box shows its icon and its buttons.
+TEST(MessageBoxTexts, EachKindShowsItsIconAndButtons) {
+    const struct {
+        ui::MsgKind kind;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons botoes;
+    } casos[] = {{ui::MsgKind::Warning, QMessageBox::Warning, QMessageBox::Ok},
+                 {ui::MsgKind::Information, QMessageBox::Information, QMessageBox::Ok},
+                 {ui::MsgKind::Error, QMessageBox::Critical, QMessageBox::Ok},
+                 {ui::MsgKind::YesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No},
+                 {ui::MsgKind::WarningYesNo, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No},
+                 {ui::MsgKind::InformationYesNo, QMessageBox::Information, QMessageBox::Yes | QMessageBox::No},
+                 {ui::MsgKind::YesNoCancel, QMessageBox::Question,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel},
+                 {ui::MsgKind::OkCancel, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel}};
+    for (const auto& c : casos) {
+        QMessageBox::Icon icone = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons botoes;
+        testing_ui::onNextModal([&](QWidget& w) {
+            auto& box = static_cast<QMessageBox&>(w);
+            icone = box.icon();
+            botoes = box.standardButtons();
+            box.reject();
+        });
+        ui::showMessage(c.kind, QStringLiteral("Texto"));
+        EXPECT_EQ(icone, c.icon) << int(c.kind);
+        EXPECT_EQ(botoes, c.botoes) << int(c.kind);
+    }
+}
+
 // What Qt's own translations leave in English: a key's name in a menu, a folder's type and the dates of the file
 // dialog, in each interface language.
 TEST(QtTexts, KeyNamesFoldersAndDatesInTheInterfaceLanguage) {
