@@ -75,7 +75,7 @@ QString sqlNotasEntrada(const QStringList& colunasVisao) {
 QString sqlCreditosBaseCredito() {
     const char* const tributos[] = {"PIS", "COFINS"};
     const char* const destinos[] = {"MI", "NT", "EX"};
-    QStringList bases, ajustes, somas, valores, totais;
+    QStringList bases, ajustes, somas, valores;
     for (const char* t : tributos)
         for (const char* d : destinos) {
             bases << QStringLiteral("BASE_%1_%2").arg(QLatin1String(t), QLatin1String(d));
