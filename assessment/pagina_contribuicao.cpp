@@ -77,10 +77,11 @@ QString sqlResumoContribuicao() {
         "FROM V_NOTA_ENTRADA_PIS_COFINS E WHERE (SELECT REGIME FROM APURACAO) = 2 AND E.NOTA_DEVOLUCAO = 1 "
         "AND E.CODIGO_EMPRESA IN %1 AND %2 AND (E.VALOR_PIS > 0 OR E.VALOR_COFINS > 0) HAVING COUNT(*) > 0")
                                    .arg(QLatin1String(kEscopo), noPeriodo("E.DATA_SAIDA_ENTRADA"));
-    // The calculation-base adjustments of a contribution line (tax, code and rate), placed as the run places them:
-    // those of the line's rate and, without a rate, those of the code's line of the lowest rate. A line may show on
-    // several situations: its first one carries the adjustments, and the contribution the adjusted line owes less
-    // what its other situations show, so that the lines add up to what the run stores.
+    // A contribution line (tax, code and rate) owes its base times its rate, rounded once, with the calculation-base
+    // adjustments placed as the run places them: those of the line's rate and, without a rate, those of the code's
+    // line of the lowest rate. A line may show on several situations: each shows its own base times the rate, and
+    // the first one carries the adjustments and what the line owes less what its other situations show, so that the
+    // rows add up to what the run stores.
     auto linha = [](const char* aliquota) {
         return QStringLiteral("PARTITION BY G.ORDEM, G.CODIGO_CONTRIBUICAO, ROUND(G.%1, 4)").arg(QLatin1String(aliquota));
     };
@@ -96,11 +97,15 @@ QString sqlResumoContribuicao() {
             .arg(imposto)
             .arg(QLatin1String(aliquota), QLatin1String(primeira));
     };
+    auto propria = [](const char* imposto) {
+        return QStringLiteral("ROUND(COALESCE(G.BASE_%1, 0) * COALESCE(ROUND(G.ALIQUOTA_%1, 4), 0) / 100, 2)")
+            .arg(QLatin1String(imposto));
+    };
     auto contribuicao = [](const char* imposto) {
         return QStringLiteral(
-                   "CASE WHEN COALESCE(A.BASE_AJUSTES_%1, 0) <> 0 THEN ROUND((ROUND(A.LINHA_BASE_%1, 2) + "
-                   "ROUND(A.BASE_AJUSTES_%1, 2)) * A.ALIQUOTA_%1 / 100, 2) - (A.LINHA_VALOR_%1 - A.VALOR_%1) "
-                   "ELSE A.VALOR_%1 END AS VALOR_%1")
+                   "CASE WHEN A.ORDEM <> 0 THEN A.VALOR_%1 WHEN A.PRIMEIRA_%1 = 1 THEN ROUND((ROUND(A.LINHA_BASE_%1, 2) + "
+                   "ROUND(COALESCE(A.BASE_AJUSTES_%1, 0), 2)) * COALESCE(ROUND(A.ALIQUOTA_%1, 4), 0) / 100, 2) - "
+                   "(A.LINHA_PROPRIA_%1 - A.PROPRIA_%1) ELSE A.PROPRIA_%1 END AS VALOR_%1")
             .arg(QLatin1String(imposto));
     };
     return QStringList{
@@ -112,11 +117,11 @@ QString sqlResumoContribuicao() {
                        "SUM(VALOR_PIS) AS VALOR_PIS, SUM(BASE_COFINS) AS BASE_COFINS, SUM(VALOR_COFINS) AS VALOR_COFINS "
                        "FROM FONTES GROUP BY ORDEM, CST, ALIQUOTA_PIS, ALIQUOTA_COFINS, CODIGO_CONTRIBUICAO),"),
         QStringLiteral("LINHAS AS (SELECT G.*, ROW_NUMBER() OVER (%1 ORDER BY G.CST_PIS, G.ALIQUOTA_COFINS) AS PRIMEIRA_PIS, "
-                       "SUM(G.BASE_PIS) OVER (%1) AS LINHA_BASE_PIS, SUM(G.VALOR_PIS) OVER (%1) AS LINHA_VALOR_PIS, "
+                       "SUM(G.BASE_PIS) OVER (%1) AS LINHA_BASE_PIS, %3 AS PROPRIA_PIS, SUM(%3) OVER (%1) AS LINHA_PROPRIA_PIS, "
                        "ROW_NUMBER() OVER (%2 ORDER BY G.CST_PIS, G.ALIQUOTA_PIS) AS PRIMEIRA_COFINS, "
-                       "SUM(G.BASE_COFINS) OVER (%2) AS LINHA_BASE_COFINS, SUM(G.VALOR_COFINS) OVER (%2) AS LINHA_VALOR_COFINS "
-                       "FROM GRUPOS G),")
-            .arg(linha("ALIQUOTA_PIS"), linha("ALIQUOTA_COFINS")),
+                       "SUM(G.BASE_COFINS) OVER (%2) AS LINHA_BASE_COFINS, %4 AS PROPRIA_COFINS, "
+                       "SUM(%4) OVER (%2) AS LINHA_PROPRIA_COFINS FROM GRUPOS G),")
+            .arg(linha("ALIQUOTA_PIS"), linha("ALIQUOTA_COFINS"), propria("PIS"), propria("COFINS")),
         QStringLiteral("AJUSTADOS AS (SELECT L.*, %1 AS BASE_AJUSTES_PIS, %2 AS BASE_AJUSTES_COFINS FROM LINHAS L)")
             .arg(ajusteBase(3, "ALIQUOTA_PIS", "PRIMEIRA_PIS"), ajusteBase(4, "ALIQUOTA_COFINS", "PRIMEIRA_COFINS")),
         QStringLiteral("SELECT A.ORDEM, A.CST_PIS, CASE A.CST_PIS WHEN ' +' THEN 'Ajustes (Acréscimos)' "

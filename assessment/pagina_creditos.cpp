@@ -68,10 +68,38 @@ QString sqlNotasEntrada(const QStringList& colunasVisao) {
         .join('\n');
 }
 
+// The credits of the period per credit type and credit base. A credit line (tax, destination, type and rate, as the
+// run stores it) is its base times its rate, rounded once: each credit base shows its own base times the rate, and
+// the first of the line's bases carries what the line comes to less what its other bases show, so that each type's
+// rows add up to the run's credits. The adjustments follow with their values.
 QString sqlCreditosBaseCredito() {
-    const QString colunas = QStringLiteral(
-        "SELECT 0 AS ORDEM, CODIGO_TIPO_CREDITO, CAST(CODIGO_BASE_CREDITO AS INTEGER) AS BASE, VALOR_PIS_MI, "
-        "VALOR_PIS_NT, VALOR_PIS_EX, VALOR_COFINS_MI, VALOR_COFINS_NT, VALOR_COFINS_EX FROM ");
+    const char* const tributos[] = {"PIS", "COFINS"};
+    const char* const destinos[] = {"MI", "NT", "EX"};
+    QStringList bases, ajustes, somas, valores;
+    for (const char* t : tributos)
+        for (const char* d : destinos) {
+            bases << QStringLiteral("BASE_%1_%2").arg(QLatin1String(t), QLatin1String(d));
+            ajustes << QStringLiteral("AJUSTE_%1_%2").arg(QLatin1String(t), QLatin1String(d));
+        }
+    for (const QString& c : bases + ajustes) somas << QStringLiteral("SUM(COALESCE(F.%1, 0)) AS %1").arg(c);
+    for (const char* t : tributos) {
+        const QString aliquota = QStringLiteral("COALESCE(G.ALIQ_%1, 0)").arg(QLatin1String(t));
+        const QString linha = QStringLiteral("PARTITION BY G.ORDEM, G.CODIGO_TIPO_CREDITO, G.ALIQ_%1").arg(QLatin1String(t));
+        const QString outra = QLatin1String(t) == QLatin1String("PIS") ? QStringLiteral("COFINS") : QStringLiteral("PIS");
+        for (const char* d : destinos) {
+            const QString base = QStringLiteral("G.BASE_%1_%2").arg(QLatin1String(t), QLatin1String(d));
+            const QString propria = QStringLiteral("ROUND(%1 * %2 / 100, 2)").arg(base, aliquota);
+            valores << QStringLiteral(
+                           "CASE WHEN G.ORDEM <> 0 THEN G.AJUSTE_%1_%2 "
+                           "WHEN ROW_NUMBER() OVER (%3 ORDER BY G.BASE, G.ALIQ_%4) = 1 "
+                           "THEN ROUND(SUM(%5) OVER (%3) * %6 / 100, 2) - SUM(%7) OVER (%3) + %7 ELSE %7 END AS VALOR_%1_%2")
+                           .arg(QLatin1String(t), QLatin1String(d), linha, outra, base, aliquota, propria);
+        }
+    }
+    const QString colunas = QStringLiteral("SELECT 0 AS ORDEM, CODIGO_TIPO_CREDITO, CAST(CODIGO_BASE_CREDITO AS INTEGER) "
+                                           "AS BASE, ALIQUOTA_PIS, ALIQUOTA_COFINS, %1, NULL, NULL, NULL, NULL, NULL, "
+                                           "NULL FROM ")
+                                .arg(bases.join(QStringLiteral(", ")));
     const QString perc = QLatin1String(kPercentuais);
     auto valor = [](int imposto, int receita) {
         return QStringLiteral("CASE WHEN A.CODIGO_TIPO_IMPOSTO = %1 AND A.CODIGO_TIPO_RECEITA = %2 THEN "
@@ -79,35 +107,46 @@ QString sqlCreditosBaseCredito() {
             .arg(imposto)
             .arg(receita);
     };
-    const QString ajustes = QStringLiteral("SELECT 1, A.CODIGO_TIPO_CREDITO, A.TIPO_AJUSTE, %1, %2, %3, %4, %5, %6 "
-                                           "FROM PC_AJUSTE_CREDITO A WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS")
-                                .arg(valor(3, 1), valor(3, 2), valor(3, 3), valor(4, 1), valor(4, 2), valor(4, 3));
+    const QString deAjustes =
+        QStringLiteral("SELECT 1, A.CODIGO_TIPO_CREDITO, A.TIPO_AJUSTE, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                       "%1, %2, %3, %4, %5, %6 FROM PC_AJUSTE_CREDITO A WHERE A.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS")
+            .arg(valor(3, 1), valor(3, 2), valor(3, 3), valor(4, 1), valor(4, 2), valor(4, 3));
     QStringList fontes{
         colunas + QStringLiteral("PKG_APURACAO_PIS_COFINS_PPL_NOTA_ENTRADA(:CODIGO_EMPRESA, :DATA_INICIAL, :DATA_FINAL, "
                                  ":ID_APURACAO_PIS_COFINS, %1) WHERE TIPO_CREDITO IS NOT NULL")
                       .arg(perc)};
     for (const char* f : {"AQUISICAO_BEM", "DEPRECIACAO", "OUTROS_CREDITOS"})
         fontes << colunas + QStringLiteral("PKG_APURACAO_PIS_COFINS_PPL_%1(:ID_APURACAO_PIS_COFINS, %2)").arg(f, perc);
-    fontes << ajustes;
-    auto s = [](const char* c) { return QStringLiteral("SUM(COALESCE(F.%1, 0))").arg(c); };
+    fontes << deAjustes;
+    auto s = [](const char* c) { return QStringLiteral("SUM(C.%1)").arg(QLatin1String(c)); };
     return QStringList{
-        QStringLiteral("/*PRG# 8794*/ SELECT G.* FROM ("),
-        QStringLiteral("SELECT F.CODIGO_TIPO_CREDITO, F.ORDEM,"),
-        QStringLiteral("       CAST(F.CODIGO_TIPO_CREDITO AS TEXT) || ' - ' || T.DESCRICAO AS TIPO_CREDITO,"),
-        QStringLiteral("       CASE WHEN F.ORDEM = 0 THEN printf('%3d', F.BASE) WHEN F.BASE = 0 THEN ' -'"),
-        QStringLiteral("            WHEN F.BASE = 1 THEN ' +' END AS CODIGO_BASE_CREDITO,"),
-        QStringLiteral("       CASE WHEN F.ORDEM = 0 THEN B.DESCRICAO WHEN F.BASE = 0 THEN 'Ajustes (Redução)'"),
-        QStringLiteral("            WHEN F.BASE = 1 THEN 'Ajustes (Acréscimo)' END AS DESCRICAO_BASE_CREDITO,"),
+        QStringLiteral("/*PRG# 8794*/ WITH FONTES (ORDEM, CODIGO_TIPO_CREDITO, BASE, ALIQUOTA_PIS, ALIQUOTA_COFINS, %1) AS (")
+            .arg((bases + ajustes).join(QStringLiteral(", "))),
+        fontes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral("),"),
+        QStringLiteral("GRUPOS AS (SELECT F.ORDEM, F.CODIGO_TIPO_CREDITO, F.BASE, ROUND(F.ALIQUOTA_PIS, 4) AS ALIQ_PIS,"),
+        QStringLiteral("       ROUND(F.ALIQUOTA_COFINS, 4) AS ALIQ_COFINS, %1").arg(somas.join(QStringLiteral(", "))),
+        QStringLiteral("  FROM FONTES F GROUP BY F.ORDEM, F.CODIGO_TIPO_CREDITO, F.BASE, ROUND(F.ALIQUOTA_PIS, 4),"),
+        QStringLiteral("       ROUND(F.ALIQUOTA_COFINS, 4)),"),
+        QStringLiteral("CREDITOS AS (SELECT G.ORDEM, G.CODIGO_TIPO_CREDITO, G.BASE,"),
+        QStringLiteral("       %1").arg(valores.join(QStringLiteral(",\n       "))),
+        QStringLiteral("  FROM GRUPOS G)"),
+        QStringLiteral("SELECT G.* FROM ("),
+        QStringLiteral("SELECT C.CODIGO_TIPO_CREDITO, C.ORDEM,"),
+        QStringLiteral("       CAST(C.CODIGO_TIPO_CREDITO AS TEXT) || ' - ' || T.DESCRICAO AS TIPO_CREDITO,"),
+        QStringLiteral("       CASE WHEN C.ORDEM = 0 THEN printf('%3d', C.BASE) WHEN C.BASE = 0 THEN ' -'"),
+        QStringLiteral("            WHEN C.BASE = 1 THEN ' +' END AS CODIGO_BASE_CREDITO,"),
+        QStringLiteral("       CASE WHEN C.ORDEM = 0 THEN B.DESCRICAO WHEN C.BASE = 0 THEN 'Ajustes (Redução)'"),
+        QStringLiteral("            WHEN C.BASE = 1 THEN 'Ajustes (Acréscimo)' END AS DESCRICAO_BASE_CREDITO,"),
         QStringLiteral("       %1 AS VALOR_PIS_TR, %2 AS VALOR_PIS_NT, %3 AS VALOR_PIS_EX,").arg(s("VALOR_PIS_MI"), s("VALOR_PIS_NT"), s("VALOR_PIS_EX")),
         QStringLiteral("       %1 + %2 + %3 AS VALOR_PIS_TOTAL,").arg(s("VALOR_PIS_MI"), s("VALOR_PIS_NT"), s("VALOR_PIS_EX")),
         QStringLiteral("       %1 AS VALOR_COFINS_TR, %2 AS VALOR_COFINS_NT, %3 AS VALOR_COFINS_EX,")
             .arg(s("VALOR_COFINS_MI"), s("VALOR_COFINS_NT"), s("VALOR_COFINS_EX")),
         QStringLiteral("       %1 + %2 + %3 AS VALOR_COFINS_TOTAL")
             .arg(s("VALOR_COFINS_MI"), s("VALOR_COFINS_NT"), s("VALOR_COFINS_EX")),
-        QStringLiteral("FROM (%1) F").arg(fontes.join(" UNION ALL ")),
-        QStringLiteral("LEFT JOIN TIPO_CREDITO_PIS_COFINS T ON T.CODIGO_CREDITO = F.CODIGO_TIPO_CREDITO"),
-        QStringLiteral("LEFT JOIN BASE_CREDITO_PIS_COFINS B ON B.CODIGO_CREDITO = F.BASE AND F.ORDEM = 0"),
-        QStringLiteral("GROUP BY F.CODIGO_TIPO_CREDITO, F.ORDEM, F.BASE) G"),
+        QStringLiteral("FROM CREDITOS C"),
+        QStringLiteral("LEFT JOIN TIPO_CREDITO_PIS_COFINS T ON T.CODIGO_CREDITO = C.CODIGO_TIPO_CREDITO"),
+        QStringLiteral("LEFT JOIN BASE_CREDITO_PIS_COFINS B ON B.CODIGO_CREDITO = C.BASE AND C.ORDEM = 0"),
+        QStringLiteral("GROUP BY C.CODIGO_TIPO_CREDITO, C.ORDEM, C.BASE) G"),
         QStringLiteral("WHERE G.CODIGO_BASE_CREDITO IS NOT NULL"),
         QStringLiteral("ORDER BY G.CODIGO_TIPO_CREDITO, G.ORDEM, G.CODIGO_BASE_CREDITO")}
         .join('\n');

@@ -44,48 +44,46 @@ QString soma(int imposto, const QString& credito, bool pedidos, bool limitaDispo
 }
 
 // The contribution of the period of one tax, before the regime decides its column. The documents' groups make the
-// contribution lines of the tax (code and rate, as the run stores them); a line whose calculation-base adjustments
-// do not even out, and under the cumulative regime every line, owes its (adjusted) base times its rate. An
-// adjustment counts once: under the line of its code and rate or, without a rate, under the line the run gave it
-// (PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO). Under the cumulative regime the returns come off, each note's
-// amount of a rate rounded once, as the run takes them off.
+// contribution lines of the tax (code and rate, as the run stores them); each line owes its base, with its
+// calculation-base adjustments, times its rate, rounded once. An adjustment counts once: under the line of its code
+// and rate or, without a rate, under the line the run gave it (PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO).
+// Under the cumulative regime the returns come off, each note's amount of a rate rounded once, as the run takes
+// them off.
 QString contribuicao(bool pis) {
     const QString aliq = pis ? QStringLiteral("ALIQ_PIS") : QStringLiteral("ALIQ_COFINS");
     const QString base = pis ? QStringLiteral("BASE_PIS") : QStringLiteral("BASE_COFINS");
-    const QString valor = pis ? QStringLiteral("VALOR_PIS") : QStringLiteral("VALOR_COFINS");
     const QString imposto = pis ? QStringLiteral("3") : QStringLiteral("4");
     const QString devolucao = pis ? QStringLiteral("VALOR_PIS") : QStringLiteral("VALOR_COFINS");
     return QStringLiteral(
-               "(COALESCE((SELECT SUM(CASE WHEN AJ <> 0 OR :CODIGO_INCIDENCIA_TRIBUTARIA = 2\n"
-               "                           THEN ROUND((ROUND(BASE, 2) + AJ) * ALIQ / 100, 2) ELSE VALOR END)\n"
+               "(COALESCE((SELECT SUM(ROUND((ROUND(BASE, 2) + ROUND(AJ, 2)) * ROUND(ALIQ, 4) / 100, 2))\n"
                "  FROM (\n"
                "   SELECT L.*, COALESCE((SELECT SUM(CASE WHEN B.TIPO_AJUSTE = 1 THEN B.VALOR ELSE -B.VALOR END)\n"
                "                           FROM PC_AJUSTE_CONTRIBUICAO_BC B\n"
                "                          WHERE B.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS\n"
-               "                            AND B.CODIGO_TIPO_IMPOSTO = %4 AND B.CODIGO_CONTRIBUICAO = L.COD_CONT\n"
+               "                            AND B.CODIGO_TIPO_IMPOSTO = %3 AND B.CODIGO_CONTRIBUICAO = L.COD_CONT\n"
                "                            AND L.ALIQ > 0\n"
                "                            AND CASE WHEN COALESCE(B.ALIQUOTA, 0) = 0\n"
                "                                     THEN (SELECT ROUND(C.ALIQUOTA, 4) FROM PC_CONTRIBUICAO C\n"
                "                                            WHERE C.ID_PC_CONTRIBUICAO =\n"
                "                                                  PKG_APURACAO_PIS_COFINS_LINHA_CONTRIBUICAO(\n"
-               "                                                    :ID_APURACAO_PIS_COFINS, %4, B.CODIGO_CONTRIBUICAO, 0))\n"
+               "                                                    :ID_APURACAO_PIS_COFINS, %3, B.CODIGO_CONTRIBUICAO, 0))\n"
                "                                          = ROUND(L.ALIQ, 4)\n"
                "                                     ELSE ROUND(B.ALIQUOTA, 4) = ROUND(L.ALIQ, 4) END), 0) AS AJ\n"
-               "     FROM (SELECT COD_CONT, MAX(%1) AS ALIQ, SUM(%2) AS BASE, SUM(%3) AS VALOR\n"
+               "     FROM (SELECT COD_CONT, MAX(%1) AS ALIQ, SUM(%2) AS BASE\n"
                "             FROM GRUPOS GROUP BY COD_CONT, ROUND(%1, 4)) L)), 0)\n"
                " + COALESCE((SELECT SUM(CASE WHEN J.TIPO_AJUSTE = 1 THEN J.VALOR ELSE -J.VALOR END)\n"
                "               FROM PC_AJUSTE_CONTRIBUICAO J\n"
-               "              WHERE J.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS AND J.CODIGO_TIPO_IMPOSTO = %4\n"
+               "              WHERE J.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS AND J.CODIGO_TIPO_IMPOSTO = %3\n"
                "                AND J.TIPO_AJUSTE IN (0, 1)), 0)\n"
                " - CASE WHEN :CODIGO_INCIDENCIA_TRIBUTARIA = 2 THEN COALESCE((SELECT SUM(DEVOLVIDO) FROM\n"
-               "              (SELECT ROUND(SUM(D.%5), 2) AS DEVOLVIDO\n"
+               "              (SELECT ROUND(SUM(D.%4), 2) AS DEVOLVIDO\n"
                "                 FROM V_NOTA_ENTRADA_PIS_COFINS D\n"
-               "                WHERE D.NOTA_DEVOLUCAO = 1 AND D.CODIGO_EMPRESA IN %6\n"
+               "                WHERE D.NOTA_DEVOLUCAO = 1 AND D.CODIGO_EMPRESA IN %5\n"
                "                  AND DATE(D.DATA_SAIDA_ENTRADA) BETWEEN DATE(:DATA_INICIAL) AND DATE(:DATA_FINAL)\n"
-               "                  AND D.%5 > 0\n"
-               "                GROUP BY D.ID_NOTA_FISCAL, ROUND(D.%7, 4))), 0)\n"
+               "                  AND D.%4 > 0\n"
+               "                GROUP BY D.ID_NOTA_FISCAL, ROUND(D.%6, 4))), 0)\n"
                "   ELSE 0 END)")
-        .arg(aliq, base, valor, imposto, devolucao, QLatin1String(kEscopo),
+        .arg(aliq, base, imposto, devolucao, QLatin1String(kEscopo),
              pis ? QStringLiteral("ALIQUOTA_PIS") : QStringLiteral("ALIQUOTA_COFINS"));
 }
 
@@ -96,8 +94,7 @@ QStringList sqlResumo() {
         "WITH ORIGEM AS (\n"
         "  SELECT V.CST_PIS AS CST, COALESCE(V.ALIQUOTA_PIS, 0) AS ALIQ_PIS, COALESCE(V.ALIQUOTA_COFINS, 0) AS ALIQ_COFINS,\n"
         "         CASE WHEN :CODIGO_INCIDENCIA_TRIBUTARIA = 2 THEN 51 ELSE 1 END AS COD_CONT,\n"
-        "         COALESCE(V.BASE_CALCULO_PIS, 0) AS BASE_PIS, COALESCE(V.VALOR_PIS, 0) AS VALOR_PIS,\n"
-        "         COALESCE(V.BASE_CALCULO_COFINS, 0) AS BASE_COFINS, COALESCE(V.VALOR_COFINS, 0) AS VALOR_COFINS\n"
+        "         COALESCE(V.BASE_CALCULO_PIS, 0) AS BASE_PIS, COALESCE(V.BASE_CALCULO_COFINS, 0) AS BASE_COFINS\n"
         "    FROM V_NOTA_SAIDA_PIS_COFINS V\n"
         "   WHERE V.CODIGO_EMPRESA IN @ESCOPO\n"
         "     AND DATE(V.DATA_EMISSAO) BETWEEN DATE(:DATA_INICIAL) AND DATE(:DATA_FINAL)\n"
@@ -106,14 +103,12 @@ QStringList sqlResumo() {
         "  SELECT O.CST_PIS, COALESCE(O.ALIQUOTA_PIS, 0), COALESCE(O.ALIQUOTA_COFINS, 0),\n"
         "         CASE WHEN :CODIGO_INCIDENCIA_TRIBUTARIA = 2 AND O.TIPO_CONTRIBUICAO IN (1, 2)\n"
         "              THEN O.TIPO_CONTRIBUICAO + 50 ELSE O.TIPO_CONTRIBUICAO END,\n"
-        "         COALESCE(O.BASE_CALCULO_PIS, 0), COALESCE(O.VALOR_PIS, 0), COALESCE(O.BASE_CALCULO_COFINS, 0),\n"
-        "         COALESCE(O.VALOR_COFINS, 0)\n"
+        "         COALESCE(O.BASE_CALCULO_PIS, 0), COALESCE(O.BASE_CALCULO_COFINS, 0)\n"
         "    FROM PC_OUTRAS_CONTRIBUICOES O\n"
         "   WHERE O.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS\n"
         "     AND (COALESCE(O.ALIQUOTA_PIS, 0) > 0 OR COALESCE(O.ALIQUOTA_COFINS, 0) > 0)),\n"
         "GRUPOS AS (\n"
-        "  SELECT CST, ALIQ_PIS, ALIQ_COFINS, COD_CONT, SUM(BASE_PIS) AS BASE_PIS, SUM(VALOR_PIS) AS VALOR_PIS,\n"
-        "         SUM(BASE_COFINS) AS BASE_COFINS, SUM(VALOR_COFINS) AS VALOR_COFINS\n"
+        "  SELECT CST, ALIQ_PIS, ALIQ_COFINS, COD_CONT, SUM(BASE_PIS) AS BASE_PIS, SUM(BASE_COFINS) AS BASE_COFINS\n"
         "    FROM ORIGEM GROUP BY CST, ALIQ_PIS, ALIQ_COFINS, COD_CONT),\n"
         "TOTAIS AS (\n"
         "  SELECT ROUND(@CONT_PIS, 2) AS CONT_PIS, ROUND(@CONT_COFINS, 2) AS CONT_COFINS,\n"

@@ -96,7 +96,13 @@ Divisao divideCredito(Vinculos vinculos, const PorDestino& percentuais, double b
     return r;
 }
 
-double contribuicao(double base, double aliquota) { return arredonda(base * aliquota / 100); }
+double contribuicao(double base, double aliquota) {
+    // Cents times ten-thousandths of a percent is the product in millionths of a cent: whole numbers, so the one
+    // rounding is exact however the two are held.
+    const __int128 produto = __int128(std::llround(arredonda(base) * 100)) * std::llround(arredonda(aliquota, 4) * 1e4);
+    const __int128 centavos = (produto < 0 ? produto - 500000 : produto + 500000) / 1000000;
+    return double(static_cast<long long>(centavos)) / 100;
+}
 
 PresumidoMetodo presumidoMetodo(double entradaLiquida, double saidaLiquida, double vendaMi, double vendaEx,
                                 double aliquotaPis, double aliquotaCofins) {

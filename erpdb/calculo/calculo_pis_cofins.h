@@ -81,7 +81,9 @@ Divisao divideCredito(Vinculos vinculos, const PorDestino& percentuais, double b
 
 // ------------------------------------------------------------------ contribution
 
-/// Contribution of a base at a rate (percent), rounded to cents.
+/// Contribution (or credit) of a base, taken to the cent, at a rate (percent, taken to four decimals): their exact
+/// product, rounded once to the cent, half away from zero. A line of the assessment owes (or may deduct) this on its
+/// whole base, not the sum of its items' own rounded values.
 double contribuicao(double base, double aliquota);
 
 // ------------------------------------------------------------------ presumed-credit adjustment methods

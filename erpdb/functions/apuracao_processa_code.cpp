@@ -312,17 +312,18 @@ void deduzDevolucoes(db::Connection& c, const Entrada& e, Linhas& linhas, int co
     }
 }
 
-// The calculation-base adjustments (PC_AJUSTE_CONTRIBUICAO_BC) of a line: those of its tax and code at its rate
-// and, without a rate, those the placement of the file gives it (the code's line of the lowest rate), each once.
-// The stored base stays the documents' one; a line whose adjustments do not even out owes its adjusted base times
-// its rate, as the file's VL_BC_CONT_AJUS and VL_CONT_APUR carry it. Lines without a rate take none.
-void aplicaAjustesDeBase(db::Connection& c, const Entrada& e, Linhas& linhas) {
+// Each line owes its base times its rate, rounded once: the items' own rounded contributions are not summed into
+// it. The base is the documents' one with the line's calculation-base adjustments (PC_AJUSTE_CONTRIBUICAO_BC):
+// those of its tax and code at its rate and, without a rate, those the placement of the file gives it (the code's
+// line of the lowest rate), each once. The stored base stays the documents' one; the file's VL_BC_CONT_AJUS and
+// VL_CONT_APUR carry the adjusted base and this contribution. Lines without a rate owe nothing of their own.
+void contribuicaoDasLinhas(db::Connection& c, const Entrada& e, Linhas& linhas) {
     auto ajustes = prepara(c,
                            "SELECT CODIGO_TIPO_IMPOSTO, CODIGO_CONTRIBUICAO, ALIQUOTA, "
                            "CASE WHEN TIPO_AJUSTE = 1 THEN VALOR ELSE -VALOR END FROM PC_AJUSTE_CONTRIBUICAO_BC "
                            "WHERE ID_APURACAO_PIS_COFINS = :ID AND CODIGO_CONTRIBUICAO IS NOT NULL",
                            {{"ID", e.id}});
-    std::map<Contribuicao*, double> ajusteDe;
+    std::map<const Contribuicao*, double> ajusteDe;
     while (ajustes->step()) {
         const int imposto = int(ajustes->column(0).toInt()), codigo = int(ajustes->column(1).toInt());
         const double aliquota = ajustes->column(2).toDouble();
@@ -332,11 +333,12 @@ void aplicaAjustesDeBase(db::Connection& c, const Entrada& e, Linhas& linhas) {
             linha = &l->second;
         if (linha && linha->aliquota > 0) ajusteDe[linha] += ajustes->column(3).toDouble();
     }
-    for (auto& [linha, ajuste] : ajusteDe) {
-        if (centavos(ajuste) == 0) continue;
-        const double base = arredonda(linha->base) + arredonda(ajuste);
-        if (centavos(base) < 0) recusaReducaoDeBase(linhas, *linha, base);
-        linha->valor = calculo::contribuicao(base, linha->aliquota);
+    for (auto& [k, linha] : linhas) {
+        if (linha.aliquota <= 0) continue;
+        const auto ajuste = ajusteDe.find(&linha);
+        const double base = arredonda(linha.base) + (ajuste == ajusteDe.end() ? 0 : arredonda(ajuste->second));
+        if (centavos(base) < 0) recusaReducaoDeBase(linhas, linha, base);
+        linha.valor = calculo::contribuicao(base, linha.aliquota);
     }
 }
 
@@ -347,56 +349,50 @@ int codigoDaOperacao(int tipo, int regime) { return regime == 2 && (tipo == 1 ||
 
 void processaContribuicoes(db::Connection& c, const Entrada& e, int regime, Inconsistentes& inconsistentes) {
     const int codigoItens = regime == 2 ? 51 : 1;
-    // The contribution lines: per tax, code and rate, the revenue, base and contribution of the documents.
+    // The contribution lines: per tax, code and rate, the revenue and base of the documents.
     Linhas linhas;
-    auto soma = [&](int imposto, int codigo, double aliquota, double receita, double base, double valor) {
+    auto soma = [&](int imposto, int codigo, double aliquota, double receita, double base) {
         if (aliquota <= 0) return;
         Contribuicao& l = linhas[{imposto, codigo, aliquotaChave(aliquota)}];
         l.aliquota = aliquota;
         l.receita += receita;
         l.base += base;
-        l.valor += valor;
     };
     // The items that contribute (those of a destination of the revenue with a rate) summed per pair of rates, in
     // the order of the rates and each pair's items in the order they are read. All the period's items are read,
     // once, which also tells whether any is inconsistent.
-    std::map<std::pair<Aliquota, Aliquota>, std::array<double, 5>> porAliquotas;
+    std::map<std::pair<Aliquota, Aliquota>, std::array<double, 3>> porAliquotas;
     auto itens = prepara(
-        c, QStringLiteral("SELECT V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS, V.VALOR_CONTABIL, V.BASE_CALCULO_PIS, V.VALOR_PIS, "
-                          "V.BASE_CALCULO_COFINS, V.VALOR_COFINS, V.RATEIO_CREDITO IN ('EX', 'MI', 'NT') AND "
+        c, QStringLiteral("SELECT V.ALIQUOTA_PIS, V.ALIQUOTA_COFINS, V.VALOR_CONTABIL, V.BASE_CALCULO_PIS, "
+                          "V.BASE_CALCULO_COFINS, V.RATEIO_CREDITO IN ('EX', 'MI', 'NT') AND "
                           "(V.ALIQUOTA_PIS > 0 OR V.ALIQUOTA_COFINS > 0), %1 FROM V_NOTA_SAIDA_PIS_COFINS V WHERE %2")
                .arg(QLatin1String(kDifereDaBase), doPeriodo("DATA_EMISSAO")),
         periodo(e));
     inconsistentes.saidas = false;
     while (itens->step()) {
-        if (itens->column(8).toInt() == 1) inconsistentes.saidas = true;
-        if (itens->column(7).toInt() != 1) continue;
-        std::array<double, 5>& somas = porAliquotas[{Aliquota(itens->column(0)), Aliquota(itens->column(1))}];
-        for (int i = 0; i < 5; ++i) somas[std::size_t(i)] += itens->column(2 + i).toDouble();
+        if (itens->column(6).toInt() == 1) inconsistentes.saidas = true;
+        if (itens->column(5).toInt() != 1) continue;
+        std::array<double, 3>& somas = porAliquotas[{Aliquota(itens->column(0)), Aliquota(itens->column(1))}];
+        for (int i = 0; i < 3; ++i) somas[std::size_t(i)] += itens->column(2 + i).toDouble();
     }
     for (const auto& [aliquotas, somas] : porAliquotas) {
-        soma(3, codigoItens, aliquotas.first.valor, somas[0], somas[1], somas[2]);
-        soma(4, codigoItens, aliquotas.second.valor, somas[0], somas[3], somas[4]);
+        soma(3, codigoItens, aliquotas.first.valor, somas[0], somas[1]);
+        soma(4, codigoItens, aliquotas.second.valor, somas[0], somas[2]);
     }
     auto outras = prepara(c,
-                          "SELECT ALIQUOTA_PIS, ALIQUOTA_COFINS, VALOR_OPERACAO, BASE_CALCULO_PIS, VALOR_PIS, "
-                          "BASE_CALCULO_COFINS, VALOR_COFINS, TIPO_CONTRIBUICAO FROM PC_OUTRAS_CONTRIBUICOES "
+                          "SELECT ALIQUOTA_PIS, ALIQUOTA_COFINS, VALOR_OPERACAO, BASE_CALCULO_PIS, "
+                          "BASE_CALCULO_COFINS, TIPO_CONTRIBUICAO FROM PC_OUTRAS_CONTRIBUICOES "
                           "WHERE ID_APURACAO_PIS_COFINS = :ID",
                           {{"ID", e.id}});
     while (outras->step()) {
-        const int codigo = codigoDaOperacao(int(outras->column(7).toInt()), regime);
+        const int codigo = codigoDaOperacao(int(outras->column(5).toInt()), regime);
         const double receita = outras->column(2).toDouble();
-        soma(3, codigo, outras->column(0).toDouble(), receita, outras->column(3).toDouble(),
-             outras->column(4).toDouble());
-        soma(4, codigo, outras->column(1).toDouble(), receita, outras->column(5).toDouble(),
-             outras->column(6).toDouble());
+        soma(3, codigo, outras->column(0).toDouble(), receita, outras->column(3).toDouble());
+        soma(4, codigo, outras->column(1).toDouble(), receita, outras->column(4).toDouble());
     }
-    // Under the cumulative regime a line owes its base times its rate, rounded once (the file's VL_CONT_APUR).
-    if (regime == 2)
-        for (auto& [k, l] : linhas) l.valor = calculo::contribuicao(arredonda(l.base), l.aliquota);
     const std::vector<AjusteContribuicao> manuais = ajustesContribuicao(c, e);
     abreLinhasDosAjustes(linhas, manuais);
-    aplicaAjustesDeBase(c, e, linhas);
+    contribuicaoDasLinhas(c, e, linhas);
     if (regime == 2) deduzDevolucoes(c, e, linhas, codigoItens);
     lancaAjustes(linhas, manuais);
     prepara(c, "DELETE FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}})->step();
@@ -420,7 +416,7 @@ void processaContribuicoes(db::Connection& c, const Entrada& e, int regime, Inco
 // Key of a credit: tax type, revenue type (1 MI, 2 NT, 3 EX), credit type, rate (ten-thousandths).
 using ChaveCredito = std::tuple<int, int, int, std::int64_t>;
 struct Credito {
-    double aliquota = 0, base = 0, valor = 0, acrescimo = 0, reducao = 0;
+    double aliquota = 0, base = 0, acrescimo = 0, reducao = 0;
     // Per credit base and situation: the whole base of the documents (stored as BASE_CALCULO_PIS_COFINS, the file's
     // VL_BC_TOT) and the part of this destination (BASE_CALCULO, its VL_BC).
     // The situation is a credit one (50 to 66): its two digits order as the number does.
@@ -496,7 +492,6 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime, Inconsist
                         Credito& cr = creditos[{imposto, x + 1, tipo, aliquotaChave(aliquota)}];
                         cr.aliquota = aliquota;
                         cr.base += d.base[x];
-                        cr.valor += d.valor[x];
                         auto& det = cr.detalhes[{baseCredito, cst}];
                         det.first += baseTotal;
                         det.second += d.base[x];
@@ -541,7 +536,8 @@ void processaCreditos(db::Connection& c, const Entrada& e, int regime, Inconsist
             chave)
         ->step();
     for (const auto& [k, cr] : creditos) {
-        const double apurado = arredonda(cr.valor), acrescimo = arredonda(cr.acrescimo),
+        // The credit of a line is its base times its rate, rounded once, as its contribution is.
+        const double apurado = calculo::contribuicao(arredonda(cr.base), cr.aliquota), acrescimo = arredonda(cr.acrescimo),
                      reducao = arredonda(cr.reducao);
         // No credit is stored negative: reductions larger than the credit and its increases refuse the run.
         if (centavos(reducao) > centavos(apurado + acrescimo)) {

@@ -570,7 +570,8 @@ TEST(PaginaCreditos, PresumedTotalsShowTheRunsSalesAndPurchases) {
 // ------------------------------------------------------------------------------------------ the run
 
 // Credits of October 2026 worked out by hand (PIS; tax type 3): MI 4.000 + 1.125 + 782,61 + 533,33 + 600 +
-// 1.000 (return) = 8.040,94 giving 66,00 + 18,56 + 12,91 + 8,80 + 9,90 + 16,50 = 132,67.
+// 1.000 (return) = 8.040,94, times 1,65 % = 132,68 (the items' own 66,00 + 18,56 + 12,91 + 8,80 + 9,90 + 16,50 add up
+// to 132,67); NT 1.029,89 gives 16,99 (the items' 17,00).
 TEST(ApuracaoRun, RunStoresTheFiguresStampsAndLocksTheReturnsChoice) {
     ListaApuracao t;
     semLancamentos(t);
@@ -596,8 +597,8 @@ TEST(ApuracaoRun, RunStoresTheFiguresStampsAndLocksTheReturnsChoice) {
                        {{"ID", id}, {"I", imposto}, {"R", receita}, {"T", tipo}})
             .toDouble();
     };
-    EXPECT_DOUBLE_EQ(credito(3, 1, 1), 132.67);
-    EXPECT_DOUBLE_EQ(credito(3, 2, 1), 17.00);
+    EXPECT_DOUBLE_EQ(credito(3, 1, 1), 132.68);
+    EXPECT_DOUBLE_EQ(credito(3, 2, 1), 16.99);
     EXPECT_DOUBLE_EQ(credito(3, 3, 1), 28.53);
     EXPECT_DOUBLE_EQ(credito(4, 1, 8), 289.50);
     EXPECT_DOUBLE_EQ(credito(3, 3, 6), 9.90);

@@ -1,8 +1,14 @@
 // The EFD files of the demo's closed months, written by "G&erar Arquivo" of the closing page from the months the
-// module ran and closed: the reviewed files of layouts 002 to 006 are those files byte for byte, and the file of
-// every closed month of every company reconciles with itself and with the closing page.
+// module ran and closed: the reviewed files of layouts 002 to 006 are those files byte for byte (EFD_ATUALIZA_GOLDEN
+// set: the launch writes them again), and the file of every closed month of every company, and of a month run again
+// under the cumulative regime, reconciles with itself, with the closing page, the summaries and the printed
+// assessment.
 #include "assessment/apuracao_detalhe_form.h"
+#include "assessment/fechamento/resultado_apuracao_dialog.h"
+#include "forms/base/db_controls.h"
 #include "forms/base/db_field_controls.h"
+#include "forms/base/preview_form.h"
+#include "forms/base/report_viewer.h"
 #include "tests/support/efd_layout.h"
 #include "tests/assessment/fechamento_fixture.h"
 
@@ -19,10 +25,45 @@ using Tela = testing_assessment::TelaFechamento;
 struct Arquivo {
     QStringList linhas;
     std::map<QString, QString> fechamento;  // the closing page's figures (Q_Resumo), as shown
+    std::map<QString, qint64> contribuicao;  // the contribution summary's total of each tax, in cents
+    std::map<QString, qint64> creditos;      // the credit summary's credits by tax and credit code ("PIS 101"), in cents
+    QStringList relatorio;                   // the texts of the printed assessment
 };
 
-// Writes the file of the month that starts on `inicio` through the closing page.
-Arquivo geraPeloFechamento(Tela& t, const QString& inicio, const QString& caminho) {
+qint64 centavos(const QString& campo) { return qRound64(QString(campo).remove('.').replace(',', '.').toDouble() * 100); }
+qint64 centavos(const db::Value& v) { return qRound64(v.toDouble() * 100); }
+
+// The summaries of the pages "Contribuição" and "Créditos" and the printed assessment ("&Imprimir Apuração" loads
+// the pages it prints).
+void leResumosERelatorio(Tela& t, TF_ApuracaoPISCOFINSDetalhe& d, Arquivo& a) {
+    t.modais.drivers.push_back([&a](QDialog& dlg) {
+        for (const report::Page& p : static_cast<TF_Preview&>(dlg).ppViewer1->document().pages) a.relatorio += p.texts();
+        return int(QDialog::Accepted);
+    });
+    d.b_ImprimirApuracao->click();
+    db::Query& c = d.Q_ResumoApuracaoContribuicao;
+    for (int row = 0; row < c.recordCount(); ++row)
+        for (const char* tributo : {"PIS", "COFINS"})
+            a.contribuicao[QLatin1String(tributo)] +=
+                centavos(c.valueAt(row, c.fieldIndex(QStringLiteral("VALOR_%1").arg(QLatin1String(tributo)))));
+    db::Query& k = d.Q_Creditos_base_credito;
+    if (!k.active()) return;
+    const char* destinos[] = {"TR", "NT", "EX"};
+    for (int row = 0; row < k.recordCount(); ++row)
+        for (const char* tributo : {"PIS", "COFINS"})
+            for (int x = 0; x < 3; ++x) {
+                const QString codigo = QStringLiteral("%1 %2%3")
+                                           .arg(QLatin1String(tributo))
+                                           .arg(x + 1)
+                                           .arg(k.valueAt(row, k.fieldIndex("CODIGO_TIPO_CREDITO")).toInt(), 2, 10, QChar('0'));
+                a.creditos[codigo] += centavos(
+                    k.valueAt(row, k.fieldIndex(QStringLiteral("VALOR_%1_%2").arg(QLatin1String(tributo), QLatin1String(destinos[x])))));
+            }
+}
+
+// Writes the file of the month that starts on `inicio` through the closing page; with `resumos`, reads the
+// summaries and the printed assessment first.
+Arquivo geraPeloFechamento(Tela& t, const QString& inicio, const QString& caminho, bool resumos = false) {
     Arquivo a;
     t.noFechamento(inicio, [&](TF_ApuracaoPISCOFINSDetalhe& d) {
         for (const char* tributo : {"PIS", "COFINS"})
@@ -31,6 +72,7 @@ Arquivo geraPeloFechamento(Tela& t, const QString& inicio, const QString& caminh
                 const QString coluna = QString::fromLatin1(c).arg(QLatin1String(tributo));
                 if (auto* l = d.findChild<TDBText*>(QStringLiteral("lbl") + coluna)) a.fechamento[coluna] = l->text();
             }
+        if (resumos) leResumosERelatorio(t, d, a);
         d.edtCaminhoEFD->setText(caminho);
         d.b_GerarArquivo->click();
     });
@@ -61,6 +103,12 @@ TEST(ArquivosDaDemo, ReviewedFilesAreWhatTheLaunchWritesFromTheClosedMonths) {
         geraPeloFechamento(t, QString::fromLatin1(r.inicio), caminho);
         QFile gerado(caminho), revisado(QStringLiteral(EFD_GOLDEN_DIR "/") + QString::fromLatin1(r.arquivo));
         ASSERT_TRUE(gerado.open(QIODevice::ReadOnly)) << t.mensagens.texts().join(" | ").toStdString();
+        if (qEnvironmentVariableIsSet("EFD_ATUALIZA_GOLDEN")) {
+            ASSERT_TRUE(revisado.open(QIODevice::WriteOnly));
+            revisado.write(gerado.readAll());
+            revisado.close();
+            gerado.seek(0);
+        }
         ASSERT_TRUE(revisado.open(QIODevice::ReadOnly));
         const QList<QByteArray> a = gerado.readAll().split('\n'), b = revisado.readAll().split('\n');
         for (int i = 0; i < std::min(a.size(), b.size()); ++i) ASSERT_EQ(a[i], b[i]) << "line " << i + 1;
@@ -75,8 +123,6 @@ const QHash<QString, QStringList>& campos() {
     static const QHash<QString, QStringList> c = testing_efd::camposDoLeiaute(QStringLiteral(EFD_LAYOUT_CSV));
     return c;
 }
-
-qint64 centavos(const QString& campo) { return qRound64(QString(campo).remove('.').replace(',', '.').toDouble() * 100); }
 
 // A field of a line by its name in the published layout; empty when the record has no such field.
 QString campo(const QStringList& f, const QString& nome) {
@@ -140,10 +186,9 @@ struct Conferencia {
         EXPECT_EQ(v(13), pagina("TOTAL_%1_DEVIDO"));
     }
 
-    // Each M210/M610 line: its increases and reductions are the sums of its M220/M620 lines of each kind, its
-    // contribution of the period is what it finds plus increases less reductions and, under the cumulative regime
-    // (codes 51 to 54), what it finds is its (adjusted) base times its rate, to the cent. The fields are counted
-    // from the line's end, which is the same in every layout.
+    // Each M210/M610 line: its increases and reductions are the sums of its M220/M620 lines of each kind and its
+    // contribution of the period is what it finds plus increases less reductions. The fields are counted from the
+    // line's end, which is the same in every layout.
     void linhasDeContribuicao(const QString& m210, const QString& m220) const {
         QStringList pai;
         qint64 acrescimos = 0, reducoes = 0;
@@ -155,12 +200,6 @@ struct Conferencia {
             EXPECT_EQ(v(6), acrescimos) << "VL_AJUS_ACRES";
             EXPECT_EQ(v(5), reducoes) << "VL_AJUS_REDUC";
             EXPECT_EQ(v(2), v(7) + v(6) - v(5) - v(4) + v(3)) << "VL_CONT_PER";
-            const int codigo = pai.value(2).toInt();
-            if (codigo >= 51 && codigo <= 54) {
-                const QString base = pai.value(n == 18 ? 7 : 4);  // VL_BC_CONT_AJUS from layout 005, else VL_BC_CONT
-                const qint64 esperado = qRound64(double(centavos(base)) * (QString(pai.value(n - 10)).replace(',', '.').toDouble()) / 100);
-                EXPECT_EQ(v(7), esperado) << "VL_CONT_APUR";
-            }
         };
         for (const QString& l : linhas) {
             const QString reg = l.section('|', 1, 1);
@@ -175,6 +214,72 @@ struct Conferencia {
             }
         }
         confere();
+    }
+
+    // Each credit (M100/M500 VL_CRED) and each contribution line (M210/M610 VL_CONT_APUR) is its base times its
+    // rate, rounded once to the cent: the adjusted base VL_BC_CONT_AJUS where the layout has it (16 fields), the base
+    // the contribution was computed on (VL_BC_CONT) before.
+    int linhasSobreABase() const {
+        auto produto = [](const QString& base, const QString& aliquota) {
+            const qint64 p = centavos(base) * qRound64(QString(aliquota).replace(',', '.').toDouble() * 10000);
+            return (p < 0 ? p - 500000 : p + 500000) / 1000000;
+        };
+        int linhas = 0;
+        for (const char* reg : {"M100", "M500", "M210", "M610"})
+            for (const QStringList& f : registros(QLatin1String(reg))) {
+                const int desvio = reg[1] == '2' || reg[1] == '6' ? (f.size() - 2 == 16 ? 3 : 0) : 0;
+                EXPECT_EQ(centavos(f.value(8 + desvio)), produto(f.value(4 + desvio), f.value(5 + desvio)))
+                    << f.join('|').toStdString();
+                ++linhas;
+            }
+        return linhas;
+    }
+
+    // The contribution summary, the credit summary (with `comCreditos`: the page of the non-cumulative regime) and the
+    // printed assessment show the file's and the closing page's figures: the contribution of each tax (M200/M600, the
+    // sum of its M210/M610 lines), the credits of each code (M100/M500 VL_CRED_DISP), the totals of both and what
+    // is due.
+    void resumos(const Arquivo& a, bool comCreditos = true) const {
+        for (const char* tributo : {"PIS", "COFINS"}) {
+            SCOPED_TRACE(tributo);
+            const bool pis = QLatin1String(tributo) == QLatin1String("PIS");
+            const QStringList m200 = registros(QLatin1String(pis ? "M200" : "M600")).value(0);
+            ASSERT_FALSE(m200.isEmpty());
+            const qint64 contribuicao = centavos(m200.value(2)) + centavos(m200.value(9));
+            qint64 linhas = 0;
+            for (const QStringList& f : registros(QLatin1String(pis ? "M210" : "M610"))) linhas += centavos(f.value(f.size() - 2));
+            EXPECT_EQ(linhas, contribuicao);
+            auto pagina = [&a, tributo](const char* coluna) {
+                const auto it = a.fechamento.find(QString::fromLatin1(coluna).arg(QLatin1String(tributo)));
+                return it == a.fechamento.end() ? qint64(0) : centavos(it->second);
+            };
+            EXPECT_EQ(pagina("VALOR_CONTRIBUICAO_%1") + pagina("VALOR_CONT_%1_CUMULATIVO"), contribuicao);
+            EXPECT_EQ(pagina("TOTAL_%1_DEVIDO"), centavos(m200.value(13)));
+            const auto resumo = a.contribuicao.find(QLatin1String(tributo));
+            EXPECT_EQ(resumo == a.contribuicao.end() ? 0 : resumo->second, contribuicao);
+            std::map<QString, qint64> doArquivo;
+            for (const QStringList& f : registros(QLatin1String(pis ? "M100" : "M500")))
+                doArquivo[QLatin1String(tributo) + ' ' + f.value(2)] += centavos(f.value(12));
+            std::map<QString, qint64> daPagina;
+            qint64 creditos = 0;
+            for (const auto& [codigo, valor] : a.creditos)
+                if (codigo.startsWith(QLatin1String(tributo) + ' ') && valor != 0) {
+                    daPagina[codigo] = valor;
+                    creditos += valor;
+                }
+            if (comCreditos) EXPECT_EQ(daPagina, doArquivo);
+            // The report: section 1's total (revenue, PIS, COFINS), the grand total of section 5 (PIS MI, NT, EX,
+            // total, then COFINS) and the total due of the consolidation.
+            auto depois = [&a](const QString& rotulo, int i) {
+                for (int k = 0; k < a.relatorio.size(); ++k)
+                    if (a.relatorio[k].trimmed() == rotulo) return centavos(a.relatorio.value(k + i));
+                ADD_FAILURE() << rotulo.toStdString() << " not printed";
+                return qint64(-1);
+            };
+            EXPECT_EQ(depois(QStringLiteral("TOTAL DA CONTRIBUIÇÃO"), pis ? 2 : 3), contribuicao);
+            if (comCreditos) EXPECT_EQ(depois(QStringLiteral("TOTAL DOS CRÉDITOS"), pis ? 4 : 8), creditos);
+            EXPECT_EQ(depois(QStringLiteral("Total da Contribuição Devida"), pis ? 1 : 2), pagina("TOTAL_%1_DEVIDO"));
+        }
     }
 
     // Blocks A to F with a taxed situation (01, 02, 03, 05) have the contribution lines of that tax.
@@ -244,7 +349,7 @@ struct Conferencia {
 TEST(ArquivosDaDemo, EveryClosedMonthsFileReconcilesWithItselfAndTheClosingPage) {
     ASSERT_FALSE(campos().isEmpty());
     QTemporaryDir pasta;
-    int arquivos = 0;
+    int arquivos = 0, linhasSobreABase = 0;
     for (int empresa : {1, 3, 11}) {
         Tela t(empresa);
         const QStringList meses = t.valor("SELECT GROUP_CONCAT(DATA_INICIAL, ',') FROM (SELECT DATA_INICIAL FROM "
@@ -256,7 +361,8 @@ TEST(ArquivosDaDemo, EveryClosedMonthsFileReconcilesWithItselfAndTheClosingPage)
         for (const QString& inicio : meses) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(empresa).arg(inicio).toStdString());
             t.mensagens.shown.clear();
-            const Arquivo a = geraPeloFechamento(t, inicio, pasta.filePath(QStringLiteral("%1_%2.txt").arg(empresa).arg(inicio)));
+            const Arquivo a =
+                geraPeloFechamento(t, inicio, pasta.filePath(QStringLiteral("%1_%2.txt").arg(empresa).arg(inicio)), true);
             ASSERT_FALSE(a.linhas.isEmpty()) << t.mensagens.texts().join(" | ").toStdString();
             ++arquivos;
             const Conferencia c{a.linhas, a.fechamento};
@@ -264,12 +370,73 @@ TEST(ArquivosDaDemo, EveryClosedMonthsFileReconcilesWithItselfAndTheClosingPage)
             c.totais("COFINS", "M600", "M610", "M500", "M605", "1500");
             c.linhasDeContribuicao("M210", "M220");
             c.linhasDeContribuicao("M610", "M620");
+            linhasSobreABase += c.linhasSobreABase();
+            c.resumos(a, empresa != 3);
             c.contribuicaoDasOperacoes();
             c.cadastros(a.linhas.first().section('|', 2, 2) != QLatin1String("002"));
             c.contagens();
         }
     }
     EXPECT_EQ(arquivos, 13);
+    EXPECT_GT(linhasSobreABase, 40);
+}
+
+// The wholesaler's latest closed month (March 2020, with sales and other operations of cents at several rates) as a
+// month of the cumulative regime: reopened, the credits of February it used given back and its credit adjustments
+// deleted, its assessment made one of the cumulative regime (as the company's regime makes it), run and closed. Its
+// sales become contributions of code 51 beside the codes of its other operations, and the file, the closing page,
+// the summaries and the printed assessment agree, each line its base times its rate.
+TEST(ArquivosDaDemo, AMonthOfTheCumulativeRegimeReconcilesToo) {
+    ASSERT_FALSE(campos().isEmpty());
+    Tela t(11);
+    t.noFechamento("2020-03-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.b_fechamento->click();  // "&Reabrir"
+        for (QLabel* detalhes : {d.lblDetalhesCreditoAnteriorPis, d.lblDetalhesCreditoAnteriorCofins}) {
+            t.modais.drivers.push_back([](QDialog& f) {
+                auto& r = static_cast<TF_ApuracaoPISCOFINSDetalheResultadoApuracao&>(f);
+                r.show();
+                r.b_DesmarcarTodosEtqOv->click();
+                r.B_Grava->click();
+                return int(QDialog::Accepted);
+            });
+            Tela::clica(detalhes);
+        }
+        // Nor are there credit adjustments under the cumulative regime.
+        d.PageControl1->setCurrentWidget(d.tbsCreditos);
+        db::Dataset& ajustes = *d.ajustesCreditos.grid->dataset();
+        for (int n = ajustes.recordCount(); n > 0; --n) {
+            ajustes.first();
+            t.mensagens.answers.push_back(ui::MsgResult::Yes);
+            d.ajustesCreditos.exc->click();
+        }
+        EXPECT_TRUE(ajustes.isEmpty());
+    });
+    t.exec("UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE ID_APURACAO_PIS_COFINS = :ID",
+           {{"ID", t.id("2020-03-01")}});
+    t.lista->B_Localiza->click();
+    t.mensagens.shown.clear();
+    t.noFechamento("2020-03-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.mensagens.answers.push_back(ui::MsgResult::Yes);
+        d.b_Apurar->click();
+        d.b_fechamento->click();  // "&Fechar"
+    });
+    EXPECT_EQ(t.mensagens.texts(), QStringList{"Deseja Realmente Processar a Apuração de 01/03/2020 a 31/03/2020?"});
+    ASSERT_FALSE(t.de("2020-03-01", "DATA_FECHAMENTO").isNull()) << t.mensagens.texts().join(" | ").toStdString();
+    QTemporaryDir pasta;
+    t.mensagens.shown.clear();
+    const Arquivo a = geraPeloFechamento(t, "2020-03-01", pasta.filePath("EFD-PIS-COFINS-03.txt"), true);
+    ASSERT_FALSE(a.linhas.isEmpty()) << t.mensagens.texts().join(" | ").toStdString();
+    const Conferencia c{a.linhas, a.fechamento};
+    for (const char* reg : {"M210", "M610"}) {
+        QStringList codigos;
+        for (const QStringList& f : c.registros(QLatin1String(reg))) codigos << f.value(2);
+        EXPECT_TRUE(codigos.contains("51")) << reg << " " << codigos.join(',').toStdString();
+        EXPECT_GE(codigos.size(), 3) << reg;
+    }
+    EXPECT_GE(c.linhasSobreABase(), 6);
+    c.linhasDeContribuicao("M210", "M220");
+    c.linhasDeContribuicao("M610", "M620");
+    c.resumos(a, false);
 }
 
 } // namespace

@@ -686,7 +686,8 @@ TEST(ImprimirApuracao, EveryTextPrintsWhole) {
 
 // October 2026 without its entry rows, run with "Apurar" and printed: the sections read the pages' datasets, so
 // the printed totals are the month's figures worked out by hand (documents only: PIS 165,00 and COFINS 760,00 of
-// contribution; PIS credits of the basic rate MI 132,67, NT 17,00 and EX 28,53, and 9,90 of export of another type).
+// contribution; PIS credits of the basic rate MI 132,68, NT 16,99 and EX 28,53, each its base times the rate, and
+// 9,90 of export of another type).
 TEST(ImprimirApuracao, AfterTheRunTheSectionsPrintTheMonthsFigures) {
     Tela t;
     for (const char* tabela : {"PC_OUTROS_CREDITOS", "PC_OUTRAS_CONTRIBUICOES", "PC_AJUSTE_CREDITO",
@@ -720,7 +721,7 @@ TEST(ImprimirApuracao, AfterTheRunTheSectionsPrintTheMonthsFigures) {
         "TOTAL DA CONTRIBUIÇÃO\\s+" + QRegularExpression::escape(valorReceita) + "\\s+165,00\\s+760,00")))
         << texto.toStdString();
     // The credits of the basic rate (MI, NT, EX, total for PIS) and the export part of the other credit type.
-    EXPECT_TRUE(texto.contains(QRegularExpression("Total dos Créditos\\s+132,67\\s+17,00\\s+28,53\\s+178,20\\s")))
+    EXPECT_TRUE(texto.contains(QRegularExpression("Total dos Créditos\\s+132,68\\s+16,99\\s+28,53\\s+178,20\\s")))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QRegularExpression("Total dos Créditos\\s+19,80\\s+0,00\\s+9,90\\s+29,70\\s")))
         << texto.toStdString();

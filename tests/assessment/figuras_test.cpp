@@ -34,8 +34,8 @@ QModelIndex celula(Dialogo& f, int row, const char* campo) {
 
 // ------------------------------------------------------------------------------------------ credits with cents
 
-// October 2026 run with "&Apurar": its own PIS credits of type 01 are 28,53 (EX, the first row), 132,67 (MI) and
-// 17,00 (NT). The first rows
+// October 2026 run with "&Apurar": its own PIS credits of type 01 are 28,53 (EX, the first row), 132,68 (MI) and
+// 16,99 (NT). The first rows
 // of the used amount read 0, a whole number: ticking 28,53 uses 28,53, typing 12,34 uses 12,34, and the balances
 // keep their cents; the uses saved and the closing page carry them.
 TEST(CreditosComCentavos, TickingTypingAndSavingKeepTheCents) {
@@ -69,9 +69,9 @@ TEST(CreditosComCentavos, TickingTypingAndSavingKeepTheCents) {
         Tela::clica(d.lblDetalhesCreditoAtualPis);
         atualNoFechamento = d.findChild<TDBText*>("lblCREDITO_ATUAL_PIS")->text();
     });
-    EXPECT_EQ(saldo, (std::map<QString, double>{{"EX", 28.53}, {"MI", 132.67}, {"NT", 17.00}}));
+    EXPECT_EQ(saldo, (std::map<QString, double>{{"EX", 28.53}, {"MI", 132.68}, {"NT", 16.99}}));
     EXPECT_EQ(usado, (std::map<QString, double>{{"EX", 28.53}, {"MI", 12.34}, {"NT", 0}}));
-    EXPECT_EQ(final, (std::map<QString, double>{{"EX", 0}, {"MI", 120.33}, {"NT", 17.00}}));
+    EXPECT_EQ(final, (std::map<QString, double>{{"EX", 0}, {"MI", 120.34}, {"NT", 16.99}}));
     EXPECT_EQ(rodape, "40,87");
     EXPECT_EQ(t.mensagens.texts().size(), 1) << t.mensagens.texts().join(" | ").toStdString();  // the run's question
     EXPECT_EQ(t.valor("SELECT GROUP_CONCAT(VALOR_CREDITO_UTILIZADO, ';') FROM (SELECT U.VALOR_CREDITO_UTILIZADO FROM "
@@ -302,8 +302,8 @@ void reduzCreditoPisDeOutubroEApura(Tela& t, const char* documento, double valor
     });
 }
 
-// October run, its PIS credit (MI, type 01) of 132,67 used by November in 5,00; a credit adjustment then takes
-// 131,67 off it: the new run is refused, naming November, and October's credit stays as it was.
+// October run, its PIS credit (MI, type 01) of 132,68 used by November in 5,00; a credit adjustment then takes
+// 131,68 off it: the new run is refused, naming November, and October's credit stays as it was.
 TEST(CreditoUsadoDepois, ARunThatLeavesALaterUseAboveItsCreditIsRefused) {
     Tela t;
     t.mensagens.answers = {ui::MsgResult::Yes};
@@ -317,7 +317,7 @@ TEST(CreditoUsadoDepois, ARunThatLeavesALaterUseAboveItsCreditIsRefused) {
            {{"C", id}, {"N", t.id("2026-11-01")}});
     t.agora = t.agora.addSecs(3600);
     t.mensagens.answers = {ui::MsgResult::Yes};
-    reduzCreditoPisDeOutubroEApura(t, "R-1", 131.67);
+    reduzCreditoPisDeOutubroEApura(t, "R-1", 131.68);
     ASSERT_FALSE(t.mensagens.texts().isEmpty());
     EXPECT_EQ(t.valor("SELECT PKG_ERRO_MENSAGEM_ERRO(:T)", {{"T", t.mensagens.texts().last()}}).toString(),
               "O crédito de PIS MI do tipo 01 deste período ficaria com 1,00, menos do que já foi utilizado dele "
@@ -326,7 +326,7 @@ TEST(CreditoUsadoDepois, ARunThatLeavesALaterUseAboveItsCreditIsRefused) {
     EXPECT_EQ(t.valor("SELECT VALOR_CREDITO_DISPONIVEL FROM PC_APURACAO_CREDITO WHERE ID_PC_APURACAO_CREDITO = :C",
                       {{"C", id}})
                   .toDouble(),
-              132.67);
+              132.68);
     EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_AJUSTE_CREDITO WHERE NUMERO_DOCUMENTO = 'R-1'").toInt(), 1)
         << "the adjustment stays for the user to correct";
 }
@@ -408,16 +408,16 @@ TEST(DocumentoNegativo, KeepsTheMonthFromBeingRunAndIsListed) {
               0);
 }
 
-// A credit adjustment that takes more off October's PIS credit (MI, type 01, 132,67) than it has: the run refuses
+// A credit adjustment that takes more off October's PIS credit (MI, type 01, 132,68) than it has: the run refuses
 // it, naming it, and stores no credit, so none is ever negative.
 TEST(CreditoNegativo, AReductionLargerThanTheCreditRefusesTheRun) {
     Tela t;
     t.mensagens.answers = {ui::MsgResult::Yes};
-    reduzCreditoPisDeOutubroEApura(t, "R-2", 132.68);
+    reduzCreditoPisDeOutubroEApura(t, "R-2", 132.69);
     ASSERT_FALSE(t.mensagens.texts().isEmpty());
     EXPECT_EQ(t.valor("SELECT PKG_ERRO_MENSAGEM_ERRO(:T)", {{"T", t.mensagens.texts().last()}}).toString(),
-              "Os ajustes de redução do crédito de PIS MI do tipo 01 (alíquota 1,6500 %), de 132,68, são maiores que o "
-              "crédito apurado com seus acréscimos, de 132,67. Corrija os ajustes antes de apurar o período.");
+              "Os ajustes de redução do crédito de PIS MI do tipo 01 (alíquota 1,6500 %), de 132,69, são maiores que o "
+              "crédito apurado com seus acréscimos, de 132,68. Corrija os ajustes antes de apurar o período.");
     EXPECT_EQ(t.valor("SELECT COUNT(*) FROM PC_APURACAO_CREDITO WHERE ID_APURACAO_PIS_COFINS = :ID OR "
                       "VALOR_CREDITO_DISPONIVEL < 0",
                       {{"ID", t.id("2026-10-01")}})

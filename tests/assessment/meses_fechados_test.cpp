@@ -131,8 +131,8 @@ TEST(RoteiroDoReadme, WholesalersLatestClosedMonth) {
     });
     EXPECT_EQ(dialogos, QStringList{"Detalhes Resultado Apuração "});
     EXPECT_EQ(depois, antes);
-    EXPECT_EQ(antes["TOTAL_PIS_DEVIDO"], "2,10");
-    EXPECT_EQ(antes["TOTAL_COFINS_DEVIDO"], "31,51");
+    EXPECT_EQ(antes["TOTAL_PIS_DEVIDO"], "2,11");
+    EXPECT_EQ(antes["TOTAL_COFINS_DEVIDO"], "31,52");
     QFile gerado(arquivo);
     ASSERT_TRUE(gerado.open(QIODevice::ReadOnly)) << t.mensagens.texts().join('|').toStdString();
     EXPECT_TRUE(gerado.readLine().startsWith("|0000|006|"));

@@ -249,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
           "|M220|0|1,15|06|ATO 15/2012|Redução de arredondamento|31052012|",
           "|M210|03|0,00|0,00|0,0000|||0,00|2,50|0,00|0,00|0,00|2,50|",
           "|M220|1|2,50|06|X|Sem linha|31052012|"}},
-    Caso{"CreditoTotalmenteDescontado", {kUso + std::string("(5, 201205, 'DESC', 170.20, '2012-05-31')")}, {},
-         "|M100|101|", {"|M100|101|0|10296,77|1,6500|||169,91|0,29|0,00|0|170,20|0|170,20|0,00|"}},
+    Caso{"CreditoTotalmenteDescontado", {kUso + std::string("(5, 201205, 'DESC', 170.19, '2012-05-31')")}, {},
+         "|M100|101|", {"|M100|101|0|10296,77|1,6500|||169,90|0,29|0,00|0|170,19|0|170,19|0,00|"}},
     Caso{"CreditoParcialmenteDescontado", {kUso + std::string("(7, 201205, 'DESC', 1, '2012-05-31')")}, {},
          "|M100|201|", {"|M100|201|0|103,23|1,6500|||1,70|0,00|0,00|0|1,70|1|1,00|0,70|"}},
     // A credit counts once however many deductions it has; a later period's use does not change this file.
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
          {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
           "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (7, 201206, 'DESC', 1.7, '2012-06-30'), "
           "(6, 201206, 'DESC', 49.5, '2012-06-30')"},
-         {}, "|M100|", {"|M100|101|0|10296,77|1,6500|||169,91|0,29|0,00|0|170,20|1|0,00|170,20|",
+         {}, "|M100|", {"|M100|101|0|10296,77|1,6500|||169,90|0,29|0,00|0|170,19|1|0,00|170,19|",
           "|M100|201|0|103,23|1,6500|||1,70|0,00|0,00|0|1,70|1|0,00|1,70|",
           "|M100|108|0|3000,00|1,6500|||49,50|0,00|0,00|0|49,50|1|0,00|49,50|"}},
     Caso{"CreditoSemAliquotaFora", {"UPDATE PC_APURACAO_CREDITO SET ALIQUOTA = NULL WHERE ID_PC_APURACAO_CREDITO = 6"},

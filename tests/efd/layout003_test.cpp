@@ -403,14 +403,14 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
          {"|M410|101|6,00|4.1.01.001||", "|M410|121|150,00|4.1.01.001||", "|M410|101|500,00|4.1.01.001||"}},
     Caso{"NaturezaDaReceitaDaClassificacaoSemADoItem", {"UPDATE ITEM_NOTA SET ID_NATUREZA_RECEITA_PIS_COFINS = NULL"}, {},
          "^\\|M410\\|\\d", {"|M410|101|156,00|4.1.01.001||", "|M410|101|500,00|4.1.01.001||"}},
-    Caso{"M205EmPeriodoDesde1DeAbrilDe2014", {}, {}, "^\\|M[26]05\\|", {"|M205|08|691201|2,10|", "|M605|08|585601|31,51|"}},
+    Caso{"M205EmPeriodoDesde1DeAbrilDe2014", {}, {}, "^\\|M[26]05\\|", {"|M205|08|691201|2,11|", "|M605|08|585601|31,52|"}},
     Caso{"SemM205EmPeriodoDesde31DeMarco", {}, [](auto& w) { w.fDataInicial = QDate(2014, 3, 31); }, "^\\|M[26]05\\|", {}},
     Caso{"M205DoRegimeCumulativo",
          {"UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE ID_APURACAO_PIS_COFINS = 201404"}, {},
          "^\\|M[26]05\\|", {"|M205|12|691201|120,46|", "|M605|12|585601|523,92|"}},
     Caso{"M205SemCodigoDeReceita",
          {"UPDATE APURACAO_PIS_COFINS SET ID_CODIGO_RECEITA_PIS = NULL WHERE ID_APURACAO_PIS_COFINS = 201404"}, {},
-         "^\\|M205\\|", {"|M205|08|0|2,10|"}},
+         "^\\|M205\\|", {"|M205|08|0|2,11|"}},
     Caso{"M205SemContribuicaoAPagar", {}, [](auto& w) { w.fTotalPisDevido = 0; }, "^\\|M205\\|", {}}),
     [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
 

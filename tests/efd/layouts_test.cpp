@@ -584,7 +584,7 @@ TEST_F(Layout006, ReturnsAboveTheRevenueOfTheirClass) {
 // credit adjustment details are grouped by rate, date and description, with the greatest account.
 TEST_F(Layout006, AdjustedBaseAndGroupedDetails) {
     QStringList a = geraMarco2020();
-    EXPECT_EQ(linhas(a, "M210").value(0).section('|', 16, 16), "113,50");
+    EXPECT_EQ(linhas(a, "M210").value(0).section('|', 16, 16), "113,51");
     EXPECT_EQ(linhas(a, "M115"), QStringList{"|M115|0,29|||1,6500|31032020|Complemento de crédito|4.2.01.003||"});
     exec("UPDATE PC_AJUSTE_CONTRIBUICAO_BC SET VALOR = 0 WHERE ID_APURACAO_PIS_COFINS = 202003 AND CODIGO_TIPO_IMPOSTO = 3 "
          "AND TIPO_AJUSTE = 0");

@@ -125,8 +125,10 @@ TEST_F(ApuracaoRunCode, RunStoresCreditsContributionsAndPresumedMethods) {
         int imposto, receita, tipo;
         double base, valor;
     } casos[] = {
-        // MI: 4.000 + 1.125 + 782,61 + 533,33 + 600 (branch) + 1.000 (return); NT and EX the other parts.
-        {3, 1, 1, 8040.94, 132.67}, {3, 2, 1, 1029.89, 17.00}, {3, 3, 1, 1729.17, 28.53},
+        // MI: 4.000 + 1.125 + 782,61 + 533,33 + 600 (branch) + 1.000 (return); NT and EX the other parts. Each
+        // credit is its base times its rate (8.040,94 x 1,65 % = 132,68, where the items' own values add up to
+        // 132,67; 1.029,89 x 1,65 % = 16,99 against 17,00).
+        {3, 1, 1, 8040.94, 132.68}, {3, 2, 1, 1029.89, 16.99}, {3, 3, 1, 1729.17, 28.53},
         {4, 1, 1, 8040.94, 611.11}, {4, 2, 1, 1029.89, 78.27}, {4, 3, 1, 1729.17, 131.42},
         {3, 1, 8, 3000, 63.00},     {4, 1, 8, 3000, 289.50},   {3, 1, 6, 2000, 19.80},
         {3, 3, 6, 1000, 9.90},      {4, 1, 6, 2000, 91.20},    {4, 3, 6, 1000, 45.60},
@@ -207,7 +209,7 @@ TEST_F(ApuracaoRunCode, RunAgainKeepsUsedCreditsAndTakesAdjustments) {
     apura();
     EXPECT_EQ(credito(3, 1, 1, "ID_PC_APURACAO_CREDITO"), usado);
     EXPECT_DOUBLE_EQ(credito(3, 1, 1, "VALOR_AJUSTE_REDUCAO").toDouble(), 2.67);
-    EXPECT_DOUBLE_EQ(credito(3, 1, 1, "VALOR_CREDITO_DISPONIVEL").toDouble(), 130.00);
+    EXPECT_DOUBLE_EQ(credito(3, 1, 1, "VALOR_CREDITO_DISPONIVEL").toDouble(), 130.01);
     EXPECT_EQ(c().scalar("SELECT COUNT(*) FROM PC_APURACAO_CREDITO_DETALHE WHERE ID_PC_APURACAO_CREDITO = :C "
                          "AND CODIGO_BASE_CREDITO = 12 AND CODIGO_SITUACAO_PIS_COFINS = '50'",
                          {{"C", usado}})

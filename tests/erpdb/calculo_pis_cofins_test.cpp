@@ -1,5 +1,5 @@
 // The assessment's arithmetic on its own: apportionment of the gross revenue, split of credits by the linked
-// destinations, credit types, presumed-credit methods.
+// destinations, credit types, the contribution of a base, presumed-credit methods.
 #include "erpdb/calculo/calculo_pis_cofins.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +135,18 @@ TEST(Creditos, EqualSharesOfALargeBaseSplitToTheCent) {
     EXPECT_DOUBLE_EQ(d.base[MI], 33333333.33);
     EXPECT_DOUBLE_EQ(d.base[NT], 33333333.33);
     EXPECT_DOUBLE_EQ(d.base[EX], 33333333.34);
+}
+
+// A base times its rate, rounded once to the cent, half away from zero however the product is held: the ties the
+// binary product puts just below the half (3,75 x 7,6 % is 0,285; 33,50 x 3 % is 1,005) round up.
+TEST(Contribuicao, BaseTimesRateRoundedOnceToTheCent) {
+    const struct {
+        double base, aliquota, esperado;
+    } casos[] = {{10301.42, 1.65, 169.97},  {6273.50, 1.65, 103.51},     {6273.50, 7.6, 476.79},
+                 {3.75, 7.6, 0.29},          {33.50, 3, 1.01},            {10.00, 1.65, 0.17},
+                 {0.30, 1.65, 0.00},         {-3.75, 7.6, -0.29},         {333.33, 9.9, 33.00},
+                 {12345678.91, 7.6, 938271.60}, {98765432109.87, 2.1, 2074074074.31}, {1500.50, 0.65, 9.75}};
+    for (const auto& c : casos) EXPECT_DOUBLE_EQ(contribuicao(c.base, c.aliquota), c.esperado) << c.base << " x " << c.aliquota;
 }
 
 TEST(Presumido, MethodApportionsNetPurchasesBySales) {
