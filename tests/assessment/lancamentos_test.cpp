@@ -840,9 +840,10 @@ TEST_P(SaidaDoCst, RefusesTheWrongOperationAndSetsTheRates) {
         cofins = d.dados()["ALIQUOTA_COFINS"].asFloat();
     });
     EXPECT_EQ(t.mensagens.texts(), c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList{});
-    if (c.mensagem) return;
-    EXPECT_DOUBLE_EQ(pis, c.aliquotasLivres ? 1.65 : 0);
-    EXPECT_DOUBLE_EQ(cofins, c.aliquotasLivres ? 7.6 : 0);
+    // A refused CST leaves the rates as they were typed.
+    const bool livres = c.mensagem || c.aliquotasLivres;
+    EXPECT_DOUBLE_EQ(pis, livres ? 1.65 : 0);
+    EXPECT_DOUBLE_EQ(cofins, livres ? 7.6 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -860,8 +861,17 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         CasoCst{"OutraContribuicaoAliquotaZero", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit3", "06",
                 nullptr, false},
-        CasoCst{"OutraContribuicaoInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit3", "98",
-                nullptr, false},
+        // A CST the situation table does not have is refused, never taken as one without rates.
+        CasoCst{"OutraContribuicaoInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit3", "10",
+                "A Situação Tributária 10 não está cadastrada! Por favor verifique!", false},
+        CasoCst{"OutroCreditoInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "DBCST", "57",
+                "A Situação Tributária 57 não está cadastrada! Por favor verifique!", false},
+        CasoCst{"AquisicaoInexistente", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "DBECST", "76",
+                "A Situação Tributária 76 não está cadastrada! Por favor verifique!", false},
+        CasoCst{"DepreciacaoInexistente", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "DBCst", "10",
+                "A Situação Tributária 10 não está cadastrada! Por favor verifique!", false},
+        CasoCst{"OutraContribuicaoAliquotaDiferenciada", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit3",
+                "02", nullptr, true},
         CasoCst{"AquisicaoDeSaida", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "DBECST", "01",
                 "ATENÇÃO: Apenas é permitido informar Situação Tributária de Operação igual a Entrada ou Outros. Por "
                 "favor verifique!",
