@@ -51,7 +51,7 @@ INSERT INTO TIPO_ITEM_EFD (ID_TIPO_ITEM_EFD, CODIGO_TIPO_EFD, DESCRICAO) VALUES
   (1, '00', 'Mercadoria para Revenda'), (2, '07', 'Material de Uso e Consumo'), (3, '09', 'Serviços');
 INSERT INTO NATUREZA_RECEITA_PIS_COFINS (ID_NATUREZA_RECEITA_PIS_COFINS, CODIGO_NATUREZA_RECEITA, DESCRICAO) VALUES
   (1, '101', 'Produtos hortícolas e frutas'), (2, '121', 'Arroz e farinhas'),
-  (3, '999', 'Outras operações à alíquota zero');
+  (3, '999', 'Outras receitas');
 INSERT INTO CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM, DESCRICAO, ID_NATUREZA_RECEITA_PIS_COFINS) VALUES
   (1, '1905.90.90', 'Biscoitos', NULL), (2, '1006.30.21', 'Arroz semibranqueado', 1),
   (3, NULL, 'Serviços de transporte de cargas', 3);
