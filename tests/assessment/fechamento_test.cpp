@@ -404,15 +404,16 @@ TEST(GerarArquivoEfd, DemoMonthWritesTheReviewedFileAndStampsTheRecord) {
 // The database's disk fills up while the file is stored: the file on disk is complete, but neither the stored copy
 // nor the stamp changes, and the user is told so instead of being told it is done.
 TEST(GerarArquivoEfd, DatabaseDiskFullRecordsNothingAndSaysSo) {
-    Tela t(11);
     QTemporaryDir pasta;
+    Tela t(11, testing_erp::ErpFixture::demoFile(pasta.path()));
     const QString arquivo = pasta.filePath("EFD-PIS-COFINS-05.txt");
     const QString onde = "FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 11 AND DATA_INICIAL = '2012-05-01'";
     t.exec("UPDATE APURACAO_PIS_COFINS SET ARQUIVO_EFD = X'7C303030307C', USUARIO_GERACAO_EFD = 'OUTRO', "
            "DATA_GERACAO_EFD = '2026-11-30 08:00:00' WHERE CODIGO_EMPRESA = 11 AND DATA_INICIAL = '2012-05-01'");
+    t.lista->B_Localiza->click();
     t.exec("VACUUM");
-    // The database may not grow by one page: the file's copy needs several.
-    t.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(t.valor("PRAGMA page_count").toInt()));
+    // One page of room: the file's copy and its stamp do not fit.
+    t.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(t.valor("PRAGMA page_count").toInt() + 1));
     t.agora = QDateTime(QDate(2026, 12, 17), QTime(15, 30));
     t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
         d.edtCaminhoEFD->setText(arquivo);

@@ -54,19 +54,14 @@ TEST(OutrasContribuicoes, DifferentiatedRatesOfTheDemoOpenWithTheirRates) {
     EXPECT_TRUE(editaveis);
 }
 
-// November 2026 under the cumulative regime: its contribution lines are of code 51. A base adjustment left at the
-// code the dialog proposes (01) would change nothing and is refused naming its code and rate; at code 51 it is
-// stored.
+// October 2026 of the associated company, under the cumulative regime: its sales at 0,65 % make a contribution
+// line of code 51. A base adjustment left at the code the dialog proposes (01) would change nothing and is refused
+// naming its code and rate; at code 51 it is stored.
 TEST(AjustesBC, CumulativeMonthRefusesTheProposedNonCumulativeCode) {
-    Tela t(1);
-    t.devolucaoCumulativaDeNovembro();
-    const db::Value aliquota = t.valor(
-        "SELECT MAX(ALIQUOTA_PIS) FROM V_NOTA_SAIDA_PIS_COFINS WHERE CODIGO_EMPRESA = 1 AND DATA_EMISSAO >= '2026-11-01' "
-        "AND DATA_EMISSAO < '2026-12-01' AND RATEIO_CREDITO IN ('EX', 'MI', 'NT')");
-    ASSERT_DOUBLE_EQ(aliquota.toDouble(), 1.65);
+    Tela t(3);
     QStringList primeira;
     bool fechou = false;
-    t.posiciona("2026-11-01");
+    t.posiciona("2026-10-01");
     t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
         t.modais.drivers.push_back([&](QDialog& form) {
             auto& dlg = static_cast<lancamentos::DialogoLancamento&>(form);
@@ -74,7 +69,7 @@ TEST(AjustesBC, CumulativeMonthRefusesTheProposedNonCumulativeCode) {
             EXPECT_TRUE(form.findChild<TDBLookupComboBox*>("DBLookupComboBox1")->chooseKey(db::Value(3)));
             EXPECT_TRUE(form.findChild<TDBLookupComboBox*>("DBLookupComboBox2")->chooseKey(db::Value(1)));
             dlg.dados()["TIPO_AJUSTE"].setValue(db::Value(1));
-            for (auto [nome, texto] : {std::pair{"DBNumEdit1", "120,35"}, std::pair{"Edit_Aliquota", "1,65"},
+            for (auto [nome, texto] : {std::pair{"DBNumEdit1", "120,35"}, std::pair{"Edit_Aliquota", "0,65"},
                                        std::pair{"DBEdit3", "01"}}) {
                 auto* e = form.findChild<TDBEdit*>(nome);
                 e->setText(QString::fromUtf8(texto));
@@ -93,13 +88,13 @@ TEST(AjustesBC, CumulativeMonthRefusesTheProposedNonCumulativeCode) {
     });
     t.lista->B_Altera->click();
     ASSERT_EQ(primeira.size(), 1) << primeira.join(" | ").toStdString();
-    EXPECT_EQ(primeira[0], "O ajuste da base de cálculo do PIS com o Código Contribuição 01 e a Alíquota 1,6500 % não "
+    EXPECT_EQ(primeira[0], "O ajuste da base de cálculo do PIS com o Código Contribuição 01 e a Alíquota 0,6500 % não "
                            "corresponde a nenhuma contribuição do período: nenhuma operação do período tem esse código "
                            "e essa alíquota, e o ajuste não mudaria nada. Por favor verifique!");
     EXPECT_TRUE(fechou) << t.mensagens.texts().join(" | ").toStdString();
     EXPECT_EQ(t.valor("SELECT GROUP_CONCAT(CODIGO_CONTRIBUICAO || ' ' || VALOR) FROM PC_AJUSTE_CONTRIBUICAO_BC WHERE "
                       "ID_APURACAO_PIS_COFINS = :ID AND VALOR = 120.35",
-                      {{"ID", t.id("2026-11-01")}}),
+                      {{"ID", t.id("2026-10-01")}}),
               db::Value("51 120.35"));
 }
 
