@@ -165,9 +165,6 @@ void demoApuracaoDocumentos(db::Connection& c) {
         {3, 0, "cliente", "801", "2026-10-23", {{1, "P001", 1202, 700, "01", 0.65, 3, nullptr, nullptr, 1}}, 1},
     };
     for (const Nota& n : notas) insereNota(c, n, entidades);
-    // The biscuits sold abroad go without contribution under a revenue nature of their own (M410/M810's NAT_REC).
-    c.exec("UPDATE ITEM_NOTA SET ID_NATUREZA_RECEITA_PIS_COFINS = 3 WHERE CODIGO_PRODUTO = 'P001' AND CST_PIS = '08' "
-           "AND ID_NOTA_FISCAL IN (SELECT ID_NOTA_FISCAL FROM NOTA_FISCAL WHERE CODIGO_EMPRESA IN (1, 2, 3))");
 
     // The associated company's October assessment, under the cumulative regime.
     c.exec("INSERT INTO APURACAO_PIS_COFINS (ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, DESCRICAO, DATA_INICIAL, DATA_FINAL, "

@@ -110,6 +110,8 @@ void demoLancamentos(db::Connection& c) {
     c.exec("INSERT INTO ENTIDADE (NOME, TIPO_ENTIDADE, CPF_CNPJ) VALUES ('Transportes Antigos S/A', 'J', '60701190000104')");
     c.exec("INSERT INTO FORNECEDOR (ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA, SITUACAO) VALUES (last_insert_rowid(), "
            "'Transportes Antigos S/A', 'Transportes Antigos', 'I')");
+    // Every participant names its country (0150's COD_PAIS): the head office's, at home or abroad.
+    c.exec("UPDATE ENTIDADE SET ID_PAIS = CASE WHEN UF = 'EX' THEN 2 ELSE 1 END WHERE ID_PAIS IS NULL");
     auto apuracao = [&c](const char* inicio) {
         return c.scalar("SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1 AND "
                         "DATA_INICIAL = :D",

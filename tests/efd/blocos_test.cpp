@@ -278,9 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
     // Each M400 line is the sum of its M410 lines: the revenue of a product that is not its material's main one
     // counts in both, under its own nature (that of its classification).
     Caso{"ProdutoNaoPrincipalNoM410",
-         {"UPDATE ITEM_NOTA SET CODIGO_PRODUTO = 'P001B' WHERE ID_NOTA_FISCAL = 1003",
-          "UPDATE CLASSIFICACAO_FISCAL SET ID_NATUREZA_RECEITA_PIS_COFINS = 3 WHERE ID_CLASSIFICACAO_FISCAL = 1"},
-         {}, "|M4",
+         {"UPDATE ITEM_NOTA SET CODIGO_PRODUTO = 'P001B' WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M4",
          {"|M400|06|456,00|||", "|M410|121|156,00|||", "|M410|999|300,00|||", "|M400|08|500,00|||",
           "|M410|999|500,00|||"}},
     // An item with a rate but no contribution is no revenue without contribution: in neither record.
