@@ -7,6 +7,7 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -54,6 +55,19 @@ public:
         }
         if (qtdCampos_ <= 0 && !fim_)
             throw core::Error(QStringLiteral("Field index out of range: no \"#FIM#\" in the row"));
+        // What the document of the line excuses.
+        static const QByteArrayList kCancelado{"02", "03", "04", "05"};
+        const int dispensados = (kCancelado.contains(situacao_) ? TamanhoCampo::DocumentoCancelado : 0) |
+                                (modelo_ == "65" ? TamanhoCampo::ModeloConsumidor : 0);
+        for (const auto& [campo, dispensa] : vaziosDispensaveis_)
+            if (!(dispensa & dispensados) && (vazio_ < 0 || campo < vazio_)) {
+                vazio_ = campo;
+                break;
+            }
+        if (vazio_ >= 0)
+            throw core::Error(QStringLiteral("o campo %1 (%2) é obrigatório e está vazio na linha %3")
+                                  .arg(vazio_ + 1)
+                                  .arg(query_.fieldDef(vazio_).name, QString::fromLatin1(linha_)));
         if (longo_ >= 0)
             throw core::Error(QStringLiteral("o campo %1 (%2) tem %3 %4, mais que os %5 que o leiaute admite")
                                   .arg(longo_ + 1)
@@ -130,6 +144,15 @@ private:
         const qsizetype antes = linha_.size();
         escreve();
         if (longo_ < 0) confereTamanho(i, antes);
+        if (tamanhos_ && i >= 0 && static_cast<std::size_t>(i) < tamanhos_->size()) {
+            const TamanhoCampo& t = (*tamanhos_)[i];
+            if (t.documento == TamanhoCampo::Documento::Situacao) situacao_ = linha_.mid(antes);
+            if (t.documento == TamanhoCampo::Documento::Modelo) modelo_ = linha_.mid(antes);
+            if (t.obrigatorio && linha_.size() == antes) {
+                if (t.dispensa != TamanhoCampo::Nenhuma) vaziosDispensaveis_.emplace_back(i, t.dispensa);
+                else if (vazio_ < 0) vazio_ = i;
+            }
+        }
         if (qtdCampos_ <= 0) {
             separa();
             return true;
@@ -153,6 +176,9 @@ private:
     QByteArray linha_;
     bool fim_ = false;
     int longo_ = -1;
+    int vazio_ = -1;  // the first obligatory field left empty
+    std::vector<std::pair<int, int>> vaziosDispensaveis_;  // those left empty that some documents may leave so
+    QByteArray situacao_, modelo_;  // the document's situation and model, as written
     qsizetype tamanhoLongo_ = 0;
     int limiteLongo_ = 0;
     bool limiteNumerico_ = false;

@@ -20,11 +20,19 @@ QByteArray MontaLinhaLatin1(db::Dataset& query, int qtdCampos, const QString& se
 /// is written as `numero` (a field that is not empty fails the line).
 QByteArray MontaLinhaRegistro(db::Dataset& query, int tamanhoMaximo, int campoNumerado = -1, int numero = 0);
 /// The most characters a field may have (0: the line's general limit); a number's decimal comma not counted.
+/// An obligatory field may not be empty, unless the document of the line excuses it: a cancelled, denied or unused
+/// one (COD_SIT 02 to 05) carries only what identifies it, a consumer's electronic invoice (COD_MOD 65) no
+/// participant.
 struct TamanhoCampo {
+    enum Dispensa { Nenhuma = 0, DocumentoCancelado = 1, ModeloConsumidor = 2 };
     int tamanho = 0;
     bool numerico = false;
+    bool obrigatorio = false;
+    int dispensa = Nenhuma;  // the documents that may leave the obligatory field empty
+    enum class Documento { Nenhum, Situacao, Modelo } documento = Documento::Nenhum;  // COD_SIT, COD_MOD
 };
-/// The same line with a size for each field, by position (a field beyond `tamanhos` has the general limit).
+/// The same line with a size for each field, by position (a field beyond `tamanhos` has the general limit); an
+/// obligatory field left empty fails the line, naming the field.
 QByteArray MontaLinhaRegistro(db::Dataset& query, const std::vector<TamanhoCampo>& tamanhos, int tamanhoMaximo,
                               int campoNumerado = -1, int numero = 0);
 /// The same line as text.

@@ -612,7 +612,7 @@ namespace {
 
 // The records of one run read one consistent state of the database, in one read transaction (unless the caller
 // has one open): the statements skip the per-statement locking of the engine, and other sessions keep writing.
-// The transaction ends before the file is stored, which happens outside any transaction.
+// The transaction ends before the file is stored, which happens in a transaction of its own (registraArquivo).
 class LeituraDoArquivo {
 public:
     LeituraDoArquivo() : conn_(db::Database::byAlias(QStringLiteral("Data_Base")).connection()) {
@@ -673,7 +673,6 @@ void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& 
         // The file takes its name only now, complete; the stored copy follows it.
         spool->commit();
         spool.reset();
-        GravaArquivo(fIdApuracao, fCaminhoEfd);
     } catch (...) {
         pais_.clear();
         spool.reset();
@@ -684,5 +683,37 @@ void TF_ExportacaoEFDContribuicoes::executaGeracao(const std::function<void()>& 
     pais_.clear();
     grupos_.clear();
     for (auto& [reg, q] : queries_) q->close();
+    try {
+        registraArquivo();
+    } catch (const core::Abort&) {
+        throw;  // the caller's record was refused, and the user told why
+    } catch (...) {
+        ui::information(QStringLiteral("O arquivo %1 foi gravado, mas a geração não foi registrada na apuração: o "
+                                       "arquivo guardado e a última geração continuam os de antes. Gere o arquivo "
+                                       "novamente.")
+                            .arg(fCaminhoEfd));
+        throw;
+    }
+    // Said only once the stored copy and the record of the generation are committed.
     ui::information(QStringLiteral("Processamento Concluído!"));
+}
+
+void TF_ExportacaoEFDContribuicoes::registraArquivo() {
+    db::Connection& conn = db::Database::byAlias(QStringLiteral("Data_Base")).connection();
+    const bool propria = !conn.inTransaction();
+    if (propria) conn.startTransaction();
+    try {
+        GravaArquivo(fIdApuracao, fCaminhoEfd);
+        if (fRegistraGeracao) fRegistraGeracao();
+        // The record may commit the transaction itself (a screen's save does).
+        if (propria && conn.inTransaction()) conn.commit();
+    } catch (...) {
+        if (propria) {
+            try {
+                conn.rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
 }

@@ -67,13 +67,21 @@ public:
     double fCreditoAnteriorCofins = 0;
     double fTotalCofinsDevido = 0;
     QString fCaminhoEfd;
+    /// What the caller records of the generation (its stamp), written in the transaction that stores the file:
+    /// both are recorded or neither is.
+    std::function<void()> fRegistraGeracao;
 
-    /// Writes the whole file, stores it in the assessment and tells the user the outcome. On failure the
-    /// message "Erro ao tentar gerar o arquivo!" is shown, an earlier file and stored copy stay as they were,
-    /// and the exception passes on.
+    /// Writes the whole file, stores it in the assessment with the caller's record of the generation (one
+    /// transaction) and only then tells the user it is done. On a failure before the file is complete the message
+    /// "Erro ao tentar gerar o arquivo!" is shown; on a failure of the store or of the record, the user is told
+    /// that the file on disk was written but the generation was not recorded. Either way an earlier stored copy
+    /// and stamp stay as they were, and the exception passes on.
     virtual void GerarArquivo() = 0;
     /// Stores the file as the EFD file of the assessment (nothing happens when the file does not exist).
     void GravaArquivo(int vIdApuracao, const QString& vCaminho);
+    /// Stores the finished file and runs fRegistraGeracao, in one transaction of the connection (the caller's
+    /// when it has one open).
+    void registraArquivo();
     /// Adds one row to the scratch list.
     void IncluirClausulaIN(int chave, const QString& caracter, double numero);
 

@@ -1,5 +1,7 @@
 #include "efd/tamanhos_campos.h"
 
+#include "efd/campos_obrigatorios.h"
+
 #include <QHash>
 
 namespace efd {
@@ -270,14 +272,22 @@ QString campoDaColuna(const QString& reg, const QStringList& colunas, int i) {
     if (i < 0 || i >= colunas.size()) return {};
     const QString nome = colunas.at(i).toUpper();
     const QStringList& campos = camposDoLeiaute().value(reg);
-    if (i == 0 || campos.contains(nome)) return nome;
+    if (i == 0 || campos.isEmpty() || campos.contains(nome)) return nome;
     return colunas.size() == campos.size() + 1 ? campos.at(i - 1) : QString();
 }
 
 std::vector<TamanhoCampo> tamanhosDosCampos(const QString& reg, const QStringList& colunas) {
     std::vector<TamanhoCampo> r;
     r.reserve(std::size_t(colunas.size()));
-    for (int i = 0; i < colunas.size(); ++i) r.push_back(tamanhoDoCampo(reg, campoDaColuna(reg, colunas, i)));
+    for (int i = 0; i < colunas.size(); ++i) {
+        const QString campo = campoDaColuna(reg, colunas, i);
+        TamanhoCampo t = tamanhoDoCampo(reg, campo);
+        t.obrigatorio = i > 0 && campoObrigatorio(reg, campo);
+        t.dispensa = t.obrigatorio ? dispensaDoCampo(reg, campo) : TamanhoCampo::Nenhuma;
+        if (campo == QLatin1String("COD_SIT")) t.documento = TamanhoCampo::Documento::Situacao;
+        if (campo == QLatin1String("COD_MOD")) t.documento = TamanhoCampo::Documento::Modelo;
+        r.push_back(t);
+    }
     return r;
 }
 

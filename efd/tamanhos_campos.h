@@ -15,11 +15,12 @@ namespace efd {
 TamanhoCampo tamanhoDoCampo(const QString& reg, const QString& campo);
 
 /// The layout's field of column `i` of a record statement's written columns (REG first): the column's own name when
-/// it is a field of the record, else the field at its position when the statement writes all the layout's fields
-/// (empty otherwise).
+/// it is a field of the record (or the record has no field list here), else the field at its position when the
+/// statement writes all the layout's fields (empty otherwise).
 QString campoDaColuna(const QString& reg, const QStringList& colunas, int i);
 
-/// The sizes of the written fields of a record, by position, from the names of its statement's columns.
+/// The sizes of the written fields of a record, by position, from the names of its statement's columns, each
+/// marked obligatory when the guide marks it so (efd::campoObrigatorio).
 std::vector<TamanhoCampo> tamanhosDosCampos(const QString& reg, const QStringList& colunas);
 
 /// The fields that have a size of their own, as "REG.CAMPO".

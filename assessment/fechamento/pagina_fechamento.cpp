@@ -256,29 +256,34 @@ void PaginaFechamento::b_GerarArquivoClick() {
         form_.Q_NotasSaida.close();
         form_.Q_NotasEntrada.close();
         gerarArquivoEFD(saida, entrada);
-        // The stamp meets the record as it was read: a reopening or a deletion by another session while the
-        // file was written refuses it.
-        t.edit();
-        t["USUARIO_GERACAO_EFD"].setValue(UsuarioBanco());
-        t["DATA_GERACAO_EFD"].setValue(db::Value(DataHoraServidor()));
-        try {
-            form_.Grava();
-        } catch (const RegistroRecarregado&) {
-            ui::showMessage(ui::MsgKind::Information,
-                            QStringLiteral("O arquivo %1 foi escrito a partir da apuração como esta tela a mostrava, "
-                                           "mas a geração não foi registrada. Confira a apuração e gere o arquivo "
-                                           "novamente.")
-                                .arg(form_.edtCaminhoEFD->text()));
-            throw;
-        }
     });
     t.edit();
+}
+
+void PaginaFechamento::registraGeracaoEfd() {
+    db::Dataset& t = registro();
+    // The stamp meets the record as it was read: a reopening or a deletion by another session while the file was
+    // written refuses it. It is written in the writer's transaction, with the stored copy of the file.
+    t.edit();
+    t["USUARIO_GERACAO_EFD"].setValue(UsuarioBanco());
+    t["DATA_GERACAO_EFD"].setValue(db::Value(DataHoraServidor()));
+    try {
+        form_.Grava();
+    } catch (const RegistroRecarregado&) {
+        ui::showMessage(ui::MsgKind::Information,
+                        QStringLiteral("O arquivo %1 foi escrito a partir da apuração como esta tela a mostrava, "
+                                       "mas a geração não foi registrada. Confira a apuração e gere o arquivo "
+                                       "novamente.")
+                            .arg(form_.edtCaminhoEFD->text()));
+        throw;
+    }
 }
 
 void PaginaFechamento::gerarArquivoEFD(bool notasSaida, bool notasEntrada) {
     db::Dataset& t = registro();
     std::unique_ptr<TF_ExportacaoEFDContribuicoes> w = apuracao::criaEscritorEfd(t["VERSAO_EFD"].asString());
     apuracao::preencheEscritor(*w, t, form_.Q_Resumo, {notasSaida, notasEntrada, form_.edtCaminhoEFD->text()});
+    w->fRegistraGeracao = [this] { registraGeracaoEfd(); };
     w->GerarArquivo();
 }
 

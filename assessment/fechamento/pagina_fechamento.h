@@ -45,6 +45,8 @@ public:
 private:
     db::Dataset& registro();
     void gerarArquivoEFD(bool notasSaida, bool notasEntrada);
+    /// Stamps the generation on the record (run by the writer with the stored copy, in one transaction).
+    void registraGeracaoEfd();
 
     TF_ApuracaoPISCOFINSDetalhe& form_;
     apuracao::LogotipoCache logotipo_;

@@ -2,6 +2,7 @@
 // the list's query, its deletions leave no stamp on the assessment, and it reopens itself after each action.
 #include "assessment/apuracao_detalhe_form.h"
 #include "assessment/listas/consultas_compartilhadas.h"
+#include "assessment/listas/linha_ajuste_bc.h"
 #include "assessment/listas/lista_lancamentos.h"
 #include "assessment/listas/lista_sql.h"
 #include "forms/base/db_controls.h"
@@ -110,6 +111,13 @@ std::unique_ptr<Lista> criaAjustesBC(TF_ApuracaoPISCOFINSDetalhe& form) {
         };
         if (ds["ALIQUOTA"].isNull()) recusa("ATENÇÃO: O Campo Alíquota deve ser informado!");
         if (ds["ALIQUOTA"].asFloat() <= 0) recusa("ATENÇÃO: A Alíquota informada deve ser maior que Zero!");
+        // An adjustment no contribution line of the month has would be stored and change nothing.
+        const QString semLinha = recusaAjusteSemLinha(ds, f->registroApuracao());
+        if (!semLinha.isEmpty()) {
+            ui::showMessage(ui::MsgKind::Information, semLinha);
+            if (d->DBLookupComboBox3->isEnabled() && d->DBLookupComboBox3->isVisible()) d->DBLookupComboBox3->setFocus();
+            core::abort();
+        }
         // A typed account must be one of the assessment company's accounts: its key is the one stored.
         if (!ds["CONTA"].asString().trimmed().isEmpty()) {
             const db::Value chave = contaAceita(ds["CONTA"].asString(), f->registroApuracao()["CODIGO_EMPRESA"].value(), false);

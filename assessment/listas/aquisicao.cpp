@@ -183,7 +183,7 @@ public:
         saidaCst(dados_, "DESCRICAO_CST", "S",
                  QStringLiteral("ATENÇÃO: Apenas é permitido informar Situação Tributária de Operação igual a Entrada "
                                 "ou Outros. Por favor verifique!"),
-                 DBEAliquotaPIS, DBEAliquotaCOFINS, DBECST, true);
+                 DBEAliquotaPIS, DBEAliquotaCOFINS, DBECST);
     }
 
     TF_ApuracaoPISCOFINSDetalhe& form_;
@@ -240,6 +240,10 @@ std::unique_ptr<Lista> criaAquisicao(TF_ApuracaoPISCOFINSDetalhe& form) {
         d->processo.verifica(ds, d->processo.numero);
         l->verificaPeriodo(d->cxDBAquisicao);
         d->processo.limpaSeNenhum(ds);
+        // The file (F130) carries the asset's group and use.
+        l->exige("IDENTIFICACAO_BEM");
+        l->exige("INDICADOR_UTILIZACAO");
+        l->exigeCst("CST_PIS");
         ds["BASE_CALCULO_PIS"].setValue(ds["VALOR_PARCELAS"].value());
         ds["BASE_CALCULO_COFINS"].setValue(ds["VALOR_PARCELAS"].value());
         ds["CST_COFINS"].setValue(ds["CST_PIS"].value());

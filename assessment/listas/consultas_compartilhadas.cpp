@@ -312,8 +312,12 @@ Cst leCst(const db::Value& codigo) {
     return c;
 }
 
+QString textoCstNaoCadastrado(const QString& codigo) {
+    return QStringLiteral("A Situação Tributária %1 não está cadastrada! Por favor verifique!").arg(codigo);
+}
+
 bool saidaCst(db::Dataset& ds, const QString& descricao, const QString& operacaoProibida, const QString& mensagem,
-              TDBEdit* aliquotaPis, TDBEdit* aliquotaCofins, QWidget* foco, bool inexistenteZera) {
+              TDBEdit* aliquotaPis, TDBEdit* aliquotaCofins, QWidget* foco) {
     const db::Value codigo = ds["CST_PIS"].value();
     db::Query q;
     q.setSql(QStringLiteral("SELECT DESCRICAO, OPERACAO, CODIGO_TIPO_TRIBUTACAO FROM SITUACAO_TRIBUTARIA_PIS_COFINS "
@@ -335,9 +339,11 @@ bool saidaCst(db::Dataset& ds, const QString& descricao, const QString& operacao
         return false;
     }
     if (q.isEmpty()) {
+        // Refused rather than guessed: its rates stay what they were until a registered CST is chosen.
         if (emEdicao(ds)) ds[descricao].clear();
-        if (inexistenteZera) aliquotas(false);
-        return false;
+        ui::showMessage(ui::MsgKind::Warning, textoCstNaoCadastrado(codigo.toString()));
+        if (foco && foco->isEnabled() && foco->isVisible()) foco->setFocus();
+        core::abort();
     }
     if (q["OPERACAO"].asString() == operacaoProibida) {
         ui::showMessage(ui::MsgKind::Error, mensagem);

@@ -69,11 +69,14 @@ db::Value contaAceita(const QString& conta, const db::Value& empresa, bool soAti
 /// The account check before a row of the four lists with a company is saved.
 void validaConta(db::Dataset& ds, ContaObjeto* controles);
 
-/// The CST exit of a dialog: refuses a CST of the forbidden operation ("S" or "E") with `mensagem`, fills the
-/// description and sets the rates by the CST's taxation type. Returns false when the CST does not exist
-/// (then, with `inexistenteZera`, both rates are locked at 0).
+/// The CST exit of a dialog: refuses a CST of the forbidden operation ("S" or "E") with `mensagem`, and a CST
+/// that is not registered (textoCstNaoCadastrado, its description cleared, the rates left as they are), fills the
+/// description and sets the rates by the CST's taxation type. Returns false when no CST is chosen.
 bool saidaCst(db::Dataset& ds, const QString& descricao, const QString& operacaoProibida, const QString& mensagem,
-              TDBEdit* aliquotaPis, TDBEdit* aliquotaCofins, QWidget* foco, bool inexistenteZera);
+              TDBEdit* aliquotaPis, TDBEdit* aliquotaCofins, QWidget* foco);
+
+/// "A Situação Tributária <code> não está cadastrada! Por favor verifique!"
+QString textoCstNaoCadastrado(const QString& codigo);
 
 /// The CST row of the credit lists' save: its operation and link flags; null operation when it does not exist.
 struct Cst {

@@ -138,7 +138,7 @@ public:
         DBCstExit();
     }
     void DBCstExit() {
-        saidaCst(dados_, "DESCRICAO_CST", "S", QString::fromUtf8(kSoEntradaOuOutros), DBEdit5, DBEdit4, DBCst, false);
+        saidaCst(dados_, "DESCRICAO_CST", "S", QString::fromUtf8(kSoEntradaOuOutros), DBEdit5, DBEdit4, DBCst);
     }
 
     TF_ApuracaoPISCOFINSDetalhe& form_;
@@ -191,6 +191,10 @@ std::unique_ptr<Lista> criaDepreciacao(TF_ApuracaoPISCOFINSDetalhe& form) {
             core::abort();
         }
         d->processo.limpaSeNenhum(ds);
+        // The file (F120) carries the asset's group and use.
+        l->exige("IDENTIFICACAO_BEM");
+        l->exige("INDICADOR_UTILIZACAO");
+        l->exigeCst("CST_PIS");
         const double base = decimal::round(ds["VALOR_OPERACAO"].asFloat() - ds["VALOR_ENCARGO_DEDUZIR"].asFloat(), 2);
         ds["VALOR_BASE"].setValue(db::Value(base));
         ds["BASE_CALCULO_PIS"].setValue(db::Value(base));

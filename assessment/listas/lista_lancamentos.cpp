@@ -1,6 +1,7 @@
 #include "assessment/listas/lista_lancamentos.h"
 
 #include "assessment/apuracao_detalhe_form.h"
+#include "assessment/listas/consultas_compartilhadas.h"
 #include "assessment/listas/dialogo_lancamento.h"
 #include "assessment/listas/lista_sql.h"
 #include "assessment/listas/rodape_lista.h"
@@ -355,6 +356,11 @@ void Lista::exige(const QString& campo) {
     const db::Value v = dados_[campo].value();
     if (v.isNull() || v.toString().trimmed().isEmpty())
         recusa(QStringLiteral("O campo %1 é obrigatorio! Por favor verifique!").arg(rotuloDe(campo)), campo);
+}
+
+void Lista::exigeCst(const QString& campo) {
+    exige(campo);
+    if (!leCst(dados_[campo].value()).existe) recusa(textoCstNaoCadastrado(dados_[campo].asString()), campo);
 }
 
 db::Value Lista::verificaEntidade(const QString& campo) {

@@ -93,6 +93,8 @@ public:
     void verificaPeriodo(QWidget* foco);
     /// Refuses an empty field with "O campo <caption> é obrigatorio! Por favor verifique!".
     void exige(const QString& campo);
+    /// Refuses an empty CST and one the situation table does not have (textoCstNaoCadastrado).
+    void exigeCst(const QString& campo);
     /// Refuses a code of entity that no entity has; returns the entity's key (null when the field is empty).
     db::Value verificaEntidade(const QString& campo);
     /// The caption of a field for a message: its dialog's, else its column's, else its name.

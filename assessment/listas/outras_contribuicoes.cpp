@@ -134,7 +134,7 @@ public:
         saidaCst(dados_, "DESCRICAO_SITUACAO_PIS_COFINS", "E",
                  QStringLiteral("ATENÇÃO: Apenas é permitido informar Situação Tributária de Operação igual a Saída ou "
                                 "Outros. Por favor verifique!"),
-                 DBEdit4, DBEdit5, DBEdit3, true);
+                 DBEdit4, DBEdit5, DBEdit3);
     }
 
     TF_ApuracaoPISCOFINSDetalhe& form_;
@@ -196,6 +196,7 @@ std::unique_ptr<Lista> criaOutrasContribuicoes(TF_ApuracaoPISCOFINSDetalhe& form
         // The file carries the row as an operation (F100) of a registered participant, if any.
         l->exige("ID_OPERACAO_PIS_COFINS");
         l->verificaEntidade("ID_ENTIDADE");
+        l->exigeCst("CST_PIS");
         ds["BASE_CALCULO_PIS"].setValue(ds["VALOR_OPERACAO"].value());
         ds["BASE_CALCULO_COFINS"].setValue(ds["VALOR_OPERACAO"].value());
         ds["CST_COFINS"].setValue(ds["CST_PIS"].value());

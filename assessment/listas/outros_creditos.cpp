@@ -133,8 +133,7 @@ public:
         DBCSTExit();
     }
     void DBCSTExit() {
-        saidaCst(dados_, "DESC_CST", "S", QString::fromUtf8(kSoEntradaOuOutros), DBEAliquotaPIS, DBEAliquotaCofins, nullptr,
-                 false);
+        saidaCst(dados_, "DESC_CST", "S", QString::fromUtf8(kSoEntradaOuOutros), DBEAliquotaPIS, DBEAliquotaCofins, nullptr);
     }
 
     TF_ApuracaoPISCOFINSDetalhe& form_;
@@ -185,6 +184,7 @@ std::unique_ptr<Lista> criaOutrosCreditos(TF_ApuracaoPISCOFINSDetalhe& form) {
         // The file carries the row as an operation (F100) of a registered participant, if any.
         l->exige("ID_OPERACAO_PIS_COFINS");
         ds["ID_ENTIDADE"].setValue(l->verificaEntidade("CODIGO_ENTIDADE"));
+        l->exigeCst("CST_PIS");
         ds["DESC_ORIGEM"].setValue(ds["ORIGEM_CREDITO"].asInteger() != 0 ? QStringLiteral("Importação")
                                                                          : QStringLiteral("Mercado Interno"));
         ds["CST_COFINS"].setValue(ds["CST_PIS"].value());

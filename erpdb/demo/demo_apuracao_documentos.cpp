@@ -100,7 +100,8 @@ void demoApuracaoDocumentos(db::Connection& c) {
            "('63', 'Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno', 'E', 1, 1, 1, 0), "
            "('64', 'Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas no Mercado Interno e de Exportação', 'E', 1, 1, 0, 1), "
            "('65', 'Crédito Presumido - Operação de Aquisição Vinculada a Receitas Não-Tributadas no Mercado Interno e de Exportação', 'E', 1, 0, 1, 1), "
-           "('66', 'Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno, e de Exportação', 'E', 1, 1, 1, 1)");
+           "('66', 'Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno, e de Exportação', 'E', 1, 1, 1, 1), "
+           "('67', 'Crédito Presumido - Outras Operações', 'E', 1, 1, 1, 1)");
     c.exec("INSERT OR IGNORE INTO TIPO_CREDITO_PIS_COFINS (CODIGO_CREDITO, DESCRICAO) VALUES "
            "(2, 'Alíquotas diferenciadas'), (6, 'Presumido da agroindústria'), (8, 'Importação')");
     c.exec("INSERT OR IGNORE INTO BASE_CREDITO_PIS_COFINS (CODIGO_CREDITO, DESCRICAO) VALUES "

@@ -50,9 +50,11 @@ INSERT INTO NATUREZA_OPERACAO (CODIGO_NATUREZA_OPERACAO, NOME) VALUES
 INSERT INTO TIPO_ITEM_EFD (ID_TIPO_ITEM_EFD, CODIGO_TIPO_EFD, DESCRICAO) VALUES
   (1, '00', 'Mercadoria para Revenda'), (2, '07', 'Material de Uso e Consumo'), (3, '09', 'Serviços');
 INSERT INTO NATUREZA_RECEITA_PIS_COFINS (ID_NATUREZA_RECEITA_PIS_COFINS, CODIGO_NATUREZA_RECEITA, DESCRICAO) VALUES
-  (1, '101', 'Produtos hortícolas e frutas'), (2, '121', 'Arroz e farinhas');
+  (1, '101', 'Produtos hortícolas e frutas'), (2, '121', 'Arroz e farinhas'),
+  (3, '999', 'Outras receitas');
 INSERT INTO CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM, DESCRICAO, ID_NATUREZA_RECEITA_PIS_COFINS) VALUES
-  (1, '1905.90.90', 'Biscoitos', NULL), (2, '1006.30.21', 'Arroz semibranqueado', 1);
+  (1, '1905.90.90', 'Biscoitos', 3), (2, '1006.30.21', 'Arroz semibranqueado', 1),
+  (3, NULL, 'Serviços de transporte de cargas', 3);
 INSERT INTO CLASSIFICACAO_FISCAL_PC (ID_CLASSIFICACAO_FISCAL, CODIGO_NATUREZA_OPERACAO, ID_NATUREZA_RECEITA_PIS_COFINS)
   VALUES (2, 5102, 2);
 INSERT INTO MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO) VALUES
@@ -60,15 +62,26 @@ INSERT INTO MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO) VA
 INSERT INTO SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, OPERACAO, CODIGO_TIPO_TRIBUTACAO,
   VINCULAR_RECEITA_TR, VINCULAR_RECEITA_NT, VINCULAR_RECEITA_EX) VALUES
   ('01', 'Operação Tributável com Alíquota Básica', 'S', 1, NULL, NULL, NULL),
+  ('02', 'Operação Tributável com Alíquota Diferenciada', 'S', 1, NULL, NULL, NULL),
+  ('03', 'Operação Tributável com Alíquota por Unidade de Medida de Produto', 'S', 1, NULL, NULL, NULL),
   ('04', 'Operação Tributável Monofásica - Revenda a Alíquota Zero', 'S', 2, NULL, NULL, NULL),
+  ('05', 'Operação Tributável por Substituição Tributária', 'S', 2, NULL, NULL, NULL),
   ('06', 'Operação Tributável a Alíquota Zero', 'S', 2, NULL, NULL, NULL),
+  ('07', 'Operação Isenta da Contribuição', 'S', 2, NULL, NULL, NULL),
   ('08', 'Operação sem Incidência da Contribuição', 'S', 2, NULL, NULL, NULL),
+  ('09', 'Operação com Suspensão da Contribuição', 'S', 2, NULL, NULL, NULL),
   ('49', 'Outras Operações de Saída', 'S', 2, NULL, NULL, NULL),
   ('50', 'Operação com Direito a Crédito - Vinculada Exclusivamente a Receita Tributada no Mercado Interno', 'E', 1,
    1, 0, 0),
   ('53', 'Operação com Direito a Crédito - Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno',
    'E', 1, 1, 1, 0),
   ('70', 'Operação de Aquisição sem Direito a Crédito', 'E', 2, NULL, NULL, NULL),
+  ('71', 'Operação de Aquisição com Isenção', 'E', 2, NULL, NULL, NULL),
+  ('72', 'Operação de Aquisição com Suspensão', 'E', 2, NULL, NULL, NULL),
+  ('73', 'Operação de Aquisição a Alíquota Zero', 'E', 2, NULL, NULL, NULL),
+  ('74', 'Operação de Aquisição sem Incidência da Contribuição', 'E', 2, NULL, NULL, NULL),
+  ('75', 'Operação de Aquisição por Substituição Tributária', 'E', 2, NULL, NULL, NULL),
+  ('98', 'Outras Operações de Entrada', 'E', 2, NULL, NULL, NULL),
   ('99', 'Outras Operações', 'O', 2, NULL, NULL, NULL);
 INSERT INTO BASE_CREDITO_PIS_COFINS (CODIGO_CREDITO, DESCRICAO) VALUES
   (1, 'Aquisição de bens para revenda'), (3, 'Aquisição de serviços utilizados como insumo'),
@@ -98,7 +111,7 @@ INSERT INTO PRODUTO (CODIGO_PRODUTO, CODIGO_MATERIAL, DESCRICAO, CODIGO_BARRA, C
   ('P001B', 1, 'Biscoito Integral Zolva 200g - Caixa', '7891234567901', 'UN', 1, 0),
   ('P002', 2, 'Arroz Tipo 1 Zolva 5kg', '7891234567918', 'KG', 2, 1),
   ('S001', 3, 'Manutenção preventiva de equipamentos', NULL, 'SV', NULL, 1),
-  ('FRT01', 4, 'Frete de mercadorias', NULL, 'SV', NULL, 1),
+  ('FRT01', 4, 'Frete de mercadorias', NULL, 'SV', 3, 1),
   ('ENE01', 5, 'Energia elétrica', NULL, 'UN', NULL, 1),
   ('COM01', 6, 'Telefonia e dados', NULL, 'SV', NULL, 1);
 INSERT INTO ENTIDADE (ID_ENTIDADE, NOME, TIPO_ENTIDADE, CPF_CNPJ, RG_INSCRICAO, E_MAIL, ID_PAIS, UF, CEP, ENDERECO,
@@ -302,7 +315,7 @@ SELECT NEXTVAL('SQ_PC_OUTRAS_CONTRIBUICOES'), @MAIO, 12, 101, '2012-05-10', 3000
        1.65, 7.6, 49.50, 228.00, 'ALUGUEL DO GALPÃO DA RUA AURORA', 1, '0001234-56.2012.4.03.6100', 11, 1, 'DEMO',
        '2012-06-05 10:00:00'
 UNION ALL
-SELECT NEXTVAL('SQ_PC_OUTRAS_CONTRIBUICOES'), @MAIO, 12, 103, '2012-05-15', 400.00, '06', '06', 400.00, 400.00,
+SELECT NEXTVAL('SQ_PC_OUTRAS_CONTRIBUICOES'), @MAIO, 12, 103, '2012-05-15', 400.00, '49', '49', 400.00, 400.00,
        0, 0, 0, 0, 'ALUGUEL DE SALA COMERCIAL', NULL, NULL, 12, 1, 'DEMO', '2012-06-05 10:05:00';
 INSERT INTO PC_OUTROS_CREDITOS (ID_PC_OUTROS_CREDITOS, ID_APURACAO_PIS_COFINS, CODIGO_TIPO_CREDITO, CODIGO_BASE_CREDITO,
   ID_OPERACAO_PIS_COFINS, ID_ENTIDADE, ORIGEM_CREDITO, DATA, VALOR_OPERACAO, CST_PIS, CST_COFINS, BASE_CALCULO_PIS,

@@ -30,6 +30,8 @@ INSERT INTO CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSI
   (1008, 1, '41011', '4.1.01.001', 'Receita de vendas de mercadorias', NULL, 1, 0);
 INSERT INTO CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES
   (1001, 20), (1001, 30), (1006, 20);
+-- The nature of each account's group (0500's COD_NAT_CC): assets, and results.
+UPDATE CONTA_CONTABIL SET GRUPO_CONTAS = CASE WHEN CLASSIFICACAO LIKE '1.%' THEN 1 ELSE 4 END WHERE CODIGO_EMPRESA = 1;
 )SQL";
 
 const char* kLancamentos = R"SQL(
@@ -108,6 +110,8 @@ void demoLancamentos(db::Connection& c) {
     c.exec("INSERT INTO ENTIDADE (NOME, TIPO_ENTIDADE, CPF_CNPJ) VALUES ('Transportes Antigos S/A', 'J', '60701190000104')");
     c.exec("INSERT INTO FORNECEDOR (ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA, SITUACAO) VALUES (last_insert_rowid(), "
            "'Transportes Antigos S/A', 'Transportes Antigos', 'I')");
+    // Every participant names its country (0150's COD_PAIS): the head office's, at home or abroad.
+    c.exec("UPDATE ENTIDADE SET ID_PAIS = CASE WHEN UF = 'EX' THEN 2 ELSE 1 END WHERE ID_PAIS IS NULL");
     auto apuracao = [&c](const char* inicio) {
         return c.scalar("SELECT ID_APURACAO_PIS_COFINS FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1 AND "
                         "DATA_INICIAL = :D",

@@ -114,12 +114,14 @@ TEST(Concordancia, EveryScreenAndOutputOfTheMonthGiveTheSameTotals) {
                          {"BASE_CALCULO_CREDITO", db::Value(1200.0)}, {"NUMERO_PARCELAS", db::Value(1)},
                          {"VALOR_PARCELAS", db::Value(1200.0)}, {"CST_PIS", db::Value("50")},
                          {"ALIQUOTA_PIS", db::Value(1.65)}, {"ALIQUOTA_COFINS", db::Value(7.6)},
-                         {"DESCRICAO_BEM", db::Value("PRENSA")}})},
+                         {"DESCRICAO_BEM", db::Value("PRENSA")}, {"IDENTIFICACAO_BEM", db::Value(4)},
+                         {"INDICADOR_UTILIZACAO", db::Value(1)}})},
             {&TF_ApuracaoPISCOFINSDetalhe::depreciacao,
              com(conta, {{"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_BASE_CREDITO", db::Value(9)},
                          {"VALOR_OPERACAO", db::Value(500.0)}, {"VALOR_ENCARGO_DEDUZIR", db::Value(100.0)},
                          {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
-                         {"ALIQUOTA_COFINS", db::Value(7.6)}, {"DESCRICAO_BEM", db::Value("PRENSA")}})}};
+                         {"ALIQUOTA_COFINS", db::Value(7.6)}, {"DESCRICAO_BEM", db::Value("PRENSA")},
+                         {"IDENTIFICACAO_BEM", db::Value(4)}, {"INDICADOR_UTILIZACAO", db::Value(1)}})}};
         for (const auto& [lista, valores] : entradas) {
             if (lista == &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos) d.PageControl1->setCurrentWidget(d.tbsCreditos);
             noLancamento(t, valores);

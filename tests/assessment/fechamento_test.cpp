@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QFileDialog>
 #include <QRegularExpression>
@@ -525,6 +526,50 @@ TEST(GerarArquivoEfd, DemoMonthWritesTheReviewedFileAndStampsTheRecord) {
                       "AND DATA_INICIAL = '2012-05-01'")
                   .toInt(),
               1000);
+}
+
+// The database's disk fills up while the file is stored: the file on disk is complete, but neither the stored copy
+// nor the stamp changes, and the user is told so instead of being told it is done.
+TEST(GerarArquivoEfd, DatabaseDiskFullRecordsNothingAndSaysSo) {
+    QTemporaryDir pasta;
+    Tela t(11, testing_erp::ErpFixture::demoFile(pasta.path()));
+    const QString arquivo = pasta.filePath("EFD-PIS-COFINS-05.txt");
+    const QString onde = "FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 11 AND DATA_INICIAL = '2012-05-01'";
+    t.exec("UPDATE APURACAO_PIS_COFINS SET ARQUIVO_EFD = X'7C303030307C', USUARIO_GERACAO_EFD = 'OUTRO', "
+           "DATA_GERACAO_EFD = '2026-11-30 08:00:00' WHERE CODIGO_EMPRESA = 11 AND DATA_INICIAL = '2012-05-01'");
+    t.lista->B_Localiza->click();
+    t.exec("VACUUM");
+    // One page of room: the file's copy and its stamp do not fit.
+    t.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(t.valor("PRAGMA page_count").toInt() + 1));
+    t.agora = QDateTime(QDate(2026, 12, 17), QTime(15, 30));
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.edtCaminhoEFD->setText(arquivo);
+        d.b_GerarArquivo->click();
+    });
+    const QStringList mensagens = t.mensagens.texts();
+    EXPECT_FALSE(mensagens.contains("Processamento Concluído!")) << mensagens.join(" | ").toStdString();
+    EXPECT_TRUE(mensagens.join(" | ").contains(
+        QStringLiteral("O arquivo %1 foi gravado, mas a geração não foi registrada na apuração").arg(arquivo)))
+        << mensagens.join(" | ").toStdString();
+    EXPECT_TRUE(mensagens.join(" | ").contains("O disco do banco de dados está cheio")) << mensagens.join(" | ").toStdString();
+    QFile gerado(arquivo), golden(QStringLiteral(EFD_GOLDEN_DIR "/demo_2012_05.txt"));
+    ASSERT_TRUE(gerado.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(gerado.readAll(), golden.readAll()) << "the file on disk is complete";
+    EXPECT_EQ(t.valor("SELECT HEX(ARQUIVO_EFD) || ' ' || USUARIO_GERACAO_EFD || ' ' || DATA_GERACAO_EFD " + onde),
+              db::Value("7C303030307C OUTRO 2026-11-30 08:00:00"));
+    // With room again, the same click records both.
+    t.exec("PRAGMA max_page_count = 1073741823");
+    t.mensagens.shown.clear();
+    t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.edtCaminhoEFD->setText(arquivo);
+        d.b_GerarArquivo->click();
+    });
+    EXPECT_EQ(t.mensagens.texts(), QStringList{"Processamento Concluído!"});
+    EXPECT_EQ(t.valor("SELECT LENGTH(ARQUIVO_EFD) = " + QString::number(QFileInfo(arquivo).size()) +
+                      " AND USUARIO_GERACAO_EFD = 'DEMO' AND DATA_GERACAO_EFD = '2026-12-17 15:30:00' " + onde)
+                  .toInt(),
+              1);
 }
 
 struct EfdCaso {

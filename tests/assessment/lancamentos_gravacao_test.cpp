@@ -10,6 +10,7 @@
 #include "tests/assessment/apuracao_fixture.h"
 
 #include <QToolButton>
+#include <algorithm>
 
 using testing_assessment::ListaApuracao;
 
@@ -98,11 +99,24 @@ const Entradas kAquisicao{{"CODIGO_EMPRESA", db::Value(1)}, {"CODIGO_TIPO_CREDIT
                           {"VALOR_OPERACAO", db::Value("1.200,00")}, {"NUMERO_PARCELAS", db::Value(9)},
                           {"QUANTIDADE_PARCELAS", db::Value("12")}, {"CST_PIS", db::Value("50")},
                           {"ALIQUOTA_PIS", db::Value("1,65")}, {"ALIQUOTA_COFINS", db::Value("7,6")},
-                          {"CONTA", db::Value("3104")}};
+                          {"CONTA", db::Value("3104")}, {"IDENTIFICACAO_BEM", db::Value(4)},
+                          {"INDICADOR_UTILIZACAO", db::Value(1)}};
 const Entradas kDepreciacao{{"CODIGO_EMPRESA", db::Value(1)}, {"CODIGO_TIPO_CREDITO", db::Value(1)},
                             {"CODIGO_BASE_CREDITO", db::Value(9)}, {"VALOR_OPERACAO", db::Value("500,00")},
                             {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value("1,65")},
-                            {"ALIQUOTA_COFINS", db::Value("7,6")}, {"CONTA", db::Value("3104")}};
+                            {"ALIQUOTA_COFINS", db::Value("7,6")}, {"CONTA", db::Value("3104")},
+                            {"IDENTIFICACAO_BEM", db::Value(5)}, {"INDICADOR_UTILIZACAO", db::Value(9)}};
+
+/// The entries without those of `campos`.
+Entradas sem(Entradas a, std::initializer_list<const char*> campos) {
+    a.erase(std::remove_if(a.begin(), a.end(),
+                           [&](const Entrada& e) {
+                               return std::any_of(campos.begin(), campos.end(),
+                                                  [&](const char* c) { return QLatin1String(c) == QLatin1String(e.campo); });
+                           }),
+            a.end());
+    return a;
+}
 
 struct CasoGravacao {
     const char* nome;
@@ -152,6 +166,32 @@ INSTANTIATE_TEST_SUITE_P(
                      nullptr},
         CasoGravacao{"Aquisicao", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "PC_AQUISICAO_BEM", kAquisicao, nullptr},
         CasoGravacao{"Depreciacao", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "PC_DEPRECIACAO", kDepreciacao, nullptr},
+        CasoGravacao{"AjusteBC", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC", kAjusteBC, nullptr},
+        // The file's F120 and F130 carry the asset's group and use (IDENT_BEM_IMOB, IND_UTIL_BEM_IMOB).
+        CasoGravacao{"AquisicaoSemGrupo", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "PC_AQUISICAO_BEM",
+                     sem(kAquisicao, {"IDENTIFICACAO_BEM"}), "O campo Grupo é obrigatorio! Por favor verifique!"},
+        CasoGravacao{"AquisicaoSemUtilizacao", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "PC_AQUISICAO_BEM",
+                     sem(kAquisicao, {"INDICADOR_UTILIZACAO"}), "O campo Utilização é obrigatorio! Por favor verifique!"},
+        CasoGravacao{"DepreciacaoSemGrupo", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "PC_DEPRECIACAO",
+                     sem(kDepreciacao, {"IDENTIFICACAO_BEM"}), "O campo Grupo é obrigatorio! Por favor verifique!"},
+        CasoGravacao{"DepreciacaoSemUtilizacao", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "PC_DEPRECIACAO",
+                     sem(kDepreciacao, {"INDICADOR_UTILIZACAO"}), "O campo Utilização é obrigatorio! Por favor verifique!"},
+        // Every line the file carries has its CST (F100, F120, F130).
+        CasoGravacao{"OutraContribuicaoSemCst", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "PC_OUTRAS_CONTRIBUICOES",
+                     sem(mais(kOutraContribuicao, {{"ID_OPERACAO_PIS_COFINS", db::Value(12)}}), {"CST_PIS"}),
+                     "O campo CST é obrigatorio! Por favor verifique!"},
+        CasoGravacao{"OutroCreditoSemCst", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "PC_OUTROS_CREDITOS",
+                     sem(mais(kOutroCredito, {{"ID_OPERACAO_PIS_COFINS", db::Value(13)}}), {"CST_PIS"}),
+                     "O campo CST é obrigatorio! Por favor verifique!"},
+        CasoGravacao{"AquisicaoSemCst", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "PC_AQUISICAO_BEM",
+                     sem(kAquisicao, {"CST_PIS"}), "O campo CST é obrigatorio! Por favor verifique!"},
+        CasoGravacao{"DepreciacaoSemCst", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "PC_DEPRECIACAO",
+                     sem(kDepreciacao, {"CST_PIS"}), "O campo CST é obrigatorio! Por favor verifique!"},
+        // A base adjustment of a rate no contribution of the month has would change nothing.
+        CasoGravacao{"AjusteBCDeAliquotaSemContribuicao", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC,
+                     "PC_AJUSTE_CONTRIBUICAO_BC", mais(kAjusteBC, {{"ALIQUOTA", db::Value("2,1")}}),
+                     "O ajuste da base de cálculo do PIS com o Código Contribuição 01 e a Alíquota 2,1000 % não "
+                     "corresponde a nenhuma contribuição do período"},
         // An adjustment goes into the file under its adjustment code, a credit adjustment under its credit type.
         CasoGravacao{"AjusteContribuicaoSemCodigo", &TF_ApuracaoPISCOFINSDetalhe::ajustesContribuicao,
                      "PC_AJUSTE_CONTRIBUICAO", kAjusteContribuicaoSemCodigo,

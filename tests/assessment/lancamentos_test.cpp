@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "ID_PC_AJUSTE_CONTRIBUICAO_BC", nullptr, nullptr, false, false,
                   {{"CODIGO_TIPO_IMPOSTO", db::Value(3)}, {"TIPO_AJUSTE", db::Value(0)}, {"CODIGO_AJUSTE", db::Value(1)},
                    {"VALOR", db::Value(10.0)}, {"ALIQUOTA", db::Value(1.65)}, {"CST", db::Value("01")}},
-                  "VALOR", db::Value(12.5), {{"Edit_Aliquota", "ALIQUOTA", "0,65", 0.65}}},
+                  "VALOR", db::Value(12.5), {{"Edit_Aliquota", "ALIQUOTA", "1,65", 1.65}}},
         CasoLista{"OutrasContribuicoes", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "PC_OUTRAS_CONTRIBUICOES",
                   "ID_PC_OUTRAS_CONTRIBUICOES", "DATA",
                   "A data da operação deve estar compreendida no período de apuração (", true, true,
@@ -287,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
                                         {"VALOR_OPERACAO", db::Value(1200.0)}, {"BASE_CALCULO_CREDITO", db::Value(1200.0)},
                                         {"NUMERO_PARCELAS", db::Value(1)}, {"VALOR_PARCELAS", db::Value(1200.0)},
                                         {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
-                                        {"ALIQUOTA_COFINS", db::Value(7.6)}}),
+                                        {"ALIQUOTA_COFINS", db::Value(7.6)}, {"IDENTIFICACAO_BEM", db::Value(5)},
+                                        {"INDICADOR_UTILIZACAO", db::Value(9)}}),
                   "DESCRICAO_BEM", db::Value("PRENSA"),
                   {{"DBEAliquotaPIS", "ALIQUOTA_PIS", "0,65", 0.65}, {"DBEAliquotaCOFINS", "ALIQUOTA_COFINS", "3,00", 3.0}}},
         CasoLista{"Depreciacao", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "PC_DEPRECIACAO", "ID_PC_DEPRECIACAO",
@@ -295,7 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
                   com(kContaSemCentro, {{"CODIGO_TIPO_CREDITO", db::Value(1)}, {"CODIGO_BASE_CREDITO", db::Value(9)},
                                         {"VALOR_OPERACAO", db::Value(500.0)}, {"VALOR_ENCARGO_DEDUZIR", db::Value(100.0)},
                                         {"CST_PIS", db::Value("50")}, {"ALIQUOTA_PIS", db::Value(1.65)},
-                                        {"ALIQUOTA_COFINS", db::Value(7.6)}}),
+                                        {"ALIQUOTA_COFINS", db::Value(7.6)}, {"IDENTIFICACAO_BEM", db::Value(4)},
+                                        {"INDICADOR_UTILIZACAO", db::Value(1)}}),
                   "DESCRICAO_BEM", db::Value("PRENSA"), {{"DBEdit5", "ALIQUOTA_PIS", "0,65", 0.65}, {"DBEdit4", "ALIQUOTA_COFINS", "3,00", 3.0}}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
@@ -353,7 +355,8 @@ const Valores kOutraContribuicao{{"CODIGO_EMPRESA", db::Value(1)}, {"ID_OPERACAO
                                  {"VALOR_OPERACAO", db::Value(1000.0)}, {"CST_PIS", db::Value("01")},
                                  {"ALIQUOTA_PIS", db::Value(1.65)}, {"ALIQUOTA_COFINS", db::Value(7.6)}};
 const Valores kDepreciacao{{"CODIGO_EMPRESA", db::Value(1)}, {"CONTA", db::Value("3104")}, {"CST_PIS", db::Value("50")},
-                           {"VALOR_OPERACAO", db::Value(500.0)}};
+                           {"VALOR_OPERACAO", db::Value(500.0)}, {"IDENTIFICACAO_BEM", db::Value(4)},
+                           {"INDICADOR_UTILIZACAO", db::Value(1)}};
 const char* kContaNaoLocalizada = "Conta Contábil não localizada. Por favor verifique!";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -368,8 +371,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecusa{"BaseContaInexistente", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC",
                    nullptr, com(kAjusteBC, {{"ALIQUOTA", db::Value(1.65)}, {"CONTA", db::Value("9999")}}),
                    kContaNaoLocalizada},
+        // The smallest rate passes the rate check; no contribution of the month has it, so the adjustment would
+        // change nothing.
         CasoRecusa{"BaseAliquotaMinima", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC", nullptr,
-                   com(kAjusteBC, {{"ALIQUOTA", db::Value(0.0001)}}), nullptr},
+                   com(kAjusteBC, {{"ALIQUOTA", db::Value(0.0001)}}),
+                   "O ajuste da base de cálculo do PIS com o Código Contribuição 01 e a Alíquota 0,0001 % não corresponde "
+                   "a nenhuma contribuição do período: nenhuma operação do período tem esse código e essa alíquota, e o "
+                   "ajuste não mudaria nada. Por favor verifique!"},
+        CasoRecusa{"BaseAliquotaDeUmaContribuicao", &TF_ApuracaoPISCOFINSDetalhe::ajustesBC, "PC_AJUSTE_CONTRIBUICAO_BC",
+                   nullptr, com(kAjusteBC, {{"ALIQUOTA", db::Value(1.65)}}), nullptr},
         // Credit adjustments: each obligatory field in its turn, with the focus on its control; value before
         // account, account among the active leaves, rates compared as numbers.
         CasoRecusa{"CreditoSemOrigem", &TF_ApuracaoPISCOFINSDetalhe::ajustesCreditos, "PC_AJUSTE_CREDITO", nullptr,
@@ -759,6 +769,8 @@ TEST(Aquisicao, TwelveInstalmentsTypedInTheDialog) {
             quantidade = dlg.dados()["QUANTIDADE_PARCELAS"].asString();
             digita("DBECST", "50");
             digita("edContaContabil", "3104");
+            EXPECT_TRUE(form.findChild<TDBLookupComboBox*>("DBLGrupo")->chooseKey(db::Value(4)));
+            EXPECT_TRUE(form.findChild<TDBLookupComboBox*>("DBLUtilizacao")->chooseKey(db::Value(1)));
             dlg.B_Grava->click();
             const bool fechou = !form.isVisible();
             form.hide();
@@ -925,9 +937,10 @@ TEST_P(SaidaDoCst, RefusesTheWrongOperationAndSetsTheRates) {
         cofins = d.dados()["ALIQUOTA_COFINS"].asFloat();
     });
     EXPECT_EQ(t.mensagens.texts(), c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList{});
-    if (c.mensagem) return;
-    EXPECT_DOUBLE_EQ(pis, c.aliquotasLivres ? 1.65 : 0);
-    EXPECT_DOUBLE_EQ(cofins, c.aliquotasLivres ? 7.6 : 0);
+    // A refused CST leaves the rates as they were typed.
+    const bool livres = c.mensagem || c.aliquotasLivres;
+    EXPECT_DOUBLE_EQ(pis, livres ? 1.65 : 0);
+    EXPECT_DOUBLE_EQ(cofins, livres ? 7.6 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -945,8 +958,17 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         CasoCst{"OutraContribuicaoAliquotaZero", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit3", "06",
                 nullptr, false},
-        CasoCst{"OutraContribuicaoInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit3", "98",
-                nullptr, false},
+        // A CST the situation table does not have is refused, never taken as one without rates.
+        CasoCst{"OutraContribuicaoInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit3", "10",
+                "A Situação Tributária 10 não está cadastrada! Por favor verifique!", false},
+        CasoCst{"OutroCreditoInexistente", &TF_ApuracaoPISCOFINSDetalhe::outrosCreditos, "DBCST", "57",
+                "A Situação Tributária 57 não está cadastrada! Por favor verifique!", false},
+        CasoCst{"AquisicaoInexistente", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "DBECST", "76",
+                "A Situação Tributária 76 não está cadastrada! Por favor verifique!", false},
+        CasoCst{"DepreciacaoInexistente", &TF_ApuracaoPISCOFINSDetalhe::depreciacao, "DBCst", "10",
+                "A Situação Tributária 10 não está cadastrada! Por favor verifique!", false},
+        CasoCst{"OutraContribuicaoAliquotaDiferenciada", &TF_ApuracaoPISCOFINSDetalhe::outrasContribuicoes, "DBEdit3",
+                "02", nullptr, true},
         CasoCst{"AquisicaoDeSaida", &TF_ApuracaoPISCOFINSDetalhe::aquisicao, "DBECST", "01",
                 "ATENÇÃO: Apenas é permitido informar Situação Tributária de Operação igual a Entrada ou Outros. Por "
                 "favor verifique!",

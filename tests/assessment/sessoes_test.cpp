@@ -154,18 +154,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------------------------------------------ the EFD file
 
-/// While alive, a message with that text runs `acao` (B acting while A's action is under way) before the scripted
-/// answer; the texts are recorded in `mensagens` as usual.
-struct AoMostrar {
-    AoMostrar(DuasSessoes& t, QString texto, std::function<void()> acao) {
-        ui::setMessageHandler([&t, texto, acao](ui::MsgKind kind, const QString& m, const QString&) {
-            t.mensagens.shown.push_back({kind, m});
-            if (m == texto) acao();
-            return ui::MsgResult::Yes;
-        });
-    }
-};
-
 struct DuranteGeracao {
     const char* nome;
     const char* outra;
@@ -175,26 +163,23 @@ struct DuranteGeracao {
 
 class GeracaoEfd : public ::testing::TestWithParam<DuranteGeracao> {};
 
-// B reopens or deletes May while A's file is being written: A's generation stamp is refused instead of writing the
-// old closing back over B's reopening, or of reporting a stamp that met no row.
+// B reopens or deletes May after A's screen read it closed: A's generation is not recorded (neither the stamp nor
+// the stored copy) instead of writing the old closing back over B's reopening, or of reporting a stamp that met no
+// row, and A is never told it is done.
 TEST_P(GeracaoEfd, StampOfAFileWrittenWhileAnotherSessionReopenedOrDeletedTheMonthIsRefused) {
     const DuranteGeracao& c = GetParam();
     DuasSessoes t(11);
-    AoMostrar durante(t, QStringLiteral("Processamento Concluído!"), [&] { t.outra(de(c.outra, "2012-05-01")); });
     bool aberto = true;
     QString botao;
     t.noFechamento("2012-05-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.outra(de(c.outra, "2012-05-01"));
         geraArquivo(d, t.pasta.path());
         aberto = d.isVisible();
         botao = d.b_fechamento->text();
     });
-    ASSERT_EQ(t.mensagens.texts().size(), 3) << t.mensagens.texts().join(" | ").toStdString();
-    EXPECT_EQ(t.mensagens.texts()[0], "Processamento Concluído!");
-    EXPECT_TRUE(t.mensagens.texts()[1].contains(QString::fromUtf8(c.frase))) << t.mensagens.texts()[1].toStdString();
-    EXPECT_EQ(t.mensagens.texts()[2], QStringLiteral("O arquivo %1 foi escrito a partir da apuração como esta tela a "
-                                                     "mostrava, mas a geração não foi registrada. Confira a apuração e "
-                                                     "gere o arquivo novamente.")
-                                          .arg(t.pasta.filePath("efd.txt")));
+    ASSERT_EQ(t.mensagens.texts().size(), 1) << t.mensagens.texts().join(" | ").toStdString();
+    EXPECT_TRUE(t.mensagens.texts()[0].contains(QString::fromUtf8(c.frase))) << t.mensagens.texts()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(t.pasta.filePath("efd.txt"))) << "nothing is written from a month another session changed";
     EXPECT_EQ(aberto, c.formAberto) << "a month gone from the database closes its form";
     if (c.formAberto) {
         EXPECT_EQ(botao, "&Fechar");

@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, Bloco0, ::testing::Values(
     Caso{"DevolucaoDeProdutoEmDoisItensDaVendaUmaVez",
          {"INSERT INTO ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, CODIGO_MATERIAL, CODIGO_PRODUTO, DESCRICAO, CFOP, "
           "QUANTIDADE, TOTAL_ITEM, CST_PIS, CST_COFINS, CODIGO_TIPO_TRIBUTACAO, RATEIO_CREDITO, TOTAL_RATEIO) "
-          "VALUES (9001, 1001, 1, 'P001', 'Biscoito Integral 200g', 5102, 1, 50, '01', '01', 1, 'MI', 50)"},
+          "VALUES (9001, 1001, 1, 'P001', 'Biscoito Integral 200g', 5102, 1, 50, '01', '01', 1, 'MI', 50)",
+          "UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 1.65, ALIQUOTA_COFINS = 7.6 WHERE ID_ITEM_NOTA = 9001"},
          {}, "|0111|", {"|0111|3060,50|446,00|500,00|0,00|4006,50|"}},
     Caso{"DocumentoCanceladoSemReceita", {"UPDATE NOTA_FISCAL SET SITUACAO = '02' WHERE ID_NOTA_FISCAL = 1003"}, {},
          "|0111|", {"|0111|3010,50|446,00|0,00|0,00|3456,50|"}},
@@ -191,8 +192,6 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoD, ::testing::Values(
 using BlocoF = BlocoTest;
 TEST_P(BlocoF, Linhas) { confere(); }
 INSTANTIATE_TEST_SUITE_P(Casos, BlocoF, ::testing::Values(
-    Caso{"ContribuicaoComCst50SemIndOper",
-         {"UPDATE PC_OUTRAS_CONTRIBUICOES SET CST_PIS = '50' WHERE CODIGO_EMPRESA = 11"}, {}, "|F100||101|", {}, 1},
     Caso{"ProcessoSoQuandoInformado", {}, {}, "|F111|", {"|F111|0001234-56.2012.4.03|1|"}},
     Caso{"SoAFilialTemOperacoes",
          {"DELETE FROM PC_OUTRAS_CONTRIBUICOES WHERE CODIGO_EMPRESA = 11",
@@ -273,27 +272,27 @@ INSTANTIATE_TEST_SUITE_P(Casos, BlocoM, ::testing::Values(
           "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (6, 201205, 'PER', 10, '2012-05-31')"},
          {}, "|M100|108|", {}},
     Caso{"Cst49ForaDoM400", {"UPDATE ITEM_NOTA SET CST_PIS = '49' WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M400|",
-         {"|M400|06|856,00|||"}},
+         {"|M400|06|456,00|||"}},
     Caso{"AliquotaAcimaDeZeroForaDoM400", {"UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 0.65 WHERE ID_NOTA_FISCAL = 1003"}, {},
          "|M400|08|", {}},
     Caso{"DocumentoCanceladoSemReceita",
          {"UPDATE ITEM_NOTA SET CST_PIS = '06', ALIQUOTA_PIS = 0, VALOR_PIS = 0, CST_COFINS = '06', "
           "ALIQUOTA_COFINS = 0, VALOR_COFINS = 0 WHERE ID_NOTA_FISCAL = 1002"},
-         {}, "|M4", {"|M400|06|856,00|||", "|M410||700,00|||", "|M410|121|156,00|||", "|M400|08|500,00|||",
+         {}, "|M4", {"|M400|06|456,00|||", "|M410|121|156,00|||", "|M410|999|300,00|||", "|M400|08|500,00|||",
                      "|M410|101|500,00|||"}},
     // Each M400 line is the sum of its M410 lines: the revenue of a product that is not its material's main one
-    // counts in both, under its own nature (none here).
+    // counts in both, under its own nature (that of its classification).
     Caso{"ProdutoNaoPrincipalNoM410",
          {"UPDATE ITEM_NOTA SET CODIGO_PRODUTO = 'P001B' WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M4",
-         {"|M400|06|856,00|||", "|M410||700,00|||", "|M410|121|156,00|||", "|M400|08|500,00|||",
-          "|M410||500,00|||"}},
+         {"|M400|06|456,00|||", "|M410|121|156,00|||", "|M410|999|300,00|||", "|M400|08|500,00|||",
+          "|M410|999|500,00|||"}},
     // An item with a rate but no contribution is no revenue without contribution: in neither record.
     Caso{"AliquotaSemValorForaDoM400EDoM410",
          {"UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 0.65, VALOR_PIS = 0 WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M4",
-         {"|M400|06|856,00|||", "|M410||700,00|||", "|M410|121|156,00|||"}},
+         {"|M400|06|456,00|||", "|M410|121|156,00|||", "|M410|999|300,00|||"}},
     Caso{"CofinsPeloSeuProprioCst", {"UPDATE ITEM_NOTA SET CST_COFINS = '04' WHERE ID_NOTA_FISCAL = 1003"}, {}, "|M8",
-         {"|M800|04|500,00|||", "|M810|101|500,00|||", "|M800|06|856,00|||", "|M810||700,00|||",
-          "|M810|121|156,00|||"}}),
+         {"|M800|04|500,00|||", "|M810|101|500,00|||", "|M800|06|456,00|||", "|M810|121|156,00|||",
+          "|M810|999|300,00|||"}}),
     nomeDoCaso);
 
 // Under the cumulative regime a return has to find the documents' line of its rate, and the file the company's

@@ -142,13 +142,13 @@ TEST_F(EscritorTest, SecondGenerationOverwritesFileAndStoredCopy) {
 TEST_F(EscritorTest, RevenueWithoutContributionIsReadAgainAtEachRun) {
     auto w = escritor();
     const QStringList antes = gera(*w);
-    EXPECT_EQ(linhas(antes, "M400"), (QStringList{"|M400|06|856,00|||", "|M400|08|500,00|||"}));
+    EXPECT_EQ(linhas(antes, "M400"), (QStringList{"|M400|06|456,00|||", "|M400|08|500,00|||"}));
     exec("UPDATE ITEM_NOTA SET TOTAL_ITEM = TOTAL_ITEM + 100 WHERE ID_ITEM_NOTA = "
          "(SELECT MIN(I.ID_ITEM_NOTA) FROM ITEM_NOTA I JOIN NOTA_FISCAL N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL "
          " WHERE N.TIPO_DOCUMENTO = 1 AND I.CST_PIS = '08' AND N.DATA_EMISSAO BETWEEN '2012-05-01' AND '2012-05-31')");
     const QStringList depois = gera(*w);
     for (const char* reg : {"M400", "M800"})
-        EXPECT_EQ(linhas(depois, reg), (QStringList{QStringLiteral("|%1|06|856,00|||").arg(reg),
+        EXPECT_EQ(linhas(depois, reg), (QStringList{QStringLiteral("|%1|06|456,00|||").arg(reg),
                                                      QStringLiteral("|%1|08|600,00|||").arg(reg)}));
     for (const char* reg : {"M410", "M810"})
         EXPECT_EQ(linhas(depois, reg).last(), QStringLiteral("|%1|101|600,00|||").arg(reg));
@@ -156,7 +156,7 @@ TEST_F(EscritorTest, RevenueWithoutContributionIsReadAgainAtEachRun) {
     const QStringList leiaute003 = gera(*escritor003());
     EXPECT_EQ(linhas(leiaute003, "M400"),
               (QStringList{"|M400|06|156,00|4.1.01.001||", "|M400|06|300,00|4.1.02.001||",
-                           "|M400|06|400,00|4.1.03.001||", "|M400|08|500,00|4.1.01.001||"}));
+                           "|M400|08|500,00|4.1.01.001||"}));
 }
 
 // A run inside a transaction of the caller that is then rolled back takes the month's revenue table with it: the
@@ -167,7 +167,7 @@ TEST_F(EscritorTest, RunAfterTheCallersTransactionWasRolledBack) {
     const QStringList dentro = gera(*w);
     erp.conn->rollback();
     const QStringList depois = gera(*w);
-    EXPECT_EQ(linhas(depois, "M400"), (QStringList{"|M400|06|856,00|||", "|M400|08|500,00|||"}));
+    EXPECT_EQ(linhas(depois, "M400"), (QStringList{"|M400|06|456,00|||", "|M400|08|500,00|||"}));
     EXPECT_EQ(linhas(depois, "M810"), linhas(dentro, "M810"));
 }
 
@@ -304,6 +304,13 @@ TEST_F(EscritorTest, RefusedRunsSayWhatToCorrect) {
          {"INSERT INTO PC_UTILIZACAO_CREDITO (ID_PC_APURACAO_CREDITO, ID_APURACAO_PIS_COFINS, TIPO_UTILIZACAO, "
           "VALOR_CREDITO_UTILIZADO, PERIODO_UTILIZACAO) VALUES (8, 201205, 'DESC', 781.41, '2012-05-31')"},
          {}, {"Registro M500: o crédito 101 tem saldo negativo (SLD_CRED -0,01)"}},
+        // A field the guide makes obligatory left empty: the record, the field and the line are named.
+        {"receita sem natureza",
+         {"UPDATE CLASSIFICACAO_FISCAL SET ID_NATUREZA_RECEITA_PIS_COFINS = NULL", "DELETE FROM CLASSIFICACAO_FISCAL_PC"},
+         {}, {"Registro M410: o campo 2 (NAT_REC) é obrigatório e está vazio na linha |M410||"}},
+        {"operação de crédito sem indicador de operação",
+         {"UPDATE PC_OUTRAS_CONTRIBUICOES SET CST_PIS = '50' WHERE CODIGO_EMPRESA = 11"}, {},
+         {"Registro F100 (F010 estabelecimento 11): o campo 2 (IND_OPER) é obrigatório e está vazio na linha |F100||101|"}},
         {"CNPJ com algarismos de largura dupla",
          {"UPDATE ENTIDADE SET CPF_CNPJ = '\uFF11\uFF12' WHERE ID_ENTIDADE = 104"}, {},
          {"Registro 0100:", "do participante 104 (Global Foods Inc.) não é um número"}},

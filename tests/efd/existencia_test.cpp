@@ -166,14 +166,17 @@ TEST_F(Existencia, BlockCIndicatorWhenOnlyC100HasDocuments) {
                  .arg(documento));
         exec(QStringLiteral("UPDATE COPIA_NOTA_%1 SET ID_NOTA_FISCAL = ID_NOTA_FISCAL + 900000, "
                             "DATA_EMISSAO = DATE(DATA_EMISSAO, '-1 month'), "
-                            "DATA_SAIDA_ENTRADA = DATE(DATA_SAIDA_ENTRADA, '-1 month')")
+                            "DATA_SAIDA_ENTRADA = DATE(DATA_SAIDA_ENTRADA, '-1 month'), "
+                            "IMPORTACAO = 0")  // the copy has no import declaration of its own (C120)
                  .arg(documento));
         exec(QStringLiteral("INSERT INTO NOTA_FISCAL SELECT * FROM COPIA_NOTA_%1").arg(documento));
         exec(QStringLiteral("INSERT INTO ITEM_NOTA (ID_NOTA_FISCAL, CODIGO_MATERIAL, CODIGO_PRODUTO, DESCRICAO, "
-                            "UNIDADE_MEDIDA, CFOP, QUANTIDADE, TOTAL_ITEM, CST_PIS, CST_COFINS, CODIGO_TIPO_TRIBUTACAO, "
-                            "VALOR_PIS_MI, VALOR_COFINS_MI) "
+                            "UNIDADE_MEDIDA, CFOP, QUANTIDADE, TOTAL_ITEM, CST_PIS, CST_COFINS, ALIQUOTA_PIS, "
+                            "ALIQUOTA_COFINS, ID_NATUREZA_RECEITA_PIS_COFINS, CODIGO_TIPO_TRIBUTACAO, VALOR_PIS_MI, "
+                            "VALOR_COFINS_MI) "
                             "SELECT ID_NOTA_FISCAL + 900000, CODIGO_MATERIAL, CODIGO_PRODUTO, DESCRICAO, UNIDADE_MEDIDA, "
-                            "CFOP, QUANTIDADE, TOTAL_ITEM, CST_PIS, CST_COFINS, %2 "
+                            "CFOP, QUANTIDADE, TOTAL_ITEM, CST_PIS, CST_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS, "
+                            "ID_NATUREZA_RECEITA_PIS_COFINS, %2 "
                             "FROM ITEM_NOTA WHERE ID_NOTA_FISCAL = %1")
                  .arg(documento)
                  .arg(QString::fromLatin1(itens)));

@@ -241,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
          {"INSERT INTO ITEM_NOTA (ID_NOTA_FISCAL, CODIGO_MATERIAL, CODIGO_PRODUTO, DESCRICAO, CFOP, QUANTIDADE, "
           "TOTAL_ITEM, CST_PIS, CST_COFINS, CODIGO_TIPO_TRIBUTACAO, RATEIO_CREDITO, TOTAL_RATEIO) VALUES "
           "(101001, 1, 'P001', 'Biscoito Integral 200g', 5102, 1, 50, '01', '01', 1, 'MI', 50), "
-          "(101001, 1, 'P001', 'Biscoito Integral 200g', 5102, 1, 50, '01', '01', 1, 'MI', 50)"},
+          "(101001, 1, 'P001', 'Biscoito Integral 200g', 5102, 1, 50, '01', '01', 1, 'MI', 50)",
+          "UPDATE ITEM_NOTA SET ALIQUOTA_PIS = 1.65, ALIQUOTA_COFINS = 7.6 WHERE ID_NOTA_FISCAL = 101001 AND "
+          "ALIQUOTA_PIS IS NULL"},
          {}, "^\\|0111\\|", {"|0111|3273,50|446,00|500,00|0,00|4219,50|"}},
     Caso{"CnpjPeloNumeroDeDigitos", {"UPDATE ENTIDADE SET TIPO_ENTIDADE = 'F' WHERE ID_ENTIDADE = 102"}, {},
          "^\\|0150\\|102\\|", {"|0150|102|Cerealista Paraná S.A.|01058|76535764000143|||4106902||Rua XV de Novembro|300||Centro|"}},
@@ -308,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
           "|C175|5405|50,00|0,00|01|50,00|1,6500|||0,83|01|50,00|7,6000|||3,80|4.1.01.001||"}},
     Caso{"Modelo65CanceladoSemC175", {"UPDATE NOTA_FISCAL SET SITUACAO = '02' WHERE ID_NOTA_FISCAL = 105001"}, {},
          "^\\|C175\\|", {}},
-    Caso{"OutroModeloSemC175ComC170", {"UPDATE NOTA_FISCAL SET MODELO = '55' WHERE ID_NOTA_FISCAL = 105001"}, {},
+    Caso{"OutroModeloSemC175ComC170", {"UPDATE NOTA_FISCAL SET MODELO = '55', ID_ENTIDADE = 101 WHERE ID_NOTA_FISCAL = 105001"}, {},
          "^\\|C1(70|75)\\|", {}, 11},
     Caso{"EstabelecimentoSoComCuponsSat", {kSemOutrosDocumentos, kSemReducaoZ, kFilialSemAtividade[1]}, {}, "^\\|C",
          {"|C001|0|", "|C010|12345678000195|2|", "|C860|59|900004321|11042014|151|152|",
@@ -400,9 +402,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
           "|D101|1|150,00|50|14|150,00|1,65|2,47|4.2.01.003|", "|D105|1|150,00|50|14|150,00|7,6|11,40|4.2.01.003|"}},
     // Block M.
     Caso{"NaturezaDaReceitaDoProprioItem", {}, {}, "^\\|M410\\|\\d",
-         {"|M410|101|6,00|4.1.01.001||", "|M410|121|150,00|4.1.01.001||", "|M410|101|500,00|4.1.01.001||"}},
+         {"|M410|101|6,00|4.1.01.001||", "|M410|121|150,00|4.1.01.001||", "|M410|999|300,00|4.1.02.001||",
+          "|M410|101|500,00|4.1.01.001||"}},
     Caso{"NaturezaDaReceitaDaClassificacaoSemADoItem", {"UPDATE ITEM_NOTA SET ID_NATUREZA_RECEITA_PIS_COFINS = NULL"}, {},
-         "^\\|M410\\|\\d", {"|M410|101|156,00|4.1.01.001||", "|M410|101|500,00|4.1.01.001||"}},
+         "^\\|M410\\|\\d", {"|M410|101|156,00|4.1.01.001||", "|M410|999|300,00|4.1.02.001||",
+                                  "|M410|101|500,00|4.1.01.001||"}},
     Caso{"M205EmPeriodoDesde1DeAbrilDe2014", {}, {}, "^\\|M[26]05\\|", {"|M205|08|691201|2,11|", "|M605|08|585601|31,52|"}},
     Caso{"SemM205EmPeriodoDesde31DeMarco", {}, [](auto& w) { w.fDataInicial = QDate(2014, 3, 31); }, "^\\|M[26]05\\|", {}},
     Caso{"M205DoRegimeCumulativo",

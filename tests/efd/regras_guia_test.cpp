@@ -4,6 +4,7 @@
 #include "assessment/apuracao_registro.h"
 #include "assessment/fechamento/lancamento_efd.h"
 #include "assessment/fechamento/resumo_fechamento.h"
+#include "efd/campos_obrigatorios.h"
 #include "efd/tamanhos_campos.h"
 #include "tests/efd/efd_fixture.h"
 
@@ -315,6 +316,34 @@ TEST_F(RegrasGuia, FieldSizesReachTheirStatements) {
         }
     }
     EXPECT_GT(conferidos, 200);
+}
+
+// Every field the guide makes obligatory is a column of its record's statement in each layout that writes the
+// record, so that the writer's check reaches it (a field the statement names otherwise, or a misspelt one in the
+// table, would go unchecked).
+TEST_F(RegrasGuia, ObligatoryFieldsReachTheirStatements) {
+    for (const auto& [versao, inicio] : {std::pair{"002", QDate(2012, 5, 1)}, std::pair{"003", QDate(2014, 4, 1)},
+                                         std::pair{"004", QDate(2018, 6, 1)}, std::pair{"005", QDate(2019, 3, 1)},
+                                         std::pair{"006", QDate(2020, 3, 1)}}) {
+        SCOPED_TRACE(versao);
+        auto w = escritorDe(QString::fromLatin1(versao), inicio);
+        const QStringList arquivo = gera(*w);
+        QSet<QString> escritos;
+        for (const QString& l : arquivo) escritos.insert(l.section('|', 1, 1));
+        for (const QString& campo : efd::camposObrigatorios()) {
+            const QString reg = campo.section('.', 0, 0);
+            if (!escritos.contains(reg) || !w->catalogo().contem(QStringLiteral("Q_Registro") + reg)) continue;
+            // M210/M610's base adjustments exist from layout 005 on.
+            if (campo.contains(QLatin1String("_BC_")) && QLatin1String(versao) < QLatin1String("005")) continue;
+            db::Query& q = w->Q_Registro(reg);
+            if (q.fieldCount() == 0) continue;
+            QStringList colunas;
+            for (int i = 0; i < q.fieldIndex(QStringLiteral("delimitador_fim")); ++i) colunas << q.fieldDef(i).name;
+            bool achou = false;
+            for (int i = 0; i < colunas.size(); ++i) achou = achou || efd::campoDaColuna(reg, colunas, i) == campo.section('.', 1);
+            EXPECT_TRUE(achou) << campo.toStdString() << ": " << colunas.join(' ').toStdString();
+        }
+    }
 }
 
 } // namespace
