@@ -328,8 +328,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, Casos003, ::testing::Values(
     // Under a situation of tax type 3 a coupon item has a PIS base only when its PIS, cut to cents, is above zero.
     Caso{"ItemDeCupomSatDeTipo3BaseSoComPis",
          {kSemOutrosDocumentos, kSemReducaoZ, kFilialSemAtividade[1],
-          "INSERT INTO SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, OPERACAO, "
-          "CODIGO_TIPO_TRIBUTACAO) VALUES ('05', 'Operação Tributável por Substituição Tributária', 'S', 3)",
+          "UPDATE SITUACAO_TRIBUTARIA_PIS_COFINS SET CODIGO_TIPO_TRIBUTACAO = 3 WHERE CODIGO_SITUACAO_PIS_COFINS = '05'",
           "UPDATE ITEM_NOTA SET CST_PIS = '05' WHERE ID_NOTA_FISCAL = 106004",
           "UPDATE ITEM_NOTA SET VALOR_PIS = 0.004 WHERE ID_NOTA_FISCAL = 106004 AND CODIGO_PRODUTO = 'P001'"},
          {}, "^\\|C870\\|",
