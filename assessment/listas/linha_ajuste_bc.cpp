@@ -9,7 +9,8 @@ namespace lancamentos {
 QString recusaAjusteSemLinha(db::Dataset& ajuste, db::Dataset& apuracao) {
     const bool pis = ajuste["CODIGO_TIPO_IMPOSTO"].asInteger() == 3;
     const QString aliquota = pis ? QStringLiteral("ALIQUOTA_PIS") : QStringLiteral("ALIQUOTA_COFINS");
-    // The outgoing documents of the month (under the regime's code) and the other contributions with a rate.
+    // The outgoing documents of the month and the other contributions with a rate, each under the code the run
+    // gives it (51 and 52 in place of 01 and 02 under the cumulative regime).
     db::Query q;
     q.setSql(QStringLiteral(
                  "SELECT COUNT(*) FROM (\n"
@@ -20,7 +21,8 @@ QString recusaAjusteSemLinha(db::Dataset& ajuste, db::Dataset& apuracao) {
                  "  UNION ALL\n"
                  "  SELECT 1 FROM PC_OUTRAS_CONTRIBUICOES O\n"
                  "   WHERE O.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS\n"
-                 "     AND O.TIPO_CONTRIBUICAO = :CODIGO_CONTRIBUICAO\n"
+                 "     AND CASE WHEN :CODIGO_INCIDENCIA_TRIBUTARIA = 2 AND O.TIPO_CONTRIBUICAO IN (1, 2)\n"
+                 "              THEN O.TIPO_CONTRIBUICAO + 50 ELSE O.TIPO_CONTRIBUICAO END = :CODIGO_CONTRIBUICAO\n"
                  "     AND ROUND(COALESCE(O.%3, 0), 4) = ROUND(:ALIQUOTA, 4)\n"
                  "  LIMIT 1)")
                  .arg(QLatin1String(paginas::kEscopo), paginas::noPeriodo(QStringLiteral("V.DATA_EMISSAO")), aliquota));

@@ -384,8 +384,8 @@ TEST(ArquivosDaDemo, EveryClosedMonthsFileReconcilesWithItselfAndTheClosingPage)
 // The wholesaler's latest closed month (March 2020, with sales and other operations of cents at several rates) as a
 // month of the cumulative regime: reopened, the credits of February it used given back and its credit adjustments
 // deleted, its assessment made one of the cumulative regime (as the company's regime makes it), run and closed. Its
-// sales become contributions of code 51 beside the codes of its other operations, and the file, the closing page,
-// the summaries and the printed assessment agree, each line its base times its rate.
+// sales and its other operations become contributions of codes 51 and 52, and the file, the closing page, the
+// summaries and the printed assessment agree, each line its base times its rate.
 TEST(ArquivosDaDemo, AMonthOfTheCumulativeRegimeReconcilesToo) {
     ASSERT_FALSE(campos().isEmpty());
     Tela t(11);
@@ -411,8 +411,14 @@ TEST(ArquivosDaDemo, AMonthOfTheCumulativeRegimeReconcilesToo) {
         }
         EXPECT_TRUE(ajustes.isEmpty());
     });
-    t.exec("UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE ID_APURACAO_PIS_COFINS = :ID",
-           {{"ID", t.id("2020-03-01")}});
+    // The regime, and the codes of its contribution adjustments with it: those of codes 01 and 02 become the
+    // cumulative regime's 51 and 52, the lines its documents and other operations make under that regime.
+    for (const char* sql : {"UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE ID_APURACAO_PIS_COFINS = :ID",
+                            "UPDATE PC_AJUSTE_CONTRIBUICAO SET CODIGO_CONTRIBUICAO = CODIGO_CONTRIBUICAO + 50 "
+                            "WHERE ID_APURACAO_PIS_COFINS = :ID AND CODIGO_CONTRIBUICAO IN (1, 2)",
+                            "UPDATE PC_AJUSTE_CONTRIBUICAO_BC SET CODIGO_CONTRIBUICAO = CODIGO_CONTRIBUICAO + 50 "
+                            "WHERE ID_APURACAO_PIS_COFINS = :ID AND CODIGO_CONTRIBUICAO IN (1, 2)"})
+        t.exec(QLatin1String(sql), {{"ID", t.id("2020-03-01")}});
     t.lista->B_Localiza->click();
     t.mensagens.shown.clear();
     t.noFechamento("2020-03-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
@@ -431,9 +437,9 @@ TEST(ArquivosDaDemo, AMonthOfTheCumulativeRegimeReconcilesToo) {
         QStringList codigos;
         for (const QStringList& f : c.registros(QLatin1String(reg))) codigos << f.value(2);
         EXPECT_TRUE(codigos.contains("51")) << reg << " " << codigos.join(',').toStdString();
-        EXPECT_GE(codigos.size(), 3) << reg;
+        EXPECT_TRUE(codigos.contains("52")) << reg << " " << codigos.join(',').toStdString();
     }
-    EXPECT_GE(c.linhasSobreABase(), 6);
+    EXPECT_GE(c.linhasSobreABase(), 4);
     c.linhasDeContribuicao("M210", "M220");
     c.linhasDeContribuicao("M610", "M620");
     c.resumos(a, false);

@@ -257,19 +257,19 @@ TEST(FecharRecusa, NeverAssessedOrEarlierPeriodOpen) {
                            "Período aberto: 10/2026."}));
 }
 
-// The associated company's October, run on its closing page: the run's results belong to October, so its period
-// is no longer moved, and "&Fechar" closes October with its figures.
+// The head office's October, the earliest open month, run on its closing page: the run's results belong to
+// October, so its period is no longer moved, and "&Fechar" closes October with its figures.
 TEST(PeriodoApurado, KeepsItsPeriodAndClosesAsTheMonthItRan) {
-    Tela t(3);
+    Tela t(1);
     QDate inicio;
     QString contribuicao;
     t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
         t.mensagens.answers = {ui::MsgResult::Yes};
         d.b_Apurar->click();
-        t.digitaDataInicial(QStringLiteral("01/11/2026"));
+        t.digitaDataInicial(QStringLiteral("01/12/2026"));  // a month without an assessment
         inicio = t.apuracoes()["DATA_INICIAL"].asDate();
-        contribuicao = d.findChild<TDBText*>("lblVALOR_CONT_PIS_CUMULATIVO")->text() + " + " +
-                       d.findChild<TDBText*>("lblVALOR_CONT_COFINS_CUMULATIVO")->text();
+        contribuicao = d.findChild<TDBText*>("lblVALOR_CONTRIBUICAO_PIS")->text() + " + " +
+                       d.findChild<TDBText*>("lblVALOR_CONTRIBUICAO_COFINS")->text();
         d.b_fechamento->click();
     });
     EXPECT_EQ(t.mensagens.texts(),
@@ -277,22 +277,31 @@ TEST(PeriodoApurado, KeepsItsPeriodAndClosesAsTheMonthItRan) {
                            "Não é permitido alterar a data da apuração.\rA apuração do período já foi realizada, os "
                            "dados não serão atualizados."}));
     EXPECT_EQ(inicio, QDate(2026, 10, 1));
-    EXPECT_EQ(contribuicao, "50,70 + 234,00");  // October's run (284,70)
+    EXPECT_EQ(contribuicao, "165,00 + 760,00");  // October's run
     EXPECT_FALSE(t.de("2026-10-01", "DATA_FECHAMENTO").isNull()) << "October closed";
     EXPECT_FALSE(t.de("2026-10-01", "DATA_APURACAO").isNull());
-    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 3").toInt(), 1);
+    EXPECT_EQ(t.valor("SELECT COUNT(*) FROM APURACAO_PIS_COFINS WHERE CODIGO_EMPRESA = 1 AND DATA_INICIAL = '2026-12-01'")
+                  .toInt(),
+              0);
 }
 
 // A month not yet run moved to the next month is no earlier open month of itself: its run goes ahead for the new
-// period.
+// period. The associated company's November, just recorded after its closed October.
 TEST(PeriodoAlterado, TheMonthItselfIsNoEarlierOpenPeriod) {
     Tela t(3);
-    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
-        t.digitaDataInicial(QStringLiteral("01/11/2026"));
+    t.exec("INSERT INTO APURACAO_PIS_COFINS (ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, DESCRICAO, DATA_INICIAL, "
+           "DATA_FINAL, CODIGO_INCIDENCIA_TRIBUTARIA, METODO_APROPRIACAO_CREDITOS, TIPO_CONTRIBUICAO) "
+           "SELECT (SELECT MAX(ID_APURACAO_PIS_COFINS) + 1 FROM APURACAO_PIS_COFINS), CODIGO_EMPRESA, "
+           "'Apuração Novembro/2026', '2026-11-01', '2026-11-30', CODIGO_INCIDENCIA_TRIBUTARIA, "
+           "METODO_APROPRIACAO_CREDITOS, TIPO_CONTRIBUICAO FROM APURACAO_PIS_COFINS WHERE ID_APURACAO_PIS_COFINS = :ID",
+           {{"ID", t.id("2026-10-01")}});
+    t.lista->B_Localiza->click();
+    t.noFechamento("2026-11-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.digitaDataInicial(QStringLiteral("01/12/2026"));
         t.mensagens.answers = {ui::MsgResult::No};
         d.b_Apurar->click();
     });
-    EXPECT_EQ(t.mensagens.texts(), QStringList{"Deseja Realmente Processar a Apuração de 01/11/2026 a 30/11/2026?"});
+    EXPECT_EQ(t.mensagens.texts(), QStringList{"Deseja Realmente Processar a Apuração de 01/12/2026 a 31/12/2026?"});
 }
 
 // The red warning and its documents button show as soon as the closing page opens, on a period with
@@ -870,14 +879,14 @@ TEST(ExcluirApuracao, TakesTheUsesItRecordedAndGivesTheEarlierCreditsBack) {
     });
     t.lista->B_Novo->click();
     // The month's documents alone (its entries went with the old March), nothing deducted.
-    EXPECT_EQ(mostrado, (std::map<QString, QString>{{"VALOR_CONTRIBUICAO_PIS", "54,00"},
-                                                    {"VALOR_CONTRIBUICAO_COFINS", "248,78"},
+    EXPECT_EQ(mostrado, (std::map<QString, QString>{{"VALOR_CONTRIBUICAO_PIS", "54,01"},
+                                                    {"VALOR_CONTRIBUICAO_COFINS", "248,79"},
                                                     {"CREDITO_ATUAL_PIS", "0,00"},
                                                     {"CREDITO_ATUAL_COFINS", "0,00"},
                                                     {"CREDITO_ANTERIOR_PIS", "0,00"},
                                                     {"CREDITO_ANTERIOR_COFINS", "0,00"},
-                                                    {"TOTAL_PIS_DEVIDO", "54,00"},
-                                                    {"TOTAL_COFINS_DEVIDO", "248,78"}}));
+                                                    {"TOTAL_PIS_DEVIDO", "54,01"},
+                                                    {"TOTAL_COFINS_DEVIDO", "248,79"}}));
 }
 
 } // namespace

@@ -54,13 +54,16 @@ TEST(OutrasContribuicoes, DifferentiatedRatesOfTheDemoOpenWithTheirRates) {
     EXPECT_TRUE(editaveis);
 }
 
-// October 2026 of the associated company, under the cumulative regime: its sales at 0,65 % make a contribution
+// October 2026 of the associated company, reopened, under the cumulative regime: its sales at 0,65 % make a contribution
 // line of code 51. A base adjustment left at the code the dialog proposes (01) would change nothing and is refused
 // naming its code and rate; at code 51 it is stored.
 TEST(AjustesBC, CumulativeMonthRefusesTheProposedNonCumulativeCode) {
     Tela t(3);
     QStringList primeira;
     bool fechou = false;
+    t.noFechamento("2026-10-01", [](TF_ApuracaoPISCOFINSDetalhe& d) { d.b_fechamento->click(); });  // "&Reabrir"
+    ASSERT_TRUE(t.de("2026-10-01", "DATA_FECHAMENTO").isNull()) << t.mensagens.texts().join(" | ").toStdString();
+    t.mensagens.shown.clear();
     t.posiciona("2026-10-01");
     t.noDetalhe([&](TF_ApuracaoPISCOFINSDetalhe& d) {
         t.modais.drivers.push_back([&](QDialog& form) {
