@@ -70,8 +70,8 @@ QString sqlNotasEntrada(const QStringList& colunasVisao) {
 
 // The credits of the period per credit type and credit base. A credit line (tax, destination, type and rate, as the
 // run stores it) is its base times its rate, rounded once: each credit base shows its own base times the rate, and
-// the first of the line's bases carries what the line comes to less what its other bases show, so that each type's
-// rows add up to the run's credits. The adjustments follow with their values.
+// the line's largest base (of that destination) carries what the line comes to less what its other bases show, so
+// that each type's rows add up to the run's credits and a base of none shows none. The adjustments follow with their values.
 QString sqlCreditosBaseCredito() {
     const char* const tributos[] = {"PIS", "COFINS"};
     const char* const destinos[] = {"MI", "NT", "EX"};
@@ -91,8 +91,8 @@ QString sqlCreditosBaseCredito() {
             const QString propria = QStringLiteral("ROUND(%1 * %2 / 100, 2)").arg(base, aliquota);
             valores << QStringLiteral(
                            "CASE WHEN G.ORDEM <> 0 THEN G.AJUSTE_%1_%2 "
-                           "WHEN ROW_NUMBER() OVER (%3 ORDER BY G.BASE, G.ALIQ_%4) = 1 "
-                           "THEN ROUND(SUM(%5) OVER (%3) * %6 / 100, 2) - SUM(%7) OVER (%3) + %7 ELSE %7 END AS VALOR_%1_%2")
+                           "WHEN ROW_NUMBER() OVER (%3 ORDER BY ABS(%5) DESC, G.BASE, G.ALIQ_%4) = 1 "
+                           "THEN ROUND(ROUND(SUM(%5) OVER (%3) * %6 / 100, 2) - SUM(%7) OVER (%3) + %7, 2) ELSE %7 END AS VALOR_%1_%2")
                            .arg(QLatin1String(t), QLatin1String(d), linha, outra, base, aliquota, propria);
         }
     }

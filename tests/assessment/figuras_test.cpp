@@ -5,6 +5,7 @@
 #include "assessment/listas/dialogo_lancamento.h"
 #include "forms/base/db_controls.h"
 #include "forms/base/db_field_controls.h"
+#include "platform/core/decimal.h"
 #include "tests/assessment/fechamento_fixture.h"
 #include "tests/assessment/no_lancamento.h"
 
@@ -374,6 +375,31 @@ TEST(PercentuaisDaApuracao, CreditSummaryShowsWhatTheRunStored) {
         EXPECT_NEAR(mostrado[QString::fromLatin1(coluna).replace("PIS", "COFINS")], armazenado(4, receita, ""), 0.001)
             << coluna;
     }
+}
+
+// October as the demo has it, on the credits summary: each credit line is its base times its rate, and the cent its
+// rounding leaves against its bases' own figures goes to its largest base, so no credit base shows a credit of a
+// destination it has no base in (NT of type 1: 13,41 + 3,59 of the bases, 16,99 the line; the 13,41 shows 13,40).
+TEST(ResumoCreditos, TheLinesCentGoesToItsLargestBase) {
+    Tela t;
+    std::map<QString, QString> nt;
+    t.noFechamento("2026-10-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.PageControl1->setCurrentWidget(d.tbsCreditos);
+        d.PageControl3->setCurrentWidget(d.TSResumoCreditos);
+        db::Query& q = d.Q_Creditos_base_credito;
+        for (int row = 0; row < q.recordCount(); ++row) {
+            if (q.valueAt(row, q.fieldIndex("ORDEM")).toInt() != 0) continue;
+            const QString linha = q.valueAt(row, q.fieldIndex("CODIGO_TIPO_CREDITO")).toString() + "/" +
+                                  q.valueAt(row, q.fieldIndex("CODIGO_BASE_CREDITO")).toString().trimmed();
+            for (const char* c : {"VALOR_PIS_TR", "VALOR_PIS_NT", "VALOR_PIS_EX", "VALOR_COFINS_TR", "VALOR_COFINS_NT",
+                                  "VALOR_COFINS_EX"})
+                EXPECT_GE(q.valueAt(row, q.fieldIndex(c)).toDouble(), 0) << c << " " << linha.toStdString();
+            nt[linha] = decimal::format(q.valueAt(row, q.fieldIndex("VALOR_PIS_NT")).toDouble(), 2, ',', '.');
+        }
+    });
+    EXPECT_EQ(nt["1/1"], "0,00");
+    EXPECT_EQ(nt["1/2"], "13,40");
+    EXPECT_EQ(nt["1/4"], "3,59");
 }
 
 // ------------------------------------------------------------------------------------------ negative documents
