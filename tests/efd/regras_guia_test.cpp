@@ -9,6 +9,7 @@
 #include "tests/efd/efd_fixture.h"
 
 #include <QMap>
+#include <functional>
 #include <QSet>
 
 namespace testing_efd {
@@ -32,6 +33,36 @@ protected:
                                    {apuracao::periodoTemNotasSaida(registro), apuracao::periodoTemNotasEntrada(registro),
                                     pasta.filePath(QStringLiteral("efd_%1_%2.txt").arg(empresa).arg(inicio.toString("yyyyMM")))});
         return gera(*w);
+    }
+
+    /// For each layout's demo file, the fields of `campos` (RECORD.FIELD) whose record the file writes and whose layout
+    /// has them (`temCampo`): each must be a column of its record's statement. Returns how many were checked.
+    int confereColunasDosCampos(const QStringList& campos,
+                                const std::function<bool(const QString& versao, const QString& campo)>& temCampo) {
+        int conferidos = 0;
+        for (const auto& [versao, inicio] : {std::pair{"002", QDate(2012, 5, 1)}, std::pair{"003", QDate(2014, 4, 1)},
+                                             std::pair{"004", QDate(2018, 6, 1)}, std::pair{"005", QDate(2019, 3, 1)},
+                                             std::pair{"006", QDate(2020, 3, 1)}}) {
+            SCOPED_TRACE(versao);
+            auto w = escritorDe(QString::fromLatin1(versao), inicio);
+            const QStringList arquivo = gera(*w);
+            QSet<QString> escritos;
+            for (const QString& l : arquivo) escritos.insert(l.section('|', 1, 1));
+            for (const QString& campo : campos) {
+                const QString reg = campo.section('.', 0, 0);
+                if (!escritos.contains(reg) || !w->catalogo().contem(QStringLiteral("Q_Registro") + reg)) continue;
+                if (!temCampo(QString::fromLatin1(versao), campo)) continue;
+                db::Query& q = w->Q_Registro(reg);
+                if (q.fieldCount() == 0) continue;
+                QStringList colunas;
+                for (int i = 0; i < q.fieldIndex(QStringLiteral("delimitador_fim")); ++i) colunas << q.fieldDef(i).name;
+                bool achou = false;
+                for (int i = 0; i < colunas.size(); ++i) achou = achou || efd::campoDaColuna(reg, colunas, i) == campo.section('.', 1);
+                EXPECT_TRUE(achou) << campo.toStdString() << ": " << colunas.join(' ').toStdString();
+                ++conferidos;
+            }
+        }
+        return conferidos;
     }
 
     /// The closed months of the demo, as (company, first day).
@@ -289,32 +320,10 @@ TEST_F(RegrasGuia, ComplementaryTextOfBlankCharactersOnly) {
 // Every field the size table names is a column of its record's statement in each layout that writes it (so each
 // size reaches the field it belongs to), and the demo files hold every field to its size.
 TEST_F(RegrasGuia, FieldSizesReachTheirStatements) {
-    int conferidos = 0;
-    for (const auto& [versao, inicio] : {std::pair{"002", QDate(2012, 5, 1)}, std::pair{"003", QDate(2014, 4, 1)},
-                                         std::pair{"004", QDate(2018, 6, 1)}, std::pair{"005", QDate(2019, 3, 1)},
-                                         std::pair{"006", QDate(2020, 3, 1)}}) {
-        SCOPED_TRACE(versao);
-        auto w = escritorDe(QString::fromLatin1(versao), inicio);
-        const QStringList arquivo = gera(*w);
-        QSet<QString> escritos;
-        for (const QString& l : arquivo) escritos.insert(l.section('|', 1, 1));
-        for (const QString& campo : efd::camposComTamanho()) {
-            const QString reg = campo.section('.', 0, 0);
-            if (!escritos.contains(reg) || !w->catalogo().contem(QStringLiteral("Q_Registro") + reg)) continue;
-            // Fields the older layouts do not have.
-            if ((campo == "0110.IND_REG_CUM" && QLatin1String(versao) == "002") ||
-                (campo == "C500.CHV_DOCE" && QLatin1String(versao) != "006"))
-                continue;
-            db::Query& q = w->Q_Registro(reg);
-            if (q.fieldCount() == 0) continue;
-            QStringList colunas;
-            for (int i = 0; i < q.fieldIndex(QStringLiteral("delimitador_fim")); ++i) colunas << q.fieldDef(i).name;
-            bool achou = false;
-            for (int i = 0; i < colunas.size(); ++i) achou = achou || efd::campoDaColuna(reg, colunas, i) == campo.section('.', 1);
-            EXPECT_TRUE(achou) << campo.toStdString() << ": " << colunas.join(' ').toStdString();
-            ++conferidos;
-        }
-    }
+    // Fields the older layouts do not have.
+    const int conferidos = confereColunasDosCampos(efd::camposComTamanho(), [](const QString& versao, const QString& campo) {
+        return !((campo == "0110.IND_REG_CUM" && versao == "002") || (campo == "C500.CHV_DOCE" && versao != "006"));
+    });
     EXPECT_GT(conferidos, 200);
 }
 
@@ -322,28 +331,11 @@ TEST_F(RegrasGuia, FieldSizesReachTheirStatements) {
 // record, so that the writer's check reaches it (a field the statement names otherwise, or a misspelt one in the
 // table, would go unchecked).
 TEST_F(RegrasGuia, ObligatoryFieldsReachTheirStatements) {
-    for (const auto& [versao, inicio] : {std::pair{"002", QDate(2012, 5, 1)}, std::pair{"003", QDate(2014, 4, 1)},
-                                         std::pair{"004", QDate(2018, 6, 1)}, std::pair{"005", QDate(2019, 3, 1)},
-                                         std::pair{"006", QDate(2020, 3, 1)}}) {
-        SCOPED_TRACE(versao);
-        auto w = escritorDe(QString::fromLatin1(versao), inicio);
-        const QStringList arquivo = gera(*w);
-        QSet<QString> escritos;
-        for (const QString& l : arquivo) escritos.insert(l.section('|', 1, 1));
-        for (const QString& campo : efd::camposObrigatorios()) {
-            const QString reg = campo.section('.', 0, 0);
-            if (!escritos.contains(reg) || !w->catalogo().contem(QStringLiteral("Q_Registro") + reg)) continue;
-            // M210/M610's base adjustments exist from layout 005 on.
-            if (campo.contains(QLatin1String("_BC_")) && QLatin1String(versao) < QLatin1String("005")) continue;
-            db::Query& q = w->Q_Registro(reg);
-            if (q.fieldCount() == 0) continue;
-            QStringList colunas;
-            for (int i = 0; i < q.fieldIndex(QStringLiteral("delimitador_fim")); ++i) colunas << q.fieldDef(i).name;
-            bool achou = false;
-            for (int i = 0; i < colunas.size(); ++i) achou = achou || efd::campoDaColuna(reg, colunas, i) == campo.section('.', 1);
-            EXPECT_TRUE(achou) << campo.toStdString() << ": " << colunas.join(' ').toStdString();
-        }
-    }
+    // M210/M610's base adjustments exist from layout 005 on.
+    const int conferidos = confereColunasDosCampos(efd::camposObrigatorios(), [](const QString& versao, const QString& campo) {
+        return !(campo.contains(QLatin1String("_BC_")) && versao < QLatin1String("005"));
+    });
+    EXPECT_GT(conferidos, 200);
 }
 
 } // namespace
