@@ -71,7 +71,9 @@ QString sqlNotasEntrada(const QStringList& colunasVisao) {
 // The credits of the period per credit type and credit base. A credit line (tax, destination, type and rate, as the
 // run stores it) is its base times its rate, rounded once: each credit base shows its own base times the rate, and
 // the line's largest base (of that destination) carries what the line comes to less what its other bases show, so
-// that each type's rows add up to the run's credits and a base of none shows none. The adjustments follow with their values.
+// that each type's rows add up to the run's credits and a base of none shows none. The adjustments follow with their
+// values. A month of the cumulative regime takes no credits: the run stores none (it reads the stored regime, as this
+// does at every open), and neither the summary nor the printed assessment shows any.
 QString sqlCreditosBaseCredito() {
     const char* const tributos[] = {"PIS", "COFINS"};
     const char* const destinos[] = {"MI", "NT", "EX"};
@@ -148,6 +150,8 @@ QString sqlCreditosBaseCredito() {
         QStringLiteral("LEFT JOIN BASE_CREDITO_PIS_COFINS B ON B.CODIGO_CREDITO = C.BASE AND C.ORDEM = 0"),
         QStringLiteral("GROUP BY C.CODIGO_TIPO_CREDITO, C.ORDEM, C.BASE) G"),
         QStringLiteral("WHERE G.CODIGO_BASE_CREDITO IS NOT NULL"),
+        QStringLiteral("  AND NOT EXISTS (SELECT 1 FROM APURACAO_PIS_COFINS A WHERE A.ID_APURACAO_PIS_COFINS = "
+                       ":ID_APURACAO_PIS_COFINS AND A.CODIGO_INCIDENCIA_TRIBUTARIA = 2)"),
         QStringLiteral("ORDER BY G.CODIGO_TIPO_CREDITO, G.ORDEM, G.CODIGO_BASE_CREDITO")}
         .join('\n');
 }

@@ -1,12 +1,15 @@
 // "Ajustes Contribuição": manual adjustments of the PIS or COFINS contribution, and under the cumulative regime
 // the reductions the list derives from the period's sales returns (read-only rows).
 #include "assessment/apuracao_detalhe_form.h"
+#include "assessment/listas/codigo_do_regime.h"
 #include "assessment/listas/dialogo_lancamento.h"
 #include "assessment/listas/lista_lancamentos.h"
 #include "assessment/listas/lista_sql.h"
 #include "data/rotinas.h"
 #include "forms/base/db_controls.h"
 #include "forms/base/db_field_controls.h"
+#include "platform/core/errors.h"
+#include "platform/ui/message_box.h"
 
 namespace lancamentos {
 namespace {
@@ -107,6 +110,12 @@ std::unique_ptr<Lista> criaAjustesContribuicao(TF_ApuracaoPISCOFINSDetalhe& form
         l->exige("TIPO_AJUSTE");
         l->exige("CODIGO_AJUSTE");
         l->exige("VALOR");
+        // A code of the other regime would open a line the month does not have, under the other regime's totals.
+        const QString deOutroRegime = recusaCodigoDeOutroRegime(ds, l->apuracao());
+        if (!deOutroRegime.isEmpty()) {
+            ui::showMessage(ui::MsgKind::Information, deOutroRegime);
+            core::abort();
+        }
     };
     lista->defineDialogo(std::move(dialogo));
     return lista;

@@ -235,11 +235,11 @@ struct Conferencia {
         return linhas;
     }
 
-    // The contribution summary, the credit summary (with `comCreditos`: the page of the non-cumulative regime) and the
-    // printed assessment show the file's and the closing page's figures: the contribution of each tax (M200/M600, the
-    // sum of its M210/M610 lines), the credits of each code (M100/M500 VL_CRED_DISP), the totals of both and what
-    // is due.
-    void resumos(const Arquivo& a, bool comCreditos = true) const {
+    // The contribution summary, the credit summary (empty under the cumulative regime, which takes no credits) and
+    // the printed assessment show the file's and the closing page's figures: the contribution of each tax
+    // (M200/M600, the sum of its M210/M610 lines), the credits of each code (M100/M500 VL_CRED_DISP), the totals of
+    // both and what is due.
+    void resumos(const Arquivo& a) const {
         for (const char* tributo : {"PIS", "COFINS"}) {
             SCOPED_TRACE(tributo);
             const bool pis = QLatin1String(tributo) == QLatin1String("PIS");
@@ -267,7 +267,7 @@ struct Conferencia {
                     daPagina[codigo] = valor;
                     creditos += valor;
                 }
-            if (comCreditos) EXPECT_EQ(daPagina, doArquivo);
+            EXPECT_EQ(daPagina, doArquivo);
             // The report: section 1's total (revenue, PIS, COFINS), the grand total of section 5 (PIS MI, NT, EX,
             // total, then COFINS) and the total due of the consolidation.
             auto depois = [&a](const QString& rotulo, int i) {
@@ -277,7 +277,7 @@ struct Conferencia {
                 return qint64(-1);
             };
             EXPECT_EQ(depois(QStringLiteral("TOTAL DA CONTRIBUIÇÃO"), pis ? 2 : 3), contribuicao);
-            if (comCreditos) EXPECT_EQ(depois(QStringLiteral("TOTAL DOS CRÉDITOS"), pis ? 4 : 8), creditos);
+            EXPECT_EQ(depois(QStringLiteral("TOTAL DOS CRÉDITOS"), pis ? 4 : 8), creditos);
             EXPECT_EQ(depois(QStringLiteral("Total da Contribuição Devida"), pis ? 1 : 2), pagina("TOTAL_%1_DEVIDO"));
         }
     }
@@ -371,7 +371,7 @@ TEST(ArquivosDaDemo, EveryClosedMonthsFileReconcilesWithItselfAndTheClosingPage)
             c.linhasDeContribuicao("M210", "M220");
             c.linhasDeContribuicao("M610", "M620");
             linhasSobreABase += c.linhasSobreABase();
-            c.resumos(a, empresa != 3);
+            c.resumos(a);
             c.contribuicaoDasOperacoes();
             c.cadastros(a.linhas.first().section('|', 2, 2) != QLatin1String("002"));
             c.contagens();
@@ -442,7 +442,7 @@ TEST(ArquivosDaDemo, AMonthOfTheCumulativeRegimeReconcilesToo) {
     EXPECT_GE(c.linhasSobreABase(), 4);
     c.linhasDeContribuicao("M210", "M220");
     c.linhasDeContribuicao("M610", "M620");
-    c.resumos(a, false);
+    c.resumos(a);
 }
 
 } // namespace

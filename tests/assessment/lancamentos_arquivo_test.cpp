@@ -101,6 +101,82 @@ TEST(AjustesBC, CumulativeMonthRefusesTheProposedNonCumulativeCode) {
               db::Value("51 120.35"));
 }
 
+struct CasoRegime {
+    const char* nome;
+    const char* preparo;   // the month's regime or the adjustment's code changed beforehand, if at all
+    const char* mensagem;  // the refusal, or null when the change is stored
+};
+
+class AjusteContribuicaoRegime : public ::testing::TestWithParam<CasoRegime> {};
+
+// April 2020 of the wholesaler, open, with its PIS reduction of code 02 at 0,65 % (3,25): changed to 3,45 in its
+// dialog, it is stored while its code is of the month's regime, and refused, naming the code and both regimes,
+// with the dialog left on the row and the stored value kept, when the code is of the other regime (the code would
+// open a line the month does not have, which the file writes under the other regime's totals).
+TEST_P(AjusteContribuicaoRegime, ACodeOfTheOtherRegimeIsRefused) {
+    const CasoRegime& c = GetParam();
+    Tela t(11);
+    const db::Value id = t.id("2020-04-01");
+    if (c.preparo) t.exec(QString::fromUtf8(c.preparo), {{"ID", id}});
+    t.lista->B_Localiza->click();
+    QStringList mensagens;
+    bool ficou = false, achou = false;
+    t.noFechamento("2020-04-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        d.carregarContribuicao();
+        db::Dataset& ajustes = *d.ajustesContribuicao.grid->dataset();
+        for (ajustes.first(); !ajustes.eof(); ajustes.next())
+            if ((achou = ajustes["CODIGO_TIPO_IMPOSTO"].asInteger() == 3 && ajustes["VALOR"].asFloat() == 3.25)) break;
+        if (!achou) return;
+        t.mensagens.shown.clear();
+        t.modais.drivers.push_back([&](QDialog& form) {
+            auto& dlg = static_cast<lancamentos::DialogoLancamento&>(form);
+            form.show();
+            auto* valor = form.findChild<TDBEdit*>("DBNumEdit1");
+            valor->setText(QStringLiteral("3,45"));
+            valor->writeToField();
+            dlg.B_Grava->click();
+            mensagens = t.mensagens.texts();
+            ficou = form.isVisible();
+            form.hide();
+            return int(ficou ? QDialog::Rejected : QDialog::Accepted);
+        });
+        d.ajustesContribuicao.mod->click();
+    });
+    ASSERT_TRUE(achou);
+    const db::Value guardado = t.valor("SELECT GROUP_CONCAT(VALOR) FROM PC_AJUSTE_CONTRIBUICAO WHERE "
+                                       "ID_APURACAO_PIS_COFINS = :ID AND CODIGO_TIPO_IMPOSTO = 3 AND NUMERO_DOCUMENTO = "
+                                       "'EXT 0420'",
+                                       {{"ID", id}});
+    if (!c.mensagem) {
+        EXPECT_EQ(mensagens, QStringList{});
+        EXPECT_FALSE(ficou);
+        EXPECT_EQ(guardado, db::Value("3.45"));
+        return;
+    }
+    EXPECT_EQ(mensagens, QStringList{QString::fromUtf8(c.mensagem)});
+    EXPECT_TRUE(ficou) << "the dialog stays on the row";
+    EXPECT_EQ(guardado, db::Value("3.25"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AjusteContribuicaoRegime,
+    ::testing::Values(
+        CasoRegime{"CodeOfTheMonthsRegime", nullptr, nullptr},
+        CasoRegime{"NonCumulativeCodeInACumulativeMonth",
+                   "UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 2 WHERE ID_APURACAO_PIS_COFINS = :ID",
+                   "O ajuste da contribuição do PIS com o Código Contribuição 02 é do regime não cumulativo, e o "
+                   "período é apurado no regime cumulativo: nenhuma contribuição do período tem esse código. Por "
+                   "favor verifique!"},
+        CasoRegime{"CumulativeCodeInANonCumulativeMonth",
+                   "UPDATE PC_AJUSTE_CONTRIBUICAO SET CODIGO_CONTRIBUICAO = 52 WHERE ID_APURACAO_PIS_COFINS = :ID",
+                   "O ajuste da contribuição do PIS com o Código Contribuição 52 é do regime cumulativo, e o período "
+                   "é apurado no regime não cumulativo: nenhuma contribuição do período tem esse código. Por favor "
+                   "verifique!"},
+        CasoRegime{"EitherCodeUnderBothRegimes",
+                   "UPDATE APURACAO_PIS_COFINS SET CODIGO_INCIDENCIA_TRIBUTARIA = 3 WHERE ID_APURACAO_PIS_COFINS = :ID",
+                   nullptr}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 struct CasoObrigatorio {
     const char* nome;
     const char* mes;
