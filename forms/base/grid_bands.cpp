@@ -12,7 +12,7 @@
 #include <vector>
 
 TGridBands::TGridBands(TDBGrid* grid, std::vector<GridBand> bands, QWidget* parent)
-    : QWidget(parent), grid_(grid), bands_(std::move(bands)) {
+    : QWidget(parent), grid_(grid), titulos_(grid->horizontalHeader()), bands_(std::move(bands)) {
     setObjectName(grid->objectName() + "Bandas");
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QHeaderView* h = grid->horizontalHeader();
@@ -28,7 +28,7 @@ TGridBands::TGridBands(TDBGrid* grid, std::vector<GridBand> bands, QWidget* pare
 
 bool TGridBands::eventFilter(QObject* watched, QEvent* event) {
     // The titles on two lines make the bands as tall.
-    if (watched == grid_->horizontalHeader() && event->type() == QEvent::Resize &&
+    if (watched == titulos_ && event->type() == QEvent::Resize &&
         static_cast<QResizeEvent*>(event)->size().height() != static_cast<QResizeEvent*>(event)->oldSize().height())
         updateGeometry();
     return QWidget::eventFilter(watched, event);
@@ -92,8 +92,9 @@ QString TGridBands::captionOf(int column) const {
 
 const TGridBands* TGridBands::of(const TDBGrid* grid) {
     if (!grid || !grid->parentWidget()) return nullptr;
-    for (const TGridBands* b : grid->parentWidget()->findChildren<TGridBands*>(Qt::FindDirectChildrenOnly))
-        if (b->grid_ == grid) return b;
+    // The class has no meta-object of its own, so the children are told apart by their C++ type.
+    for (const QObject* o : grid->parentWidget()->children())
+        if (const auto* b = dynamic_cast<const TGridBands*>(o); b && b->grid_ == grid) return b;
     return nullptr;
 }
 

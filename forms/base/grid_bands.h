@@ -42,5 +42,6 @@ private:
     void fitCaptions();
     int bandOf(int column) const;
     TDBGrid* grid_;
+    QObject* titulos_;  // the grid's header, compared by address: the filter also sees it while the grid is destroyed
     std::vector<GridBand> bands_;
 };
