@@ -203,12 +203,13 @@ std::vector<AjusteContribuicao> ajustesContribuicao(db::Connection& c, const Ent
 }
 
 // A code with adjustments at a rate but without a line that takes them gets a line of zero base at that rate
-// (without a code, under 01). They are all opened before any amount is placed, so that every amount is placed
-// among the lines that are stored, as the file places it.
-void abreLinhasDosAjustes(Linhas& linhas, const std::vector<AjusteContribuicao>& ajustes) {
+// (without a code, under the regime's code of the documents, `codigoPadrao`: 01, or 51 under the cumulative regime).
+// They are all opened before any amount is placed, so that every amount is placed among the lines that are stored,
+// as the file places it.
+void abreLinhasDosAjustes(Linhas& linhas, const std::vector<AjusteContribuicao>& ajustes, int codigoPadrao) {
     for (const AjusteContribuicao& a : ajustes)
         if (a.aliquota > 0 && !linhaQueRecebe(linhas, a.imposto, a.codigo, a.aliquota))
-            linhas[{a.imposto, a.codigo.value_or(1), aliquotaChave(a.aliquota)}].aliquota = a.aliquota;
+            linhas[{a.imposto, a.codigo.value_or(codigoPadrao), aliquotaChave(a.aliquota)}].aliquota = a.aliquota;
 }
 
 // A reduction larger than what is left of the contribution of its line: the message names both.
@@ -246,13 +247,13 @@ void abreLinhasDosAjustes(Linhas& linhas, const std::vector<AjusteContribuicao>&
 // back. Those of a code without any line at a rate are held by a line of zero base and rate of that code. A
 // reduction larger than what is left of its line would make the contribution negative: the run refuses it,
 // naming it, before anything is stored.
-void lancaAjustes(Linhas& linhas, std::vector<AjusteContribuicao> ajustes) {
+void lancaAjustes(Linhas& linhas, std::vector<AjusteContribuicao> ajustes, int codigoPadrao) {
     std::stable_sort(ajustes.begin(), ajustes.end(), [](const AjusteContribuicao& a, const AjusteContribuicao& b) {
         return a.acrescimo != b.acrescimo ? a.acrescimo : a.id < b.id;
     });
     for (const AjusteContribuicao& a : ajustes) {
         Contribuicao* linha = linhaQueRecebe(linhas, a.imposto, a.codigo, a.aliquota);
-        if (!linha) linha = &linhas[{a.imposto, a.codigo.value_or(1), 0}];
+        if (!linha) linha = &linhas[{a.imposto, a.codigo.value_or(codigoPadrao), 0}];
         if (a.acrescimo) {
             linha->valor += a.valor;
             continue;
@@ -391,10 +392,10 @@ void processaContribuicoes(db::Connection& c, const Entrada& e, int regime, Inco
         soma(4, codigo, outras->column(1).toDouble(), receita, outras->column(4).toDouble());
     }
     const std::vector<AjusteContribuicao> manuais = ajustesContribuicao(c, e);
-    abreLinhasDosAjustes(linhas, manuais);
+    abreLinhasDosAjustes(linhas, manuais, codigoItens);
     contribuicaoDasLinhas(c, e, linhas);
     if (regime == 2) deduzDevolucoes(c, e, linhas, codigoItens);
-    lancaAjustes(linhas, manuais);
+    lancaAjustes(linhas, manuais, codigoItens);
     prepara(c, "DELETE FROM PC_CONTRIBUICAO WHERE ID_APURACAO_PIS_COFINS = :ID", {{"ID", e.id}})->step();
     for (const auto& [k, l] : linhas)
         prepara(c,

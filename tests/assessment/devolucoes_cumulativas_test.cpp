@@ -80,6 +80,36 @@ TEST(DevolucoesDoRegimeCumulativo, ReduceTheDocumentsLineOfTheirRateEachDetailed
                                                         {"TOTAL_COFINS_DEVIDO", "312,16"}}));
 }
 
+// A month of the cumulative regime without documents (the associated company's November, just recorded) with an
+// increase recorded without a contribution code: the run holds it in a line of the regime's code of the documents
+// (51), and the closing page puts it with the cumulative contribution.
+TEST(DevolucoesDoRegimeCumulativo, AnAdjustmentWithoutCodeOpensALineOfTheRegime) {
+    Tela t(3);
+    t.exec("INSERT INTO APURACAO_PIS_COFINS (ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, DESCRICAO, DATA_INICIAL, "
+           "DATA_FINAL, CODIGO_INCIDENCIA_TRIBUTARIA, METODO_APROPRIACAO_CREDITOS, TIPO_CONTRIBUICAO) "
+           "SELECT 990001, CODIGO_EMPRESA, 'Apuração Novembro/2026', '2026-11-01', '2026-11-30', "
+           "CODIGO_INCIDENCIA_TRIBUTARIA, METODO_APROPRIACAO_CREDITOS, TIPO_CONTRIBUICAO FROM APURACAO_PIS_COFINS "
+           "WHERE ID_APURACAO_PIS_COFINS = :ID",
+           {{"ID", t.id("2026-10-01")}});
+    t.exec("INSERT INTO PC_AJUSTE_CONTRIBUICAO (ID_PC_AJUSTE_CONTRIBUICAO, ID_APURACAO_PIS_COFINS, CODIGO_TIPO_IMPOSTO, "
+           "TIPO_AJUSTE, CODIGO_AJUSTE, NUMERO_DOCUMENTO, DATA, VALOR, DESCRICAO_AJUSTE, ALIQUOTA) VALUES "
+           "(990001, 990001, 3, 1, 6, '77', '2026-11-20', 12.34, 'Receita de novembro lançada à parte', 1.65)");
+    t.lista->B_Localiza->click();
+    QString cumulativa, naoCumulativa;
+    t.noFechamento("2026-11-01", [&](TF_ApuracaoPISCOFINSDetalhe& d) {
+        t.mensagens.answers.push_back(ui::MsgResult::Yes);
+        d.b_Apurar->click();
+        cumulativa = d.findChild<TDBText*>("lblVALOR_CONT_PIS_CUMULATIVO")->text();
+        naoCumulativa = d.findChild<TDBText*>("lblVALOR_CONTRIBUICAO_PIS")->text();
+    });
+    EXPECT_EQ(t.valor("SELECT GROUP_CONCAT(CODIGO_CONTRIBUICAO || ' ' || VALOR_CONTRIBUICAO) FROM PC_CONTRIBUICAO "
+                      "WHERE ID_APURACAO_PIS_COFINS = 990001 AND CODIGO_TIPO_IMPOSTO = 3"),
+              db::Value("51 12.34"))
+        << t.mensagens.texts().join('|').toStdString();
+    EXPECT_EQ(cumulativa, "12,34");
+    EXPECT_EQ(naoCumulativa, "0,00");
+}
+
 // Without an adjustment code the file could not detail the returns' reductions: the launch refuses, naming the
 // company and its code, writes nothing and keeps the month's earlier generation.
 TEST(DevolucoesDoRegimeCumulativo, WithoutTheCompanysAdjustmentCodeTheLaunchRefusesNamingIt) {
