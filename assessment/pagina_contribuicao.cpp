@@ -3,6 +3,7 @@
 #include "assessment/apuracao_detalhe_form.h"
 #include "assessment/apuracao_list_form.h"
 #include "assessment/coluna_conferido.h"
+#include "assessment/fechamento/resumo_fechamento.h"
 #include "assessment/pagina_documentos.h"
 #include "forms/base/dataset_model.h"
 #include "forms/base/db_controls.h"
@@ -63,10 +64,10 @@ QString sqlResumoContribuicao() {
         "AND (V.ALIQUOTA_PIS > 0 OR V.ALIQUOTA_COFINS > 0) AND V.RATEIO_CREDITO IN ('EX', 'MI', 'NT')")
                                .arg(QLatin1String(kEscopo), noPeriodo("V.DATA_EMISSAO"));
     const QString outras = QStringLiteral(
-        "SELECT 0, O.CST_PIS, O.ALIQUOTA_PIS, O.ALIQUOTA_COFINS, CASE WHEN (SELECT REGIME FROM APURACAO) = 2 AND "
-        "O.TIPO_CONTRIBUICAO IN (1, 2) THEN O.TIPO_CONTRIBUICAO + 50 ELSE O.TIPO_CONTRIBUICAO END, O.VALOR_OPERACAO, 0, "
+        "SELECT 0, O.CST_PIS, O.ALIQUOTA_PIS, O.ALIQUOTA_COFINS, @CODIGO_OPERACAO, O.VALOR_OPERACAO, 0, "
         "O.BASE_CALCULO_PIS, O.VALOR_PIS, O.BASE_CALCULO_COFINS, O.VALOR_COFINS FROM PC_OUTRAS_CONTRIBUICOES O "
-        "WHERE O.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS AND (O.ALIQUOTA_PIS > 0 OR O.ALIQUOTA_COFINS > 0)");
+        "WHERE O.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS AND (O.ALIQUOTA_PIS > 0 OR O.ALIQUOTA_COFINS > 0)")
+            .replace(QLatin1String("@CODIGO_OPERACAO"), apuracao::codigoDaOperacao(QStringLiteral("(SELECT REGIME FROM APURACAO)")));
     const QString ajustes = QStringLiteral(
         "SELECT 1, CASE WHEN A.TIPO_AJUSTE = 1 THEN ' +' ELSE ' -' END, NULL, NULL, A.CODIGO_CONTRIBUICAO, NULL, NULL, "
         "NULL, CASE WHEN A.CODIGO_TIPO_IMPOSTO = 3 THEN CASE WHEN A.TIPO_AJUSTE = 1 THEN A.VALOR ELSE -A.VALOR END "

@@ -89,6 +89,12 @@ QString contribuicao(bool pis) {
 
 } // namespace
 
+QString codigoDaOperacao(const QString& regime) {
+    return QStringLiteral("CASE WHEN %1 = 2 AND O.TIPO_CONTRIBUICAO IN (1, 2) THEN O.TIPO_CONTRIBUICAO + 50 "
+                          "ELSE O.TIPO_CONTRIBUICAO END")
+        .arg(regime);
+}
+
 QStringList sqlResumo() {
     QString s = QStringLiteral(
         "WITH ORIGEM AS (\n"
@@ -100,9 +106,7 @@ QStringList sqlResumo() {
         "     AND DATE(V.DATA_EMISSAO) BETWEEN DATE(:DATA_INICIAL) AND DATE(:DATA_FINAL)\n"
         "     AND V.RATEIO_CREDITO IN ('EX', 'MI', 'NT')\n"
         "  UNION ALL\n"
-        "  SELECT O.CST_PIS, COALESCE(O.ALIQUOTA_PIS, 0), COALESCE(O.ALIQUOTA_COFINS, 0),\n"
-        "         CASE WHEN :CODIGO_INCIDENCIA_TRIBUTARIA = 2 AND O.TIPO_CONTRIBUICAO IN (1, 2)\n"
-        "              THEN O.TIPO_CONTRIBUICAO + 50 ELSE O.TIPO_CONTRIBUICAO END,\n"
+        "  SELECT O.CST_PIS, COALESCE(O.ALIQUOTA_PIS, 0), COALESCE(O.ALIQUOTA_COFINS, 0), @CODIGO_OPERACAO,\n"
         "         COALESCE(O.BASE_CALCULO_PIS, 0), COALESCE(O.BASE_CALCULO_COFINS, 0)\n"
         "    FROM PC_OUTRAS_CONTRIBUICOES O\n"
         "   WHERE O.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS\n"
@@ -137,7 +141,8 @@ QStringList sqlResumo() {
         .replace(QLatin1String("@ANTERIOR_COFINS"), soma(4, anteriores(), false, true))
         .replace(QLatin1String("@PEDIDOS_PIS"), pedidos(3))
         .replace(QLatin1String("@PEDIDOS_COFINS"), pedidos(4))
-        .replace(QLatin1String("@ESCOPO"), QLatin1String(kEscopo));
+        .replace(QLatin1String("@ESCOPO"), QLatin1String(kEscopo))
+        .replace(QLatin1String("@CODIGO_OPERACAO"), codigoDaOperacao(QStringLiteral(":CODIGO_INCIDENCIA_TRIBUTARIA")));
     return s.split(QLatin1Char('\n'));
 }
 

@@ -8,6 +8,10 @@
 
 namespace apuracao {
 
+/// The contribution code of an entry of other contributions O: its type, 1 (basic rate) or 2 (specific rates), is
+/// code 01 or 02, and 51 or 52 when the month's `regime` (an SQL expression) is the cumulative one (2).
+QString codigoDaOperacao(const QString& regime);
+
 /// The statement of Q_Resumo (parameters CODIGO_INCIDENCIA_TRIBUTARIA, DATA_INICIAL, DATA_FINAL,
 /// ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA); one row, every amount rounded to cents.
 QStringList sqlResumo();

@@ -1,5 +1,6 @@
 #include "assessment/listas/linha_ajuste_bc.h"
 
+#include "assessment/fechamento/resumo_fechamento.h"
 #include "assessment/pagina_documentos.h"
 #include "platform/core/decimal.h"
 #include "platform/db/query.h"
@@ -21,11 +22,11 @@ QString recusaAjusteSemLinha(db::Dataset& ajuste, db::Dataset& apuracao) {
                  "  UNION ALL\n"
                  "  SELECT 1 FROM PC_OUTRAS_CONTRIBUICOES O\n"
                  "   WHERE O.ID_APURACAO_PIS_COFINS = :ID_APURACAO_PIS_COFINS\n"
-                 "     AND CASE WHEN :CODIGO_INCIDENCIA_TRIBUTARIA = 2 AND O.TIPO_CONTRIBUICAO IN (1, 2)\n"
-                 "              THEN O.TIPO_CONTRIBUICAO + 50 ELSE O.TIPO_CONTRIBUICAO END = :CODIGO_CONTRIBUICAO\n"
+                 "     AND %4 = :CODIGO_CONTRIBUICAO\n"
                  "     AND ROUND(COALESCE(O.%3, 0), 4) = ROUND(:ALIQUOTA, 4)\n"
                  "  LIMIT 1)")
-                 .arg(QLatin1String(paginas::kEscopo), paginas::noPeriodo(QStringLiteral("V.DATA_EMISSAO")), aliquota));
+                 .arg(QLatin1String(paginas::kEscopo), paginas::noPeriodo(QStringLiteral("V.DATA_EMISSAO")), aliquota,
+                      apuracao::codigoDaOperacao(QStringLiteral(":CODIGO_INCIDENCIA_TRIBUTARIA"))));
     q.bind("CODIGO_EMPRESA", apuracao["CODIGO_EMPRESA"].value())
         .bind("DATA_INICIAL", db::Value(apuracao["DATA_INICIAL"].asDate()))
         .bind("DATA_FINAL", db::Value(apuracao["DATA_FINAL"].asDate()))
